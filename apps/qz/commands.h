@@ -1,0 +1,19 @@
+#pragma once
+// The commands of qz. Each lives in its own cmd_<name>.cpp; add a line here and the source to
+// CMakeLists.txt.
+#include <string>
+#include <vector>
+
+namespace qz {
+
+using Args = std::vector<std::string>;
+
+// Runs a command, printing a failure of the system to stderr with exit code 1.
+int RunGuarded(int (*run)(const Args&), const Args& args);
+
+int Version(const Args& args);
+
+}  // namespace qz
+
+#define QZ_COMMANDS \
+  QZ_COMMAND("version", qz::Version, "version")

@@ -1,0 +1,360 @@
+#include "platform/variant.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/error.h"
+
+namespace quorix {
+
+// ---- VariantArray -------------------------------------------------------------------------
+
+VariantArray::VariantArray(int low, int high)
+    : low_(low), items_(std::make_shared<std::vector<Variant>>(high >= low ? high - low + 1 : 0)) {}
+
+VariantArray::VariantArray(int low, std::vector<Variant> items)
+    : low_(low), items_(std::make_shared<std::vector<Variant>>(std::move(items))) {}
+
+int VariantArray::HighBound() const { return low_ + Count() - 1; }
+int VariantArray::Count() const { return static_cast<int>(items_->size()); }
+
+void VariantArray::Detach() {
+  if (items_.use_count() > 1) items_ = std::make_shared<std::vector<Variant>>(*items_);
+}
+
+Variant& VariantArray::operator[](int index) {
+  if (index < low_ || index > HighBound())
+    throw VariantError("Variant or safe array index out of bounds");
+  Detach();
+  return (*items_)[static_cast<size_t>(index - low_)];
+}
+
+const Variant& VariantArray::operator[](int index) const {
+  if (index < low_ || index > HighBound())
+    throw VariantError("Variant or safe array index out of bounds");
+  return (*items_)[static_cast<size_t>(index - low_)];
+}
+
+void VariantArray::Redim(int high) {
+  Detach();
+  items_->resize(high >= low_ ? static_cast<size_t>(high - low_ + 1) : 0);
+}
+
+bool operator==(const VariantArray& a, const VariantArray& b) {
+  return a.low_ == b.low_ && *a.items_ == *b.items_;
+}
+
+// ---- number texts -------------------------------------------------------------------------
+
+std::string FloatToStr(long double value, int digits) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  if (value == 0) return "0";
+  // Shortest text with at most `digits` significant digits that reads back to the same value.
+  char buf[64];
+  for (int p = 1; p <= digits; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*Lg", p, value);
+    if (p == digits || std::strtold(buf, nullptr) == value) break;
+  }
+  std::string s = buf;
+  const size_t e = s.find('e');
+  if (e == std::string::npos) return s;
+  // "1e+20" -> "1E20", "1.5e-05" -> "1.5E-5"
+  std::string mantissa = s.substr(0, e);
+  std::string exp = s.substr(e + 1);
+  const bool negative = exp[0] == '-';
+  size_t k = (exp[0] == '+' || exp[0] == '-') ? 1 : 0;
+  while (k + 1 < exp.size() && exp[k] == '0') ++k;
+  return mantissa + "E" + (negative ? "-" : "") + exp.substr(k);
+}
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool TryStrToInt64(const std::string& text, int64_t& out) {
+  const std::string s = Trimmed(text);
+  if (s.empty()) return false;
+  const char* begin = s.c_str();
+  if (s.size() > 1 && s[0] == '$') {  // hexadecimal, as the platform reads "$FF"
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(begin + 1, &end, 16);
+    if (errno != 0 || *end != '\0' || end == begin + 1) return false;
+    out = static_cast<int64_t>(v);
+    return true;
+  }
+  if (!(s[0] == '-' || s[0] == '+' || (s[0] >= '0' && s[0] <= '9'))) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(begin, &end, 10);
+  if (errno != 0 || *end != '\0' || end == begin) return false;
+  out = v;
+  return true;
+}
+
+int64_t StrToInt64(const std::string& text) {
+  int64_t v = 0;
+  if (!TryStrToInt64(text, v)) throw ConvertError("'" + text + "' is not a valid integer value");
+  return v;
+}
+
+int32_t StrToInt(const std::string& text) {
+  const int64_t v = StrToInt64(text);
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    throw ConvertError("'" + text + "' is not a valid integer value");
+  return static_cast<int32_t>(v);
+}
+
+bool TryStrToFloat(const std::string& text, long double& out) {
+  const std::string s = Trimmed(text);
+  if (s.empty()) return false;
+  // Only plain decimal notation: digits, one point, an optional exponent; no "inf", "nan", hex.
+  size_t i = 0, digits = 0;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t exp_digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  if (i != s.size()) return false;
+  errno = 0;
+  const long double v = std::strtold(s.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(v)) return false;
+  out = v;
+  return true;
+}
+
+long double StrToFloat(const std::string& text) {
+  long double v = 0;
+  if (!TryStrToFloat(text, v))
+    throw ConvertError("'" + text + "' is not a valid floating point value");
+  return v;
+}
+
+// ---- Variant ------------------------------------------------------------------------------
+
+Variant Variant::Null() { return Variant(NullTag{}); }
+
+const char* Variant::TypeName(VarType type) {
+  switch (type) {
+    case VarType::Empty: return "Empty";
+    case VarType::Null: return "Null";
+    case VarType::Boolean: return "Boolean";
+    case VarType::SmallInt: return "SmallInt";
+    case VarType::Integer: return "Integer";
+    case VarType::Int64: return "Int64";
+    case VarType::Double: return "Double";
+    case VarType::Extended: return "Extended";
+    case VarType::Text: return "String";
+    case VarType::DateTime: return "Date";
+    case VarType::Blob: return "Blob";
+    case VarType::Array: return "Array";
+  }
+  return "Unknown";
+}
+
+void Variant::CastError(VarType to) const {
+  throw VariantError(std::string("Could not convert variant of type (") + TypeName(Type()) +
+                     ") into type (" + TypeName(to) + ")");
+}
+
+bool Variant::IsNumeric() const {
+  switch (Type()) {
+    case VarType::SmallInt:
+    case VarType::Integer:
+    case VarType::Int64:
+    case VarType::Double:
+    case VarType::Extended: return true;
+    default: return false;
+  }
+}
+
+long double Variant::AsExtended() const {
+  switch (Type()) {
+    case VarType::Empty: return 0;
+    case VarType::Boolean: return std::get<bool>(value_) ? -1 : 0;
+    case VarType::SmallInt: return std::get<int16_t>(value_);
+    case VarType::Integer: return std::get<int32_t>(value_);
+    case VarType::Int64: return static_cast<long double>(std::get<int64_t>(value_));
+    case VarType::Double: return std::get<double>(value_);
+    case VarType::Extended: return std::get<long double>(value_);
+    case VarType::DateTime: return std::get<TDateTime>(value_).Value();
+    case VarType::Text: {
+      long double v = 0;
+      if (!TryStrToFloat(std::get<std::string>(value_), v)) CastError(VarType::Double);
+      return v;
+    }
+    default: CastError(VarType::Double);
+  }
+}
+
+double Variant::AsDouble() const {
+  const long double v = AsExtended();
+  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<double>::max())
+    throw VariantError("Arithmetic overflow converting variant to Double");
+  return static_cast<double>(v);
+}
+
+int64_t Variant::AsInt64() const {
+  switch (Type()) {
+    case VarType::Empty: return 0;
+    case VarType::Boolean: return std::get<bool>(value_) ? -1 : 0;
+    case VarType::SmallInt: return std::get<int16_t>(value_);
+    case VarType::Integer: return std::get<int32_t>(value_);
+    case VarType::Int64: return std::get<int64_t>(value_);
+    case VarType::Text: {
+      int64_t i = 0;
+      if (TryStrToInt64(std::get<std::string>(value_), i)) return i;
+      break;
+    }
+    default: break;
+  }
+  // Floating values, dates and number texts round to the nearest integer (ties to even).
+  const long double v = Type() == VarType::Text || IsNumeric() || Type() == VarType::DateTime
+                            ? AsExtended()
+                            : (CastError(VarType::Int64), 0.0L);
+  const long double r = std::nearbyintl(v);
+  if (!std::isfinite(r) || r < -9223372036854775808.0L || r >= 9223372036854775808.0L)
+    throw VariantError("Arithmetic overflow converting variant to Int64");
+  return static_cast<int64_t>(r);
+}
+
+int32_t Variant::AsInteger() const {
+  const int64_t v = AsInt64();
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    throw VariantError("Arithmetic overflow converting variant to Integer");
+  return static_cast<int32_t>(v);
+}
+
+int16_t Variant::AsSmallInt() const {
+  const int64_t v = AsInt64();
+  if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
+    throw VariantError("Arithmetic overflow converting variant to SmallInt");
+  return static_cast<int16_t>(v);
+}
+
+bool Variant::AsBoolean() const {
+  switch (Type()) {
+    case VarType::Empty: return false;
+    case VarType::Boolean: return std::get<bool>(value_);
+    case VarType::Text: {
+      std::string s = Trimmed(std::get<std::string>(value_));
+      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (s == "true") return true;
+      if (s == "false") return false;
+      long double v = 0;
+      if (!TryStrToFloat(s, v)) CastError(VarType::Boolean);
+      return v != 0;
+    }
+    default:
+      if (IsNumeric() || Type() == VarType::DateTime) return AsExtended() != 0;
+      CastError(VarType::Boolean);
+  }
+}
+
+std::string Variant::AsString() const {
+  switch (Type()) {
+    case VarType::Empty: return {};
+    case VarType::Boolean: return std::get<bool>(value_) ? "True" : "False";
+    case VarType::SmallInt: return std::to_string(std::get<int16_t>(value_));
+    case VarType::Integer: return std::to_string(std::get<int32_t>(value_));
+    case VarType::Int64: return std::to_string(std::get<int64_t>(value_));
+    case VarType::Double: return FloatToStr(std::get<double>(value_), 15);
+    case VarType::Extended: return FloatToStr(std::get<long double>(value_), 18);
+    case VarType::Text: return std::get<std::string>(value_);
+    case VarType::DateTime: return FormatIso(std::get<TDateTime>(value_));
+    case VarType::Blob: {
+      const auto& b = std::get<Blob>(value_).bytes;
+      return std::string(b.begin(), b.end());
+    }
+    default: CastError(VarType::Text);
+  }
+}
+
+TDateTime Variant::AsDateTime() const {
+  switch (Type()) {
+    case VarType::Empty: return TDateTime(0);
+    case VarType::DateTime: return std::get<TDateTime>(value_);
+    case VarType::Text:
+      try {
+        return ParseDateTime(std::get<std::string>(value_));
+      } catch (const ConvertError&) {
+        CastError(VarType::DateTime);
+      } catch (const InvalidDateError&) {
+        CastError(VarType::DateTime);
+      }
+    default:
+      if (IsNumeric()) {
+        const long double v = AsExtended();
+        if (!std::isfinite(v)) CastError(VarType::DateTime);
+        return TDateTime(static_cast<double>(v));
+      }
+      CastError(VarType::DateTime);
+  }
+}
+
+const Blob& Variant::AsBlob() const {
+  if (Type() != VarType::Blob) CastError(VarType::Blob);
+  return std::get<Blob>(value_);
+}
+
+const VariantArray& Variant::AsArray() const {
+  if (Type() != VarType::Array) CastError(VarType::Array);
+  return std::get<VariantArray>(value_);
+}
+
+VariantArray& Variant::AsArray() {
+  if (Type() != VarType::Array) CastError(VarType::Array);
+  return std::get<VariantArray>(value_);
+}
+
+Variant Variant::ConvertTo(VarType type) const {
+  if (type == Type()) return *this;
+  switch (type) {
+    case VarType::Empty: return Variant();
+    case VarType::Null: return Null();
+    case VarType::Boolean: return AsBoolean();
+    case VarType::SmallInt: return AsSmallInt();
+    case VarType::Integer: return AsInteger();
+    case VarType::Int64: return static_cast<long long>(AsInt64());
+    case VarType::Double: return AsDouble();
+    case VarType::Extended: return AsExtended();
+    case VarType::Text: return AsString();
+    case VarType::DateTime: return AsDateTime();
+    case VarType::Blob: {
+      const std::string s = AsString();
+      return Blob{std::vector<uint8_t>(s.begin(), s.end())};
+    }
+    case VarType::Array: CastError(type);
+  }
+  CastError(type);
+}
+
+Variant VarArrayOf(std::initializer_list<Variant> items) {
+  return VariantArray(0, std::vector<Variant>(items));
+}
+
+Variant VarArrayOf(std::vector<Variant> items) { return VariantArray(0, std::move(items)); }
+
+std::string VarToStr(const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); }
+
+}  // namespace quorix
