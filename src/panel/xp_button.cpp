@@ -64,7 +64,6 @@ QImage MaskGlyph(const QImage& glyph) {
 TxpButton::TxpButton(QWidget* parent) : QWidget(parent) {
   resize(75, 25);
   setFocusPolicy(Qt::TabFocus);  // a left press takes the focus itself; other buttons do not
-  setAttribute(Qt::WA_Hover, false);
   UpdateShortcuts();
 }
 
@@ -103,7 +102,14 @@ void TxpButton::SetFontColor(const QColor& colour) {
 }
 
 void TxpButton::SetParentFont(bool parent_font) {
-  if (parent_font) setFont(QFont());
+  if (parent_font == ParentFont()) return;
+  if (parent_font) {
+    setFont(QFont());  // nothing resolved: the parent's font is used again
+    return;
+  }
+  QFont own = font();  // keep the font shown now as the button's own
+  own.setResolveMask(QFont::AllPropertiesResolved);
+  setFont(own);
 }
 
 bool TxpButton::ParentFont() const { return !testAttribute(Qt::WA_SetFont); }
@@ -166,8 +172,10 @@ bool TxpButton::event(QEvent* event) {
       return true;
     case QEvent::ShortcutOverride: {
       // Enter and Space on the focused button press this button, not the dialog's default one.
-      const int key = XpKey(static_cast<QKeyEvent*>(event)->key());
-      if (key == kXpKeyEnter || key == kXpKeySpace) {
+      const auto* key_event = static_cast<QKeyEvent*>(event);
+      const int key = XpKey(key_event->key());
+      const bool plain = (key_event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+      if (plain && (key == kXpKeyEnter || key == kXpKeySpace)) {
         event->accept();
         return true;
       }

@@ -51,8 +51,8 @@ class TxpButton : public QWidget {
   // The caption colour of the enabled button (black by default).
   void SetFontColor(const QColor& colour);
   QColor FontColor() const { return font_colour_; }
-  // True: the caption uses the parent's font (the default); setting a font with setFont turns
-  // this off, setting it back to true drops the own font.
+  // True: the caption uses the parent's font (the default). Setting a font with setFont turns
+  // this off; turning it off keeps the current font as the button's own; turning it on drops it.
   void SetParentFont(bool parent_font);
   bool ParentFont() const;
   // The tooltip text and whether it is shown.

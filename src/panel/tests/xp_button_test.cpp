@@ -311,6 +311,17 @@ TEST_F(XpButtonWidget, GlyphsHoldAColouredAndAGreyPictureOnMagenta) {
   Save(Shot(), "webgraph_hot");
 }
 
+TEST_F(XpButtonWidget, ParentFontFollowsTheWindowUntilTurnedOff) {
+  EXPECT_TRUE(button_->ParentFont());
+  button_->SetParentFont(false);
+  QFont bigger = CaptionFont();
+  bigger.setPixelSize(20);
+  host_->setFont(bigger);
+  EXPECT_EQ(button_->font().pixelSize(), 11) << "the own font stays";
+  button_->SetParentFont(true);
+  EXPECT_EQ(button_->font().pixelSize(), 20);
+}
+
 TEST_F(XpButtonWidget, MouseClickFiresOnReleaseOnce) {
   QSignalSpy clicks(button_, &TxpButton::OnClick);
   QTest::mousePress(button_, Qt::LeftButton, {}, QPoint(20, 10));
