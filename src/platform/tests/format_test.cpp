@@ -11,7 +11,7 @@ struct FloatCase {
   const char* mask;
   long double value;
   const char* text;
-  friend void PrintTo(const FloatCase& c, std::ostream* os) { *os << '"' << c.mask << '"'; }
+  friend void PrintTo(const FloatCase& c, std::ostream* os) { *os << '"' << c.mask << "\" => \"" << c.text << '"'; }
 };
 
 class FormatFloatTest : public testing::TestWithParam<FloatCase> {};
@@ -66,7 +66,7 @@ TEST(FormatFloat, UsesTheSeparatorsOfTheSettings) {
 struct DateCase {
   const char* mask;
   const char* text;
-  friend void PrintTo(const DateCase& c, std::ostream* os) { *os << '"' << c.mask << '"'; }
+  friend void PrintTo(const DateCase& c, std::ostream* os) { *os << '"' << c.mask << "\" => \"" << c.text << '"'; }
 };
 
 class FormatDateTest : public testing::TestWithParam<DateCase> {};
