@@ -16,7 +16,7 @@ int Date(const Args& args);
 
 }  // namespace qz
 
-#define QZ_COMMANDS \
-  QZ_COMMAND("version", qz::Version, "version")                     \
-  QZ_COMMAND("date", qz::Date,                                      \
+#define QZ_COMMANDS                             \
+  QZ_COMMAND("version", qz::Version, "version") \
+  QZ_COMMAND("date", qz::Date,                  \
              "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE")
