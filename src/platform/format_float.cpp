@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/c_locale.h"
 #include "platform/error.h"
 #include "platform/variant.h"
 
@@ -23,6 +24,7 @@ Decimal ToDecimal(long double value) {
   Decimal d;
   if (value == 0) return d;
   char buf[64];
+  const CNumericScope c_numeric;
   std::snprintf(buf, sizeof buf, "%.*Le", kSignificant - 1, std::fabs(value));
   // "d.dddddddddddddde[+-]x"
   const std::string s = buf;
