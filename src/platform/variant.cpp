@@ -89,6 +89,7 @@ bool TryStrToInt64(const std::string& text, int64_t& out) {
   if (s.empty()) return false;
   const char* begin = s.c_str();
   if (s.size() > 1 && s[0] == '$') {  // hexadecimal, as the platform reads "$FF"
+    if (s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
     const unsigned long long v = std::strtoull(begin + 1, &end, 16);
