@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_server_fixture.h"
+#include "data/gn_libre.h"
 #include "data/s_client_dataset.h"
 #include "platform/error.h"
 
@@ -217,6 +218,24 @@ TEST_F(SClientDataSetTest, WithoutADialogARefusalIsAnError) {
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "QryInsHisto: refused");
   }
+}
+
+}  // namespace
+}  // namespace quorix
+
+namespace quorix {
+namespace {
+
+TEST_F(SClientDataSetTest, VerOrdenReplacesTheOrderAndReopens) {
+  ds.SetCommandText("SELECT * FROM GN_EMPRE WHERE COD_EMPR <> 0 order by NOM_EMPR");
+  ds.Open();
+  TDtmGnLibre::VerOrden(ds, "COD_EMPR DESC");
+  EXPECT_TRUE(ds.Active());
+  EXPECT_EQ(ds.CommandText(), "SELECT * FROM GN_EMPRE WHERE COD_EMPR <> 0  ORDER BY COD_EMPR DESC");
+  EXPECT_EQ(server.openedCommands.back(), ds.CommandText());
+  TDtmGnLibre::VerOrden(ds, "  ");
+  EXPECT_EQ(ds.CommandText(), "SELECT * FROM GN_EMPRE WHERE COD_EMPR <> 0  ");
+  EXPECT_EQ(TDtmGnLibre::SentenciaWhere(ds), "WHERE COD_EMPR <> 0 ");
 }
 
 }  // namespace
