@@ -79,7 +79,7 @@ struct Scenario {
   char online, history, status;
 };
 
-struct VarSpec {
+struct DemoVariable {
   const char* code;
   const char* name;
   char method;       // 'F' formula, 'S' base SQL, 'P' procedure
@@ -96,7 +96,7 @@ double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 
 const char* kActive = "SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPR = :CODEMPR AND IND_ACTI = 'A'";
 
-std::vector<VarSpec> Variables() {
+std::vector<DemoVariable> Variables() {
   return {
       {"INGRESOS", "Ingresos de personal en el periodo", 'S',
        "SELECT COUNT(*) FROM NM_CONTR WHERE COD_EMPR = :CODEMPR AND FEC_INGR BETWEEN :FECINIC AND :FECFINA", 'T',
@@ -175,7 +175,7 @@ std::vector<VarSpec> Variables() {
   };
 }
 
-struct IndSpec {
+struct DemoIndicator {
   const char* code;
   const char* name;
   const char* formula;
@@ -185,7 +185,7 @@ struct IndSpec {
   std::function<double(const Values&)> value;
 };
 
-std::vector<IndSpec> Indicators() {
+std::vector<DemoIndicator> Indicators() {
   return {
       {"IND_ROTACION", "Índice de rotación (%)", "RETIROS / EMP_ACTIVOS * 100", 'N', 1, {'A', 'D', 'R'},
        [](const Values& v) { return Ratio(v("RETIROS"), v("EMP_ACTIVOS")) * 100; }},
@@ -363,12 +363,12 @@ class Seeder {
   }
 
   // The value an online run computes for a variable in a period, as of the anchor date.
-  double Compute(int company, const VarSpec& spec, const Period& period) {
-    if (spec.method == 'F') {
-      return spec.formula([&](const char* code) { return Compute(company, Find(code), period); });
+  double Compute(int company, const DemoVariable& def, const Period& period) {
+    if (def.method == 'F') {
+      return def.formula([&](const char* code) { return Compute(company, Find(code), period); });
     }
-    std::string sql = spec.text;
-    if (spec.method == 'P') {
+    std::string sql = def.text;
+    if (def.method == 'P') {
       for (const Procedure& p : kProcedures)
         if (sql == p.name) sql = p.sql;
     }
@@ -385,8 +385,8 @@ class Seeder {
     return r.rows.empty() || r.rows[0][0].IsNull() ? 0.0 : r.rows[0][0].AsDouble();
   }
 
-  const VarSpec& Find(const char* code) {
-    for (const VarSpec& v : variables_)
+  const DemoVariable& Find(const char* code) {
+    for (const DemoVariable& v : variables_)
       if (std::string(v.code) == code) return v;
     throw Error(std::string("Variable de demostración desconocida: ") + code);
   }
@@ -406,51 +406,51 @@ class Seeder {
 
   void Definitions(int company) {
     std::map<std::string, double> snapshot;
-    for (const VarSpec& spec : variables_) {
-      const double v = Compute(company, spec, PeriodOf(spec.frequency));
-      if (spec.listed) snapshot[spec.code] = v;
+    for (const DemoVariable& def : variables_) {
+      const double v = Compute(company, def, PeriodOf(def.frequency));
+      if (def.listed) snapshot[def.code] = v;
       const double d = v != 0 ? std::fabs(v) * 0.1 : 1.0;
-      const auto goals = Goals(spec.scenario.status, spec.nature, false, v, d);
+      const auto goals = Goals(def.scenario.status, def.nature, false, v, d);
       Exec("INSERT INTO IG_VARIA (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_VARI, NOM_VARI, FOR_VARV, SQL_BASE, "
            "NOM_PROC, TFR_MEDI, FRE_MEDI, VAR_MENU, MET_MINI, MET_SATI, NAT_VARI, INI_MODU, UNI_MEDI, EST_VARI) "
            "VALUES ('QZADMIN', ?, 'A', ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 'UN', 'A')",
-           {Variant(now_), Variant(company), Variant(spec.code), Variant(spec.name),
-            spec.method == 'F' ? Variant(spec.text) : Variant::Null(),
-            spec.method == 'S' ? Variant(spec.text) : Variant::Null(),
-            spec.method == 'P' ? Variant(spec.text) : Variant::Null(), Variant(std::string(1, spec.frequency)),
-            Variant(spec.listed ? "S" : "N"), goals.first, goals.second, NatureOf(spec.nature), Variant(spec.module)});
-      if (spec.listed) Permit(company, spec.code, "V");
-      const std::vector<Period> periods = HistoryOf(spec.frequency);
-      const std::vector<Variant> h = History(spec.scenario, v, periods.size());
+           {Variant(now_), Variant(company), Variant(def.code), Variant(def.name),
+            def.method == 'F' ? Variant(def.text) : Variant::Null(),
+            def.method == 'S' ? Variant(def.text) : Variant::Null(),
+            def.method == 'P' ? Variant(def.text) : Variant::Null(), Variant(std::string(1, def.frequency)),
+            Variant(def.listed ? "S" : "N"), goals.first, goals.second, NatureOf(def.nature), Variant(def.module)});
+      if (def.listed) Permit(company, def.code, "V");
+      const std::vector<Period> periods = HistoryOf(def.frequency);
+      const std::vector<Variant> h = History(def.scenario, v, periods.size());
       for (size_t k = 0; k < periods.size(); ++k)
         Exec("INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, ACT_HORA, ACT_ESTA, "
              "RMT_NIVE, MET_MINI, MET_SATI) VALUES (?, ?, ?, ?, ?, 'QZADMIN', ?, 'A', 0, ?, ?)",
-             {Variant(company), Variant(spec.code), Variant(periods[k].start), Variant(periods[k].end), h[k],
+             {Variant(company), Variant(def.code), Variant(periods[k].start), Variant(periods[k].end), h[k],
               Variant(now_), goals.first, goals.second});
     }
-    for (const IndSpec& spec : Indicators()) {
+    for (const DemoIndicator& def : Indicators()) {
       // Indicator formulas read the snapshot; a variable that is not listed is computed on
       // demand for its own period.
-      const double v = spec.value([&](const char* code) {
+      const double v = def.value([&](const char* code) {
         const auto it = snapshot.find(code);
         if (it != snapshot.end()) return it->second;
-        const VarSpec& var = Find(code);
+        const DemoVariable& var = Find(code);
         return Compute(company, var, PeriodOf(var.frequency));
       });
       const double d = v != 0 ? std::fabs(v) * 0.1 : 1.0;
-      const auto goals = Goals(spec.scenario.status, spec.nature, true, v, d);
+      const auto goals = Goals(def.scenario.status, def.nature, true, v, d);
       Exec("INSERT INTO IG_INDIC (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_INDI, NOM_INDI, TFR_MEDI, FRE_MEDI, "
            "IND_MENU, MET_MINI, MET_SATI, NAT_INDI, FOR_VARI, PRI_INDI) VALUES ('QZADMIN', ?, 'A', ?, ?, ?, 'T', '1', "
            "'S', ?, ?, ?, ?, ?)",
-           {Variant(now_), Variant(company), Variant(spec.code), Variant(spec.name), goals.first, goals.second,
-            NatureOf(spec.nature), Variant(spec.formula), Variant(spec.priority)});
-      Permit(company, spec.code, "I");
+           {Variant(now_), Variant(company), Variant(def.code), Variant(def.name), goals.first, goals.second,
+            NatureOf(def.nature), Variant(def.formula), Variant(def.priority)});
+      Permit(company, def.code, "I");
       const std::vector<Period> periods = HistoryOf('T');
-      const std::vector<Variant> h = History(spec.scenario, v, periods.size());
+      const std::vector<Variant> h = History(def.scenario, v, periods.size());
       for (size_t k = 0; k < periods.size(); ++k)
         Exec("INSERT INTO IG_HISTO (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_INDI, FEC_INIC, FEC_FINA, VAL_VALH, "
              "MET_MINI, MET_SATI) VALUES ('QZADMIN', ?, 'A', ?, ?, ?, ?, ?, ?, ?)",
-             {Variant(now_), Variant(company), Variant(spec.code), Variant(periods[k].start), Variant(periods[k].end),
+             {Variant(now_), Variant(company), Variant(def.code), Variant(periods[k].start), Variant(periods[k].end),
               h[k], goals.first, goals.second});
     }
   }
@@ -483,7 +483,7 @@ class Seeder {
   const ServerSettings& settings_;
   const DemoOptions& options_;
   Rng rng_;
-  std::vector<VarSpec> variables_ = Variables();
+  std::vector<DemoVariable> variables_ = Variables();
   const TDateTime anchor_ = EncodeDate(kAnchorYear, kAnchorMonth, kAnchorDay);
   const TDateTime now_ = EncodeDateTime(kAnchorYear, kAnchorMonth, 1, 8, 0, 0, 0);
 };
