@@ -21,13 +21,16 @@ function(quorix_library name)
   add_library(quorix::${name} ALIAS ${name})
 endfunction()
 
-# quorix_test(<name> SOURCES ... DEPS ... [LABELS ...] [ENV ...])
+# quorix_test(<name> SOURCES ... DEPS ... [LABELS ...])
 # A GoogleTest executable; each test case becomes its own ctest test so the suite runs in parallel.
+# Tests run on Qt's offscreen platform and find the trees through QUORIX_SOURCE_DIR and
+# QUORIX_BINARY_DIR (compile definitions); they inherit the rest of ctest's environment, such as
+# QUORIX_TEST_PG.
 function(quorix_test name)
   if(NOT QUORIX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(QT "" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(QT "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT QT_LABELS)
     set(QT_LABELS unit)
   endif()
@@ -36,10 +39,11 @@ function(quorix_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   target_link_libraries(${name} PRIVATE ${QT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(env "QT_QPA_PLATFORM=offscreen" "QUORIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${QT_ENV})
+  target_compile_definitions(${name} PRIVATE
+    QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${QT_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES LABELS "${QT_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
 # Collects every library a target links, directly or through other targets.
