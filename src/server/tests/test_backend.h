@@ -29,6 +29,9 @@ std::string TransportName(const ::testing::TestParamInfo<Transport>& info);
   INSTANTIATE_TEST_SUITE_P(Over, suite, ::testing::Values(Transport::Bridge, Transport::Network), \
                            TransportName)
 
+#define QZ_OVER_NETWORK(suite) \
+  INSTANTIATE_TEST_SUITE_P(Over, suite, ::testing::Values(Transport::Network), TransportName)
+
 class ServerTest : public ::testing::TestWithParam<Transport> {
  protected:
   void SetUp() override;
