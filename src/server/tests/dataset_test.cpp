@@ -121,6 +121,27 @@ TEST_P(QZ_SUITE(DatasetTest), MailboxPasswordIsSealedAndOnlyItsOwnerReadsIt) {
   EXPECT_EQ(ana->CallMethod("EjecutarSQL", args).AsInteger(), 1);
 }
 
+TEST_P(QZ_SUITE(DatasetTest), UsersChangeOnlyTheirOwnDataAndNeverTheirRights) {
+  auto ana = LoggedIn();
+  Delta d;
+  d.fields = {{"COD_USUA", FieldType::String, 8, true, false}, {"EST_USUA", FieldType::String, 1, false, false},
+              {"NOM_USUA", FieldType::String, 50, false, false}};
+  d.records.push_back({UpdateKind::Modify, {Variant("LUIS"), Variant("A"), Variant()}, {Variant(), Variant(), Variant("x")}});
+  d.records.push_back({UpdateKind::Modify, {Variant("ANA"), Variant("A"), Variant()}, {Variant(), Variant("I"), Variant()}});
+  d.records.push_back({UpdateKind::Modify, {Variant("ANA"), Variant("A"), Variant()}, {Variant(), Variant(), Variant("Ana G.")}});
+  const auto errors = ana->ApplyUpdates("DtsPTemporal", "SELECT COD_USUA, EST_USUA, NOM_USUA FROM GN_USUAR", d, -1);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(Rows(*ana, "SELECT NOM_USUA FROM GN_USUAR WHERE COD_USUA = 'ANA'")[0][0].AsString(), "Ana G.");
+  Delta grant;
+  grant.fields = {{"COD_USUA", FieldType::String, 8, true, false}, {"COD_EMPR", FieldType::SmallInt, 0, true, false},
+                  {"TIP_USUA", FieldType::String, 1, true, false}};
+  grant.records.push_back({UpdateKind::Insert, {}, {Variant("ANA"), Variant(3), Variant("D")}});
+  EXPECT_THROW(ana->ApplyUpdates("DtsPTemporal", "SELECT * FROM GN_UEMPR", grant, -1), Error);
+  std::vector<Variant> args = {VarArrayOf({Variant("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR, TIP_USUA) VALUES ('ANA', 3, 'D')")}),
+                               Variant(), Variant()};
+  EXPECT_EQ(ana->CallMethod("EjecutarSQL", args).AsInteger(), 1);
+}
+
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(DatasetTest));
 
 }  // namespace
