@@ -13,10 +13,16 @@ int RunGuarded(int (*run)(const Args&), const Args& args);
 
 int Version(const Args& args);
 int Date(const Args& args);
+int Seed(const Args& args);
+int User(const Args& args);
+int Serve(const Args& args);
 
 }  // namespace qz
 
-#define QZ_COMMANDS                             \
-  QZ_COMMAND("version", qz::Version, "version") \
-  QZ_COMMAND("date", qz::Date,                  \
-             "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE")
+#define QZ_COMMANDS                                                                                  \
+  QZ_COMMAND("version", qz::Version, "version")                                                      \
+  QZ_COMMAND("date", qz::Date, "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE") \
+  QZ_COMMAND("seed", qz::Seed, "seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]") \
+  QZ_COMMAND("user", qz::User, "user add|passwd --db PATH USER (password on stdin)")                 \
+  QZ_COMMAND("serve", qz::Serve,                                                                     \
+             "serve --db PATH|postgresql://... --listen 127.0.0.1:PORT [--tls-cert F --tls-key F] [--as-of DATETIME]")
