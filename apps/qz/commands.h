@@ -12,8 +12,10 @@ using Args = std::vector<std::string>;
 int RunGuarded(int (*run)(const Args&), const Args& args);
 
 int Version(const Args& args);
+int Eval(const Args& args);
 
 }  // namespace qz
 
 #define QZ_COMMANDS \
-  QZ_COMMAND("version", qz::Version, "version")
+  QZ_COMMAND("version", qz::Version, "version") \
+  QZ_COMMAND("eval", qz::Eval, "eval [--var NAME=VALUE]... [--] FORMULA")
