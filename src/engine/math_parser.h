@@ -80,17 +80,20 @@ class TMathParser {
   void NextToken();
   void ReadNumber(std::size_t start);
   void ReadWord(std::size_t start);
-  void Push(const TokenRec& token);
   void Shift(uint8_t state);
   void Reduce(int rule);
   void Fail(ErrorRange code);
-  static uint8_t GotoState(int rule, uint8_t from);
 
   std::string FInput;
   TGetVarEvent FOnGetVar;
   TParseErrorEvent FOnParseError;
 
+  // The token just read. The value of a number is written straight into the stack entry a
+  // shift will push it to (CurrToken when the stack is full), so that it is stored only once:
+  // NumberSlot() is where it is.
   TokenRec CurrToken;
+  TokenRec* FNumber = &CurrToken;
+  TokenRec& NumberSlot() { return StackTop < kStackSize ? Stack[StackTop] : CurrToken; }
   bool MathError = false;
   TokenRec Stack[kStackSize];
   int StackTop = 0;

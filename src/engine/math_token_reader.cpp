@@ -132,9 +132,11 @@ void TMathParser::ReadNumber(std::size_t start) {
     converts = exponentDigits > 0;
     scale += negative ? -exponent : exponent;
   }
-  long double value = 0;
+  FNumber = &NumberSlot();
+  long double& value = FNumber->Value;
   if (!converts) {
     MathError = true;
+    value = 0;
   } else if (significand == 0 && exact) {
     value = 0;
   } else if (exact && scale >= 0 && scale <= kMaxExactPower) {
@@ -146,7 +148,6 @@ void TMathParser::ReadNumber(std::size_t start) {
     value = 0;
   }
   TokenType = TokenTypes::Num;
-  CurrToken.Value = value;
   TokenLen = p - start;
   FPosition = p + 1;
 }
@@ -176,12 +177,12 @@ void TMathParser::ReadWord(std::size_t start) {
   FPosition = p + 1;
   TokenType = TokenTypes::Bad;
   if (!FOnGetVar) return;
-  long double value = 0;
+  FNumber = &NumberSlot();
+  FNumber->Value = 0;
   bool found = false;
-  FOnGetVar(*this, std::string_view(s + start, p - start), value, found);
+  FOnGetVar(*this, std::string_view(s + start, p - start), FNumber->Value, found);
   if (found) {
     TokenType = TokenTypes::Num;
-    CurrToken.Value = value;
     TokenLen = p - start;
   }
 }
