@@ -93,19 +93,27 @@ class NameTable {
     long double value = 0;
   };
 
-  // Eight bytes at a time, mixed by multiplication.
+  // The length, the first and the last bytes of the name, mixed by multiplication; names that
+  // differ only in the middle share a hash and are told apart by the comparison.
   static std::size_t Hash(std::string_view name) {
-    uint64_t h = name.size() * 0x9E3779B97F4A7C15ull;
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-      uint64_t word;
-      std::memcpy(&word, name.data() + i, 8);
-      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    uint64_t first = 0, last = 0;
+    if (n >= 8) {
+      std::memcpy(&first, p, 8);
+      std::memcpy(&last, p + n - 8, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      first = a;
+      last = b;
+    } else if (n > 0) {
+      first = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+              static_cast<unsigned char>(p[n - 1]) << 16;
     }
-    uint64_t tail = 0;
-    std::memcpy(&tail, name.data() + i, name.size() - i);
-    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    const uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC4CEB9FE1A85EC53ull) ^ n;
+    return static_cast<std::size_t>(h ^ (h >> 31));
   }
 
   void Place(std::string name, long double value) {

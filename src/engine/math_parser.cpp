@@ -6,6 +6,7 @@
 
 #include "engine/math_functions.h"
 #include "engine/math_parser_tables.h"
+#include "engine/math_token_reader.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -35,113 +36,165 @@ long double Checked(long double value, bool& mathError) {
   return 0;
 }
 
-}  // namespace
-
-// Pushes the current token with the target state. Only the part of the entry the token uses is
-// copied: the value of a number, the name of a function.
-// Pushing onto a full stack is syntax error 1; the next token is read all the same.
-void TMathParser::Shift(uint8_t state) {
-  CurrToken.State = state;
-  if (StackTop == kStackSize) {
-    FTokenError = kErrStackFull;
-  } else {
-    TokenRec& entry = Stack[StackTop++];
-    entry.State = state;
-    if (TokenType == TokenTypes::Num) {
-      if (FNumber != &entry) entry.Value = FNumber->Value;
-    } else if (TokenType == TokenTypes::Func) {
-      std::memcpy(entry.FuncName, CurrToken.FuncName, sizeof entry.FuncName);
-    }
-  }
-  NextToken();
-}
-
-void TMathParser::Fail(ErrorRange code) {
-  FTokenError = code;
-  FPosition -= TokenLen;
-}
-
-// Pops the entries of the rule and pushes the left side with the rule's value. The entry of the
-// left side takes the place of the first popped one, so a rule of one symbol only changes the
-// state of the top entry.
-void TMathParser::Reduce(int rule) {
-  int pops = 1;
+// Reduces by a rule of more than one symbol: pops its entries, computes its value into the place
+// of the first popped one and gives that entry the state of the goto table. Rules of one symbol
+// are taken by the loop through the unit-run table; 11 and 13 exist in the numbering only.
+inline void ReduceRule(TMathParser::TokenRec* stack, int& top, int rule, bool& mathError) {
+  TMathParser::TokenRec* end = stack + top;  // end[-1] is the entry on top
+  long double value = 0;
+  int pops = 3;
   switch (rule) {
-    case 3: case 6: case 8: case 10: case 12: case 15: break;
-    case 1: case 2: case 4: case 5: case 7: case 9: case 14: case 16: {
-      TokenRec* top = Stack + StackTop;  // top[-1] is the entry on top
-      long double value = 0;
-      switch (rule) {
-        case 1: value = Checked(top[-3].Value + top[-1].Value, MathError); pops = 3; break;
-        case 2: value = Checked(top[-3].Value - top[-1].Value, MathError); pops = 3; break;
-        case 4: value = Checked(top[-3].Value * top[-1].Value, MathError); pops = 3; break;
-        case 5:
-          if (top[-1].Value == 0) {
-            MathError = true;
-          } else {
-            value = Checked(top[-3].Value / top[-1].Value, MathError);
-          }
-          pops = 3;
-          break;
-        case 7: value = Power(top[-3].Value, top[-1].Value, MathError); pops = 3; break;
-        case 9: value = -top[-1].Value; pops = 2; break;
-        case 14: value = top[-2].Value; pops = 3; break;
-        default: {  // 16
-          const char* name = top[-4].FuncName;
-          const int function = math_functions::Find(std::string_view(name, strnlen(name, 5)));
-          value = math_functions::Apply(function, top[-2].Value, MathError);
-          pops = 4;
-          break;
-        }
+    case 1: value = Checked(end[-3].Value + end[-1].Value, mathError); break;
+    case 2: value = Checked(end[-3].Value - end[-1].Value, mathError); break;
+    case 4: value = Checked(end[-3].Value * end[-1].Value, mathError); break;
+    case 5:
+      if (end[-1].Value == 0) {
+        mathError = true;
+      } else {
+        value = Checked(end[-3].Value / end[-1].Value, mathError);
       }
-      top[-pops].Value = value;
+      break;
+    case 7: value = Power(end[-3].Value, end[-1].Value, mathError); break;
+    case 9: value = -end[-1].Value; pops = 2; break;
+    case 14: value = end[-2].Value; break;
+    case 16: {
+      const char* name = end[-4].FuncName;
+      const int function = math_functions::Find(std::string_view(name, strnlen(name, 5)));
+      value = math_functions::Apply(function, end[-2].Value, mathError);
+      pops = 4;
       break;
     }
     default: throw Error("Invalid reduction");
   }
-  StackTop -= pops - 1;
-  Stack[StackTop - 1].State = math_tables::kGotos[rule][Stack[StackTop - 2].State];
+  top -= pops - 1;
+  stack[top - 1].Value = value;
+  stack[top - 1].State = math_tables::kGotos[rule][stack[top - 2].State];
 }
+
+}  // namespace
 
 void TMathParser::Parse() {
   using math_tables::Act;
-  FPosition = 1;
-  StackTop = 0;
-  FTokenError = 0;
-  MathError = false;
-  FParseError = false;
+  using T = TokenTypes;
+  // Working state in locals; written back to the members when Parse ends.
+  int top = 1;  // StackTop
   Stack[0].State = 0;  // the bottom entry; the stack always has room for it
-  StackTop = 1;
-  NextToken();
-  bool done = false;
-  while (!done && FTokenError == 0) {
-    TokenRec& top = Stack[StackTop - 1];
-    const int token = static_cast<int>(TokenType);
-    math_tables::Action action = math_tables::kActions[top.State][token];
-    if (action.act == Act::Reduce && math_tables::IsUnitRule(action.arg)) {
-      top.State = math_tables::kUnitRuns[Stack[StackTop - 2].State][top.State][token];
-      action = math_tables::kActions[top.State][token];
+  std::size_t pos = 0;  // Position - 1
+  T token = T::EOL;
+  std::size_t length = 0;  // TokenLen
+  ErrorRange error = 0;
+  bool mathError = false;
+  TokenRec* number = &CurrToken;  // where the value of the current Num token is
+  const char* s = FInput.data();
+  std::size_t n = FInput.size();
+
+  // Reads one token from pos.
+  const auto read = [&]() __attribute__((always_inline)) {
+    while (pos < n && s[pos] == ' ') ++pos;
+    length = 0;
+    if (pos >= n) {
+      token = T::EOL;
+      return;
     }
-    switch (action.act) {
-      case Act::Shift: Shift(action.arg); break;
-      case Act::Reduce: Reduce(action.arg); break;
-      case Act::Accept: done = true; break;
-      case Act::Error: Fail(action.arg); break;
-      case Act::Stop:
-        MathError = true;
-        done = true;
-        break;
-      case Act::BadState: throw Error("Bad token state");
+    const unsigned char c = static_cast<unsigned char>(s[pos]);
+    switch (c) {
+      case '+': token = T::Plus; break;
+      case '-': token = T::Minus; break;
+      case '*': token = T::Times; break;
+      case '/': token = T::Divide; break;
+      case '^': token = T::Expo; break;
+      case '(': token = T::OParen; break;
+      case ')': token = T::CParen; break;
+      case '!': token = T::ERR; return;  // length 0
+      default: {
+        number = top < kStackSize ? &Stack[top] : &CurrToken;
+        std::size_t end = pos;
+        if (math_tokens::IsDigit(c) || c == '.') {
+          switch (math_tokens::ReadNumber(s, n, pos, end, number->Value)) {
+            case math_tokens::NumberKind::Point: token = T::Bad; return;
+            case math_tokens::NumberKind::Unconvertible: mathError = true; break;
+            case math_tokens::NumberKind::Number: break;
+          }
+          token = T::Num;
+        } else if (math_tokens::IsLetter(c)) {
+          StackTop = top;
+          FPosition = pos + 1;
+          token = ReadWord(pos, end, *number);
+          s = FInput.data();  // the handler may have changed the formula
+          n = FInput.size();
+          if (token == T::Bad) {  // unknown name: length 0, Position past it
+            pos = end;
+            return;
+          }
+        } else {
+          token = T::Bad;  // Position stays on the character
+          return;
+        }
+        length = end - pos;
+        pos = end;
+        return;
+      }
+    }
+    length = 1;
+    ++pos;
+  };
+
+  read();
+  for (;;) {
+    TokenRec& entry = Stack[top - 1];
+    const int kind = static_cast<int>(token);
+    math_tables::Action action = math_tables::kActions[entry.State][kind];
+    if (action.act == Act::Reduce && math_tables::IsUnitRule(action.arg)) {
+      entry.State = math_tables::kUnitRuns[Stack[top - 2].State][entry.State][kind];
+      action = math_tables::kActions[entry.State][kind];
+    }
+    if (action.act == Act::Shift) {
+      CurrToken.State = action.arg;
+      if (top == kStackSize) {
+        error = kErrStackFull;  // the next token is read all the same
+      } else {
+        TokenRec& pushed = Stack[top++];
+        pushed.State = action.arg;
+        if (token == T::Num) {
+          if (number != &pushed) pushed.Value = number->Value;
+        } else if (token == T::Func) {
+          std::memcpy(pushed.FuncName, CurrToken.FuncName, sizeof pushed.FuncName);
+        }
+      }
+      read();
+      if (error != 0) break;
+    } else if (action.act == Act::Reduce) {
+      ReduceRule(Stack, top, action.arg, mathError);
+    } else if (action.act == Act::Accept) {
+      break;
+    } else if (action.act == Act::Error) {
+      error = action.arg;
+      pos -= length;
+      break;
+    } else if (action.act == Act::Stop) {
+      mathError = true;
+      break;
+    } else {
+      StackTop = top;
+      FPosition = pos + 1;
+      throw Error("Bad token state");
     }
   }
-  if (FTokenError != 0 && FOnParseError) FOnParseError(*this, FTokenError);
-  if (!MathError && FTokenError == 0) Checked(Stack[StackTop - 1].Value, MathError);
-  if (MathError || FTokenError != 0) {
+
+  StackTop = top;
+  FPosition = pos + 1;
+  TokenType = token;
+  TokenLen = length;
+  FTokenError = error;
+  if (error != 0 && FOnParseError) FOnParseError(*this, error);
+  if (!mathError && error == 0) Checked(Stack[top - 1].Value, mathError);
+  MathError = mathError;
+  if (mathError || error != 0) {
     FParseError = true;
     FParseValue = 0;
   } else {
     FParseError = false;
-    FParseValue = Stack[StackTop - 1].Value;
+    FParseValue = Stack[top - 1].Value;
   }
 }
 

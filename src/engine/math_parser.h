@@ -39,7 +39,7 @@ class TMathParser {
 
   // One parser stack entry: the parser state and either a value or a function name.
   struct TokenRec {
-    uint8_t State = 0;
+    int State = 0;
     union {
       long double Value = 0;
       char FuncName[6];  // at most 5 characters, upper case, zero padded
@@ -77,23 +77,18 @@ class TMathParser {
   std::size_t Position() const { return FPosition; }
 
  private:
-  void NextToken();
-  void ReadNumber(std::size_t start);
-  void ReadWord(std::size_t start);
-  void Shift(uint8_t state);
-  void Reduce(int rule);
-  void Fail(ErrorRange code);
+  // Reads the word at `start`: a function (its name into CurrToken), or an identifier resolved
+  // through OnGetVar into slot.Value (Num, or Bad when unknown). Sets `end` past the word.
+  TokenTypes ReadWord(std::size_t start, std::size_t& end, TokenRec& slot);
 
   std::string FInput;
   TGetVarEvent FOnGetVar;
   TParseErrorEvent FOnParseError;
 
-  // The token just read. The value of a number is written straight into the stack entry a
-  // shift will push it to (CurrToken when the stack is full), so that it is stored only once:
-  // NumberSlot() is where it is.
+  // The token just read. Parse keeps its working state in local variables while it runs and
+  // writes the value of a number straight into the stack entry a shift will push it to
+  // (CurrToken when the stack is full), so that an extended value is stored only once.
   TokenRec CurrToken;
-  TokenRec* FNumber = &CurrToken;
-  TokenRec& NumberSlot() { return StackTop < kStackSize ? Stack[StackTop] : CurrToken; }
   bool MathError = false;
   TokenRec Stack[kStackSize];
   int StackTop = 0;
