@@ -121,7 +121,7 @@ constexpr ActionTable MakeActions() {
   }
   return table;
 }
-inline constexpr ActionTable kActions = MakeActions();
+constexpr ActionTable kActions = MakeActions();
 
 using GotoTable = std::array<std::array<uint8_t, kStates>, kRules>;
 constexpr GotoTable MakeGotos() {
@@ -131,7 +131,7 @@ constexpr GotoTable MakeGotos() {
   }
   return table;
 }
-inline constexpr GotoTable kGotos = MakeGotos();
+constexpr GotoTable kGotos = MakeGotos();
 
 // A run of unit reductions with the same token neither reads, pops nor changes a value, and the
 // entry below stays the same: the state it ends in depends only on the state below, the state
@@ -154,6 +154,6 @@ constexpr UnitRunTable MakeUnitRuns() {
   }
   return table;
 }
-inline constexpr UnitRunTable kUnitRuns = MakeUnitRuns();
+constexpr UnitRunTable kUnitRuns = MakeUnitRuns();
 
 }  // namespace quorix::math_tables
