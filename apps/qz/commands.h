@@ -13,6 +13,7 @@ int RunGuarded(int (*run)(const Args&), const Args& args);
 
 int Version(const Args& args);
 int Date(const Args& args);
+int Eval(const Args& args);
 int Seed(const Args& args);
 int User(const Args& args);
 int Serve(const Args& args);
@@ -22,6 +23,7 @@ int Serve(const Args& args);
 #define QZ_COMMANDS                                                                                  \
   QZ_COMMAND("version", qz::Version, "version")                                                      \
   QZ_COMMAND("date", qz::Date, "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE") \
+  QZ_COMMAND("eval", qz::Eval, "eval [--var NAME=VALUE]... [--] FORMULA")                            \
   QZ_COMMAND("seed", qz::Seed, "seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]") \
   QZ_COMMAND("user", qz::User, "user add|passwd --db PATH USER (password on stdin)")                 \
   QZ_COMMAND("serve", qz::Serve,                                                                     \
