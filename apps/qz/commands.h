@@ -12,8 +12,11 @@ using Args = std::vector<std::string>;
 int RunGuarded(int (*run)(const Args&), const Args& args);
 
 int Version(const Args& args);
+int Date(const Args& args);
 
 }  // namespace qz
 
 #define QZ_COMMANDS \
-  QZ_COMMAND("version", qz::Version, "version")
+  QZ_COMMAND("version", qz::Version, "version")                     \
+  QZ_COMMAND("date", qz::Date,                                      \
+             "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE")
