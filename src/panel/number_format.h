@@ -4,28 +4,28 @@
 
 #include <string>
 
+#include "platform/format_settings.h"
+
 namespace quorix {
 
 class NumberFormat {
  public:
   NumberFormat() = default;
-  NumberFormat(std::string thousands, std::string decimal)
-      : thousands_(std::move(thousands)), decimal_(std::move(decimal)) {}
+  explicit NumberFormat(FormatSettings settings) : settings_(settings) {}
 
-  // The separators of the user's numeric locale (LC_ALL, LC_NUMERIC, LANG); "," and "." when
-  // the locale names none (the C locale).
+  // The separators of the user's numeric locale (LC_ALL, LC_NUMERIC, LANG): "," and "." when
+  // the locale names none (the C locale), a blank for a thousands separator that is not one
+  // byte (a narrow no-break space).
   static NumberFormat FromEnvironment();
 
   // The value rounded half away from zero to at most `decimals` decimals, without trailing
   // zeros, its integer part grouped by thousands: 1234567.891 with 2 gives "1,234,567.89".
   std::string Format(double value, int decimals) const;
 
-  const std::string& Thousands() const { return thousands_; }
-  const std::string& Decimal() const { return decimal_; }
+  const FormatSettings& Settings() const { return settings_; }
 
  private:
-  std::string thousands_ = ",";
-  std::string decimal_ = ".";
+  FormatSettings settings_;
 };
 
 }  // namespace quorix

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -86,6 +87,12 @@ class FrmZelmiTest : public ::testing::Test {
   }
 
   QImage Grab() const { return form->grab().toImage(); }
+
+  // The ten columns are wider than the grid: "Est", "Cm" and "Md" are seen scrolled right.
+  void ScrollRight() {
+    Grid()->horizontalScrollBar()->setValue(Grid()->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+  }
 
   // The window as it appears on screen: outside its region nothing is drawn.
   void Save(const QString& name) const {
@@ -183,6 +190,9 @@ TEST_F(FrmZelmiTest, CellsShowGradientsFillsAndMarks) {
   EXPECT_EQ(QColor(img.pixel(plain.left() + 1, plain.top())), QColor(215, 235, 255));
 
   // Status discs: the centre of column 7 in the disc's colour.
+  ScrollRight();
+  Save("scrolled");
+  const QImage right = Grab();
   struct Disc {
     const char* code;
     const char* estado;
@@ -196,20 +206,21 @@ TEST_F(FrmZelmiTest, CellsShowGradientsFillsAndMarks) {
   for (const Disc& disc : discs) {
     const int row = RowOf(disc.code);
     EXPECT_EQ(Grid()->Cells(7, row), disc.estado) << disc.code;
-    const QColor c = img.pixel(InWindow(7, row).center());
+    const QColor c = right.pixel(InWindow(7, row).center());
     EXPECT_TRUE(disc.is(c)) << disc.code << " " << Describe(c);
   }
   // Comparison marks: green up for "PA", red down for "PD", nothing for "U".
   const QRect up = InWindow(5, RowOf("SUBE"));
-  EXPECT_TRUE(QColor(img.pixel(up.center().x(), up.center().y() + 3)).green() > 130);
+  EXPECT_TRUE(QColor(right.pixel(up.center().x(), up.center().y() + 3)).green() > 130);
   const QRect none = InWindow(5, RowOf("NEUTRA"));
-  EXPECT_TRUE(Near(img.pixel(none.center()), QColor(227, 241, 255), 12))
-      << Describe(img.pixel(none.center()));
+  EXPECT_TRUE(Near(right.pixel(none.center()), QColor(227, 241, 255), 12))
+      << Describe(right.pixel(none.center()));
   // Column 9 keeps its text hidden: the cell is the bare gradient.
   const QRect md = InWindow(9, RowOf("SUBE"));
   EXPECT_EQ(Grid()->Cells(9, RowOf("SUBE")), "NM");
   for (int x = md.left(); x <= md.right(); ++x) {
-    EXPECT_EQ(QColor(img.pixel(x, md.center().y())), QColor(img.pixel(md.left(), md.center().y())));
+    EXPECT_EQ(QColor(right.pixel(x, md.center().y())),
+              QColor(right.pixel(md.left(), md.center().y())));
   }
 }
 
@@ -225,6 +236,7 @@ int GreenPixels(const QImage& img, const QRect& r) {
 }
 
 TEST_F(FrmZelmiTest, CheckingARowEnablesCompararAndUncheckingDisablesIt) {
+  ScrollRight();
   const int row = RowOf("SUBE");
   const QRect box = InWindow(8, row);
   EXPECT_EQ(GreenPixels(Grab(), box), 0);
@@ -257,6 +269,7 @@ TEST_F(FrmZelmiTest, HeaderClicksSortUpThenDown) {
 }
 
 TEST_F(FrmZelmiTest, SortingClearsTheChecks) {
+  ScrollRight();
   ClickViewport(8, 2);
   ASSERT_TRUE(form->xpBtnComparar()->isEnabled());
   ClickHeader(2);

@@ -28,14 +28,18 @@ TEST(NumberFormat, GroupsThousandsAndKeepsUpToTheDecimalsAsked) {
       {-66.6666666, 3, "-66.667"},
       {999999.999999, 5, "1,000,000"},
       {0.1 + 0.2, 5, "0.3"},
-      {1e20, 5, "100,000,000,000,000,000,000"},
+      {1e17, 5, "100,000,000,000,000,000"},
+      {1e20, 5, "1E20"},  // beyond 1E18 the plain number text
       {-1234.000001, 5, "-1,234"},
   };
   for (const Case& c : cases) EXPECT_EQ(f.Format(c.value, c.decimals), c.text) << c.value;
 }
 
 TEST(NumberFormat, UsesTheGivenSeparators) {
-  const NumberFormat f(".", ",");
+  FormatSettings s;
+  s.thousand_separator = '.';
+  s.decimal_separator = ',';
+  const NumberFormat f(s);
   EXPECT_EQ(f.Format(1234567.25, 5), "1.234.567,25");
   EXPECT_EQ(f.Format(-0.5, 3), "-0,5");
 }
