@@ -18,6 +18,7 @@
 #include "panel/qx_cmb_codigo.h"
 #include "panel/xp_button.h"
 #include "platform/error.h"
+#include "platform/scripted_prompt.h"
 
 namespace quorix {
 namespace {
@@ -62,7 +63,7 @@ class FrmZelmiTest : public ::testing::Test {
   FrmZelmiTest() {
     Empresa(source);
     form = std::make_unique<TFrmZelmi>(source);
-    form->SetManejadorErrores([this](const std::string& e) { errores.push_back(e); });
+    form->SetPrompt(&prompt);
     form->CBEmpresas()->AddItem("Quorix Demo S.A.", "1");
     form->CBEmpresas()->AddItem("Quorix Servicios", "2");
     form->CBEmpresas()->setCurrentIndex(0);
@@ -127,11 +128,11 @@ class FrmZelmiTest : public ::testing::Test {
 
   FakePanelSource source;
   std::unique_ptr<TFrmZelmi> form;
-  std::vector<std::string> errores;
+  ScriptedPrompt prompt;
 };
 
 TEST_F(FrmZelmiTest, ShowLoadsTheGridAndDeletesTheSnapshot) {
-  EXPECT_TRUE(errores.empty());
+  EXPECT_TRUE(prompt.History().empty());
   EXPECT_EQ(Grid()->RowCount(), 8);
   EXPECT_EQ(Grid()->Cells(0, 0), "Variables");
   EXPECT_EQ(Grid()->Cells(4, 0), "VA");
@@ -375,7 +376,7 @@ TEST_F(FrmZelmiTest, ARefreshClickedDuringALoadRunsAfterIt) {
   source.alLeer = nullptr;
   EXPECT_EQ(form->Logica().Modelo().FArDatos().size(), 7u);
   EXPECT_EQ(Names(), before) << "two more loads flip the order twice";
-  EXPECT_TRUE(errores.empty());
+  EXPECT_TRUE(prompt.History().empty());
 }
 
 TEST_F(FrmZelmiTest, CompanyChangeAndErrorsOfTheHandlers) {
@@ -384,13 +385,15 @@ TEST_F(FrmZelmiTest, CompanyChangeAndErrorsOfTheHandlers) {
   EXPECT_EQ(source.empresa, 2);
   form->CBEmpresas()->SetCodigos({"1", "dos"});
   form->CBEmpresasChange();
-  ASSERT_EQ(errores.size(), 1u);
+  ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(source.empresa, 2);
   source.resultadoBorrado = 1;
   source.errorBorrado = "sin permiso";
   form->FormShow();
-  ASSERT_EQ(errores.size(), 2u);
-  EXPECT_EQ(errores[1], "Error borrando registros en IG_HISTT sin permiso");
+  ASSERT_EQ(prompt.History().size(), 2u);
+  EXPECT_EQ(prompt.History()[1].kind, ScriptedPrompt::Kind::Error);
+  EXPECT_EQ(prompt.History()[1].text, "Error borrando registros en IG_HISTT sin permiso");
+  EXPECT_EQ(prompt.History()[1].caption, "QUORIX HR - Panel de Variables/Indicadores");
 }
 
 TEST_F(FrmZelmiTest, ModeButtonSwitchesItsCaption) {
