@@ -1,29 +1,18 @@
 // qz period: the calculation period of a frequency code.
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <string>
 
 #include "commands.h"
 #include "engine/frequency.h"
+#include "platform/clock.h"
 #include "platform/error.h"
 
 namespace qz {
 
-namespace {
-
-quorix::TDateTime LocalNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return quorix::EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                                tm.tm_min, tm.tm_sec, 0);
-}
-
-}  // namespace
-
 int Period(const Args& args) {
   using namespace quorix;
+  const SystemClock clock;
   std::optional<TDateTime> server;
   std::optional<TDateTime> client;
   TPeriodo previous;
@@ -56,9 +45,9 @@ int Period(const Args& args) {
     return 2;
   }
   const Variant tfr = args[i] == "null" ? Variant::Null() : Variant(args[i]);
-  const TDateTime clientDate = client ? *client : TDateTime(LocalNow().DatePart());
+  const TDateTime clientDate = client ? *client : TDateTime(clock.Now().DatePart());
   const TPeriodo p = CalcularPeriodo(
-      tfr, [&] { return server ? *server : LocalNow(); }, clientDate, previous);
+      tfr, [&] { return server ? *server : clock.Now(); }, clientDate, previous);
   std::printf("%s\t%s\n", FormatIso(p.inicio).c_str(), FormatIso(p.fin).c_str());
   return 0;
 }

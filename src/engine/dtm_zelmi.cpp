@@ -1,7 +1,5 @@
 #include "engine/dtm_zelmi.h"
 
-#include <ctime>
-
 #include "engine/dtm_calculo_indicador.h"
 #include "engine/dtm_calculo_variable.h"
 #include "engine/engine_statements.h"
@@ -11,12 +9,7 @@ namespace quorix {
 
 namespace {
 
-TDateTime FechaLocal() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-}
+const SystemClock kRelojSistema;
 
 void Preparar(SClientDataSet& qry, const char* name, SDCOMConnection& conn, const char* provider,
               const char* statement) {
@@ -47,8 +40,7 @@ class Corrida {
 
 }  // namespace
 
-TDtmZelmi::TDtmZelmi(std::function<TDateTime()> fechaCliente)
-    : fechaCliente_(fechaCliente ? std::move(fechaCliente) : FechaLocal) {
+TDtmZelmi::TDtmZelmi(const IClock* reloj) : reloj_(reloj ? reloj : &kRelojSistema) {
   DCOMCnction_.SetName("DCOMCnction");
   Preparar(QryVariables_, "QryVariables", DCOMCnction_, "DtsPVariables", nullptr);
   Preparar(QryIndicador_, "QryIndicador", DCOMCnction_, "DtsPIndicador", nullptr);
@@ -71,7 +63,7 @@ TDateTime TDtmZelmi::BuscarFechaServidor() {
 
 void TDtmZelmi::CalcularFrecuencia(const Variant& pVrTfrMedi, const Variant& pVrFreMedi) {
   (void)pVrFreMedi;  // a null count is taken as 1; the count does not change the period
-  const TDateTime cliente(fechaCliente_().DatePart());
+  const TDateTime cliente(reloj_->Now().DatePart());
   const TPeriodo p = CalcularPeriodo(
       pVrTfrMedi, [this] { return BuscarFechaServidor(); }, cliente, {gDtFecInic, gDtFecFina});
   gDtFecInic = p.inicio;

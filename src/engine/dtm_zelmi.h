@@ -12,6 +12,7 @@
 #include "data/client_dataset.h"
 #include "data/dcom_connection.h"
 #include "engine/frequency.h"
+#include "platform/clock.h"
 #include "platform/variant.h"
 
 namespace quorix {
@@ -21,9 +22,9 @@ class TDtmCalculoIndicador;
 
 class TDtmZelmi {
  public:
-  // `fechaCliente` gives the local date (its time of day is dropped); the local clock when
-  // not given.
-  explicit TDtmZelmi(std::function<TDateTime()> fechaCliente = {});
+  // `reloj` gives the client's date (its time of day is dropped); the machine's clock when
+  // null. The clock must outlive the module.
+  explicit TDtmZelmi(const IClock* reloj = nullptr);
   virtual ~TDtmZelmi();
   TDtmZelmi(const TDtmZelmi&) = delete;
   TDtmZelmi& operator=(const TDtmZelmi&) = delete;
@@ -81,7 +82,7 @@ class TDtmZelmi {
   Variant ValorHistorico(SClientDataSet& qry, const std::vector<std::string>& lines,
                          const char* campo, const std::string& pStTipFrec);
 
-  std::function<TDateTime()> fechaCliente_;
+  const IClock* reloj_;
   SDCOMConnection DCOMCnction_;
   SClientDataSet QryVariables_;
   SClientDataSet QryIndicador_;
