@@ -14,6 +14,7 @@
 
 #include "fake_panel_source.h"
 #include "panel/panel_grid.h"
+#include "panel/panel_pictures.h"
 #include "panel/panel_rules.h"
 #include "panel/qx_cmb_codigo.h"
 #include "panel/xp_button.h"
@@ -403,6 +404,59 @@ TEST_F(FrmZelmiTest, ModeButtonSwitchesItsCaption) {
   form->xpBtnOnLineClick();
   EXPECT_EQ(form->xpBtnOnLine()->Caption(), "Historicos");
   EXPECT_EQ(source.llamadas.back(), "CalcularDatos");
+}
+
+}  // namespace
+}  // namespace quorix
+
+namespace quorix {
+namespace {
+
+TEST(PanelPictures, MarksHaveTheirShapesAndColours) {
+  // Triangles: the tip row is narrow, the base row wide.
+  auto width = [](const QImage& img, int y) {
+    int n = 0;
+    for (int x = 0; x < img.width(); ++x) n += qAlpha(img.pixel(x, y)) > 128;
+    return n;
+  };
+  const QImage up = ComparisonPicture(0), down = ComparisonPicture(1);
+  EXPECT_LT(width(up, 4), width(up, 12));
+  EXPECT_GT(width(down, 4), width(down, 12));
+  EXPECT_GT(QColor(up.pixel(8, 10)).green(), 130);
+  EXPECT_GT(QColor(down.pixel(8, 6)).red(), 180);
+  EXPECT_LT(width(ComparisonPicture(4), 12), width(ComparisonPicture(4), 4)) << "green down";
+  EXPECT_GT(QColor(ComparisonPicture(4).pixel(8, 6)).green(), 130);
+  EXPECT_LT(width(ComparisonPicture(5), 4), width(ComparisonPicture(5), 12)) << "red up";
+  EXPECT_GT(QColor(ComparisonPicture(5).pixel(8, 10)).red(), 180);
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(width(ComparisonPicture(3), y), 0) << "empty";
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(width(StatusPicture(3), y), 0) << "empty";
+  EXPECT_EQ(CheckPicture(false).size(), QSize(13, 13));
+  EXPECT_EQ(QColor(CheckPicture(false).pixel(6, 6)), QColor(Qt::white));
+  EXPECT_EQ(qAlpha(CheckPicture(false).pixel(0, 0)), 255) << "a framed box";
+
+  // A sheet of every picture, eight times enlarged, to look at.
+  std::vector<QImage> all;
+  for (char t : {'I', 'V'}) {
+    for (char n : {'P', 'N', '\0'}) all.push_back(NaturePicture(t, n));
+  }
+  for (int i = 0; i < 6; ++i) all.push_back(ComparisonPicture(i));
+  for (int i = 0; i < 5; ++i) all.push_back(StatusPicture(i));
+  all.push_back(CheckPicture(false));
+  all.push_back(CheckPicture(true));
+  all.push_back(DecorationPicture());
+  constexpr int kPerRow = 6, kCell = 34 * 4;
+  QImage sheet(kPerRow * kCell, (static_cast<int>(all.size()) + kPerRow - 1) / kPerRow * kCell,
+               QImage::Format_RGB32);
+  sheet.fill(QColor(240, 248, 255));
+  QPainter p(&sheet);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const int n = static_cast<int>(i);
+    p.drawImage(QRect(n % kPerRow * kCell + 4, n / kPerRow * kCell + 4, all[i].width() * 8,
+                      all[i].height() * 8),
+                all[i]);
+  }
+  p.end();
+  sheet.save("/tmp/panel_icons.png");
 }
 
 }  // namespace
