@@ -65,8 +65,8 @@ int Date(const Args& args) {
     result = gn.SumaAFecha(n, positional[1][0], quorix::ParseDateTime(positional[2]), adjust);
   } else if (sub == "encode") {
     need(3);
-    result = gn.EncodeDateC(SmallInt(positional[0]), SmallInt(positional[1]),
-                            SmallInt(positional[2]));
+    result =
+        gn.EncodeDateC(SmallInt(positional[0]), SmallInt(positional[1]), SmallInt(positional[2]));
   } else if (sub == "lastday") {
     need(1);
     result = gn.UltimoDiaDelMes(quorix::ParseDateTime(positional[0]));

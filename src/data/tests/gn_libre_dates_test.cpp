@@ -34,6 +34,7 @@ TEST_P(SumaAFechaTest, AddsUnitsOfTime) {
   EXPECT_EQ(FormatIso(gn.SumaAFecha(c.n, c.unit, D(c.date), c.adjust)), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, SumaAFechaTest, testing::Values(
     SumaCase{1, 'm', "2023-01-31", false, "2023-02-28"},
     SumaCase{1, 'm', "2024-01-31", false, "2024-02-29"},
@@ -48,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SumaAFechaTest, testing::Values(
     SumaCase{-14, 'M', "2024-03-31", false, "2023-01-31"},
     SumaCase{1, 'M', "2024-03-31", false, "2024-04-30"},
     SumaCase{1, 'D', "1899-12-29T06:00", false, "1899-12-30T06:00:00"}));
+// clang-format on
 
 TEST_F(GnLibreTest, SumaAFechaRefusesOtherUnitsAndDatesOutOfRange) {
   for (const char unit : {'X', 'x', 'h', ' ', '\0', 'B'}) {
@@ -83,6 +85,7 @@ TEST_P(EncodeDateCTest, NormalisesMonthsAndClampsDays) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, EncodeDateCTest, testing::Values(
     EncodeCase{2023, 14, 31, "2024-02-29"},
     EncodeCase{2023, 13, 1, "2024-01-01"},
@@ -103,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EncodeDateCTest, testing::Values(
     EncodeCase{2024, 1, -1, nullptr},
     EncodeCase{0, 6, 1, nullptr},
     EncodeCase{9999, 13, 1, nullptr}));
+// clang-format on
 
 TEST_F(GnLibreTest, LeapYearsAreEveryFourthYear) {
   EXPECT_TRUE(gn.EsBisiesto(2024));
@@ -145,23 +149,25 @@ TEST_P(DiasEntreTest, CountsDaysOnTheCalendar) {
   EXPECT_EQ(gn.DiasEntreConsol(D(c.ini), D(c.fin), c.calendar), c.dias_entre_consol);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DiasEntreTest, testing::Values(
-    // Actual days: whole days + 1; the consolidated count is the whole part of end - start + 1.
-    DaysCase{"2024-01-01", "2024-01-31", "A", 31, 31},
-    DaysCase{"2024-01-01T18:00", "2024-01-02T06:00", "A", 1, 1},
-    DaysCase{"2024-01-10", "2024-01-01", "A", 10, -8},
-    // Commercial: 30-day months.
-    DaysCase{"2024-01-01", "2024-01-31", "C", 30, 30},
-    DaysCase{"2024-01-31", "2024-03-31", "C", 61, 61},
-    DaysCase{"2024-01-15", "2024-02-29", "C", 46, 46},  // last day of February counts as 30
-    DaysCase{"2023-02-28", "2023-03-31", "C", 33, 33},  // a start in February is not adjusted
-    DaysCase{"2023-01-01", "2023-12-31", "C", 360, 360},
-    // Both in February, start on its last day, end the day before its last day.
-    DaysCase{"2023-02-28", "2024-02-28", "C", 360, 362},
-    DaysCase{"2024-02-29", "2024-02-28", "C", 0, 1},
-    DaysCase{"2024-02-29", "2025-02-27", "C", 360, 361},
-    DaysCase{"2024-01-01", "2024-01-31", "X", 0, 0},
-    DaysCase{"2024-01-01", "2024-01-31", "a", 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiasEntreTest,
+    testing::Values(
+        // Actual days: whole days + 1; the consolidated count is the whole part of end - start + 1.
+        DaysCase{"2024-01-01", "2024-01-31", "A", 31, 31},
+        DaysCase{"2024-01-01T18:00", "2024-01-02T06:00", "A", 1, 1},
+        DaysCase{"2024-01-10", "2024-01-01", "A", 10, -8},
+        // Commercial: 30-day months.
+        DaysCase{"2024-01-01", "2024-01-31", "C", 30, 30},
+        DaysCase{"2024-01-31", "2024-03-31", "C", 61, 61},
+        DaysCase{"2024-01-15", "2024-02-29", "C", 46, 46},  // last day of February counts as 30
+        DaysCase{"2023-02-28", "2023-03-31", "C", 33, 33},  // a start in February is not adjusted
+        DaysCase{"2023-01-01", "2023-12-31", "C", 360, 360},
+        // Both in February, start on its last day, end the day before its last day.
+        DaysCase{"2023-02-28", "2024-02-28", "C", 360, 362},
+        DaysCase{"2024-02-29", "2024-02-28", "C", 0, 1},
+        DaysCase{"2024-02-29", "2025-02-27", "C", 360, 361},
+        DaysCase{"2024-01-01", "2024-01-31", "X", 0, 0},
+        DaysCase{"2024-01-01", "2024-01-31", "a", 0, 0}));
 
 TEST_F(GnLibreTest, CommercialDaysSkipThe31st) {
   EXPECT_EQ(FormatIso(gn.SumaAFechaComerc(5, 'D', D("2024-01-29"), false, 'C')), "2024-02-04");

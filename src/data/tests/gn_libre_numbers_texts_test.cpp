@@ -75,9 +75,9 @@ TEST_F(GnLibreNumbers, NumberAndDateTests) {
     Variant v;
     bool numero, fecha;
   } const cases[] = {
-      {Variant("12.5"), true, false}, {Variant("abc"), false, false},
-      {Variant::Null(), false, false}, {Variant(), true, true},
-      {Variant(45000), true, true},   {Variant("2024-01-31"), false, true},
+      {Variant("12.5"), true, false},        {Variant("abc"), false, false},
+      {Variant::Null(), false, false},       {Variant(), true, true},
+      {Variant(45000), true, true},          {Variant("2024-01-31"), false, true},
       {Variant("2024-02-30"), false, false}, {arr, false, false},
       {Variant(true), true, false},
   };
@@ -154,7 +154,8 @@ TEST(GnLibreTexts, SentenciaWhereCutsTheCondition) {
       {"SELECT * FROM (SELECT 1 ORDER BY 1) WHERE X=1", ""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(TDtmGnLibre::SentenciaWhere(c.statement), c.where) << c.statement;
+  for (const Case& c : cases)
+    EXPECT_EQ(TDtmGnLibre::SentenciaWhere(c.statement), c.where) << c.statement;
 }
 
 }  // namespace
