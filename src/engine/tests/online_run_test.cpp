@@ -126,78 +126,67 @@ struct FailureCase {
   bool prefix;
 };
 
-class QZ_SUITE(VariableFailure) : public EngineTest,
-                                  public ::testing::WithParamInterface<FailureCase> {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (IsSkipped()) return;
-    Variable("CICLO_A", "CICLO_B + 1", nullptr, nullptr);
-    Variable("CICLO_B", "2 * CICLO_A", nullptr, nullptr);
-    Variable("PROPIA", "PROPIA", nullptr, nullptr);
-    Variable("SIN_METODO", "", "", "");
-    Variable("MAL_PARAM", nullptr, "SELECT COUNT(*) FROM IG_VARIA WHERE COD_EMPR = :OTRO", nullptr);
-    Variable("MAL_PROC", nullptr, nullptr, "NO_EXISTE");
-    Variable("MAL_SQL", nullptr, "SELECT FROM WHERE", nullptr);
-    Variable("DESCONOCIDA", "NOEXISTE + 1", nullptr, nullptr);
-    Variable("ANIDADA", "1 + MAL_PARAM", nullptr, nullptr);
-    Variable("MAYUSCULAS", "ciclo_a", nullptr, nullptr);
-    Variable("TEXTO", nullptr, "SELECT 'abc'", nullptr);
-    Variable("USA_TEXTO", "TEXTO + 1", nullptr, nullptr);
-  }
-};
-
-TEST_P(QZ_SUITE(VariableFailure), StopsWithNestedMessage) {
-  const FailureCase& c = GetParam();
-  auto zelmi = Sesion();
-  zelmi->DtmCalculoVariable().AbrirQueryVariables(1);
-  Variant v;
-  try {
-    zelmi->DtmCalculoVariable().CalcularVariables(c.code, v);
-    FAIL() << c.code << " gave " << VarToStr(v);
-  } catch (const Error& e) {
-    if (c.prefix) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-    } else {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Engine, QZ_SUITE(VariableFailure),
-    ::testing::Values(
-        FailureCase{"CICLO_A",
+TEST_F(QZ_SUITE(OnlineRun), VariableFailuresStopWithNestedMessages) {
+  Variable("CICLO_A", "CICLO_B + 1", nullptr, nullptr);
+  Variable("CICLO_B", "2 * CICLO_A", nullptr, nullptr);
+  Variable("PROPIA", "PROPIA", nullptr, nullptr);
+  Variable("SIN_METODO", "", "", "");
+  Variable("MAL_PARAM", nullptr, "SELECT COUNT(*) FROM IG_VARIA WHERE COD_EMPR = :OTRO", nullptr);
+  Variable("MAL_PROC", nullptr, nullptr, "NO_EXISTE");
+  Variable("MAL_SQL", nullptr, "SELECT FROM WHERE", nullptr);
+  Variable("DESCONOCIDA", "NOEXISTE + 1", nullptr, nullptr);
+  Variable("ANIDADA", "1 + MAL_PARAM", nullptr, nullptr);
+  Variable("MAYUSCULAS", "ciclo_a", nullptr, nullptr);
+  Variable("TEXTO", nullptr, "SELECT 'abc'", nullptr);
+  Variable("USA_TEXTO", "TEXTO + 1", nullptr, nullptr);
+  const FailureCase cases[] = {
+        {"CICLO_A",
                     "Problemas Calculando Variable : CICLO_A Problemas Calculando Variable : CICLO_B "
                     "Referencia circular entre variables: CICLO_A -> CICLO_B -> CICLO_A",
                     false},
-        FailureCase{"PROPIA",
+        {"PROPIA",
                     "Problemas Calculando Variable : PROPIA Referencia circular entre variables: "
                     "PROPIA -> PROPIA",
                     false},
-        FailureCase{"SIN_METODO",
+        {"SIN_METODO",
                     "Problemas Calculando Variable : SIN_METODO Variable no tiene metodo de "
                     "Evaluación asignado!!!",
                     false},
-        FailureCase{"MAL_PARAM", "Problemas Calculando Variable : MAL_PARAM Parametro de SQL No Válido",
+        {"MAL_PARAM", "Problemas Calculando Variable : MAL_PARAM Parametro de SQL No Válido",
                     false},
-        FailureCase{"MAL_PROC",
+        {"MAL_PROC",
                     "Problemas Calculando Variable : MAL_PROC Definición de Contratos: ", true},
-        FailureCase{"MAL_SQL", "Problemas Calculando Variable : MAL_SQL ", true},
-        FailureCase{"DESCONOCIDA",
+        {"MAL_SQL", "Problemas Calculando Variable : MAL_SQL ", true},
+        {"DESCONOCIDA",
                     "Problemas Calculando Variable : DESCONOCIDA Variable NOEXISTE No Existe en la "
                     "Base de Datos!!!",
                     false},
-        FailureCase{"ANIDADA",
+        {"ANIDADA",
                     "Problemas Calculando Variable : ANIDADA Problemas Calculando Variable : "
                     "MAL_PARAM Parametro de SQL No Válido",
                     false},
-        FailureCase{"MAYUSCULAS",
+        {"MAYUSCULAS",
                     "Problemas Calculando Variable : MAYUSCULAS Variable ciclo_a No Existe en la "
                     "Base de Datos!!!",
                     false},
-        FailureCase{"NINGUNA", "Variable NINGUNA No Existe en la Base de Datos!!!", false},
-        FailureCase{"USA_TEXTO", "Problemas Calculando Variable : USA_TEXTO ", true}));
+        {"NINGUNA", "Variable NINGUNA No Existe en la Base de Datos!!!", false},
+        {"USA_TEXTO", "Problemas Calculando Variable : USA_TEXTO ", true}};
+  auto zelmi = Sesion();
+  zelmi->DtmCalculoVariable().AbrirQueryVariables(1);
+  for (const FailureCase& c : cases) {
+    Variant v;
+    try {
+      zelmi->DtmCalculoVariable().CalcularVariables(c.code, v);
+      ADD_FAILURE() << c.code << " gave " << VarToStr(v);
+    } catch (const Error& e) {
+      if (c.prefix) {
+        EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+      } else {
+        EXPECT_STREQ(e.what(), c.message);
+      }
+    }
+  }
+}
 
 TEST_F(QZ_SUITE(OnlineRun), CompanyZeroHasNoVariables) {
   Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, SQL_BASE) VALUES (0, 'CERO', 'SELECT 1')");
