@@ -55,7 +55,7 @@ std::string CrearBase() {
   db->Execute("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, EMP_DEFA) VALUES (1, 'B', 'Bench', 'S')");
   AddUser(*db, "ANA", "Ana", "clave-ana-1", HashCost::Minimal);
   GrantCompany(*db, "ANA", kEmpresa, "C", "SSSSSNNNN");
-  db->Begin(TxMode::Write);
+  db->Begin(TxMode::ReadWrite);
   for (int h = 0; h < 20; ++h) {
     for (int m = 1; m <= 12; ++m) {
       const TDateTime fin = EncodeDate(2023 + m / 7, (m % 12) + 1, 1) - 1;

@@ -71,7 +71,7 @@ void TDtmCalculoVariable::MthPrsrVariableGetVar(TMathParser&, const std::string&
 }
 
 bool TDtmCalculoVariable::EvaluarVariable(const std::string& name, Variant& v) {
-  if (!QryIgVaria_.Locate("COD_VARI", Variant(name))) {
+  if (!variablePorCodigo_.Locate(name)) {
     throw Error("Variable " + name + " No Existe en la Base de Datos!!!");
   }
   const VariableChain::Link link = chain_.Enter(name);

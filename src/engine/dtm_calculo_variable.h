@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "data/s_client_dataset.h"
+#include "engine/code_index.h"
 #include "engine/variable_chain.h"
 #include "platform/variant.h"
 
@@ -53,6 +54,7 @@ class TDtmCalculoVariable {
   TDtmZelmi& zelmi_;
   SClientDataSet QryIgVaria_;
   SClientDataSet QryVariable_;
+  CodeIndex variablePorCodigo_{QryIgVaria_, "COD_VARI"};
   VariableChain chain_;
 
   bool usarMemo_ = false;
