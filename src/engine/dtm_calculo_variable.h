@@ -37,7 +37,8 @@ class TDtmCalculoVariable {
   void AbrirQueryVariables(int pSmCodEmpr);
 
   // While a run is open, a base SQL statement already run with the same text, period and
-  // company is answered from memory; procedures always run. `usarMemo` false turns that off.
+  // company is answered from memory, unless it reads the snapshot IG_HISTT that the run
+  // writes; procedures always run. `usarMemo` false turns that off.
   void IniciarCorrida(bool usarMemo);
   void TerminarCorrida();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "engine/dtm_calculo_indicador.h"
@@ -91,6 +92,16 @@ TEST_F(QZ_SUITE(OnlineRunData), MemoDoesNotChangeValues) {
   for (const char* code : {"TRIMESTRE", "FORMULA", "NIVEL3", "PROC1"}) {
     EXPECT_EQ(with->GetValorOnLine("V", code, "U"), without->GetValorOnLine("V", code, "U")) << code;
   }
+}
+
+TEST_F(QZ_SUITE(OnlineRun), MemoNeverAnswersAStatementOnTheSnapshot) {
+  Variable("FILAS", nullptr, "SELECT COUNT(*) FROM IG_HISTT", nullptr, "M", true);
+  Variable("FILAS2", "FILAS", nullptr, nullptr, "M", true);
+  auto zelmi = Sesion();
+  zelmi->CalcularDatos();
+  const double a = zelmi->GetValorOnLine("V", "FILAS", "U").AsDouble();
+  const double b = zelmi->GetValorOnLine("V", "FILAS2", "U").AsDouble();
+  EXPECT_EQ(std::abs(a - b), 1.0) << a << " " << b;
 }
 
 TEST_F(QZ_SUITE(OnlineRunData), HistoryGettersReadLatestAndPreviousUpToServerDate) {
