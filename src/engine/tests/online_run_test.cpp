@@ -79,8 +79,9 @@ TEST_F(QZ_SUITE(OnlineRunData), WritesEveryPermittedVariableThenEveryIndicator) 
     EXPECT_EQ(FormatIso(rows[i][3].AsDateTime()), "2024-05-15T10:00:00");
     EXPECT_EQ(rows[i][4].AsDouble(), rows[i][5].AsDouble());
   }
-  // The on-demand variable was computed for its own half-year period, before IND1.
-  EXPECT_EQ(FormatIso(zelmi->gDtFecInic), "2024-03-01");  // IND1's "M" period, last item
+  // The period of the last item (IND1, "M" on the client's date) stays in force.
+  EXPECT_EQ(FormatIso(zelmi->gDtFecInic), "2024-03-01");
+  EXPECT_EQ(FormatIso(zelmi->gDtFecFina), "2024-03-10");
 }
 
 TEST_F(QZ_SUITE(OnlineRunData), MemoDoesNotChangeValues) {
