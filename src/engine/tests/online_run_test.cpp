@@ -18,7 +18,8 @@ class QZ_SUITE(OnlineRunData) : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     if (IsSkipped()) return;
-    for (const auto& [fin, valor] : {std::pair{EncodeDate(2024, 1, 31), 1.0},
+    for (const auto& [fin, valor] : {std::pair{EncodeDate(2023, 9, 30), 5.0},
+                                     {EncodeDate(2024, 1, 31), 1.0},
                                      {EncodeDate(2024, 2, 29), 2.0},
                                      {EncodeDate(2024, 3, 31), 4.0},
                                      {EncodeDate(2024, 6, 30), 99.0}}) {
@@ -40,7 +41,11 @@ class QZ_SUITE(OnlineRunData) : public EngineTest {
     Variable("NIVEL2", "NIVEL1 * 2", nullptr, nullptr, "M", false);
     Variable("NIVEL3", "NIVEL2 + NIVEL1 + 1", nullptr, nullptr, "M", true);
     Variable("ERRONEA", "1 +", nullptr, nullptr, "M", true);
-    Variable("OCULTA", nullptr, "SELECT 5", nullptr, "E", false);
+    // Not on the panel: computed on demand for its own period, the second half of 2023.
+    Variable("OCULTA", nullptr,
+             "SELECT SUM(VAL_VARI) FROM IG_HVARI WHERE COD_EMPR = :CODEMPR\n"
+             "  AND FEC_FINA >= :FECINIC AND FEC_FINA <= :FECFINA",
+             nullptr, "E", false);
     Indicador("IND1", "FORMULA / VACIA", 2);
     Indicador("IND2", "OCULTA * 3 + OCULTA", 1);
   }
