@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"2024-07-01", "E", "2024-01-01", "2024-06-30"},
         // "A": the complete year before
         PeriodCase{"2024-05-15", "A", "2023-01-01", "2023-12-31"},
+        PeriodCase{"2024-02-29T18:00:00", "A", "2023-01-01", "2023-12-31"},
+        PeriodCase{"2024-02-29", "T", "2023-10-01", "2023-12-31"},
+        PeriodCase{"2024-02-29", "E", "2023-07-01", "2023-12-31"},
         // other codes, lower case included, keep the previous period
         PeriodCase{"2024-05-15", "O", "2000-01-01", "2000-01-31"},
         PeriodCase{"2024-05-15", "t", "2000-01-01", "2000-01-31"},
