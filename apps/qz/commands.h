@@ -12,8 +12,10 @@ using Args = std::vector<std::string>;
 int RunGuarded(int (*run)(const Args&), const Args& args);
 
 int Version(const Args& args);
+int Criteria(const Args& args);
 
 }  // namespace qz
 
 #define QZ_COMMANDS \
-  QZ_COMMAND("version", qz::Version, "version")
+  QZ_COMMAND("version", qz::Version, "version") \
+  QZ_COMMAND("criteria", qz::Criteria, "criteria [--] TEXT")
