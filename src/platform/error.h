@@ -36,6 +36,12 @@ class InvalidDateError : public Error {
   using Error::Error;
 };
 
+// A registry key or value that cannot be read or written as asked (the platform's registry error).
+class RegistryError : public Error {
+ public:
+  using Error::Error;
+};
+
 // A database or dataset failure (the platform's database error).
 class DatabaseError : public Error {
  public:
