@@ -1,10 +1,8 @@
 #include "host/criteria.h"
 
-#include "host/text_util.h"
+#include "platform/text.h"
 
 namespace quorix {
-
-using host::Trim;
 
 std::vector<std::string> CriteriaTokens(const std::string& criteria) {
   std::vector<std::string> tokens;
@@ -43,7 +41,7 @@ std::string NormalizeCriteria(const std::string& criteria) {
   if (Trim(criteria).empty()) return criteria;
   std::string result;
   for (const std::string& token : CriteriaTokens(criteria)) {
-    if (host::UpperAscii(token).rfind("AND", 0) == 0) result = token;
+    if (UpperCase(token).rfind("AND", 0) == 0) result = token;
   }
   return result;
 }

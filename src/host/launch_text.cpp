@@ -1,6 +1,7 @@
 #include "host/launch_text.h"
 
 #include "platform/error.h"
+#include "platform/text.h"
 #include "platform/variant.h"
 
 namespace quorix {
@@ -26,8 +27,9 @@ int64_t LaunchHandleNumber(const LaunchText& launch) {
 }
 
 bool IsAuditorArgument(const std::string& argument, int typePosition) {
-  if (typePosition < 1 || static_cast<size_t>(typePosition) > argument.size()) return false;
-  return argument[typePosition - 1] == 'A' && argument.size() - typePosition < 9;
+  const size_t length = CharCount(argument);
+  if (typePosition < 1 || static_cast<size_t>(typePosition) > length) return false;
+  return CharCopy(argument, typePosition - 1, 1) == "A" && length - typePosition < 9;
 }
 
 }  // namespace quorix

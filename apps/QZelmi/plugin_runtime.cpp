@@ -1,0 +1,46 @@
+#include "plugin_runtime.h"
+
+#include "host/application.h"
+#include "placeholder_panel.h"
+
+namespace quorix::plugin {
+
+PluginRuntime::PluginRuntime()
+    : services_(SessionServices::Defaults(OpenAppServer, [](TApplication&, TDtmZelmi&) {
+        return std::make_unique<PlaceholderPanel>();
+      })) {}
+
+PluginRuntime::~PluginRuntime() {
+  // Forms first: they belong to the Qt application made here.
+  masterForms_.clear();
+  Application().SetPrompt(nullptr);
+  Application().SetShell(nullptr);
+}
+
+void PluginRuntime::Prepare() {
+  shell_.EnsureApplication();
+  Application().SetPrompt(&prompt_);
+  Application().SetShell(&shell_);
+}
+
+void PluginRuntime::SetPanelFactory(PanelWindowFactory factory) {
+  services_.panelFactory = std::move(factory);
+}
+
+QWidget* PluginRuntime::CreateMasterForm() {
+  auto form = std::make_unique<QWidget>();
+  form->setObjectName("frmFormaMaestro");
+  masterForms_.push_back(std::move(form));
+  return masterForms_.back().get();
+}
+
+void PluginRuntime::ReleaseIfUnused() {
+  if (masterForms_.empty()) shell_.ReleaseApplication();
+}
+
+PluginRuntime& Runtime() {
+  static PluginRuntime runtime;
+  return runtime;
+}
+
+}  // namespace quorix::plugin
