@@ -22,4 +22,10 @@ const char* FieldTypeName(FieldType type) {
   return "Unknown";
 }
 
+FieldType FieldTypeFromName(const std::string& name) {
+  for (int t = 0; t <= static_cast<int>(FieldType::Blob); ++t)
+    if (name == FieldTypeName(static_cast<FieldType>(t))) return static_cast<FieldType>(t);
+  return FieldType::Unknown;
+}
+
 }  // namespace quorix

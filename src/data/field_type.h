@@ -2,6 +2,7 @@
 // The data types of dataset fields and params.
 
 #include <cstdint>
+#include <string>
 
 namespace quorix {
 
@@ -23,5 +24,7 @@ enum class FieldType : uint8_t {
 };
 
 const char* FieldTypeName(FieldType type);
+// The type named by FieldTypeName's text; Unknown for any other text.
+FieldType FieldTypeFromName(const std::string& name);
 
 }  // namespace quorix

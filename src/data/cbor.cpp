@@ -1,0 +1,221 @@
+#include "data/cbor.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace quorix::cbor {
+
+namespace {
+constexpr int kMaxDepth = 64;
+}
+
+// ---- Writer -------------------------------------------------------------------------------
+
+void Writer::Head(uint8_t major, uint64_t value) {
+  const auto m = static_cast<uint8_t>(major << 5);
+  if (value < 24) {
+    out_ += static_cast<char>(m | value);
+    return;
+  }
+  int bytes = 8;
+  uint8_t info = 27;
+  if (value <= 0xFF) bytes = 1, info = 24;
+  else if (value <= 0xFFFF) bytes = 2, info = 25;
+  else if (value <= 0xFFFFFFFFull) bytes = 4, info = 26;
+  out_ += static_cast<char>(m | info);
+  for (int i = bytes - 1; i >= 0; --i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void Writer::Int(int64_t v) {
+  if (v >= 0) Head(kUnsigned, static_cast<uint64_t>(v));
+  else Head(kNegative, static_cast<uint64_t>(-(v + 1)));
+}
+
+void Writer::Bytes(std::string_view bytes) {
+  Head(kBytes, bytes.size());
+  out_.append(bytes);
+}
+
+void Writer::Text(std::string_view text) {
+  Head(kText, text.size());
+  out_.append(text);
+}
+
+void Writer::Double(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  out_ += static_cast<char>(0xFB);
+  for (int i = 7; i >= 0; --i) out_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+// ---- Reader -------------------------------------------------------------------------------
+
+void Reader::Fail(const std::string& what) const {
+  throw FormatError("Invalid message from the peer: " + what + " (byte " + std::to_string(pos_) +
+                    ")");
+}
+
+uint8_t Reader::Byte() {
+  if (pos_ >= data_.size()) Fail("unexpected end");
+  return static_cast<uint8_t>(data_[pos_++]);
+}
+
+std::string_view Reader::Take(uint64_t n) {
+  if (n > data_.size() - pos_) Fail("length beyond the end");
+  const std::string_view s = data_.substr(pos_, static_cast<size_t>(n));
+  pos_ += static_cast<size_t>(n);
+  return s;
+}
+
+uint64_t Reader::Argument(uint8_t info) {
+  if (info < 24) return info;
+  int bytes = 0;
+  switch (info) {
+    case 24: bytes = 1; break;
+    case 25: bytes = 2; break;
+    case 26: bytes = 4; break;
+    case 27: bytes = 8; break;
+    default: Fail("indefinite or reserved length");
+  }
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | Byte();
+  return v;
+}
+
+uint64_t Reader::Head(uint8_t expectedMajor) {
+  const uint8_t b = Byte();
+  if ((b >> 5) != expectedMajor) {
+    --pos_;
+    Fail("unexpected item type " + std::to_string(b >> 5) + ", expected " +
+         std::to_string(expectedMajor));
+  }
+  return Argument(b & 0x1F);
+}
+
+Major Reader::PeekMajor() const {
+  if (pos_ >= data_.size()) Fail("unexpected end");
+  return static_cast<Major>(static_cast<uint8_t>(data_[pos_]) >> 5);
+}
+
+bool Reader::PeekNull() const {
+  return pos_ < data_.size() && static_cast<uint8_t>(data_[pos_]) == 0xF6;
+}
+bool Reader::PeekUndefined() const {
+  return pos_ < data_.size() && static_cast<uint8_t>(data_[pos_]) == 0xF7;
+}
+bool Reader::PeekFloat() const {
+  if (pos_ >= data_.size()) return false;
+  const auto b = static_cast<uint8_t>(data_[pos_]);
+  return b == 0xF9 || b == 0xFA || b == 0xFB;
+}
+
+int64_t Reader::Int() {
+  const Major m = PeekMajor();
+  if (m != kUnsigned && m != kNegative) Fail("integer expected");
+  const uint64_t v = Head(m);
+  if (v > static_cast<uint64_t>(INT64_MAX)) Fail("integer out of range");
+  return m == kUnsigned ? static_cast<int64_t>(v) : -static_cast<int64_t>(v) - 1;
+}
+
+std::string Reader::Bytes() { return std::string(Take(Head(kBytes))); }
+std::string Reader::Text() { return std::string(Take(Head(kText))); }
+
+uint64_t Reader::ArrayHead() {
+  const uint64_t n = Head(kArray);
+  if (n > data_.size() - pos_) Fail("array longer than the message");
+  return n;
+}
+
+uint64_t Reader::MapHead() {
+  const uint64_t n = Head(kMap);
+  if (n > (data_.size() - pos_) / 2) Fail("map longer than the message");
+  return n;
+}
+
+uint64_t Reader::Tag() { return Head(kTag); }
+
+bool Reader::Bool() {
+  const uint8_t b = Byte();
+  if (b == 0xF5) return true;
+  if (b == 0xF4) return false;
+  --pos_;
+  Fail("Boolean expected");
+}
+
+void Reader::Null() {
+  if (Byte() != 0xF6) --pos_, Fail("null expected");
+}
+
+void Reader::Undefined() {
+  if (Byte() != 0xF7) --pos_, Fail("undefined expected");
+}
+
+double Reader::Double() {
+  const uint8_t b = Byte();
+  if (b == 0xFB) {
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = (bits << 8) | Byte();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  if (b == 0xFA) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits = (bits << 8) | Byte();
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  if (b == 0xF9) {
+    const uint16_t h = static_cast<uint16_t>((Byte() << 8) | Byte());
+    const int exp = (h >> 10) & 0x1F, mant = h & 0x3FF;
+    double v = exp == 0 ? std::ldexp(mant, -24)
+               : exp == 31 ? (mant ? NAN : INFINITY)
+                           : std::ldexp(mant + 1024, exp - 25);
+    return (h & 0x8000) ? -v : v;
+  }
+  --pos_;
+  Fail("float expected");
+}
+
+void Reader::Enter() {
+  if (++depth_ > kMaxDepth) Fail("nesting too deep");
+}
+
+void Reader::Skip() {
+  Enter();
+  const Major m = PeekMajor();
+  switch (m) {
+    case kUnsigned:
+    case kNegative: Head(m); break;
+    case kBytes:
+    case kText: Take(Head(m)); break;
+    case kArray:
+      for (uint64_t n = ArrayHead(); n > 0; --n) Skip();
+      break;
+    case kMap:
+      for (uint64_t n = MapHead(); n > 0; --n) Skip(), Skip();
+      break;
+    case kTag:
+      Tag();
+      Skip();
+      break;
+    case kSimple: {
+      const uint8_t b = Byte();
+      const uint8_t info = b & 0x1F;
+      if (info == 24) Byte();
+      else if (info == 25) Take(2);
+      else if (info == 26) Take(4);
+      else if (info == 27) Take(8);
+      else if (info > 27) Fail("reserved simple value");
+      break;
+    }
+  }
+  Leave();
+}
+
+void Reader::ExpectEnd() const {
+  if (pos_ != data_.size()) Fail("bytes after the end of the message");
+}
+
+}  // namespace quorix::cbor

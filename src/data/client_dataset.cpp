@@ -1,0 +1,247 @@
+#include "data/client_dataset.h"
+
+#include <algorithm>
+
+#include "data/dcom_connection.h"
+#include "platform/error.h"
+
+namespace quorix {
+
+TClientDataSet::TClientDataSet(std::string name) : TDataSet(std::move(name)) {}
+
+void TClientDataSet::SetCommandText(const std::string& text) {
+  commandText_ = text;
+  params_.RebuildFrom(text);
+}
+
+void TClientDataSet::CreateDataSet() {
+  CheckInactive();
+  DataPacket packet;
+  packet.fields = FieldDefs();
+  if (packet.fields.empty()) {
+    for (int i = 0; i < FieldCount(); ++i) {
+      const TField& f = Fields(i);
+      if (f.IsDataField())
+        packet.fields.push_back({f.FieldName(), f.DataType(), f.Size(), f.Required, f.ReadOnly});
+    }
+  }
+  if (packet.fields.empty()) throw DatabaseError("Field definitions are missing");
+  if (const TIndexDef* key = IndexDefs().PrimaryIndex()) {
+    size_t start = 0;
+    while (start <= key->Fields.size()) {
+      const size_t end = std::min(key->Fields.find(';', start), key->Fields.size());
+      if (end > start) packet.keyFields.push_back(key->Fields.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  pendingPacket_ = std::move(packet);
+  Open();
+}
+
+DataPacket TClientDataSet::InternalOpen() {
+  if (pendingPacket_) {
+    DataPacket packet = std::move(*pendingPacket_);
+    pendingPacket_.reset();
+    return packet;
+  }
+  if (ProviderName.empty() || !remoteServer_)
+    throw DatabaseError("Missing data provider or data packet");
+  return remoteServer_->AppServer().GetRecords(ProviderName, commandText_,
+                                               params_.ToParamValues());
+}
+
+void TClientDataSet::InternalClose() {
+  changes_.clear();
+  pendingPacket_.reset();
+}
+
+void TClientDataSet::WriteRecord(UpdateKind kind, const Record* before, Record* after) {
+  if (!LogChanges) return;
+  switch (kind) {
+    case UpdateKind::Insert:
+      changes_[after->id] = Change{UpdateKind::Insert, ++changeOrder_, {}, {}, 0};
+      break;
+    case UpdateKind::Modify: {
+      auto it = changes_.find(after->id);
+      if (it == changes_.end()) {
+        if (before && before->values == after->values) return;  // nothing changed
+        changes_[after->id] = Change{UpdateKind::Modify, ++changeOrder_, before->values, {}, 0};
+      } else if (it->second.kind == UpdateKind::Modify && it->second.original == after->values) {
+        changes_.erase(it);  // back to what was read
+      }
+      break;
+    }
+    case UpdateKind::Delete: {
+      auto it = changes_.find(before->id);
+      if (it != changes_.end() && it->second.kind == UpdateKind::Insert) {
+        changes_.erase(it);  // never reached the server
+        return;
+      }
+      Change c;
+      c.kind = UpdateKind::Delete;
+      c.order = it == changes_.end() ? ++changeOrder_ : it->second.order;
+      c.original = it == changes_.end() ? before->values : it->second.original;
+      c.deleted = *before;
+      c.position = static_cast<size_t>(std::max(RowIndexOf(before->id), 0));
+      changes_[before->id] = std::move(c);
+      break;
+    }
+  }
+}
+
+const std::vector<Variant>* TClientDataSet::OriginalValues(uint64_t id) const {
+  const auto it = changes_.find(id);
+  if (it == changes_.end() || it->second.kind == UpdateKind::Insert) return nullptr;
+  return &it->second.original;
+}
+
+UpdateStatus TClientDataSet::GetUpdateStatus() const {
+  const TBookmark id = GetBookmark();
+  const auto it = changes_.find(id);
+  if (it == changes_.end()) return UpdateStatus::Unmodified;
+  switch (it->second.kind) {
+    case UpdateKind::Insert: return UpdateStatus::Inserted;
+    case UpdateKind::Delete: return UpdateStatus::Deleted;
+    case UpdateKind::Modify: return UpdateStatus::Modified;
+  }
+  return UpdateStatus::Unmodified;
+}
+
+std::vector<std::pair<uint64_t, const TClientDataSet::Change*>> TClientDataSet::OrderedChanges()
+    const {
+  std::vector<std::pair<uint64_t, const Change*>> out;
+  for (const auto& [id, c] : changes_) out.emplace_back(id, &c);
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+  return out;
+}
+
+Delta TClientDataSet::GetDelta() const {
+  Delta delta;
+  delta.fields = FieldDefs();
+  if (const TIndexDef* key = IndexDefs().PrimaryIndex()) {
+    size_t start = 0;
+    while (start <= key->Fields.size()) {
+      const size_t end = std::min(key->Fields.find(';', start), key->Fields.size());
+      if (end > start) delta.keyFields.push_back(key->Fields.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  for (const auto& [id, c] : OrderedChanges()) {
+    DeltaRecord rec;
+    rec.kind = c->kind;
+    if (c->kind != UpdateKind::Insert) rec.oldValues = c->original;
+    if (c->kind != UpdateKind::Delete) {
+      const int row = RowIndexOf(id);
+      const auto& current = Rows()[static_cast<size_t>(row)].values;
+      if (c->kind == UpdateKind::Insert) {
+        rec.newValues = current;
+      } else {
+        rec.newValues.assign(current.size(), Variant());
+        for (size_t i = 0; i < current.size(); ++i)
+          if (i >= c->original.size() || !(current[i] == c->original[i]))
+            rec.newValues[i] = current[i].IsEmpty() ? Variant::Null() : current[i];
+      }
+    }
+    delta.records.push_back(std::move(rec));
+  }
+  return delta;
+}
+
+int TClientDataSet::ApplyUpdates(int maxErrors) {
+  CheckActive();
+  CheckBrowseMode();
+  if (changes_.empty()) return 0;
+  if (ProviderName.empty() || !remoteServer_)
+    throw DatabaseError("Missing data provider or data packet");
+  const auto ordered = OrderedChanges();
+  std::vector<uint64_t> ids;
+  for (const auto& [id, c] : ordered) ids.push_back(id);
+  const std::vector<UpdateError> errors =
+      remoteServer_->AppServer().ApplyUpdates(ProviderName, commandText_, GetDelta(), maxErrors);
+
+  std::vector<uint64_t> refused;
+  for (const UpdateError& e : errors)
+    if (e.recordIndex >= 0 && static_cast<size_t>(e.recordIndex) < ids.size())
+      refused.push_back(ids[static_cast<size_t>(e.recordIndex)]);
+  const bool rolledBack = maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors;
+  if (!rolledBack) {
+    for (uint64_t id : ids)
+      if (std::find(refused.begin(), refused.end(), id) == refused.end()) changes_.erase(id);
+  }
+  RowsChanged();
+
+  for (const UpdateError& e : errors) {
+    if (e.recordIndex < 0 || static_cast<size_t>(e.recordIndex) >= ids.size()) continue;
+    const uint64_t id = ids[static_cast<size_t>(e.recordIndex)];
+    const auto it = changes_.find(id);
+    if (it == changes_.end()) continue;
+    const UpdateKind kind = it->second.kind;
+    if (State() == DataSetState::Edit || State() == DataSetState::Insert) Cancel();
+    if (kind != UpdateKind::Delete && PositionOn(id)) Notify(DataEvent::Scroll);
+    ReconcileAction action = ReconcileAction::Skip;
+    if (OnReconcileError) {
+      // A refused deletion is not among the rows: its fields read the deleted record.
+      Record deleted = kind == UpdateKind::Delete ? it->second.deleted : Record{};
+      if (kind == UpdateKind::Delete) deleted.values = it->second.original, ShowRecord(&deleted);
+      try {
+        OnReconcileError(*this, EReconcileError(e.message, e.errorCode), kind, action);
+      } catch (...) {
+        ShowRecord(nullptr);
+        throw;
+      }
+      ShowRecord(nullptr);
+    }
+    if (action == ReconcileAction::Abort) break;
+    if (action == ReconcileAction::Cancel || action == ReconcileAction::Refresh) {
+      if (State() == DataSetState::Edit) Cancel();
+      Revert(id);
+    }
+  }
+  return static_cast<int>(errors.size());
+}
+
+void TClientDataSet::Revert(uint64_t id) {
+  const auto it = changes_.find(id);
+  if (it == changes_.end()) return;
+  Change c = std::move(it->second);
+  changes_.erase(it);
+  const int row = RowIndexOf(id);
+  switch (c.kind) {
+    case UpdateKind::Insert:
+      if (row >= 0) RemoveRow(static_cast<size_t>(row));
+      break;
+    case UpdateKind::Modify:
+      if (row >= 0) {
+        Record r = Rows()[static_cast<size_t>(row)];
+        r.values = c.original;
+        RestoreRow(static_cast<size_t>(row), std::move(r));
+      }
+      break;
+    case UpdateKind::Delete:
+      c.deleted.values = c.original;
+      RestoreRow(c.position, std::move(c.deleted));
+      break;
+  }
+  RowsChanged();
+}
+
+void TClientDataSet::CancelUpdates() {
+  CheckActive();
+  Cancel();
+  auto ordered = OrderedChanges();
+  std::vector<uint64_t> ids;
+  for (const auto& [id, c] : ordered) ids.push_back(id);
+  std::reverse(ids.begin(), ids.end());
+  for (uint64_t id : ids) Revert(id);
+}
+
+void TClientDataSet::RevertRecord() {
+  CheckActive();
+  Cancel();
+  Revert(GetBookmark());
+}
+
+void TClientDataSet::MergeChangeLog() { changes_.clear(); }
+
+}  // namespace quorix

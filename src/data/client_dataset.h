@@ -1,0 +1,101 @@
+#pragma once
+// TClientDataSet: a dataset filled from a named provider of the application server (through a
+// connection), or created in memory, or loaded from an XML data packet. Every posted and deleted
+// record is kept in a change log until ApplyUpdates sends it as a delta.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "data/dataset.h"
+#include "data/params.h"
+#include "data/reconcile.h"
+
+namespace quorix {
+
+class SDCOMConnection;
+
+enum class UpdateStatus : uint8_t { Unmodified, Modified, Inserted, Deleted };
+
+class TClientDataSet : public TDataSet {
+ public:
+  using ReconcileErrorEvent = std::function<void(TClientDataSet& dataSet, const EReconcileError& e,
+                                                 UpdateKind kind, ReconcileAction& action)>;
+
+  explicit TClientDataSet(std::string name = {});
+
+  // The connection whose application server holds the provider (not owned).
+  SDCOMConnection* RemoteServer() const { return remoteServer_; }
+  void SetRemoteServer(SDCOMConnection* connection) { remoteServer_ = connection; }
+  std::string ProviderName;
+  bool StoreDefs = false;
+
+  // The statement sent with every open; it replaces the provider's own. Setting it rebuilds
+  // Params from its ":name" markers (same-named params keep their values; an empty statement
+  // clears them).
+  const std::string& CommandText() const { return commandText_; }
+  virtual void SetCommandText(const std::string& text);
+  TParams& Params() { return params_; }
+  const TParams& Params() const { return params_; }
+
+  // Opens an empty in-memory dataset with FieldDefs (or the persistent data fields).
+  void CreateDataSet();
+
+  // ---- the change log
+  // When false, posts and deletions change the rows without being logged.
+  bool LogChanges = true;
+  // Records with a pending change (inserted, modified or deleted).
+  int ChangeCount() const { return static_cast<int>(changes_.size()); }
+  UpdateStatus GetUpdateStatus() const;
+  // The pending changes as the server receives them.
+  Delta GetDelta() const;
+  // Posts an edit in progress, then sends the pending changes to the provider. Accepted records
+  // leave the log (all of them stay when the server refused more than maxErrors, maxErrors >= 0,
+  // since it then rolled back); every refused record goes to OnReconcileError positioned on the
+  // record. Returns the number of refused records. Throws DatabaseError without a provider, and
+  // whatever the server or the handler throws.
+  int ApplyUpdates(int maxErrors);
+  // Undoes every pending change.
+  void CancelUpdates();
+  // Undoes the pending change of the current record.
+  void RevertRecord();
+  // Forgets the log and keeps the rows as they stand.
+  void MergeChangeLog();
+  ReconcileErrorEvent OnReconcileError;
+
+  // ---- XML data packets (DATAPACKET Version="2.0"); the rows as they stand, without the log.
+  // Throw Error for a file that cannot be written or read, DatabaseError for a bad packet.
+  std::string XMLData();
+  void SetXMLData(const std::string& xml);  // closes and opens on the packet
+  void SaveToFile(const std::string& path);
+  void LoadFromFile(const std::string& path);
+
+ protected:
+  DataPacket InternalOpen() override;
+  void InternalClose() override;
+  void WriteRecord(UpdateKind kind, const Record* before, Record* after) override;
+  bool HasPendingChanges() const override { return !changes_.empty(); }
+  const std::vector<Variant>* OriginalValues(uint64_t id) const override;
+
+ private:
+  struct Change {
+    UpdateKind kind = UpdateKind::Modify;
+    uint64_t order = 0;
+    std::vector<Variant> original;  // Modify and Delete: the record as it was read
+    Record deleted;                 // Delete: the record, to put back on undo
+    size_t position = 0;            // Delete: where it stood in the rows
+  };
+  std::vector<std::pair<uint64_t, const Change*>> OrderedChanges() const;
+  void Revert(uint64_t id);
+  DataPacket CurrentPacket() const;
+
+  SDCOMConnection* remoteServer_ = nullptr;
+  std::string commandText_;
+  TParams params_;
+  std::map<uint64_t, Change> changes_;
+  uint64_t changeOrder_ = 0;
+  std::optional<DataPacket> pendingPacket_;
+};
+
+}  // namespace quorix

@@ -1,0 +1,64 @@
+// The XML data packet methods of TClientDataSet.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "data/client_dataset.h"
+#include "data/xml_data_packet.h"
+#include "platform/error.h"
+
+namespace quorix {
+
+DataPacket TClientDataSet::CurrentPacket() const {
+  DataPacket packet;
+  packet.fields = FieldDefs();
+  if (const TIndexDef* key = IndexDefs().PrimaryIndex()) {
+    size_t start = 0;
+    while (start <= key->Fields.size()) {
+      const size_t end = std::min(key->Fields.find(';', start), key->Fields.size());
+      if (end > start) packet.keyFields.push_back(key->Fields.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  for (const Record& r : Rows()) packet.rows.push_back(r.values);
+  return packet;
+}
+
+std::string TClientDataSet::XMLData() {
+  CheckActive();
+  CheckBrowseMode();
+  return PacketToXml(CurrentPacket());
+}
+
+void TClientDataSet::SetXMLData(const std::string& xml) {
+  DataPacket packet = XmlToPacket(xml);
+  Close();
+  pendingPacket_ = std::move(packet);
+  Open();
+}
+
+void TClientDataSet::SaveToFile(const std::string& path) {
+  const std::string xml = XMLData();
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) throw Error("Cannot create file \"" + path + "\"");
+    out << xml;
+    if (!out.flush()) throw Error("Cannot write file \"" + path + "\"");
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    throw Error("Cannot create file \"" + path + "\"");
+  }
+}
+
+void TClientDataSet::LoadFromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Error("Cannot open file \"" + path + "\"");
+  std::ostringstream text;
+  text << in.rdbuf();
+  SetXMLData(text.str());
+}
+
+}  // namespace quorix

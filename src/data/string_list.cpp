@@ -1,0 +1,86 @@
+#include "data/string_list.h"
+
+#include "platform/error.h"
+
+namespace quorix {
+
+const std::string& TStringList::operator[](int index) const {
+  if (index < 0 || index >= Count())
+    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+  return lines_[static_cast<size_t>(index)];
+}
+
+std::string TStringList::Text() const {
+  std::string text;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (i) text += '\n';
+    text += lines_[i];
+  }
+  return text;
+}
+
+void TStringList::SetText(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool any = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    any = true;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+      any = false;
+    } else {
+      line += c;
+    }
+  }
+  if (any) lines.push_back(line);
+  Assign(lines);
+}
+
+void TStringList::Assign(const std::vector<std::string>& lines) {
+  lines_ = lines;
+  Changed();
+}
+
+void TStringList::Add(const std::string& line) {
+  lines_.push_back(line);
+  Changed();
+}
+
+void TStringList::Insert(int index, const std::string& line) {
+  if (index < 0 || index > Count())
+    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+  lines_.insert(lines_.begin() + index, line);
+  Changed();
+}
+
+void TStringList::Delete(int index) {
+  (void)(*this)[index];
+  lines_.erase(lines_.begin() + index);
+  Changed();
+}
+
+void TStringList::Clear() {
+  if (lines_.empty()) return;
+  lines_.clear();
+  Changed();
+}
+
+void TStringList::EndUpdate() {
+  if (updating_ > 0 && --updating_ == 0 && pending_) {
+    pending_ = false;
+    if (OnChange) OnChange();
+  }
+}
+
+void TStringList::Changed() {
+  if (updating_ > 0) {
+    pending_ = true;
+    return;
+  }
+  if (OnChange) OnChange();
+}
+
+}  // namespace quorix
