@@ -13,9 +13,13 @@ int RunGuarded(int (*run)(const Args&), const Args& args);
 
 int Version(const Args& args);
 int Criteria(const Args& args);
+int Period(const Args& args);
+int Eval(const Args& args);
 
 }  // namespace qz
 
 #define QZ_COMMANDS \
   QZ_COMMAND("version", qz::Version, "version") \
-  QZ_COMMAND("criteria", qz::Criteria, "criteria [--] TEXT")
+  QZ_COMMAND("criteria", qz::Criteria, "criteria [--] TEXT") \
+  QZ_COMMAND("period", qz::Period, "period [--server DATETIME] [--client DATE] [--previous START,END] CODE") \
+  QZ_COMMAND("eval", qz::Eval, "eval [--var NAME=VALUE]... [--] FORMULA")
