@@ -87,8 +87,10 @@ ParsedCommandLine ParseMenuCommandLine(const std::vector<std::string>& args,
   app.add_option("--type", o.userType, "user type C, D or A (auditor)")->capture_default_str();
   app.add_option("--session", o.session, "session text handed to the program");
   bool history = false;
-  app.add_flag("--history", history, "open on the stored history instead of recalculating");
-  app.add_flag("--online", "recalculate on opening (the default)");
+  bool online = false;
+  auto* historyFlag =
+      app.add_flag("--history", history, "open on the stored history instead of recalculating");
+  app.add_flag("--online", online, "recalculate on opening (the default)")->excludes(historyFlag);
   AddCommonOptions(app, o);
   out = Run(app, args, out);
   if (out.message) return out;

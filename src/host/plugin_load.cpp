@@ -1,6 +1,5 @@
 #include "host/plugin_load.h"
 
-#include "data/dtm_gn_libre.h"
 #include "host/application.h"
 #include "host/launch_params.h"
 
@@ -32,7 +31,6 @@ uintptr_t LoadPlugin(TApplication& app, const std::array<std::string, 9>& argume
   StoreLaunchArguments(arguments, launch);
   app.Reset();
   try {
-    m.DtmGnLibre = std::make_unique<TDtmGnLibre>();
     m.DtmZelmi = std::make_unique<TDtmZelmiSession>(app, launch, services);
     m.DtmZelmi->DataModuleCreate();
   } catch (const std::exception& e) {
@@ -51,7 +49,6 @@ void UnloadPlugin(TApplication&) {
     m.DtmZelmi->FreePanel();
     m.DtmZelmi.reset();  // frees the indicator and variable modules first
   }
-  m.DtmGnLibre.reset();
 }
 
 }  // namespace quorix

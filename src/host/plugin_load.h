@@ -12,13 +12,11 @@
 namespace quorix {
 
 class TApplication;
-class TDtmGnLibre;
 
 // The modules of a load, owned by the application object.
 struct LoadedModules {
   LoadedModules();
   ~LoadedModules();
-  std::unique_ptr<TDtmGnLibre> DtmGnLibre;
   // Holds the variable and indicator modules (made with it, freed before it).
   std::unique_ptr<TDtmZelmiSession> DtmZelmi;
 };

@@ -154,7 +154,7 @@ void TDtmZelmiSession::ConfigurarConexion() {
   const std::string kind = launch_.gStTipoConex;
   const std::string server = launch_.gStServidor;
   auto open = services_.openServer;
-  c.SetAppServerFactory([open, kind, server] { return open(kind, server); });
+  c.SetTransport([open, kind, server](const SDCOMConnection&) { return open(kind, server); });
 }
 
 Variant TDtmZelmiSession::ProgramLogin(int& code) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/app_server.h"
+#include "data/s_client_dataset.h"  // engine/dtm_zelmi.h names SClientDataSet
 #include "engine/dtm_zelmi.h"
 #include "host/launch_params.h"
 #include "host/panel_window.h"
