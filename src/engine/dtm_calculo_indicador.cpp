@@ -8,7 +8,7 @@ namespace quorix {
 TDtmCalculoIndicador::TDtmCalculoIndicador(TDtmZelmi& zelmi) : zelmi_(zelmi) {
   QryIgVaria_.SetName("QryIgVaria");
   QryIgVaria_.SetRemoteServer(&zelmi_.DCOMCnction());
-  QryIgVaria_.SetProviderName("DtsPIgVaria");
+  QryIgVaria_.ProviderName = "DtsPIgVaria";
   QryIgVaria_.SetCommandText("select  * from IG_VARIA where  COD_EMPR = :P_COD_EMPR");
   QryIgVaria_.Params().ParamByName("P_COD_EMPR").SetDataType(FieldType::SmallInt);
   QryIgVaria_.SetFilter("COD_EMPR <> 0");
@@ -16,7 +16,7 @@ TDtmCalculoIndicador::TDtmCalculoIndicador(TDtmZelmi& zelmi) : zelmi_(zelmi) {
 
   QryIgHVari_.SetName("QryIgHVari");
   QryIgHVari_.SetRemoteServer(&zelmi_.DCOMCnction());
-  QryIgHVari_.SetProviderName("DtsPIgHistov");
+  QryIgHVari_.ProviderName = "DtsPIgHistov";
   QryIgHVari_.SetCommandText("SELECT * FROM IG_HISTT");
 
   MthPrsrHistorico.SetOnGetVar([this](TMathParser& sender, std::string_view name,
@@ -45,8 +45,8 @@ void TDtmCalculoIndicador::MthPrsrHistoricoGetVar(TMathParser&, const std::strin
 }
 
 bool TDtmCalculoIndicador::BuscarEnLinea(const std::string& name, Variant& v) {
-  if (!QryIgHVari_.Locate("COD_VARI", Variant(name), {})) {
-    if (QryIgVaria_.Locate("COD_VARI", Variant(name), {})) {
+  if (!QryIgHVari_.Locate("COD_VARI", Variant(name))) {
+    if (QryIgVaria_.Locate("COD_VARI", Variant(name))) {
       // Computed for its own period; the period stays at this variable's until the next item.
       zelmi_.CalcularFrecuencia(QryIgVaria_.FieldByName("TFR_MEDI").Value(),
                                 QryIgVaria_.FieldByName("FRE_MEDI").Value());
@@ -54,7 +54,7 @@ bool TDtmCalculoIndicador::BuscarEnLinea(const std::string& name, Variant& v) {
       QryIgHVari_.Close();
       QryIgHVari_.Open();
     }
-    if (!QryIgHVari_.Locate("COD_VARI", Variant(name), {})) {
+    if (!QryIgHVari_.Locate("COD_VARI", Variant(name))) {
       throw Error("Variable " + name + " No Existe en la Base de Datos!!!");
     }
   }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "data/client_dataset.h"
+#include "data/s_client_dataset.h"
 #include "engine/math_parser.h"
 #include "platform/variant.h"
 

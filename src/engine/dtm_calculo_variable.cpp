@@ -22,7 +22,7 @@ std::string Mayusculas(std::string text) {
 TDtmCalculoVariable::TDtmCalculoVariable(TDtmZelmi& zelmi) : zelmi_(zelmi) {
   QryIgVaria_.SetName("QryIgVaria");
   QryIgVaria_.SetRemoteServer(&zelmi_.DCOMCnction());
-  QryIgVaria_.SetProviderName("DtsPIgVaria");
+  QryIgVaria_.ProviderName = "DtsPIgVaria";
   QryIgVaria_.SetCommandText("select  * from IG_VARIA where  COD_EMPR = :P_COD_EMPR");
   QryIgVaria_.Params().ParamByName("P_COD_EMPR").SetDataType(FieldType::SmallInt);
   QryIgVaria_.SetFilter("COD_EMPR <> 0");
@@ -30,7 +30,7 @@ TDtmCalculoVariable::TDtmCalculoVariable(TDtmZelmi& zelmi) : zelmi_(zelmi) {
 
   QryVariable_.SetName("QryVariable");
   QryVariable_.SetRemoteServer(&zelmi_.DCOMCnction());
-  QryVariable_.SetProviderName("DtsPVariable");
+  QryVariable_.ProviderName = "DtsPVariable";
 }
 
 TDtmCalculoVariable::~TDtmCalculoVariable() = default;
@@ -42,13 +42,11 @@ void TDtmCalculoVariable::AbrirQueryVariables(int pSmCodEmpr) {
 }
 
 void TDtmCalculoVariable::IniciarCorrida(bool usarMemo) {
-  corridaAbierta_ = true;
   usarMemo_ = usarMemo;
   memo_.clear();
 }
 
 void TDtmCalculoVariable::TerminarCorrida() {
-  corridaAbierta_ = false;
   usarMemo_ = false;
   memo_.clear();
 }
@@ -73,7 +71,7 @@ void TDtmCalculoVariable::MthPrsrVariableGetVar(TMathParser&, const std::string&
 }
 
 bool TDtmCalculoVariable::EvaluarVariable(const std::string& name, Variant& v) {
-  if (!QryIgVaria_.Locate("COD_VARI", Variant(name), {})) {
+  if (!QryIgVaria_.Locate("COD_VARI", Variant(name))) {
     throw Error("Variable " + name + " No Existe en la Base de Datos!!!");
   }
   const VariableChain::Link link = chain_.Enter(name);

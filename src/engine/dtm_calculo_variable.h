@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "data/client_dataset.h"
+#include "data/s_client_dataset.h"
 #include "engine/variable_chain.h"
 #include "platform/variant.h"
 
@@ -55,7 +55,6 @@ class TDtmCalculoVariable {
   SClientDataSet QryVariable_;
   VariableChain chain_;
 
-  bool corridaAbierta_ = false;
   bool usarMemo_ = false;
   // (statement, start, end, company) -> first value
   std::map<std::tuple<std::string, double, double, int>, Variant> memo_;

@@ -15,13 +15,13 @@ void Preparar(SClientDataSet& qry, const char* name, SDCOMConnection& conn, cons
               const char* statement) {
   qry.SetName(name);
   qry.SetRemoteServer(&conn);
-  qry.SetProviderName(provider);
+  qry.ProviderName = provider;
   if (statement) qry.SetCommandText(statement);
 }
 
 void Reemplazar(SClientDataSet& qry, const SqlLines& lines) {
   qry.Close();
-  qry.SQL().Assign(lines);
+  qry.SetSQL(lines);
 }
 
 // Closes the run of the variable module whatever way the run ends.
@@ -48,7 +48,7 @@ TDtmZelmi::TDtmZelmi(const IClock* reloj) : reloj_(reloj ? reloj : &kRelojSistem
   Preparar(QryIgHisto_, "QryIgHisto", DCOMCnction_, "DtsPIgHisto", nullptr);
   Preparar(QryLHisto_, "QryLHisto", DCOMCnction_, "DtsPLHisto", "SELECT * FROM IG_HISTT");
   Preparar(QryInsHisto_, "QryInsHisto", DCOMCnction_, "DtsPInsHisto", "SELECT * FROM IG_HISTT");
-  QryInsHisto_.SetSMainTable("IG_HISTT");
+  QryInsHisto_.SMainTable = "IG_HISTT";
   Preparar(QryTemporal_, "QryTemporal", DCOMCnction_, "DtsPTemporal", nullptr);
   variable_ = std::make_unique<TDtmCalculoVariable>(*this);
   indicador_ = std::make_unique<TDtmCalculoIndicador>(*this);
@@ -131,7 +131,7 @@ void TDtmZelmi::InsertarFila(const std::string& codigo, const char* tipo, const 
     QryInsHisto_.FieldByName("VAL_ANTE").SetValue(valor);
     QryInsHisto_.Post();
   } catch (...) {
-    if (QryInsHisto_.State() != TDataSetState::Browse) QryInsHisto_.Cancel();
+    if (QryInsHisto_.State() != DataSetState::Browse) QryInsHisto_.Cancel();
     if (QryInsHisto_.ChangeCount() > 0) QryInsHisto_.CancelUpdates();
     throw;
   }

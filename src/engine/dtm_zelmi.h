@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "data/client_dataset.h"
+#include "data/s_client_dataset.h"
 #include "data/dcom_connection.h"
 #include "engine/frequency.h"
 #include "platform/clock.h"
