@@ -15,6 +15,7 @@ int Version(const Args& args);
 int Criteria(const Args& args);
 int Period(const Args& args);
 int Eval(const Args& args);
+int Date(const Args& args);
 
 }  // namespace qz
 
@@ -22,4 +23,5 @@ int Eval(const Args& args);
   QZ_COMMAND("version", qz::Version, "version") \
   QZ_COMMAND("criteria", qz::Criteria, "criteria [--] TEXT") \
   QZ_COMMAND("period", qz::Period, "period [--server DATETIME] [--client DATE] [--previous START,END] CODE") \
-  QZ_COMMAND("eval", qz::Eval, "eval [--var NAME=VALUE]... [--] FORMULA")
+  QZ_COMMAND("eval", qz::Eval, "eval [--var NAME=VALUE]... [--] FORMULA") \
+  QZ_COMMAND("date", qz::Date, "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE")

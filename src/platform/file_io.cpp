@@ -59,7 +59,7 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view content
   };
   // Keep the permissions of the file being replaced; a new file is private to its user (0600, as
   // the temporary file is created), since everything under QUORIX_HOME belongs to one user.
-  struct stat st{};
+  struct stat st {};
   const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
   if (::fchmod(fd, mode) != 0) abandon("Cannot set permissions of", errno);
   size_t done = 0;
@@ -92,7 +92,8 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view content
 
 FileLock::FileLock(const std::filesystem::path& lock_path) {
   std::error_code ec;
-  if (!lock_path.parent_path().empty()) std::filesystem::create_directories(lock_path.parent_path(), ec);
+  if (!lock_path.parent_path().empty())
+    std::filesystem::create_directories(lock_path.parent_path(), ec);
   fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) Fail("Cannot open lock file", lock_path, errno);
   while (::flock(fd_, LOCK_EX) != 0) {

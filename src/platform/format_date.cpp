@@ -5,8 +5,8 @@
 namespace quorix {
 namespace {
 
-constexpr const char* kLongMonths[] = {"enero",  "febrero", "marzo",      "abril",
-                                       "mayo",   "junio",   "julio",      "agosto",
+constexpr const char* kLongMonths[] = {"enero",      "febrero", "marzo",     "abril",
+                                       "mayo",       "junio",   "julio",     "agosto",
                                        "septiembre", "octubre", "noviembre", "diciembre"};
 constexpr const char* kShortMonths[] = {"ene", "feb", "mar", "abr", "may", "jun",
                                         "jul", "ago", "sep", "oct", "nov", "dic"};
@@ -83,17 +83,25 @@ class Formatter {
       const int n = static_cast<int>(run);
       switch (lc) {
         case 'd':
-          if (n <= 2) out_ += Number(date_.day, n);
-          else if (n == 3) out_ += ShortDayName(DayOfWeek(value_));
-          else if (n == 4) out_ += LongDayName(DayOfWeek(value_));
-          else if (depth == 0) Run(n == 5 ? kShortDate : kLongDate, depth + 1);
+          if (n <= 2)
+            out_ += Number(date_.day, n);
+          else if (n == 3)
+            out_ += ShortDayName(DayOfWeek(value_));
+          else if (n == 4)
+            out_ += LongDayName(DayOfWeek(value_));
+          else if (depth == 0)
+            Run(n == 5 ? kShortDate : kLongDate, depth + 1);
           after_hour = false;
           break;
         case 'm':
-          if (after_hour && n <= 2) out_ += Number(time_.minute, n);
-          else if (n <= 2) out_ += Number(date_.month, n);
-          else if (n == 3) out_ += ShortMonthName(date_.month);
-          else out_ += LongMonthName(date_.month);
+          if (after_hour && n <= 2)
+            out_ += Number(time_.minute, n);
+          else if (n <= 2)
+            out_ += Number(date_.month, n);
+          else if (n == 3)
+            out_ += ShortMonthName(date_.month);
+          else
+            out_ += LongMonthName(date_.month);
           after_hour = false;
           break;
         case 'y':
@@ -126,7 +134,8 @@ class Formatter {
         case 'c':
           if (depth == 0) {
             Run(kShortDate, depth + 1);
-            if (time_.hour != 0 || time_.minute != 0 || time_.second != 0 || time_.millisecond != 0) {
+            if (time_.hour != 0 || time_.minute != 0 || time_.second != 0 ||
+                time_.millisecond != 0) {
               out_ += ' ';
               Run(kLongTime, depth + 1);
             }

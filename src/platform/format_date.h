@@ -28,8 +28,8 @@ std::string FormatDateTime(std::string_view mask, TDateTime value,
                            const FormatSettings& settings = {});
 
 // Spanish names: month 1..12, day of week 1 = Sunday .. 7 = Saturday; "" outside the range.
-std::string LongMonthName(int month);   // "enero"
-std::string ShortMonthName(int month);  // "ene"
+std::string LongMonthName(int month);       // "enero"
+std::string ShortMonthName(int month);      // "ene"
 std::string LongDayName(int day_of_week);   // "domingo"
 std::string ShortDayName(int day_of_week);  // "dom"
 

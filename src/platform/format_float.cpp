@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/c_locale.h"
 #include "platform/error.h"
 #include "platform/variant.h"
 
@@ -23,6 +24,7 @@ Decimal ToDecimal(long double value) {
   Decimal d;
   if (value == 0) return d;
   char buf[64];
+  const CNumericScope c_numeric;
   std::snprintf(buf, sizeof buf, "%.*Le", kSignificant - 1, std::fabs(value));
   // "d.dddddddddddddde[+-]x"
   const std::string s = buf;
@@ -61,7 +63,8 @@ void RoundedDigits(long double value, int decimals, std::string& integer, std::s
   // `kept` now holds the digits of positions 1..exponent+decimals.
   const int int_len = exponent;
   if (int_len > 0) {
-    integer = kept.substr(0, static_cast<size_t>(std::min<int>(int_len, static_cast<int>(kept.size()))));
+    integer =
+        kept.substr(0, static_cast<size_t>(std::min<int>(int_len, static_cast<int>(kept.size()))));
     fraction = kept.substr(integer.size());
   } else {
     integer.clear();
@@ -158,7 +161,8 @@ std::string Render(const std::string& section, const Layout& l, const std::strin
     } else if ((c == '0' || c == '#') && !after_point) {
       const int from_right = l.int_placeholders - placeholder;
       if (placeholder == 0)
-        for (int r = len; r > l.int_placeholders; --r) digit_at(r);  // digits the mask has no room for
+        for (int r = len; r > l.int_placeholders; --r)
+          digit_at(r);  // digits the mask has no room for
       if (from_right <= len) digit_at(from_right);
       ++placeholder;
     } else if (c == '0' || c == '#') {

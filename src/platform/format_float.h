@@ -19,7 +19,8 @@ namespace quorix {
 
 // The value formatted with the mask. An empty mask, a value of 1E18 or more in magnitude, an
 // infinity or NaN give the shortest text of the number (FloatToStr).
-std::string FormatFloat(std::string_view mask, long double value, const FormatSettings& settings = {});
+std::string FormatFloat(std::string_view mask, long double value,
+                        const FormatSettings& settings = {});
 
 // Fixed-point text of the value with exactly `decimals` decimals (negative counts as 0), rounded
 // by the same rule, with '.' as the decimal point and no thousands separators; "-" only when the

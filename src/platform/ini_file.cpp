@@ -172,7 +172,8 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     // New keys go after the last value of the section, before trailing blank lines.
     size_t at = s->lines.size();
     while (at > 0 && Trim(s->lines[at - 1].raw).empty()) --at;
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), {raw, k, std::string(value)});
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at),
+                    {raw, k, std::string(value)});
     return true;
   });
 }

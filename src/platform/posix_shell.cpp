@@ -64,8 +64,7 @@ void PosixShell::Start(const std::vector<std::string>& argv) {
   const pid_t pid = Spawn(argv);
   if (wait_) {
     const int status = Wait(pid);
-    if (status != 0)
-      throw Error("'" + argv[0] + "' ended with status " + std::to_string(status));
+    if (status != 0) throw Error("'" + argv[0] + "' ended with status " + std::to_string(status));
     return;
   }
   // Reap the child when it ends, so that no zombie is left behind.

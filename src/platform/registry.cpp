@@ -97,7 +97,8 @@ Store Parse(const std::string& text, const std::filesystem::path& file) {
     if (data.substr(0, 4) == "int:") {
       int64_t n = 0;
       const std::string digits(data.substr(4));
-      if (digits.empty() || digits.find_first_not_of("-0123456789") != std::string::npos) throw bad();
+      if (digits.empty() || digits.find_first_not_of("-0123456789") != std::string::npos)
+        throw bad();
       try {
         n = std::stoll(digits);
       } catch (const std::exception&) {

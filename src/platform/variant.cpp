@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/c_locale.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -54,6 +55,7 @@ std::string FloatToStr(long double value, int digits) {
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return "0";
   // Shortest text with at most `digits` significant digits that reads back to the same value.
+  const CNumericScope c_numeric;
   char buf[64];
   for (int p = 1; p <= digits; ++p) {
     std::snprintf(buf, sizeof buf, "%.*Lg", p, value);
@@ -87,6 +89,7 @@ bool TryStrToInt64(const std::string& text, int64_t& out) {
   if (s.empty()) return false;
   const char* begin = s.c_str();
   if (s.size() > 1 && s[0] == '$') {  // hexadecimal, as the platform reads "$FF"
+    if (s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
     const unsigned long long v = std::strtoull(begin + 1, &end, 16);
@@ -137,7 +140,7 @@ bool TryStrToFloat(const std::string& text, long double& out) {
   }
   if (i != s.size()) return false;
   errno = 0;
-  const long double v = std::strtold(s.c_str(), nullptr);
+  const long double v = ::strtold_l(s.c_str(), nullptr, CLocale());
   if (errno == ERANGE && std::isinf(v)) return false;
   out = v;
   return true;

@@ -11,7 +11,9 @@ struct FloatCase {
   const char* mask;
   long double value;
   const char* text;
-  friend void PrintTo(const FloatCase& c, std::ostream* os) { *os << '"' << c.mask << '"'; }
+  friend void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << '"' << c.mask << "\" => \"" << c.text << '"';
+  }
 };
 
 class FormatFloatTest : public testing::TestWithParam<FloatCase> {};
@@ -21,30 +23,21 @@ TEST_P(FormatFloatTest, WritesTheMask) {
   EXPECT_EQ(FormatFloat(c.mask, c.value), c.text) << c.mask << " " << static_cast<double>(c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Masks, FormatFloatTest, testing::Values(
-    FloatCase{"0.00", 2.675L, "2.68"},  // rounds on the decimal digits, not the binary value
-    FloatCase{"0.00", 0.1 + 0.2, "0.30"},
-    FloatCase{"0.00", -1.005, "-1.01"},
-    FloatCase{"#.##", 0.5, ".5"},
-    FloatCase{"0.##", 5, "5"},
-    FloatCase{"0.0#", 1.25, "1.25"},
-    FloatCase{"0.0#", 1.2, "1.2"},
-    FloatCase{"#,##0.00", 1234567.891, "1,234,567.89"},
-    FloatCase{"#,##0", 999.6, "1,000"},
-    FloatCase{"000", 7, "007"},
-    FloatCase{"0", 123456, "123456"},  // digits beyond the placeholders are kept
-    FloatCase{"#", 0, ""},
-    FloatCase{".00", 12.5, "12.50"},
-    FloatCase{"00-00", 1234, "12-34"},
-    FloatCase{"'$'#,##0.00", -1234.5, "-$1,234.50"},
-    FloatCase{"0.00 \"kg\"", 3, "3.00 kg"},
-    FloatCase{"0.00;(0.00)", -2.5, "(2.50)"},
-    FloatCase{"0.00;(0.00);'cero'", 0, "cero"},
-    FloatCase{"0.00;;'cero'", -0.001, "cero"},  // rounds to zero: the zero section, no sign
-    FloatCase{"0.00;", -3, "-3.00"},            // empty negative section uses the first
-    FloatCase{"0", -0.4, "0"},
-    FloatCase{"", 1.5, "1.5"},
-    FloatCase{"0.00", 1e20, "1E20"}));
+INSTANTIATE_TEST_SUITE_P(
+    Masks, FormatFloatTest,
+    testing::Values(
+        FloatCase{"0.00", 2.675L, "2.68"},  // rounds on the decimal digits, not the binary value
+        FloatCase{"0.00", 0.1 + 0.2, "0.30"}, FloatCase{"0.00", -1.005, "-1.01"},
+        FloatCase{"#.##", 0.5, ".5"}, FloatCase{"0.##", 5, "5"}, FloatCase{"0.0#", 1.25, "1.25"},
+        FloatCase{"0.0#", 1.2, "1.2"}, FloatCase{"#,##0.00", 1234567.891, "1,234,567.89"},
+        FloatCase{"#,##0", 999.6, "1,000"}, FloatCase{"000", 7, "007"},
+        FloatCase{"0", 123456, "123456"},  // digits beyond the placeholders are kept
+        FloatCase{"#", 0, ""}, FloatCase{".00", 12.5, "12.50"}, FloatCase{"00-00", 1234, "12-34"},
+        FloatCase{"'$'#,##0.00", -1234.5, "-$1,234.50"}, FloatCase{"0.00 \"kg\"", 3, "3.00 kg"},
+        FloatCase{"0.00;(0.00)", -2.5, "(2.50)"}, FloatCase{"0.00;(0.00);'cero'", 0, "cero"},
+        FloatCase{"0.00;;'cero'", -0.001, "cero"},  // rounds to zero: the zero section, no sign
+        FloatCase{"0.00;", -3, "-3.00"},            // empty negative section uses the first
+        FloatCase{"0", -0.4, "0"}, FloatCase{"", 1.5, "1.5"}, FloatCase{"0.00", 1e20, "1E20"}));
 
 TEST(FormatFloat, FixedTextRoundsHalfAwayFromZero) {
   EXPECT_EQ(FormatFixed(2.5, 0), "3");
@@ -66,7 +59,9 @@ TEST(FormatFloat, UsesTheSeparatorsOfTheSettings) {
 struct DateCase {
   const char* mask;
   const char* text;
-  friend void PrintTo(const DateCase& c, std::ostream* os) { *os << '"' << c.mask << '"'; }
+  friend void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << '"' << c.mask << "\" => \"" << c.text << '"';
+  }
 };
 
 class FormatDateTest : public testing::TestWithParam<DateCase> {};
@@ -77,6 +72,7 @@ TEST_P(FormatDateTest, WritesTheMask) {
   EXPECT_EQ(FormatDateTime(GetParam().mask, d), GetParam().text) << GetParam().mask;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Masks, FormatDateTest, testing::Values(
     DateCase{"d/m/yy", "5/2/24"},
     DateCase{"dd/mm/yyyy", "05/02/2024"},
@@ -94,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, FormatDateTest, testing::Values(
     DateCase{"dddddd", "lunes, 5 de febrero de 2024"},
     DateCase{"c", "05/02/2024 14:07:09"},
     DateCase{"t|tt", "14:07|14:07:09"}));
+// clang-format on
 
 TEST(FormatDate, SpanishNamesAndSeparators) {
   EXPECT_EQ(FormatDateTime("dddd", EncodeDate(2024, 1, 3)), "miércoles");

@@ -33,7 +33,8 @@ TEST(IniFile, ReadsSectionsKeysAndQuotesWithoutRegardToCase) {
   TempDir dir;
   Write(dir / "textos.ini",
         "; colours of the grid\r\n[GRILLA]\r\nColorFilaA = clYellow \r\nColorFoco=\"  x \"\r\n"
-        "Ancho=12\r\nMal=12a\r\n\r\n[Otra]\r\nNombre=Espa\xF1" "a\r\n");
+        "Ancho=12\r\nMal=12a\r\n\r\n[Otra]\r\nNombre=Espa\xF1"
+        "a\r\n");
   const IniFile ini(dir / "textos.ini");
   EXPECT_EQ(ini.ReadString("grilla", "colorfilaa", "?"), "clYellow");
   EXPECT_EQ(ini.ReadString("GRILLA", "ColorFoco", "?"), "  x ");

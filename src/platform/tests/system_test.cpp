@@ -30,13 +30,17 @@ class EnvScope {
   void Set(const char* name, const char* value) {
     const char* old = std::getenv(name);
     saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~EnvScope() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else ::unsetenv(it->first.c_str());
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
     }
   }
 
@@ -140,7 +144,8 @@ TEST(PosixShell, PassesArgumentsLiterallyAndReportsFailures) {
   const std::string out = (dir / "out").string();
   // The argument reaches the program as one word, never read by a shell.
   const std::string tricky = "a b; echo pwned $(id) 'q' \"x\"";
-  EXPECT_EQ(PosixShell::RunProgram("sh", {"-c", "printf %s \"$1\" > \"$2\"", "sh", tricky, out}), 0);
+  EXPECT_EQ(PosixShell::RunProgram("sh", {"-c", "printf %s \"$1\" > \"$2\"", "sh", tricky, out}),
+            0);
   EXPECT_EQ(ReadFileIfExists(out).value_or(""), tricky);
   EXPECT_EQ(PosixShell::RunProgram("sh", {"-c", "exit 3"}), 3);
   EXPECT_THROW(PosixShell::RunProgram("no-such-program-quorix", {}), Error);

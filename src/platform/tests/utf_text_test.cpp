@@ -24,24 +24,31 @@ TEST(Utf, MalformedInputBecomesReplacementCharacters) {
     std::string bytes;
     std::u16string utf16;
   } const cases[] = {
-      {"a\xFF" "b", u"a\xFFFD" "b"},
-      {"\xC3", u"\xFFFD"},                    // truncated
-      {"\xC0\xAF", u"\xFFFD\xFFFD"},          // overlong
-      {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},  // encoded surrogate
+      {"a\xFF"
+       "b",
+       u"a\xFFFD"
+       "b"},
+      {"\xC3", u"\xFFFD"},                                // truncated
+      {"\xC0\xAF", u"\xFFFD\xFFFD"},                      // overlong
+      {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},  // beyond U+10FFFF
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(IsValidUtf8(c.bytes)) << c.bytes;
     EXPECT_EQ(Utf8ToUtf16(c.bytes), c.utf16) << c.bytes;
   }
-  EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD"));  // a real U+FFFD
+  EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD"));               // a real U+FFFD
   EXPECT_EQ(Utf16ToUtf8(u"x\xD800y"), "x\xEF\xBF\xBDy");  // unpaired surrogate
 }
 
 TEST(Utf, WindowsTextFromFilesIsConverted) {
-  EXPECT_EQ(Cp1252ToUtf8("Espa\xF1" "a \x80"), "España €");
+  EXPECT_EQ(Cp1252ToUtf8("Espa\xF1"
+                         "a \x80"),
+            "España €");
   EXPECT_EQ(FileTextToUtf8("\xEF\xBB\xBFmañana"), "mañana");
-  EXPECT_EQ(FileTextToUtf8("ma\xF1" "ana"), "mañana");
+  EXPECT_EQ(FileTextToUtf8("ma\xF1"
+                           "ana"),
+            "mañana");
 }
 
 TEST(Bstr, CarriesItsByteLengthBeforeTheText) {

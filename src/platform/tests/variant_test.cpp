@@ -33,6 +33,15 @@ TEST(Variant, NumberTextsConvertBothWays) {
   EXPECT_THROW(Variant(1e300).AsInteger(), VariantError);
 }
 
+TEST(Variant, IntegerTextsAcceptHexadecimalDigitsOnly) {
+  EXPECT_EQ(StrToInt(" $FF "), 255);
+  EXPECT_EQ(StrToInt64("-42"), -42);
+  EXPECT_THROW(StrToInt("$-5"), ConvertError);
+  EXPECT_THROW(StrToInt("$ F"), ConvertError);
+  EXPECT_THROW(StrToInt("99999999999"), ConvertError);
+  EXPECT_EQ(FormatIso(ParseDateTime("2024-02-29 08:05:07.5")), "2024-02-29T08:05:07.500");
+}
+
 TEST(Variant, DatesConvertFromIsoAndDayNumbers) {
   EXPECT_EQ(Variant("2024-02-29").AsDateTime(), EncodeDate(2024, 2, 29));
   EXPECT_EQ(Variant(45351.0).AsDateTime().Value(), 45351.0);

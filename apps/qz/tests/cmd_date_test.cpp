@@ -1,0 +1,96 @@
+// Runs the built qz binary and checks what it prints.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_io.h"
+#include "platform/tests/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome RunQz(std::vector<std::string> args) {
+  quorix::testing_support::TempDir dir;
+  const std::string out = (dir / "out").string(), err = (dir / "err").string();
+  args.insert(args.begin(), QZ_BINARY);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  Outcome o;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  o.out = quorix::ReadFileIfExists(out).value_or("");
+  o.err = quorix::ReadFileIfExists(err).value_or("");
+  return o;
+}
+
+TEST(QzDate, PrintsTheResultingDateInIso) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } const cases[] = {
+      {{"date", "sumafecha", "1", "m", "2023-01-31"}, "2023-02-28\n"},
+      {{"date", "sumafecha", "--", "-1", "M", "2024-01-15"}, "2023-12-15\n"},
+      {{"date", "sumafecha", "-1", "M", "2024-01-15"}, "2023-12-15\n"},
+      {{"date", "sumafecha", "--adjust", "0", "D", "2024-02-28"}, "2024-02-29\n"},
+      {{"date", "sumafecha", "0", "D", "2024-02-28", "--adjust"}, "2024-02-29\n"},
+      {{"date", "sumafecha", "2", "S", "2024-03-01T10:30"}, "2024-03-15T10:30:00\n"},
+      {{"date", "encode", "2023", "14", "31"}, "2024-02-29\n"},
+      {{"date", "encode", "--", "2023", "-13", "5"}, "2021-11-05\n"},
+      {{"date", "lastday", "2024-02-10"}, "2024-02-29\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunQz(c.args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, c.out) << c.args[1] << " " << c.args[2];
+    EXPECT_EQ(o.err, "");
+  }
+}
+
+TEST(QzDate, ErrorsGoToStandardErrorWithExitOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } const cases[] = {
+      {{"date", "sumafecha", "1", "X", "2024-01-15"},
+       "Unidad de Tiempo inválida para la función SumaAFecha\n"},
+      {{"date", "sumafecha", "1", "MM", "2024-01-15"},
+       "Unidad de Tiempo inválida para la función SumaAFecha\n"},
+      {{"date", "encode", "2024", "1", "0"}, "Invalid argument to date encode\n"},
+      {{"date", "encode", "2024", "1", "x"}, "'x' is not a valid integer value\n"},
+      {{"date", "encode", "2024", "1", "40000"}, "'40000' is out of the range -32768..32767\n"},
+      {{"date", "lastday", "2024-02-30"}, "Invalid argument to date encode\n"},
+      {{"date", "lastday", "yesterday"}, "'yesterday' is not a valid date\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunQz(c.args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.err);
+  }
+  const Outcome unknown = RunQz({"date", "sumafecha", "--later", "1", "D", "2024-01-01"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("unknown option '--later'"), std::string::npos);
+  EXPECT_EQ(RunQz({"date", "lastday"}).status, 1);
+  EXPECT_EQ(RunQz({"date", "tomorrow"}).status, 1);
+}
+
+}  // namespace
