@@ -64,9 +64,16 @@ std::string FloatToStr(long double value, int digits) {
   std::string s = buf;
   const size_t e = s.find('e');
   if (e == std::string::npos) return s;
+  std::string exp = s.substr(e + 1);
+  // Few significant digits in front of zeros ("2e+01") stay plain numbers ("20") up to the
+  // digits asked; only smaller than 1E-4 or that many integer digits are written as powers.
+  const int power = std::atoi(exp.c_str());
+  if (power >= -4 && power < digits) {
+    std::snprintf(buf, sizeof buf, "%.0Lf", value);
+    return buf;
+  }
   // "1e+20" -> "1E20", "1.5e-05" -> "1.5E-5"
   std::string mantissa = s.substr(0, e);
-  std::string exp = s.substr(e + 1);
   const bool negative = exp[0] == '-';
   size_t k = (exp[0] == '+' || exp[0] == '-') ? 1 : 0;
   while (k + 1 < exp.size() && exp[k] == '0') ++k;
