@@ -9,7 +9,6 @@
 #include "host/application.h"
 #include "host/launch_params.h"
 #include "host/plugin_load.h"
-#include "placeholder_panel.h"
 #include "platform/bstr.h"
 #include "platform/utf.h"
 #include "platform/variant.h"

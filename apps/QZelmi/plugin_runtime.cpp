@@ -1,14 +1,12 @@
 #include "plugin_runtime.h"
 
 #include "host/application.h"
-#include "placeholder_panel.h"
+#include "frm_zelmi_window.h"
 
 namespace quorix::plugin {
 
 PluginRuntime::PluginRuntime()
-    : services_(SessionServices::Defaults(OpenAppServer, [](TApplication&, TDtmZelmi&) {
-        return std::make_unique<PlaceholderPanel>();
-      })) {}
+    : services_(SessionServices::Defaults(OpenAppServer, MakeFrmZelmi)) {}
 
 PluginRuntime::~PluginRuntime() {
   // Forms first: they belong to the Qt application made here.

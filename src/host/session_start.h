@@ -50,6 +50,8 @@ class TDtmZelmiSession : public TDtmZelmi {
   IPanelWindow* FrmZelmi() const { return panel_.get(); }
   // Closes and frees the panel window.
   void FreePanel();
+  // The host's command-line argument `index` (0 = the program), "" when missing.
+  std::string HostArgument(int index) const { return services_.hostArgument(index); }
 
   // The program name, "QZelmi".
   static constexpr const char* kNombProg = "QZelmi";
