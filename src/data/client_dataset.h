@@ -41,6 +41,8 @@ class TClientDataSet : public TDataSet {
 
   // Opens an empty in-memory dataset with FieldDefs (or the persistent data fields).
   void CreateDataSet();
+  // Closes and opens on the given packet (an in-memory dataset with these rows).
+  void SetData(DataPacket packet);
 
   // ---- the change log
   // When false, posts and deletions change the rows without being logged.

@@ -25,6 +25,12 @@ DataPacket TClientDataSet::CurrentPacket() const {
   return packet;
 }
 
+void TClientDataSet::SetData(DataPacket packet) {
+  Close();
+  pendingPacket_ = std::move(packet);
+  Open();
+}
+
 std::string TClientDataSet::XMLData() {
   CheckActive();
   CheckBrowseMode();
@@ -32,10 +38,7 @@ std::string TClientDataSet::XMLData() {
 }
 
 void TClientDataSet::SetXMLData(const std::string& xml) {
-  DataPacket packet = XmlToPacket(xml);
-  Close();
-  pendingPacket_ = std::move(packet);
-  Open();
+  SetData(XmlToPacket(xml));
 }
 
 void TClientDataSet::SaveToFile(const std::string& path) {

@@ -1,1 +1,168 @@
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "data/wire_codec.h"
+#include "platform/error.h"
+
+namespace quorix {
+namespace {
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+TEST(WireCodec, EveryVariantTypeRoundTripsExactly) {
+  VariantArray bounded(1, std::vector<Variant>{Variant(int16_t(1)), "x"});
+  const Variant values[] = {
+      Variant(),
+      Variant::Null(),
+      true,
+      false,
+      int16_t(-32768),
+      int16_t(5),
+      0,
+      -1,
+      2147483647,
+      static_cast<long long>(5),
+      static_cast<long long>(INT64_MIN),
+      static_cast<long long>(INT64_MAX),
+      0.1,
+      -0.0,
+      1e308,
+      static_cast<long double>(1) / 3,
+      LDBL_MAX,
+      "",
+      "Año ñ € 😀",
+      TDateTime(45000.75),
+      Blob{},
+      Blob{{0, 255, 10}},
+      VarArrayOf({}),
+      VarArrayOf({1, "a", Variant::Null(), Variant(), VarArrayOf({int16_t(2), 3.5})}),
+      Variant(bounded),
+      Variant(VariantArray(-3, std::vector<Variant>{Variant(bounded)})),
+  };
+  for (const Variant& v : values) {
+    const Variant back = wire::DecodeVariant(wire::EncodeVariant(v));
+    EXPECT_EQ(back.Type(), v.Type()) << Variant::TypeName(v.Type());
+    EXPECT_EQ(back, v) << Variant::TypeName(v.Type());
+  }
+  const long double third = static_cast<long double>(1) / 3;
+  EXPECT_TRUE(SameBits(wire::DecodeVariant(wire::EncodeVariant(third)).AsExtended(), third));
+  const Variant nan = wire::DecodeVariant(wire::EncodeVariant(std::nan("")));
+  EXPECT_TRUE(std::isnan(nan.AsDouble()));
+  const Variant arr = wire::DecodeVariant(wire::EncodeVariant(Variant(bounded)));
+  EXPECT_EQ(arr.AsArray().LowBound(), 1);
+  EXPECT_EQ(arr.AsArray()[2], Variant("x"));
+}
+
+TEST(WireCodec, RequestsRoundTrip) {
+  wire::OpenRequest open{"DtsPVariables", "SELECT * FROM IG_VARIA WHERE COD_EMPR = :CODEMPR",
+                         {{"CODEMPR", FieldType::Integer, 3}, {"F", FieldType::Date, Variant::Null()}}};
+  auto back = std::get<wire::OpenRequest>(wire::DecodeRequest(wire::EncodeRequest(open)));
+  EXPECT_EQ(back.provider, open.provider);
+  EXPECT_EQ(back.commandText, open.commandText);
+  EXPECT_EQ(back.params, open.params);
+
+  wire::ApplyRequest apply;
+  apply.provider = "DtsPIgHisto";
+  apply.commandText = "SELECT * FROM IG_HISTT";
+  apply.maxErrors = 0;
+  apply.delta.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false}, {"NOM", FieldType::String, 40}};
+  apply.delta.keyFields = {"COD_EMPR"};
+  apply.delta.records = {{UpdateKind::Modify, {int16_t(1), "a"}, {Variant(), "b"}},
+                         {UpdateKind::Insert, {}, {int16_t(2), Variant::Null()}},
+                         {UpdateKind::Delete, {int16_t(3), "c"}, {}}};
+  auto a = std::get<wire::ApplyRequest>(wire::DecodeRequest(wire::EncodeRequest(apply)));
+  EXPECT_EQ(a.maxErrors, 0);
+  EXPECT_EQ(a.delta.fields, apply.delta.fields);
+  EXPECT_EQ(a.delta.keyFields, apply.delta.keyFields);
+  ASSERT_EQ(a.delta.records.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(a.delta.records[i].kind, apply.delta.records[i].kind);
+    EXPECT_EQ(a.delta.records[i].oldValues, apply.delta.records[i].oldValues);
+    EXPECT_EQ(a.delta.records[i].newValues, apply.delta.records[i].newValues);
+  }
+  EXPECT_TRUE(a.delta.records[0].newValues[0].IsEmpty());  // "unchanged" survives
+
+  wire::CallRequest call{"ProgramLogin", {VarArrayOf({"h", "U", "p", "C", 1, "QZELMI", "1.2.3.4", "DCOM"}),
+                                          VarArrayOf({}), ""}};
+  auto c = std::get<wire::CallRequest>(wire::DecodeRequest(wire::EncodeRequest(call)));
+  EXPECT_EQ(c.method, call.method);
+  EXPECT_EQ(c.args, call.args);
+}
+
+TEST(WireCodec, AnswersRoundTripAndErrorsKeepTheirKind) {
+  DataPacket p{{{"A", FieldType::Integer}}, {"A"}, {{1}, {Variant::Null()}}};
+  const DataPacket q = wire::DecodeOpenReply(wire::EncodeOpenReply(p));
+  EXPECT_EQ(q.fields, p.fields);
+  EXPECT_EQ(q.keyFields, p.keyFields);
+  EXPECT_EQ(q.rows, p.rows);
+
+  const auto errors = wire::DecodeApplyReply(wire::EncodeApplyReply({{1, "dup", 19}}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].recordIndex, 1);
+  EXPECT_EQ(errors[0].message, "dup");
+  EXPECT_EQ(errors[0].errorCode, 19);
+
+  std::vector<Variant> args{"in", VarArrayOf({})};
+  const Variant result =
+      wire::DecodeCallReply(wire::EncodeCallReply(2, {"in", VarArrayOf({"S", 5})}), args);
+  EXPECT_EQ(result, Variant(2));
+  EXPECT_EQ(args[1], VarArrayOf({"S", 5}));
+
+  const std::string dbError = wire::EncodeErrorReply(DatabaseError("no such table", "SELECT 1"));
+  try {
+    wire::DecodeOpenReply(dbError);
+    FAIL();
+  } catch (const DatabaseError& e) {
+    EXPECT_STREQ(e.what(), "no such table");
+    EXPECT_EQ(e.Statement(), "SELECT 1");
+  }
+  EXPECT_THROW(wire::DecodeCallReply(wire::EncodeErrorReply(std::runtime_error("x")), args), Error);
+}
+
+TEST(WireCodec, MalformedInputIsRefused) {
+  const std::string good = wire::EncodeVariant(VarArrayOf({1, "text", 2.5}));
+  for (size_t cut = 0; cut < good.size(); ++cut)
+    EXPECT_THROW(wire::DecodeVariant(good.substr(0, cut)), cbor::FormatError) << cut;
+  EXPECT_THROW(wire::DecodeVariant(good + "x"), cbor::FormatError);
+  EXPECT_THROW(wire::DecodeVariant("\x9f\x01\xff"), cbor::FormatError);  // indefinite array
+  EXPECT_THROW(wire::DecodeVariant("\x9b\xff\xff\xff\xff\xff\xff\xff\xff"), cbor::FormatError);
+  EXPECT_THROW(wire::DecodeVariant(std::string("\xd9\x9c\x40\x19\x80\x00", 6)),
+               cbor::FormatError);  // SmallInt out of range
+  EXPECT_THROW(wire::DecodeVariant(std::string(1000, '\x81') + "\x01"), cbor::FormatError);
+  EXPECT_THROW(wire::DecodeRequest(wire::EncodeVariant(1)), cbor::FormatError);
+  EXPECT_THROW(wire::DecodeRequest("\xa1\x62op\x63zzz"), cbor::FormatError);
+}
+
+class EchoServer : public IAppServer {
+ public:
+  DataPacket GetRecords(const std::string&, const std::string&, const std::vector<ParamValue>&) override {
+    throw DatabaseError("refused statement");
+  }
+  std::vector<UpdateError> ApplyUpdates(const std::string&, const std::string&, const Delta& d,
+                                        int) override {
+    return {{static_cast<int>(d.records.size()) - 1, "last refused", 0}};
+  }
+  Variant CallMethod(const std::string&, std::vector<Variant>& args) override {
+    args[0] = "changed";
+    return 1;
+  }
+};
+
+TEST(WireCodec, ServeTurnsEveryRequestIntoAnAnswer) {
+  EchoServer server;
+  std::vector<Variant> args{"original"};
+  const std::string answer =
+      wire::Serve(server, std::string_view(wire::EncodeRequest(wire::CallRequest{"M", args})));
+  EXPECT_EQ(wire::DecodeCallReply(answer, args), Variant(1));
+  EXPECT_EQ(args[0], Variant("changed"));
+  EXPECT_THROW(wire::DecodeOpenReply(wire::Serve(
+                   server, std::string_view(wire::EncodeRequest(wire::OpenRequest{"P", "x", {}})))),
+               DatabaseError);
+  EXPECT_THROW(wire::DecodeOpenReply(wire::Serve(server, std::string_view("garbage"))), Error);
+}
+
+}  // namespace
+}  // namespace quorix
