@@ -30,7 +30,7 @@ void AddCommonOptions(CLI::App& app, MenuOptions& o) {
   app.add_flag("--no-handoff", o.noHandOff, "launch without the menu's hand-offs");
 }
 
-ParsedCommandLine Run(CLI::App& app, std::vector<std::string> args, ParsedCommandLine out) {
+void Run(CLI::App& app, std::vector<std::string> args, ParsedCommandLine& out) {
   std::reverse(args.begin(), args.end());
   try {
     app.parse(args);
@@ -39,7 +39,6 @@ ParsedCommandLine Run(CLI::App& app, std::vector<std::string> args, ParsedComman
     out.message = e.get_name() == "CallForHelp" ? app.help() : app.get_name() + ": " + e.what();
     if (e.get_name() != "CallForHelp") out.exitCode = 2;
   }
-  return out;
 }
 
 }  // namespace
@@ -64,7 +63,7 @@ ParsedCommandLine ParseMenuCommandLine(const std::vector<std::string>& args,
     o.userType = profile.empty() ? "" : profile.substr(profile.size() - 1);
     CLI::App app("quorix-menu: opens a Quorix program as the suite's menu does", "quorix-menu");
     AddCommonOptions(app, o);
-    out = Run(app, std::vector<std::string>(args.begin() + 7, args.end()), out);
+    Run(app, std::vector<std::string>(args.begin() + 7, args.end()), out);
     if (!out.message && !IsValidProfile(o.company, o.userType)) {
       out.message = "quorix-menu: PROFILE must be the company digits and a user type C, D or A";
       out.exitCode = 2;
@@ -92,7 +91,7 @@ ParsedCommandLine ParseMenuCommandLine(const std::vector<std::string>& args,
       app.add_flag("--history", history, "open on the stored history instead of recalculating");
   app.add_flag("--online", online, "recalculate on opening (the default)")->excludes(historyFlag);
   AddCommonOptions(app, o);
-  out = Run(app, args, out);
+  Run(app, args, out);
   if (out.message) return out;
   if (history) o.mode = "HISTORIA";
   if (o.user.empty()) o.user = defaultUser;
