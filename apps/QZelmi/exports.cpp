@@ -119,6 +119,7 @@ QZ_EXPORT void CambiarTamanoW(const char16_t* width, const char16_t* height) {
   try {
     CambiarTamano(quorix::StrToInt(FromWide(width)), quorix::StrToInt(FromWide(height)));
   } catch (const std::exception& e) {
+    Runtime().Prepare();
     Application().HandleException(e);
   }
 }
