@@ -1,0 +1,44 @@
+// qz seed --db PATH|URL [--demo] [--schema-only] [--settings FILE]
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "platform/error.h"
+#include "server/database.h"
+#include "server/demo_data.h"
+#include "server/migrations.h"
+#include "server/server_settings.h"
+
+namespace qz {
+
+int Seed(const Args& args) {
+  std::string db, settingsPath = quorix::DefaultSettingsPath();
+  bool demo = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--db" && i + 1 < args.size()) {
+      db = args[++i];
+    } else if (a == "--settings" && i + 1 < args.size()) {
+      settingsPath = args[++i];
+    } else if (a == "--demo") {
+      demo = true;
+    } else if (a == "--schema-only") {
+      demo = false;
+    } else {
+      throw quorix::Error("qz seed: unknown option " + a);
+    }
+  }
+  if (db.empty()) throw quorix::Error("usage: qz seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]");
+  std::unique_ptr<quorix::Database> database = quorix::OpenDatabase(db);
+  quorix::Migrate(*database);
+  std::printf("schema version %d\n", quorix::SchemaVersion(*database));
+  if (demo) {
+    const quorix::ServerSettings settings = quorix::EnsureMailboxKey(settingsPath);
+    const quorix::DemoOptions options;
+    quorix::SeedDemo(*database, settings, options);
+    std::printf("demo data loaded; user %s, password %s\n", options.user.c_str(), options.password.c_str());
+  }
+  return 0;
+}
+
+}  // namespace qz

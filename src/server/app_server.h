@@ -1,0 +1,45 @@
+#pragma once
+// ApplicationServer: the server process's shared state (database connections, settings, clock,
+// failed-login throttle). Each client gets its own connection object from Connect(); handed to
+// SDCOMConnection it is the in-process bridge, and the network listener keeps one per client.
+
+#include <memory>
+#include <string>
+
+#include "data/app_server.h"
+#include "server/connection_pool.h"
+#include "server/login_throttle.h"
+#include "server/server_clock.h"
+#include "server/server_settings.h"
+
+namespace quorix {
+
+class ServerConnection;
+
+class ApplicationServer {
+ public:
+  // Opens the database (a SQLite path, a postgresql:// URL or a libpq conninfo) and brings its
+  // schema up to date. Throws DatabaseError or Error.
+  ApplicationServer(const std::string& target, ServerSettings settings);
+  ~ApplicationServer();
+  ApplicationServer(const ApplicationServer&) = delete;
+  ApplicationServer& operator=(const ApplicationServer&) = delete;
+
+  // A new client connection without a session.
+  std::unique_ptr<IAppServer> Connect();
+  std::shared_ptr<ServerConnection> NewConnection();
+
+  ConnectionPool& Pool() { return pool_; }
+  const ServerSettings& Settings() const { return settings_; }
+  TDateTime Now() const { return clock_.Now(); }
+  LoginThrottle& Throttle() { return throttle_; }
+  static const char* Version();
+
+ private:
+  ServerSettings settings_;
+  ServerClock clock_;
+  ConnectionPool pool_;
+  LoginThrottle throttle_;
+};
+
+}  // namespace quorix

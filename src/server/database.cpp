@@ -1,0 +1,42 @@
+#include "server/database.h"
+
+#include <cctype>
+
+#include "server/postgres_database.h"
+#include "server/sqlite_database.h"
+
+namespace quorix {
+
+bool IsPostgresTarget(const std::string& target) {
+  if (target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0) return true;
+  // A libpq "key=value ..." text starts with a keyword and "=".
+  size_t i = 0;
+  while (i < target.size() && std::isspace(static_cast<unsigned char>(target[i]))) ++i;
+  const size_t start = i;
+  while (i < target.size() && (std::isalnum(static_cast<unsigned char>(target[i])) || target[i] == '_')) ++i;
+  while (i < target.size() && target[i] == ' ') ++i;
+  return i > start && i < target.size() && target[i] == '=';
+}
+
+std::unique_ptr<Database> OpenDatabase(const std::string& target) {
+  if (IsPostgresTarget(target)) return OpenPostgres(target);
+  return OpenSqlite(target);
+}
+
+Transaction::Transaction(Database& db, TxMode mode) : db_(db) { db_.Begin(mode); }
+
+Transaction::~Transaction() {
+  if (!open_) return;
+  try {
+    db_.Rollback();
+  } catch (...) {
+    // A failed rollback leaves nothing to undo.
+  }
+}
+
+void Transaction::Commit() {
+  db_.Commit();
+  open_ = false;
+}
+
+}  // namespace quorix

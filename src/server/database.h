@@ -1,0 +1,97 @@
+#pragma once
+// Database: one connection to the server's database (SQLite or PostgreSQL), its statements and
+// the RAII transaction. Statements use "?" markers, bound in order from a vector of variants.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_packet.h"
+#include "platform/variant.h"
+#include "server/dialect.h"
+
+namespace quorix {
+
+// Where a result column comes from: a column of a table, or nothing for an expression.
+struct ColumnOrigin {
+  std::string table;   // upper case, empty for an expression
+  std::string column;  // upper case
+};
+
+// The rows of a query, one field definition and one origin per column. Column names are upper
+// case.
+struct QueryResult {
+  std::vector<FieldDef> fields;
+  std::vector<ColumnOrigin> origins;
+  std::vector<std::vector<Variant>> rows;
+};
+
+enum class TxMode { ReadOnly, ReadWrite };
+
+class Database {
+ public:
+  virtual ~Database() = default;
+
+  virtual const Dialect& GetDialect() const = 0;
+  // Database and host names for the login answer.
+  virtual std::string DatabaseName() const = 0;
+  virtual std::string HostName() const = 0;
+
+  // Runs one statement that returns rows. In client mode the statement must not change
+  // anything. Throws DatabaseError with the engine's message and the statement.
+  virtual QueryResult Query(const std::string& sql, const std::vector<Variant>& params = {}) = 0;
+  // Runs one statement that changes rows and returns the number of rows it changed, including
+  // rows changed through a view. Throws DatabaseError.
+  virtual int64_t Execute(const std::string& sql, const std::vector<Variant>& params = {}) = 0;
+  // Runs a server-side script of statements without parameters. Throws DatabaseError.
+  virtual void ExecuteScript(const std::string& sql) = 0;
+
+  virtual void Begin(TxMode mode) = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  // Savepoints inside a transaction, for per-record errors of a delta.
+  virtual void Savepoint(const std::string& name) = 0;
+  virtual void ReleaseSavepoint(const std::string& name) = 0;
+  virtual void RollbackToSavepoint(const std::string& name) = 0;
+
+  // Client mode: statements run with the rights of client statements only (on SQLite an
+  // authorizer refusing ATTACH, PRAGMA, DDL and the server's own tables; on PostgreSQL the
+  // client role, which cannot change the schema).
+  virtual void SetClientMode(bool on) = 0;
+  // The session whose rows the snapshot view IG_HISTT shows (0 = none).
+  virtual void SetSession(int64_t sessionId) = 0;
+};
+
+// Opens SQLite for a path, PostgreSQL for a "postgresql://" URL or a libpq "key=value" text.
+// Throws DatabaseError when the database cannot be opened.
+std::unique_ptr<Database> OpenDatabase(const std::string& target);
+bool IsPostgresTarget(const std::string& target);
+
+// A transaction that rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& db, TxMode mode = TxMode::ReadWrite);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+
+ private:
+  Database& db_;
+  bool open_ = true;
+};
+
+// Client mode for the lifetime of the object.
+class ClientScope {
+ public:
+  explicit ClientScope(Database& db) : db_(db) { db_.SetClientMode(true); }
+  ~ClientScope() { db_.SetClientMode(false); }
+  ClientScope(const ClientScope&) = delete;
+  ClientScope& operator=(const ClientScope&) = delete;
+
+ private:
+  Database& db_;
+};
+
+}  // namespace quorix

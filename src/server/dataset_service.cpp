@@ -1,0 +1,284 @@
+#include "server/dataset_service.h"
+
+#include <set>
+
+#include "platform/error.h"
+#include "server/providers.h"
+#include "server/schema.h"
+#include "server/secrets.h"
+#include "server/server_connection.h"
+#include "server/sql_text.h"
+
+namespace quorix {
+
+namespace {
+
+const Provider& RequireProvider(const std::string& name) {
+  const Provider* p = FindProvider(name);
+  if (!p) throw Error("El servidor de aplicaciones no tiene el proveedor " + name);
+  return *p;
+}
+
+// A param as the statement needs it: texts given for dates and numbers are converted.
+Variant ParamToValue(const ParamValue& p) {
+  const Variant& v = p.value;
+  if (v.IsEmpty()) return Variant::Null();
+  if (v.Type() != VarType::Text) return v;
+  switch (p.dataType) {
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: {
+      TDateTime t;
+      if (sqltext::ParseDateTime(v.AsString(), t)) return Variant(t);
+      return Variant(ParseDateTime(v.AsString()));
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt: return Variant(static_cast<long long>(StrToInt64(v.AsString())));
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD: return Variant(static_cast<double>(StrToFloat(v.AsString())));
+    default: return v;
+  }
+}
+
+// The table a provider's changes go to, or nullptr when the statement reads none or several.
+const TableDef* MainTable(const Provider& provider, const ClientStatement* statement) {
+  std::string name = provider.mainTable;
+  if (name.empty() && statement) {
+    std::set<std::string> tables(statement->tables.begin(), statement->tables.end());
+    if (tables.size() == 1) name = *tables.begin();
+  }
+  if (name.empty()) return nullptr;
+  const TableDef* table = FindTable(name);
+  return table && table->clientTable ? table : nullptr;
+}
+
+std::string Statement(const Provider& provider, const std::string& commandText) {
+  const std::string sql = sqltext::Trim(commandText).empty() ? provider.defaultSql : commandText;
+  if (sqltext::Trim(sql).empty()) throw Error("El proveedor " + std::string(provider.name) + " no tiene sentencia");
+  return sql;
+}
+
+struct Change {
+  std::string sql;
+  std::vector<Variant> values;
+};
+
+int FieldIndex(const Delta& delta, const std::string& name) {
+  for (size_t i = 0; i < delta.fields.size(); ++i)
+    if (sqltext::EqualsNoCase(delta.fields[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+Variant At(const std::vector<Variant>& values, int index) {
+  return index >= 0 && index < static_cast<int>(values.size()) ? values[index] : Variant();
+}
+
+// The key condition of a record, from the values it was read with.
+void AddKey(const TableDef& table, const Delta& delta, const DeltaRecord& record, Change& change) {
+  if (table.primaryKey.empty()) throw Error("La tabla " + table.name + " no tiene llave primaria");
+  std::string where;
+  for (const std::string& key : table.primaryKey) {
+    const int i = FieldIndex(delta, key);
+    if (i < 0) throw Error("Falta el campo llave " + key + " de la tabla " + table.name);
+    const Variant old = At(record.oldValues, i);
+    where += where.empty() ? " WHERE " : " AND ";
+    if (old.IsEmptyOrNull()) {
+      where += key + " IS NULL";
+    } else {
+      where += key + " = ?";
+      change.values.push_back(old);
+    }
+  }
+  change.sql += where;
+}
+
+class Sealer {
+ public:
+  Sealer(const ServerSettings& settings, const TableDef& table, const Delta& delta)
+      : settings_(settings), active_(table.name == "GN_USUAR"), field_(FieldIndex(delta, "PAS_MBOX")),
+        owner_(FieldIndex(delta, "COD_USUA")) {}
+  // The value to store: a mailbox password is sealed for the row's user.
+  Variant Store(int field, const DeltaRecord& record, const Variant& value) const {
+    if (!active_ || field != field_ || value.IsEmptyOrNull() || IsSealed(value.AsString())) return value;
+    if (value.AsString().empty()) return value;
+    if (!settings_.mailboxKey) throw Error("El servidor no tiene configurada la clave de cifrado de buzones");
+    Variant owner = At(record.newValues, owner_);
+    if (owner.IsEmptyOrNull()) owner = At(record.oldValues, owner_);
+    if (owner.IsEmptyOrNull()) throw Error("Falta el usuario dueño del buzón");
+    return Variant(SealSecret(*settings_.mailboxKey, owner.AsString(), value.AsString()));
+  }
+
+ private:
+  const ServerSettings& settings_;
+  bool active_;
+  int field_, owner_;
+};
+
+Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord& record, const Sealer& sealer) {
+  Change change;
+  switch (record.kind) {
+    case UpdateKind::Insert: {
+      std::string cols, marks;
+      for (size_t i = 0; i < delta.fields.size(); ++i) {
+        const ColumnDef* column = table.FindColumn(delta.fields[i].name);
+        const Variant v = At(record.newValues, static_cast<int>(i));
+        if (!column || v.IsEmpty()) continue;
+        cols += (cols.empty() ? "" : ", ") + column->name;
+        marks += marks.empty() ? "?" : ", ?";
+        change.values.push_back(sealer.Store(static_cast<int>(i), record, v));
+      }
+      if (cols.empty()) throw Error("El registro nuevo no tiene valores");
+      change.sql = "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + marks + ")";
+      break;
+    }
+    case UpdateKind::Modify: {
+      std::string set;
+      for (size_t i = 0; i < delta.fields.size(); ++i) {
+        const ColumnDef* column = table.FindColumn(delta.fields[i].name);
+        const Variant v = At(record.newValues, static_cast<int>(i));
+        if (!column || v.IsEmpty() || delta.fields[i].readOnly) continue;
+        set += (set.empty() ? "" : ", ") + column->name + " = ?";
+        change.values.push_back(sealer.Store(static_cast<int>(i), record, v));
+      }
+      if (set.empty()) return {};
+      change.sql = "UPDATE " + table.name + " SET " + set;
+      AddKey(table, delta, record, change);
+      break;
+    }
+    case UpdateKind::Delete:
+      change.sql = "DELETE FROM " + table.name;
+      AddKey(table, delta, record, change);
+      break;
+  }
+  return change;
+}
+
+}  // namespace
+
+std::vector<Variant> BindParams(const ClientStatement& statement,
+                                const std::function<bool(const std::string& name, Variant& value)>& lookup) {
+  std::vector<Variant> values;
+  values.reserve(statement.params.size());
+  for (const std::string& name : statement.params) {
+    Variant v;
+    if (!lookup(name, v)) throw Error("Parámetro no válido: :" + name, statement.sql);
+    values.push_back(v);
+  }
+  return values;
+}
+
+QueryResult RunClientQuery(Database& db, int64_t sessionId, const ClientStatement& statement,
+                           const std::vector<Variant>& values) {
+  RequireSelect(statement);
+  db.SetSession(sessionId);
+  Transaction tx(db, TxMode::ReadOnly);
+  QueryResult r;
+  {
+    ClientScope client(db);
+    r = db.Query(statement.sql, values);
+  }
+  tx.Commit();
+  return r;
+}
+
+void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std::string& user) {
+  for (auto& row : result.rows) {
+    for (Variant& v : row) {
+      if (v.Type() != VarType::Text || !IsSealed(v.AsString())) continue;
+      std::optional<std::string> plain;
+      if (settings.mailboxKey) plain = OpenSecret(*settings.mailboxKey, user, v.AsString());
+      v = plain ? Variant(*plain) : Variant::Null();
+    }
+  }
+}
+
+DataPacket OpenDataset(ServerConnection& connection, const std::string& providerName, const std::string& commandText,
+                       const std::vector<ParamValue>& params) {
+  Session& session = connection.RequireSession();
+  const Provider& provider = RequireProvider(providerName);
+  const ClientStatement statement = ParseClientStatement(Statement(provider, commandText));
+  RequireSelect(statement);
+  const std::vector<Variant> values = BindParams(statement, [&](const std::string& name, Variant& v) {
+    for (const ParamValue& p : params) {
+      if (sqltext::EqualsNoCase(p.name, name)) {
+        v = ParamToValue(p);
+        return true;
+      }
+    }
+    return false;
+  });
+  QueryResult r;
+  {
+    ConnectionPool::Lease db = connection.Server().Pool().Acquire();
+    r = RunClientQuery(*db, session.id, statement, values);
+  }
+  OpenSecrets(r, connection.Server().Settings(), session.user);
+
+  DataPacket packet;
+  for (size_t i = 0; i < r.fields.size(); ++i) {
+    FieldDef f = r.fields[i];
+    const ColumnOrigin& origin = r.origins[i];
+    if (origin.table.empty()) {
+      f.readOnly = true;
+    } else if (const TableDef* t = FindTable(origin.table)) {
+      if (const ColumnDef* c = t->FindColumn(origin.column)) f.required = c->notNull;
+    }
+    packet.fields.push_back(f);
+  }
+  if (const TableDef* table = MainTable(provider, &statement)) {
+    std::vector<std::string> keys;
+    for (const std::string& key : table->primaryKey) {
+      for (const FieldDef& f : packet.fields)
+        if (f.name == key) keys.push_back(key);
+    }
+    if (keys.size() == table->primaryKey.size()) packet.keyFields = keys;
+  }
+  packet.rows = std::move(r.rows);
+  return packet;
+}
+
+std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::string& providerName,
+                                    const std::string& commandText, const Delta& delta, int maxErrors) {
+  Session& session = connection.RequireSession();
+  const Provider& provider = RequireProvider(providerName);
+  if (!provider.allowsChanges)
+    throw Error("El proveedor " + std::string(provider.name) + " no admite cambios");
+  std::optional<ClientStatement> statement;
+  const std::string text = sqltext::Trim(commandText).empty() ? provider.defaultSql : commandText;
+  if (!sqltext::Trim(text).empty()) statement = ParseClientStatement(text);
+  const TableDef* table = MainTable(provider, statement ? &*statement : nullptr);
+  if (!table) throw Error("No se pudo determinar la tabla principal de los cambios del proveedor " + providerName);
+  const Sealer sealer(connection.Server().Settings(), *table, delta);
+
+  std::vector<UpdateError> errors;
+  ConnectionPool::Lease db = connection.Server().Pool().Acquire();
+  db->SetSession(session.id);
+  Transaction tx(*db);
+  ClientScope client(*db);
+  for (size_t i = 0; i < delta.records.size(); ++i) {
+    try {
+      const Change change = BuildChange(*table, delta, delta.records[i], sealer);
+      if (change.sql.empty()) continue;
+      db->Savepoint("qz_record");
+      try {
+        const int64_t changed = db->Execute(change.sql, change.values);
+        if (delta.records[i].kind != UpdateKind::Insert && changed != 1)
+          throw Error("Registro no encontrado o modificado por otro usuario");
+        db->ReleaseSavepoint("qz_record");
+      } catch (...) {
+        db->RollbackToSavepoint("qz_record");
+        throw;
+      }
+    } catch (const Error& e) {
+      errors.push_back({static_cast<int>(i), e.what(), 1});
+      if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) return errors;  // rolled back
+    }
+  }
+  db->SetClientMode(false);
+  tx.Commit();
+  return errors;
+}
+
+}  // namespace quorix

@@ -1,0 +1,37 @@
+#pragma once
+// Dataset opens and applies for a client connection: the statement policy, parameter binding,
+// field definitions and the parameterised changes of a delta in one transaction.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/data_packet.h"
+#include "server/database.h"
+#include "server/statement_policy.h"
+
+namespace quorix {
+
+class ServerConnection;
+struct ServerSettings;
+
+// Opens a provider's dataset. Throws Error when the provider, the statement or a parameter is
+// refused, DatabaseError when the statement fails.
+DataPacket OpenDataset(ServerConnection& connection, const std::string& provider, const std::string& commandText,
+                       const std::vector<ParamValue>& params);
+// Applies a delta to the provider's main table (see IAppServer::ApplyUpdates).
+std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::string& provider,
+                                    const std::string& commandText, const Delta& delta, int maxErrors);
+
+// The values of a statement's markers, asked by name from `lookup`; throws Error naming the
+// first parameter it does not know.
+std::vector<Variant> BindParams(const ClientStatement& statement,
+                                const std::function<bool(const std::string& name, Variant& value)>& lookup);
+// Runs a client SELECT read-only with the rights of client statements, for the session.
+QueryResult RunClientQuery(Database& db, int64_t sessionId, const ClientStatement& statement,
+                           const std::vector<Variant>& values);
+// Replaces every sealed secret of the result by its plain text when it belongs to `user`, and by
+// Null otherwise.
+void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std::string& user);
+
+}  // namespace quorix

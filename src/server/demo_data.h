@@ -1,0 +1,26 @@
+#pragma once
+// The demo data set: companies, employees with contracts, variables, indicators, histories,
+// procedures, programs and a demo user, always the same (fixed random seed).
+
+#include <string>
+
+#include "server/database.h"
+#include "server/server_settings.h"
+
+namespace quorix {
+
+struct DemoOptions {
+  std::string user = "DEMO";
+  std::string password = "quorix-demo";
+  HashCost hashCost = HashCost::Interactive;
+};
+
+// The date the demo data is laid out for: run the server with --as-of at this date to see
+// every comparison and status code in both panel modes.
+TDateTime DemoAnchorDate();
+
+// Fills an empty schema with the demo data. Throws Error when the database already holds
+// companies, DatabaseError when an insert fails.
+void SeedDemo(Database& db, const ServerSettings& settings, const DemoOptions& options = {});
+
+}  // namespace quorix

@@ -1,0 +1,102 @@
+#include "server/dialect.h"
+
+#include "server/schema.h"
+
+namespace quorix {
+
+namespace {
+
+const char* kSnapshotColumns =
+    "ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_HIST, TIP_VARI, VAL_VARI, COD_VARI, VAL_ANTE";
+
+std::string SnapshotView() {
+  return std::string("CREATE VIEW IG_HISTT AS SELECT ") + kSnapshotColumns +
+         " FROM IG_HISTT_SES WHERE SES_HIST = quorix_session()";
+}
+
+std::string Join(const std::vector<std::string>& items, const std::string& sep) {
+  std::string r;
+  for (size_t i = 0; i < items.size(); ++i) r += (i ? sep : "") + items[i];
+  return r;
+}
+
+}  // namespace
+
+std::string Dialect::EngineCode() const { return kind_ == Kind::Sqlite ? "SQLITE" : "PG"; }
+
+std::string Dialect::ColumnType(const ColumnDef& column) const {
+  switch (column.kind) {
+    case ColumnKind::VarChar: return "VARCHAR(" + std::to_string(column.size) + ")";
+    case ColumnKind::SmallInt: return "SMALLINT";
+    case ColumnKind::Integer: return "INTEGER";
+    case ColumnKind::BigInt: return "BIGINT";
+    case ColumnKind::Float: return "DOUBLE PRECISION";
+    case ColumnKind::DateTime: return "TIMESTAMP";
+    case ColumnKind::Memo: return "TEXT";
+    case ColumnKind::Blob: return kind_ == Kind::Sqlite ? "BLOB" : "BYTEA";
+  }
+  return "TEXT";
+}
+
+std::string Dialect::CreateTable(const TableDef& table) const {
+  std::vector<std::string> parts;
+  for (const ColumnDef& c : table.columns) {
+    std::string p = c.name + " " + ColumnType(c);
+    if (c.notNull) p += " NOT NULL";
+    if (!c.defaultSql.empty()) p += " DEFAULT " + c.defaultSql;
+    parts.push_back(p);
+  }
+  if (!table.primaryKey.empty()) parts.push_back("PRIMARY KEY (" + Join(table.primaryKey, ", ") + ")");
+  return "CREATE TABLE " + table.name + " (\n  " + Join(parts, ",\n  ") + "\n)";
+}
+
+std::vector<std::string> Dialect::SnapshotObjects() const {
+  if (kind_ == Kind::Postgres) {
+    return {
+        "CREATE OR REPLACE FUNCTION quorix_session() RETURNS bigint LANGUAGE sql STABLE AS "
+        "$$ SELECT NULLIF(current_setting('quorix.session', true), '')::bigint $$",
+        "ALTER TABLE IG_HISTT_SES ALTER COLUMN SES_HIST SET DEFAULT quorix_session()",
+        SnapshotView(),
+    };
+  }
+  const std::string key =
+      " WHERE SES_HIST = quorix_session() AND COD_EMPR = OLD.COD_EMPR AND RMT_HIST = OLD.RMT_HIST";
+  return {
+      SnapshotView(),
+      std::string("CREATE TRIGGER IG_HISTT_INS INSTEAD OF INSERT ON IG_HISTT BEGIN "
+                  "INSERT INTO IG_HISTT_SES (SES_HIST, ") +
+          kSnapshotColumns +
+          ") VALUES (quorix_session(), NEW.ACT_USUA, NEW.ACT_HORA, NEW.ACT_ESTA, NEW.COD_EMPR, "
+          "NEW.RMT_HIST, NEW.TIP_VARI, NEW.VAL_VARI, NEW.COD_VARI, NEW.VAL_ANTE); END",
+      "CREATE TRIGGER IG_HISTT_UPD INSTEAD OF UPDATE ON IG_HISTT BEGIN "
+      "UPDATE IG_HISTT_SES SET ACT_USUA = NEW.ACT_USUA, ACT_HORA = NEW.ACT_HORA, "
+      "ACT_ESTA = NEW.ACT_ESTA, COD_EMPR = NEW.COD_EMPR, RMT_HIST = NEW.RMT_HIST, "
+      "TIP_VARI = NEW.TIP_VARI, VAL_VARI = NEW.VAL_VARI, COD_VARI = NEW.COD_VARI, "
+      "VAL_ANTE = NEW.VAL_ANTE" +
+          key + "; END",
+      "CREATE TRIGGER IG_HISTT_DEL INSTEAD OF DELETE ON IG_HISTT BEGIN "
+      "DELETE FROM IG_HISTT_SES" +
+          key + "; END",
+  };
+}
+
+std::vector<std::string> Dialect::ClientRights(const std::vector<std::string>& tables) const {
+  if (kind_ != Kind::Postgres) return {};
+  const std::string role = kClientRole;
+  return {
+      // Roles belong to the whole cluster: another database may have created it already.
+      "DO $$ BEGIN CREATE ROLE " + role +
+          " NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$",
+      "DO $$ BEGIN EXECUTE format('GRANT USAGE ON SCHEMA %I TO " + role +
+          "', current_schema()); END $$",
+      "GRANT SELECT, INSERT, UPDATE, DELETE ON " + Join(tables, ", ") + " TO " + role,
+      "DO $$ BEGIN IF NOT pg_has_role(current_user, '" + role + "', 'MEMBER') THEN "
+          "EXECUTE format('GRANT " + role + " TO %I', current_user); END IF; END $$",
+  };
+}
+
+std::string Dialect::LockSchemaVersion() const {
+  return kind_ == Kind::Postgres ? "LOCK TABLE QZ_SCHEMA_VERSION IN EXCLUSIVE MODE" : "";
+}
+
+}  // namespace quorix

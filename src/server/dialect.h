@@ -1,0 +1,42 @@
+#pragma once
+// Dialect: everything that differs between the SQL engines the server runs on, one function per
+// difference. Statements common to both engines are written once elsewhere.
+
+#include <string>
+#include <vector>
+
+namespace quorix {
+
+struct ColumnDef;
+struct TableDef;
+
+class Dialect {
+ public:
+  enum class Kind { Sqlite, Postgres };
+
+  explicit Dialect(Kind kind) : kind_(kind) {}
+  Kind GetKind() const { return kind_; }
+
+  // The engine code of the login answer ("SQLITE" or "PG").
+  std::string EngineCode() const;
+  // The SQL type of a column in CREATE TABLE.
+  std::string ColumnType(const ColumnDef& column) const;
+  // CREATE TABLE for a table of the catalog.
+  std::string CreateTable(const TableDef& table) const;
+  // Statements that create the session function quorix_session() (PostgreSQL; SQLite registers
+  // it on each connection instead) and the per-session view IG_HISTT over IG_HISTT_SES.
+  std::vector<std::string> SnapshotObjects() const;
+  // Statements that give the client role its rights on the client tables (PostgreSQL only).
+  std::vector<std::string> ClientRights(const std::vector<std::string>& tables) const;
+  // The statement that locks the schema version table for a migration (empty on SQLite, whose
+  // write transactions already exclude each other).
+  std::string LockSchemaVersion() const;
+
+  // The role client statements run as on PostgreSQL.
+  static constexpr const char* kClientRole = "quorix_client";
+
+ private:
+  Kind kind_;
+};
+
+}  // namespace quorix

@@ -1,0 +1,49 @@
+#include "server/methods/methods.h"
+
+#include "platform/error.h"
+#include "server/sql_text.h"
+
+namespace quorix {
+
+namespace {
+
+const MethodEntry kMethods[] = {
+    {"ProgramLogin", &methods::ProgramLogin, false},
+    // Called right after connecting, before the login: it only records the connection kind.
+    {"Set_Appserver", &methods::SetAppserver, false},
+    {"BuscarFechaServidor", &methods::BuscarFechaServidor, true},
+    {"ActualizarSalidas", &methods::ActualizarSalidas, true},
+    {"AsignaEmpresa", &methods::AsignaEmpresa, true},
+    {"EjecutarSQL", &methods::EjecutarSQL, true},
+    {"Procedimientos", &methods::Procedimientos, true},
+    {"BuscarPathProgramaArreglo", &methods::BuscarPathProgramaArreglo, true},
+    {"Generic", &methods::Generic, true},
+};
+
+}  // namespace
+
+const MethodEntry* FindMethod(const std::string& name) {
+  for (const MethodEntry& m : kMethods)
+    if (sqltext::EqualsNoCase(m.name, name)) return &m;
+  return nullptr;
+}
+
+namespace methods {
+
+void RequireArgs(const std::string& method, const std::vector<Variant>& args, size_t count) {
+  if (args.size() < count)
+    throw Error("El método " + method + " espera " + std::to_string(count) + " argumentos");
+}
+
+Variant Element(const Variant& arg, int index) {
+  if (arg.IsArray()) {
+    const VariantArray& a = arg.AsArray();
+    const int i = a.LowBound() + index;
+    if (i > a.HighBound()) return Variant();
+    return a[i];
+  }
+  return index == 0 ? arg : Variant();
+}
+
+}  // namespace methods
+}  // namespace quorix

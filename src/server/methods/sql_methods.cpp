@@ -1,0 +1,90 @@
+// "EjecutarSQL" and "Procedimientos": one client change statement, and the named procedures
+// of QZ_PROCE.
+#include "server/methods/methods.h"
+#include "platform/error.h"
+#include "server/dataset_service.h"
+#include "server/server_connection.h"
+#include "server/sql_text.h"
+#include "server/statement_policy.h"
+
+namespace quorix::methods {
+
+namespace {
+
+// Runs `body`; a failure of the system becomes result 1 with its text in the error argument.
+template <class F>
+Variant Guarded(std::vector<Variant>& args, size_t errorArg, F&& body) {
+  try {
+    body();
+    args[errorArg] = Variant(std::string());
+    return Variant(0);
+  } catch (const Error& e) {
+    args[errorArg] = Variant(std::string(e.what()));
+    return Variant(1);
+  }
+}
+
+}  // namespace
+
+Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
+  RequireArgs("EjecutarSQL", args, 3);
+  Session& s = c.RequireSession();
+  return Guarded(args, 2, [&] {
+    const Variant& input = args[0];
+    const ClientStatement st = ParseClientStatement(VarToStr(Element(input, 0)));
+    RequireChange(st);
+    // Mailbox passwords are sealed by the server; a statement cannot store one in clear.
+    if (sqltext::Upper(st.sql).find("PAS_MBOX") != std::string::npos && st.kind != StatementKind::Delete)
+      throw Error("El campo PAS_MBOX solo se modifica a través de un conjunto de datos");
+    // The values the master form sends with a group update: user, server time, state letter.
+    const std::vector<Variant> values = BindParams(st, [&](const std::string& name, Variant& v) {
+      if (name == "PST_COD_USUA") v = Element(input, 1).IsEmpty() ? Variant(s.user) : Element(input, 1);
+      else if (name == "PDT_ACT_HORA") v = Element(input, 2).IsEmpty() ? Variant(c.Server().Now()) : Element(input, 2);
+      else if (name == "PST_ACT_ESTA") v = Element(input, 3).IsEmpty() ? Variant("M") : Element(input, 3);
+      else return false;
+      if (v.Type() == VarType::Text && name == "PDT_ACT_HORA") {
+        TDateTime t;
+        if (sqltext::ParseDateTime(v.AsString(), t)) v = Variant(t);
+      }
+      return true;
+    });
+    ConnectionPool::Lease db = c.Server().Pool().Acquire();
+    db->SetSession(s.id);
+    Transaction tx(*db);
+    int64_t changed;
+    {
+      ClientScope client(*db);
+      changed = db->Execute(st.sql, values);
+    }
+    tx.Commit();
+    args[1] = VarArrayOf({Variant(static_cast<long long>(changed))});
+  });
+}
+
+Variant Procedimientos(ServerConnection& c, std::vector<Variant>& args) {
+  RequireArgs("Procedimientos", args, 3);
+  Session& s = c.RequireSession();
+  return Guarded(args, 2, [&] {
+    const std::string name = sqltext::Trim(VarToStr(Element(args[0], 0)));
+    ConnectionPool::Lease db = c.Server().Pool().Acquire();
+    const QueryResult def =
+        db->Query("SELECT SQL_PROC FROM QZ_PROCE WHERE UPPER(NOM_PROC) = UPPER(?)", {Variant(name)});
+    if (def.rows.empty()) throw Error("El procedimiento " + name + " no existe");
+    const ClientStatement st = ParseClientStatement(VarToStr(def.rows[0][0]));
+    const TDateTime now = c.Server().Now();
+    const std::vector<Variant> values = BindParams(st, [&](const std::string& p, Variant& v) {
+      if (p == "CODEMPR") v = Variant(static_cast<int16_t>(s.company));
+      else if (p == "FECHA" || p == "FECPROC") v = Variant(now);
+      else if (p == "CODUSUA") v = Variant(s.user);
+      else return false;
+      return true;
+    });
+    QueryResult r = RunClientQuery(*db, s.id, st, values);
+    OpenSecrets(r, c.Server().Settings(), s.user);
+    Variant value = Variant::Null();
+    if (!r.rows.empty() && !r.rows[0].empty()) value = r.rows[0][0];
+    args[1] = VarArrayOf({value});
+  });
+}
+
+}  // namespace quorix::methods

@@ -1,0 +1,60 @@
+#include "server/migrations.h"
+
+#include "platform/error.h"
+#include "server/schema.h"
+#include "server/server_clock.h"
+
+namespace quorix {
+
+namespace {
+
+void CreateBaseSchema(Database& db) {
+  const Dialect& dialect = db.GetDialect();
+  for (const TableDef& table : Catalog()) {
+    if (table.view || table.name == "QZ_SCHEMA_VERSION") continue;
+    db.ExecuteScript(dialect.CreateTable(table));
+  }
+  for (const std::string& sql : dialect.SnapshotObjects()) db.ExecuteScript(sql);
+  db.ExecuteScript("CREATE INDEX IX_IG_HVARI_FECHA ON IG_HVARI (COD_EMPR, COD_VARI, FEC_FINA)");
+  db.ExecuteScript("CREATE INDEX IX_IG_HISTO_FECHA ON IG_HISTO (COD_EMPR, COD_INDI, FEC_FINA)");
+  for (const std::string& sql : dialect.ClientRights(ClientTableNames())) db.ExecuteScript(sql);
+}
+
+}  // namespace
+
+const std::vector<Migration>& Migrations() {
+  static const std::vector<Migration> list = {
+      {1, "Tablas del panel, generales, de nómina y del servidor", &CreateBaseSchema},
+  };
+  return list;
+}
+
+int SchemaVersion(Database& db) {
+  const QueryResult r = db.Query("SELECT MAX(VERSION) FROM QZ_SCHEMA_VERSION");
+  if (r.rows.empty() || r.rows[0][0].IsNull()) return 0;
+  return static_cast<int>(r.rows[0][0].AsInt64());
+}
+
+void Migrate(Database& db) {
+  std::string create = db.GetDialect().CreateTable(*FindTable("QZ_SCHEMA_VERSION"));
+  create.replace(0, std::string("CREATE TABLE").size(), "CREATE TABLE IF NOT EXISTS");
+  db.ExecuteScript(create);
+  const int latest = Migrations().back().version;
+  for (const Migration& m : Migrations()) {
+    Transaction tx(db);
+    const std::string lock = db.GetDialect().LockSchemaVersion();
+    if (!lock.empty()) db.ExecuteScript(lock);
+    const int current = SchemaVersion(db);
+    if (current > latest) {
+      throw Error("La base de datos tiene el esquema " + std::to_string(current) +
+                  ", más nuevo que el de este servidor (" + std::to_string(latest) + ")");
+    }
+    if (m.version <= current) continue;
+    m.apply(db);
+    db.Execute("INSERT INTO QZ_SCHEMA_VERSION (VERSION, DESCRIPTION, APPLIED_AT) VALUES (?, ?, ?)",
+               {Variant(m.version), Variant(m.description), Variant(ServerClock().Now())});
+    tx.Commit();
+  }
+}
+
+}  // namespace quorix

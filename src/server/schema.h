@@ -1,0 +1,45 @@
+#pragma once
+// The catalog of the database: every table the clients use and the server's own tables, with
+// their columns, types and primary keys. The schema, the field definitions of dataset opens and
+// the statements of a delta are all derived from it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/field_type.h"
+
+namespace quorix {
+
+enum class ColumnKind { VarChar, SmallInt, Integer, BigInt, Float, DateTime, Memo, Blob };
+
+struct ColumnDef {
+  std::string name;
+  ColumnKind kind = ColumnKind::VarChar;
+  int size = 0;          // characters, for VarChar
+  bool notNull = false;
+  std::string defaultSql;  // DEFAULT expression, empty for none
+};
+
+struct TableDef {
+  std::string name;
+  std::vector<ColumnDef> columns;
+  std::vector<std::string> primaryKey;
+  bool clientTable = true;  // client statements may read and change it
+  bool view = false;        // created by the dialect's snapshot objects, not by CREATE TABLE
+
+  const ColumnDef* FindColumn(std::string_view column) const;  // case-insensitive
+};
+
+// Every table, client tables first, in creation order.
+const std::vector<TableDef>& Catalog();
+// The table of that name (case-insensitive), or nullptr.
+const TableDef* FindTable(std::string_view name);
+// Names of the client tables (including the view IG_HISTT).
+std::vector<std::string> ClientTableNames();
+// True for names client statements may not touch: the server's own tables.
+bool IsServerTable(std::string_view name);
+
+FieldType FieldTypeOf(ColumnKind kind);
+
+}  // namespace quorix

@@ -1,0 +1,68 @@
+#include "server/server_connection.h"
+
+#include "server/methods/methods.h"
+#include "platform/error.h"
+#include "server/dataset_service.h"
+
+namespace quorix {
+
+ServerConnection::ServerConnection(ApplicationServer& server) : server_(server) {}
+
+ServerConnection::~ServerConnection() {
+  try {
+    EndSession();
+  } catch (...) {
+    // The rows of a session that could not be cleaned up stay until the next purge.
+  }
+}
+
+Session& ServerConnection::RequireSession() {
+  if (!session_) throw Error("No hay una sesión activa: inicie sesión con ProgramLogin");
+  const auto now = std::chrono::steady_clock::now();
+  const auto idle = std::chrono::duration_cast<std::chrono::minutes>(now - session_->lastUsed);
+  if (idle.count() >= server_.Settings().sessionIdleMinutes) {
+    EndSession();
+    throw Error("La sesión ha expirado: inicie sesión de nuevo");
+  }
+  session_->lastUsed = now;
+  return *session_;
+}
+
+void ServerConnection::StartSession(Session session) {
+  EndSession();
+  session_ = std::move(session);
+}
+
+void ServerConnection::EndSession() {
+  if (!session_) return;
+  const int64_t id = session_->id;
+  session_.reset();
+  ConnectionPool::Lease db = server_.Pool().Acquire();
+  Transaction tx(*db);
+  db->Execute("DELETE FROM IG_HISTT_SES WHERE SES_HIST = ?", {Variant(static_cast<long long>(id))});
+  db->Execute("UPDATE QZ_SESION SET FEC_FINA = ? WHERE ID_SESI = ?",
+              {Variant(server_.Now()), Variant(static_cast<long long>(id))});
+  tx.Commit();
+}
+
+DataPacket ServerConnection::GetRecords(const std::string& provider, const std::string& commandText,
+                                        const std::vector<ParamValue>& params) {
+  std::lock_guard lock(mutex_);
+  return OpenDataset(*this, provider, commandText, params);
+}
+
+std::vector<UpdateError> ServerConnection::ApplyUpdates(const std::string& provider, const std::string& commandText,
+                                                        const Delta& delta, int maxErrors) {
+  std::lock_guard lock(mutex_);
+  return ApplyDelta(*this, provider, commandText, delta, maxErrors);
+}
+
+Variant ServerConnection::CallMethod(const std::string& method, std::vector<Variant>& args) {
+  std::lock_guard lock(mutex_);
+  const MethodEntry* entry = FindMethod(method);
+  if (!entry) throw Error("El servidor de aplicaciones no tiene el método " + method);
+  if (entry->needsSession) RequireSession();
+  return entry->handler(*this, args);
+}
+
+}  // namespace quorix

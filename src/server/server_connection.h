@@ -1,0 +1,47 @@
+#pragma once
+// ServerConnection: one client connection of the application server, bound to its own session.
+// It implements IAppServer: dataset opens and applies go to the providers, method calls to the
+// server methods by name. Calls on one connection run one at a time.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/app_server.h"
+#include "server/app_server.h"
+#include "server/session.h"
+
+namespace quorix {
+
+class ServerConnection final : public IAppServer {
+ public:
+  explicit ServerConnection(ApplicationServer& server);
+  // Ends the session: its snapshot rows are removed.
+  ~ServerConnection() override;
+
+  DataPacket GetRecords(const std::string& provider, const std::string& commandText,
+                        const std::vector<ParamValue>& params) override;
+  std::vector<UpdateError> ApplyUpdates(const std::string& provider, const std::string& commandText,
+                                        const Delta& delta, int maxErrors) override;
+  Variant CallMethod(const std::string& method, std::vector<Variant>& args) override;
+
+  // For the methods and providers.
+  ApplicationServer& Server() { return server_; }
+  // The live session; throws Error when there is none or it has been idle too long.
+  Session& RequireSession();
+  bool HasSession() const { return session_.has_value(); }
+  // Replaces the session (ending the previous one).
+  void StartSession(Session session);
+  void EndSession();
+  // Connection kind and server name given by "Set_Appserver" before the login.
+  std::string connectionKind;
+  std::string serverName;
+
+ private:
+  ApplicationServer& server_;
+  std::optional<Session> session_;
+  std::mutex mutex_;
+};
+
+}  // namespace quorix

@@ -1,0 +1,45 @@
+#pragma once
+// The settings of the application server, read from an ini-style file ("key = value" lines
+// under a "[server]" section). The mailbox key lives here and never in the database.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/date_time.h"
+#include "server/secrets.h"
+
+namespace quorix {
+
+struct ServerSettings {
+  // Key of the sealed mailbox passwords (key "mailbox_key", 64 hexadecimal digits).
+  std::optional<SecretKey> mailboxKey;
+  // Delay after a failed login, doubled for each further failure of the same user up to the
+  // maximum (keys "failed_login_delay_ms", "failed_login_max_delay_ms").
+  int failedLoginDelayMs = 1000;
+  int failedLoginMaxDelayMs = 16000;
+  // A session unused for this long ends (key "session_idle_minutes").
+  int sessionIdleMinutes = 480;
+  // Database connections kept open (key "connections").
+  int connections = 4;
+  // Fixes the server's clock (key "as_of", ISO date-time); also set by --as-of.
+  std::optional<TDateTime> asOf;
+  // Answer code 2 to every login, asking the client for the menu's launch hand-off (key
+  // "require_hand_off", "yes"/"no").
+  bool requireHandOff = false;
+  // Cost of new password hashes ("interactive"; "minimal" for tests only).
+  HashCost hashCost = HashCost::Interactive;
+  // How the server waits after a failed login; tests replace it so that nothing sleeps.
+  std::function<void(int milliseconds)> sleep;
+};
+
+// The settings file: $QUORIX_SERVER_SETTINGS, else $QUORIX_HOME/appserver.ini, else
+// $XDG_DATA_HOME/quorix/appserver.ini (~/.local/share/quorix/appserver.ini).
+std::string DefaultSettingsPath();
+// Reads the file; a missing file gives the defaults. Throws Error for a malformed value.
+ServerSettings LoadServerSettings(const std::string& path);
+// Makes sure the file holds a mailbox key, creating the file (mode 0600) or adding a new random
+// key when it has none, and returns the settings. Throws Error when the file cannot be written.
+ServerSettings EnsureMailboxKey(const std::string& path);
+
+}  // namespace quorix

@@ -1,0 +1,30 @@
+#pragma once
+// A program session: who is logged in, for which program and company, with which rights.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/date_time.h"
+
+namespace quorix {
+
+struct Session {
+  int64_t id = 0;             // numbers the session's snapshot rows in IG_HISTT
+  std::string user;           // user code as stored in GN_USUAR
+  std::string userType;       // "C", "D" or "A"
+  std::string permissions;    // the nine permission letters
+  int company = 0;            // current company (AsignaEmpresa changes it)
+  std::vector<int> companies;  // companies the user may work in
+  std::string program;
+  std::string host;
+  std::string address;
+  std::string connectionKind;
+  TDateTime started;
+  std::chrono::steady_clock::time_point lastUsed = std::chrono::steady_clock::now();
+
+  bool MayUseCompany(int code) const;
+};
+
+}  // namespace quorix

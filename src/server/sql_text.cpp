@@ -1,0 +1,99 @@
+#include "server/sql_text.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace quorix::sqltext {
+
+std::string FormatDateTime(TDateTime value) {
+  const DateParts d = DecodeDate(value);
+  const TimeParts t = DecodeTime(value);
+  char buf[48];
+  if (t.millisecond != 0) {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day,
+                  t.hour, t.minute, t.second, t.millisecond);
+  } else {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, t.hour,
+                  t.minute, t.second);
+  }
+  return buf;
+}
+
+namespace {
+bool Digits(std::string_view s, size_t pos, size_t n, int& out) {
+  if (pos + n > s.size()) return false;
+  out = 0;
+  for (size_t i = pos; i < pos + n; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    out = out * 10 + (s[i] - '0');
+  }
+  return true;
+}
+}  // namespace
+
+bool ParseDateTime(std::string_view s, TDateTime& out) {
+  int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+  if (!Digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, mo) || s[7] != '-' ||
+      !Digits(s, 8, 2, d))
+    return false;
+  size_t pos = 10;
+  if (pos < s.size()) {
+    if (s[pos] != ' ' && s[pos] != 'T') return false;
+    if (!Digits(s, pos + 1, 2, h) || pos + 3 >= s.size() || s[pos + 3] != ':' ||
+        !Digits(s, pos + 4, 2, mi))
+      return false;
+    pos += 6;
+    if (pos < s.size() && s[pos] == ':') {
+      if (!Digits(s, pos + 1, 2, sec)) return false;
+      pos += 3;
+      if (pos < s.size() && s[pos] == '.') {
+        ++pos;
+        double frac = 0, scale = 0.1;
+        while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) {
+          frac += (s[pos] - '0') * scale;
+          scale /= 10;
+          ++pos;
+        }
+        ms = static_cast<int>(std::lround(frac * 1000));
+        if (ms > 999) ms = 999;
+      }
+    }
+    // A time zone offset (timestamptz) is ignored: the server works in its local time.
+  }
+  if (!IsValidDate(y, mo, d) || h > 23 || mi > 59 || sec > 59) return false;
+  out = EncodeDateTime(y, mo, d, h, mi, sec, ms);
+  return true;
+}
+
+std::string Upper(std::string_view text) {
+  std::string r(text);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::string Trim(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+bool IsIdentifier(std::string_view text) {
+  if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  for (char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+}  // namespace quorix::sqltext

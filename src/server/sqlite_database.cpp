@@ -1,0 +1,322 @@
+// The SQLite backend: one sqlite3 connection in WAL mode, an authorizer for client statements
+// and the session function of the snapshot view.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "platform/error.h"
+#include "server/database.h"
+#include "server/schema.h"
+#include "server/sql_text.h"
+#include "server/sqlite_database.h"
+
+namespace quorix {
+
+namespace {
+
+FieldDef FieldFromDecl(const std::string& name, const char* decl) {
+  FieldDef f;
+  f.name = name;
+  const std::string d = sqltext::Upper(decl ? decl : "");
+  if (d.rfind("VARCHAR", 0) == 0 || d.rfind("CHAR", 0) == 0) {
+    f.type = FieldType::String;
+    const size_t open = d.find('(');
+    f.size = open == std::string::npos ? 255 : std::atoi(d.c_str() + open + 1);
+  } else if (d == "SMALLINT") {
+    f.type = FieldType::SmallInt;
+  } else if (d == "INTEGER" || d == "INT") {
+    f.type = FieldType::Integer;
+  } else if (d == "BIGINT") {
+    f.type = FieldType::LargeInt;
+  } else if (d == "DOUBLE PRECISION" || d == "FLOAT" || d == "REAL" || d == "DOUBLE") {
+    f.type = FieldType::Float;
+  } else if (d == "TIMESTAMP" || d == "DATETIME") {
+    f.type = FieldType::DateTime;
+  } else if (d == "DATE") {
+    f.type = FieldType::Date;
+  } else if (d == "TEXT" || d == "MEMO") {
+    f.type = FieldType::Memo;
+  } else if (d == "BLOB") {
+    f.type = FieldType::Blob;
+  }
+  return f;
+}
+
+// The field type of an expression column, from the storage class of its first non-null value.
+FieldType FieldFromValue(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Int64: return FieldType::LargeInt;
+    case VarType::Text: return FieldType::String;
+    case VarType::Blob: return FieldType::Blob;
+    default: return FieldType::Float;
+  }
+}
+
+Variant ReadColumn(sqlite3_stmt* st, int i, FieldType type) {
+  const int storage = sqlite3_column_type(st, i);
+  if (storage == SQLITE_NULL) return Variant::Null();
+  switch (type) {
+    case FieldType::SmallInt:
+      if (storage == SQLITE_INTEGER) return Variant(static_cast<int16_t>(sqlite3_column_int(st, i)));
+      break;
+    case FieldType::Integer:
+      if (storage == SQLITE_INTEGER) return Variant(static_cast<int>(sqlite3_column_int(st, i)));
+      break;
+    case FieldType::Float:
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Variant(sqlite3_column_double(st, i));
+      break;
+    case FieldType::Date:
+    case FieldType::DateTime:
+      if (storage == SQLITE_TEXT) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        TDateTime dt;
+        if (sqltext::ParseDateTime(text, dt)) return Variant(dt);
+        return Variant(std::string(text));
+      }
+      break;
+    default: break;
+  }
+  switch (storage) {
+    case SQLITE_INTEGER: return Variant(static_cast<long long>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, i));
+      return Variant(Blob{std::vector<uint8_t>(p, p + sqlite3_column_bytes(st, i))});
+    }
+    default:
+      return Variant(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                 sqlite3_column_bytes(st, i)));
+  }
+}
+
+void Bind(sqlite3_stmt* st, int i, const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_bind_null(st, i); break;
+    case VarType::Boolean: sqlite3_bind_int(st, i, v.AsBoolean() ? 1 : 0); break;
+    case VarType::SmallInt:
+    case VarType::Integer:
+    case VarType::Int64: sqlite3_bind_int64(st, i, v.AsInt64()); break;
+    case VarType::Double:
+    case VarType::Extended: sqlite3_bind_double(st, i, v.AsDouble()); break;
+    case VarType::DateTime: {
+      const std::string text = sqltext::FormatDateTime(v.AsDateTime());
+      sqlite3_bind_text(st, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case VarType::Blob: {
+      const auto& b = v.AsBlob().bytes;
+      sqlite3_bind_blob(st, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case VarType::Text: {
+      const std::string& text = v.AsString();
+      sqlite3_bind_text(st, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case VarType::Array: throw DatabaseError("Un parámetro no puede ser un arreglo");
+  }
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) : sql_(sql) {
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail) != SQLITE_OK) {
+      const std::string msg = sqlite3_errmsg(db);
+      sqlite3_finalize(st_);
+      throw DatabaseError(msg, sql);
+    }
+    if (st_ == nullptr) throw DatabaseError("La sentencia está vacía", sql);
+    for (; tail && *tail; ++tail) {
+      if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
+        throw DatabaseError("Solo se permite una sentencia por petición", sql);
+    }
+  }
+  ~Statement() { sqlite3_finalize(st_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return st_; }
+
+ private:
+  sqlite3_stmt* st_ = nullptr;
+  std::string sql_;
+};
+
+bool StartsWith(const char* text, const char* prefix) {
+  return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+class SqliteDatabase final : public Database {
+ public:
+  explicit SqliteDatabase(const std::string& path) : path_(path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+      const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw DatabaseError("No se pudo abrir la base de datos " + path + ": " + msg);
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    sqlite3_create_function_v2(db_, "quorix_session", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
+                               &SessionFunction, nullptr, nullptr, nullptr);
+    sqlite3_set_authorizer(db_, &Authorize, this);
+  }
+  ~SqliteDatabase() override { sqlite3_close_v2(db_); }
+
+  const Dialect& GetDialect() const override { return dialect_; }
+  std::string DatabaseName() const override { return path_; }
+  std::string HostName() const override { return "localhost"; }
+
+  QueryResult Query(const std::string& sql, const std::vector<Variant>& params) override {
+    Statement st(db_, sql);
+    if (clientMode_ && !sqlite3_stmt_readonly(st.get()))
+      throw DatabaseError("Solo se permiten consultas que no modifican datos", sql);
+    BindAll(st, params, sql);
+    QueryResult r;
+    const int n = sqlite3_column_count(st.get());
+    std::vector<bool> typed(n, true);
+    for (int i = 0; i < n; ++i) {
+      const std::string name = sqltext::Upper(sqlite3_column_name(st.get(), i));
+      r.fields.push_back(FieldFromDecl(name, sqlite3_column_decltype(st.get(), i)));
+      typed[i] = r.fields.back().type != FieldType::Unknown;
+      ColumnOrigin origin;
+      if (const char* table = sqlite3_column_table_name(st.get(), i)) {
+        origin.table = sqltext::Upper(table);
+        origin.column = sqltext::Upper(sqlite3_column_origin_name(st.get(), i));
+      }
+      r.origins.push_back(origin);
+    }
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+      std::vector<Variant> row;
+      row.reserve(n);
+      for (int i = 0; i < n; ++i) row.push_back(ReadColumn(st.get(), i, r.fields[i].type));
+      r.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) throw DatabaseError(sqlite3_errmsg(db_), sql);
+    for (int i = 0; i < n; ++i) {
+      if (typed[i]) continue;
+      r.fields[i].type = FieldType::Float;
+      for (const auto& row : r.rows) {
+        if (!row[i].IsNull()) {
+          r.fields[i].type = FieldFromValue(row[i]);
+          break;
+        }
+      }
+      if (r.fields[i].type == FieldType::String) r.fields[i].size = 255;
+    }
+    return r;
+  }
+
+  int64_t Execute(const std::string& sql, const std::vector<Variant>& params) override {
+    Statement st(db_, sql);
+    BindAll(st, params, sql);
+    const int64_t before = sqlite3_total_changes64(db_);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) throw DatabaseError(sqlite3_errmsg(db_), sql);
+    // Total changes count the rows a view's triggers changed as well.
+    return sqlite3_total_changes64(db_) - before;
+  }
+
+  void ExecuteScript(const std::string& sql) override {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      const std::string msg = err ? err : sqlite3_errmsg(db_);
+      sqlite3_free(err);
+      throw DatabaseError(msg, sql);
+    }
+  }
+
+  void Begin(TxMode mode) override { Internal(mode == TxMode::ReadOnly ? "BEGIN" : "BEGIN IMMEDIATE"); }
+  void Commit() override { Internal("COMMIT"); }
+  void Rollback() override {
+    if (!sqlite3_get_autocommit(db_)) Internal("ROLLBACK");
+  }
+  void Savepoint(const std::string& name) override { Internal("SAVEPOINT " + name); }
+  void ReleaseSavepoint(const std::string& name) override { Internal("RELEASE " + name); }
+  void RollbackToSavepoint(const std::string& name) override {
+    Internal("ROLLBACK TO " + name);
+    Internal("RELEASE " + name);
+  }
+
+  void SetClientMode(bool on) override { clientMode_ = on; }
+  void SetSession(int64_t sessionId) override { session_ = sessionId; }
+
+ private:
+  void BindAll(Statement& st, const std::vector<Variant>& params, const std::string& sql) {
+    if (sqlite3_bind_parameter_count(st.get()) != static_cast<int>(params.size()))
+      throw DatabaseError("El número de parámetros no coincide con la sentencia", sql);
+    for (size_t i = 0; i < params.size(); ++i) Bind(st.get(), static_cast<int>(i + 1), params[i]);
+  }
+
+  // Statements of the server itself, run outside the client rules.
+  void Internal(const std::string& sql) {
+    const bool saved = clientMode_;
+    clientMode_ = false;
+    try {
+      ExecuteScript(sql);
+    } catch (...) {
+      clientMode_ = saved;
+      throw;
+    }
+    clientMode_ = saved;
+  }
+
+  static void SessionFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
+    if (self->session_ == 0) {
+      sqlite3_result_null(ctx);
+    } else {
+      sqlite3_result_int64(ctx, self->session_);
+    }
+  }
+
+  static int Authorize(void* user, int action, const char* a, const char* b, const char*,
+                       const char* inner) {
+    auto* self = static_cast<SqliteDatabase*>(user);
+    if (!self->clientMode_) return SQLITE_OK;
+    switch (action) {
+      case SQLITE_READ:
+      case SQLITE_INSERT:
+      case SQLITE_UPDATE:
+      case SQLITE_DELETE:
+        // The snapshot rows are reached only through the view IG_HISTT and its triggers.
+        if (a && IsServerTable(a) && !StartsWith(inner, "IG_HISTT")) return SQLITE_DENY;
+        if (a && (sqltext::EqualsNoCase(a, "sqlite_master") || sqltext::EqualsNoCase(a, "sqlite_schema")) &&
+            action != SQLITE_READ)
+          return SQLITE_DENY;
+        return SQLITE_OK;
+      case SQLITE_SELECT:
+      case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+      case SQLITE_FUNCTION:
+        if (b && (sqltext::EqualsNoCase(b, "load_extension") || sqltext::EqualsNoCase(b, "readfile") ||
+                  sqltext::EqualsNoCase(b, "writefile")))
+          return SQLITE_DENY;
+        return SQLITE_OK;
+      default:
+        // ATTACH, DETACH, PRAGMA, every CREATE, DROP and ALTER, transactions and the rest.
+        return SQLITE_DENY;
+    }
+  }
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  Dialect dialect_{Dialect::Kind::Sqlite};
+  bool clientMode_ = false;
+  int64_t session_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> OpenSqlite(const std::string& path) {
+  return std::make_unique<SqliteDatabase>(path);
+}
+
+}  // namespace quorix

@@ -1,0 +1,14 @@
+#pragma once
+// The SQLite backend of Database.
+
+#include <memory>
+#include <string>
+
+#include "server/database.h"
+
+namespace quorix {
+
+// Opens (and creates) the database file in WAL mode. Throws DatabaseError.
+std::unique_ptr<Database> OpenSqlite(const std::string& path);
+
+}  // namespace quorix

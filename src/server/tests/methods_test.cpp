@@ -1,0 +1,100 @@
+#include "platform/error.h"
+#include "server/tests/test_backend.h"
+
+namespace quorix::testing {
+namespace {
+
+using QZ_SUITE(MethodsTest) = ServerTest;
+
+std::vector<Variant> SqlArgs(std::vector<Variant> input) {
+  return {VarArrayOf(std::move(input)), Variant(VariantArray(0, -1)), Variant(std::string())};
+}
+
+TEST_F(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) {
+  auto client = LoggedIn();
+  auto args = SqlArgs({Variant("Update GN_EMPRE set NOM_EMPR = 'Cambiada', ACT_USUA = :PST_COD_USUA, "
+                               "ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = 2"),
+                       Variant("ANA"), Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)), Variant("M")});
+  ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
+  EXPECT_EQ(args[1].AsArray()[0].AsInteger(), 1);
+  const auto rows = Rows(*client, "SELECT NOM_EMPR, ACT_USUA, ACT_HORA, ACT_ESTA FROM GN_EMPRE WHERE COD_EMPR = 2");
+  EXPECT_EQ(rows[0][0].AsString(), "Cambiada");
+  EXPECT_EQ(rows[0][1].AsString(), "ANA");
+  EXPECT_EQ(rows[0][2], Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)));
+  EXPECT_EQ(rows[0][3].AsString(), "M");
+  // The suite's group delete writes "DELETE table WHERE ...".
+  args = SqlArgs({Variant(" DELETE \r\nGN_EMPRE WHERE COD_EMPR = 3")});
+  ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
+  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
+}
+
+TEST_F(QZ_SUITE(MethodsTest), EjecutarSqlAnswersOneWithTheReasonForRefusedStatements) {
+  auto client = LoggedIn();
+  for (const char* sql : {"SELECT * FROM GN_EMPRE", "DELETE FROM GN_EMPRE; DROP TABLE GN_EMPRE",
+                          "DROP TABLE GN_EMPRE", "DELETE FROM QZ_CLAVE", "UPDATE GN_EMPRE SET X = 1",
+                          "DELETE FROM GN_EMPRE WHERE COD_EMPR = :OTRO"}) {
+    auto args = SqlArgs({Variant(sql)});
+    EXPECT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 1) << sql;
+    EXPECT_FALSE(VarToStr(args[2]).empty()) << sql;
+  }
+  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 3);
+}
+
+TEST_F(QZ_SUITE(MethodsTest), ProcedimientosRunsTheNamedSelectForTheSessionCompany) {
+  Exec("INSERT INTO QZ_PROCE (NOM_PROC, SQL_PROC) VALUES ('PR_EMPRESA', "
+       "'SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = :CODEMPR AND :FECHA IS NOT NULL')");
+  auto client = LoggedIn("ANA", 2);
+  std::vector<Variant> args = {VarArrayOf({Variant("pr_empresa")}), Variant(), Variant()};
+  ASSERT_EQ(client->CallMethod("Procedimientos", args).AsInteger(), 0) << VarToStr(args[2]);
+  EXPECT_EQ(args[1].AsArray()[0].AsString(), "Pacífico Logística");
+  std::vector<Variant> missing = {VarArrayOf({Variant("NO_EXISTE")}), Variant(), Variant()};
+  EXPECT_EQ(client->CallMethod("Procedimientos", missing).AsInteger(), 1);
+  EXPECT_NE(VarToStr(missing[2]).find("NO_EXISTE"), std::string::npos);
+}
+
+TEST_F(QZ_SUITE(MethodsTest), AsOfFixesTheServerClock) {
+  ServerSettings s = TestSettings();
+  s.asOf = EncodeDateTime(2024, 5, 15, 10, 0, 0, 0);
+  StartServer(s);
+  auto client = LoggedIn();
+  std::vector<Variant> none;
+  EXPECT_EQ(client->CallMethod("BuscarFechaServidor", none), Variant(EncodeDateTime(2024, 5, 15, 10, 0, 0, 0)));
+}
+
+TEST_F(QZ_SUITE(MethodsTest), AsignaEmpresaAcceptsOnlyTheUsersCompanies) {
+  auto client = LoggedIn();
+  std::vector<Variant> two = {VarArrayOf({Variant(2)})};
+  EXPECT_NO_THROW(client->CallMethod("AsignaEmpresa", two));
+  std::vector<Variant> zero = {VarArrayOf({Variant(0)})};
+  EXPECT_NO_THROW(client->CallMethod("AsignaEmpresa", zero));
+  std::vector<Variant> three = {VarArrayOf({Variant(3)})};
+  EXPECT_THROW(client->CallMethod("AsignaEmpresa", three), Error);
+  std::vector<Variant> exit = {Variant("QZelmi")};
+  EXPECT_NO_THROW(client->CallMethod("ActualizarSalidas", exit));
+}
+
+TEST_F(QZ_SUITE(MethodsTest), BuscarPathProgramaArregloGivesTheLaunchText) {
+  Exec("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, RUT_PROG) VALUES ('QCardo', 'Cuadro de mando', "
+       "'http://127.0.0.1:8080/qcardo?K=')");
+  auto client = LoggedIn();
+  std::vector<Variant> args = {VarArrayOf({Variant("\"QCardo\"")}), Variant("ANA clave 1C"), Variant("C"),
+                               Variant("ANA"), Variant()};
+  client->CallMethod("BuscarPathProgramaArreglo", args);
+  EXPECT_EQ(args[4].AsArray()[0].AsString(), "http://127.0.0.1:8080/qcardo?K=,QCardo");
+  args[0] = VarArrayOf({Variant("\"Nada\"")});
+  EXPECT_THROW(client->CallMethod("BuscarPathProgramaArreglo", args), Error);
+}
+
+TEST_F(QZ_SUITE(MethodsTest), GenericDispatchesNamedFunctions) {
+  auto client = LoggedIn();
+  std::vector<Variant> args = {VarArrayOf({Variant("Version")}), Variant()};
+  EXPECT_EQ(client->CallMethod("Generic", args).AsInteger(), 0);
+  EXPECT_EQ(args[1].AsArray()[0].AsString(), "");
+  EXPECT_EQ(args[1].AsArray()[1].AsString(), ApplicationServer::Version());
+  args = {VarArrayOf({Variant("NoExiste"), Variant(1)}), Variant()};
+  EXPECT_EQ(client->CallMethod("Generic", args).AsInteger(), 1);
+  EXPECT_NE(args[1].AsArray()[0].AsString().find("NoExiste"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorix::testing

@@ -1,0 +1,55 @@
+#pragma once
+// The fixture of the server's integration tests: a fresh database per test (a SQLite file, or a
+// database of its own on the PostgreSQL of QUORIX_TEST_PG for the "postgres" build of the
+// suite), an application server on it with a user, and helpers to log in.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/app_server.h"
+#include "server/app_server.h"
+
+// Suite names of the PostgreSQL build carry the prefix "Pg" so both builds list distinct tests.
+#ifdef QUORIX_TEST_POSTGRES
+#define QZ_SUITE(name) Pg##name
+#else
+#define QZ_SUITE(name) name
+#endif
+
+namespace quorix::testing {
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Settings of the test server: minimal hash cost, recorded (not slept) login delays.
+  ServerSettings TestSettings();
+  // Starts the server (after SetUp has created and seeded the database).
+  void StartServer(ServerSettings settings);
+  void StartServer() { StartServer(TestSettings()); }
+
+  // A new client connection. Over the bridge it is the server's own connection object.
+  std::unique_ptr<IAppServer> Connect();
+  // Logs in and returns the login code; `answer` receives the answer array.
+  int Login(IAppServer& client, const std::string& user, const std::string& password, int company,
+            Variant* answer = nullptr, std::string* error = nullptr);
+  // A connection logged in as the test user "ANA" (password "clave-ana-1") in company 1.
+  std::unique_ptr<IAppServer> LoggedIn(const std::string& user = "ANA", int company = 1);
+  // Runs a SELECT as ANA and returns its rows.
+  std::vector<std::vector<Variant>> Rows(IAppServer& client, const std::string& sql);
+  // A statement on the database, outside any client rule (test setup).
+  void Exec(const std::string& sql, const std::vector<Variant>& params = {});
+
+  bool IsPostgres() const;
+
+  std::string target_;
+  std::string pgDatabase_;
+  std::unique_ptr<ApplicationServer> server_;
+  std::vector<int> sleeps_;
+};
+
+}  // namespace quorix::testing
