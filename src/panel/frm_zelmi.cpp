@@ -68,9 +68,6 @@ TFrmZelmi::TFrmZelmi(IPanelSource& source, QWidget* parent)
   setModal(true);
   setFont(Fuente(11));
   setFixedSize(710, 420);
-  errores_ = [this](const std::string& text) {
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(text));
-  };
 
   // Top bar: title picture (drag area), close button, decoration, company list.
   QWidget* panel2 = Panel(this, QRect(0, 0, 710, 60), QPoint(-4, 0), &image1_);
@@ -171,15 +168,15 @@ QRegion TFrmZelmi::RegionRedondeada(const QSize& size) {
   return region;
 }
 
-void TFrmZelmi::SetManejadorErrores(std::function<void(const std::string&)> handler) {
-  errores_ = std::move(handler);
-}
-
 void TFrmZelmi::Manejar(const std::function<void()>& action) {
   try {
     logica_.Ejecutar(action);
   } catch (const std::exception& e) {
-    if (errores_) errores_(e.what());
+    if (prompt_) {
+      prompt_->ShowError(e.what(), windowTitle().toStdString());
+    } else {
+      QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+    }
   }
 }
 

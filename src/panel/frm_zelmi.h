@@ -18,6 +18,7 @@
 #include "panel/panel_controller.h"
 #include "panel/panel_source.h"
 #include "panel/panel_view.h"
+#include "platform/prompt.h"
 
 class QProgressBar;
 class QToolButton;
@@ -60,8 +61,8 @@ class TFrmZelmi : public QDialog, public IPanelView {
   // The data rows (1-based grid rows) whose comparison check is set.
   std::vector<int> FilasComparacion() const;
 
-  // Who shows a failure of a handler; a message box with the error icon by default.
-  void SetManejadorErrores(std::function<void(const std::string&)> handler);
+  // Who shows a failure of a handler (not owned); a message box with the error icon when none.
+  void SetPrompt(IPrompt* prompt) { prompt_ = prompt; }
 
   // The handlers of the window, public so that the session and the tests can drive them.
   void FormShow();
@@ -107,7 +108,7 @@ class TFrmZelmi : public QDialog, public IPanelView {
 
   IPanelSource& source_;
   PanelController logica_;
-  std::function<void(const std::string&)> errores_;
+  IPrompt* prompt_ = nullptr;
   TQxCmbCodigo* cbEmpresas_ = nullptr;
   TPanelGrid* sgVaria_ = nullptr;
   TxpButton* xpButton2_ = nullptr;

@@ -46,7 +46,7 @@ PanelLegend::PanelLegend(QWidget* parent) : QWidget(parent) {
 
 QRect PanelLegend::NatureRect(int i) {
   const int row = i / 3, col = i % 3;
-  return QRect(kTipoBox.left() + 7 + col * 19, kTipoBox.top() + 7 + row * 22, 16, 16);
+  return QRect(kTipoBox.left() + 5 + col * 17, kTipoBox.top() + 7 + row * 22, 16, 16);
 }
 
 QString PanelLegend::NatureHint(int i) {
@@ -57,8 +57,9 @@ QString PanelLegend::NatureHint(int i) {
 }
 
 QRect PanelLegend::StatusRect(int i) {
-  const int row = i / 2, col = i % 2;
-  return QRect(kEstatusBox.left() + 8 + col * 128, kEstatusBox.top() + 7 + row * 22, 17, 17);
+  // Read down the columns: the two minimum-goal marks, then the satisfactory goal and no goal.
+  const int col = i / 2, row = i % 2;
+  return QRect(kEstatusBox.left() + 3 + col * 117, kEstatusBox.top() + 7 + row * 22, 17, 17);
 }
 
 void PanelLegend::paintEvent(QPaintEvent*) {
@@ -74,7 +75,7 @@ void PanelLegend::paintEvent(QPaintEvent*) {
   for (int i = 0; i < 6; ++i) {
     p.drawImage(NatureRect(i).topLeft(), NaturePicture(tipos[i / 3], naturalezas[i % 3]));
   }
-  const int labelX = NatureRect(2).right() + 7;
+  const int labelX = NatureRect(2).right() + 5;
   for (int row = 0; row < 2; ++row) {
     const QRect r = NatureRect(row * 3);
     p.drawText(QRect(labelX, r.top() - 2, kTipoBox.right() - labelX, r.height() + 4),
@@ -87,8 +88,12 @@ void PanelLegend::paintEvent(QPaintEvent*) {
     p.drawRect(frame.adjusted(0, 0, -1, -1));
     p.drawImage(frame.topLeft(), StatusPicture(kStatusPictures[i]));
     p.setPen(Qt::black);
-    p.drawText(QRect(frame.right() + 6, frame.top() - 2, 110, frame.height() + 4),
-               Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(kStatusLabels[i]));
+    const QRect label(frame.right() + 4, frame.top() - 2,
+                      (i < 2 ? StatusRect(2).left() - 1 : kEstatusBox.right() - 1) - frame.right() - 4,
+                      frame.height() + 4);
+    p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(QString::fromUtf8(kStatusLabels[i]), Qt::ElideRight,
+                                          label.width()));
   }
 }
 

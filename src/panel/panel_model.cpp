@@ -2,44 +2,15 @@
 
 #include <utility>
 
+#include "data/value_compare.h"
 #include "panel/panel_rules.h"
 
 namespace quorix {
 namespace {
 
-bool Numerico(const Variant& v) {
-  switch (v.Type()) {
-    case VarType::Boolean:
-    case VarType::DateTime:
-      return true;
-    default:
-      return v.IsNumeric();
-  }
-}
-
-template <typename T>
-int Signo(const T& a, const T& b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 std::string GoalText(const Variant& v) { return VarToStr(v); }
 
 }  // namespace
-
-int CompararVariantes(const Variant& a, const Variant& b) {
-  const bool na = a.IsEmptyOrNull(), nb = b.IsEmptyOrNull();
-  if (na || nb) return na && nb ? 0 : (na ? -1 : 1);
-  const bool numA = Numerico(a), numB = Numerico(b);
-  if (numA && numB) return Signo(a.AsDouble(), b.AsDouble());
-  if (numA != numB) {
-    long double x = 0;
-    const Variant& text = numA ? b : a;
-    if (TryStrToFloat(text.AsString(), x)) {
-      return numA ? Signo(a.AsExtended(), x) : Signo(x, b.AsExtended());
-    }
-  }
-  return Signo(a.AsString(), b.AsString());
-}
 
 int16_t PanelModel::ClaveDeColumna(int column) {
   switch (column) {
@@ -88,8 +59,8 @@ void PanelModel::QuickSort(int low, int high, int16_t clave, bool ascendente) {
   const int lado = ascendente ? 1 : -1;
   do {
     // The bounds only matter for keys of mixed kinds, whose order need not be transitive.
-    while (i < high && lado * CompararVariantes(ClaveDe(datos_[i], clave), pivote) < 0) ++i;
-    while (j > low && lado * CompararVariantes(ClaveDe(datos_[j], clave), pivote) > 0) --j;
+    while (i < high && lado * CompareValues(ClaveDe(datos_[i], clave), pivote, false) < 0) ++i;
+    while (j > low && lado * CompareValues(ClaveDe(datos_[j], clave), pivote, false) > 0) --j;
     if (i <= j) {
       std::swap(datos_[i], datos_[j]);
       ++i;

@@ -11,11 +11,6 @@
 
 namespace quorix {
 
-// Compares two sort keys: null (or empty) equals null and lies below any present value; numbers
-// compare as numbers, texts as texts, a number and a text that reads as a number as numbers.
-// Returns <0, 0 or >0.
-int CompararVariantes(const Variant& a, const Variant& b);
-
 class PanelModel {
  public:
   // Sort keys of OrdenarDatos. 0 to 7 are the grid's own; 8 to 10 sort the columns "%", "Cm"

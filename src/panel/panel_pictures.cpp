@@ -40,17 +40,19 @@ QImage NaturePicture(char tipo, char naturaleza) {
   p.setRenderHint(QPainter::Antialiasing);
   const QColor c = NatureColor(naturaleza);
   if (tipo == 'I') {
-    // A pie chart: a full disc with one slice pulled out, and a small pointer.
-    p.setPen(QPen(c.darker(150), 1));
-    p.setBrush(c.lighter(150));
-    p.drawEllipse(QRectF(1.5, 3.5, 11, 11));
+    // A pie chart with one slice pulled out, and a small mouse pointer on it.
+    const QRectF pie(0.5, 3.5, 11, 11);
+    p.setPen(QPen(c.darker(160), 1));
     p.setBrush(c);
-    p.drawPie(QRectF(1.5, 3.5, 11, 11), 90 * 16, 270 * 16);
-    p.setBrush(c.lighter(125));
-    p.drawPie(QRectF(3.5, 1.5, 11, 11), 0, 90 * 16);
+    p.drawPie(pie, 90 * 16, 270 * 16);
+    p.setBrush(c.lighter(150));
+    p.drawPie(pie.translated(1.5, -1.5), 0, 90 * 16);
     QPolygonF pointer;
-    pointer << QPointF(13, 9) << QPointF(15.5, 13.5) << QPointF(11.5, 12);
-    p.setBrush(c.darker(130));
+    pointer << QPointF(9.5, 8.5) << QPointF(9.5, 15.5) << QPointF(11.3, 13.8)
+            << QPointF(12.6, 16) << QPointF(13.8, 15.3) << QPointF(12.6, 13.1)
+            << QPointF(15, 13);
+    p.setPen(QPen(QColor(40, 40, 40), 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
     p.drawPolygon(pointer);
   } else {
     // A pencil lying from bottom left to top right.

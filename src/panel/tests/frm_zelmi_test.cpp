@@ -14,10 +14,12 @@
 
 #include "fake_panel_source.h"
 #include "panel/panel_grid.h"
+#include "panel/panel_pictures.h"
 #include "panel/panel_rules.h"
 #include "panel/qx_cmb_codigo.h"
 #include "panel/xp_button.h"
 #include "platform/error.h"
+#include "platform/scripted_prompt.h"
 
 namespace quorix {
 namespace {
@@ -62,7 +64,7 @@ class FrmZelmiTest : public ::testing::Test {
   FrmZelmiTest() {
     Empresa(source);
     form = std::make_unique<TFrmZelmi>(source);
-    form->SetManejadorErrores([this](const std::string& e) { errores.push_back(e); });
+    form->SetPrompt(&prompt);
     form->CBEmpresas()->AddItem("Quorix Demo S.A.", "1");
     form->CBEmpresas()->AddItem("Quorix Servicios", "2");
     form->CBEmpresas()->setCurrentIndex(0);
@@ -127,11 +129,11 @@ class FrmZelmiTest : public ::testing::Test {
 
   FakePanelSource source;
   std::unique_ptr<TFrmZelmi> form;
-  std::vector<std::string> errores;
+  ScriptedPrompt prompt;
 };
 
 TEST_F(FrmZelmiTest, ShowLoadsTheGridAndDeletesTheSnapshot) {
-  EXPECT_TRUE(errores.empty());
+  EXPECT_TRUE(prompt.History().empty());
   EXPECT_EQ(Grid()->RowCount(), 8);
   EXPECT_EQ(Grid()->Cells(0, 0), "Variables");
   EXPECT_EQ(Grid()->Cells(4, 0), "VA");
@@ -375,7 +377,7 @@ TEST_F(FrmZelmiTest, ARefreshClickedDuringALoadRunsAfterIt) {
   source.alLeer = nullptr;
   EXPECT_EQ(form->Logica().Modelo().FArDatos().size(), 7u);
   EXPECT_EQ(Names(), before) << "two more loads flip the order twice";
-  EXPECT_TRUE(errores.empty());
+  EXPECT_TRUE(prompt.History().empty());
 }
 
 TEST_F(FrmZelmiTest, CompanyChangeAndErrorsOfTheHandlers) {
@@ -384,13 +386,15 @@ TEST_F(FrmZelmiTest, CompanyChangeAndErrorsOfTheHandlers) {
   EXPECT_EQ(source.empresa, 2);
   form->CBEmpresas()->SetCodigos({"1", "dos"});
   form->CBEmpresasChange();
-  ASSERT_EQ(errores.size(), 1u);
+  ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(source.empresa, 2);
   source.resultadoBorrado = 1;
   source.errorBorrado = "sin permiso";
   form->FormShow();
-  ASSERT_EQ(errores.size(), 2u);
-  EXPECT_EQ(errores[1], "Error borrando registros en IG_HISTT sin permiso");
+  ASSERT_EQ(prompt.History().size(), 2u);
+  EXPECT_EQ(prompt.History()[1].kind, ScriptedPrompt::Kind::Error);
+  EXPECT_EQ(prompt.History()[1].text, "Error borrando registros en IG_HISTT sin permiso");
+  EXPECT_EQ(prompt.History()[1].caption, "QUORIX HR - Panel de Variables/Indicadores");
 }
 
 TEST_F(FrmZelmiTest, ModeButtonSwitchesItsCaption) {
@@ -400,6 +404,59 @@ TEST_F(FrmZelmiTest, ModeButtonSwitchesItsCaption) {
   form->xpBtnOnLineClick();
   EXPECT_EQ(form->xpBtnOnLine()->Caption(), "Historicos");
   EXPECT_EQ(source.llamadas.back(), "CalcularDatos");
+}
+
+}  // namespace
+}  // namespace quorix
+
+namespace quorix {
+namespace {
+
+TEST(PanelPictures, MarksHaveTheirShapesAndColours) {
+  // Triangles: the tip row is narrow, the base row wide.
+  auto width = [](const QImage& img, int y) {
+    int n = 0;
+    for (int x = 0; x < img.width(); ++x) n += qAlpha(img.pixel(x, y)) > 128;
+    return n;
+  };
+  const QImage up = ComparisonPicture(0), down = ComparisonPicture(1);
+  EXPECT_LT(width(up, 4), width(up, 12));
+  EXPECT_GT(width(down, 4), width(down, 12));
+  EXPECT_GT(QColor(up.pixel(8, 10)).green(), 130);
+  EXPECT_GT(QColor(down.pixel(8, 6)).red(), 180);
+  EXPECT_LT(width(ComparisonPicture(4), 12), width(ComparisonPicture(4), 4)) << "green down";
+  EXPECT_GT(QColor(ComparisonPicture(4).pixel(8, 6)).green(), 130);
+  EXPECT_LT(width(ComparisonPicture(5), 4), width(ComparisonPicture(5), 12)) << "red up";
+  EXPECT_GT(QColor(ComparisonPicture(5).pixel(8, 10)).red(), 180);
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(width(ComparisonPicture(3), y), 0) << "empty";
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(width(StatusPicture(3), y), 0) << "empty";
+  EXPECT_EQ(CheckPicture(false).size(), QSize(13, 13));
+  EXPECT_EQ(QColor(CheckPicture(false).pixel(6, 6)), QColor(Qt::white));
+  EXPECT_EQ(qAlpha(CheckPicture(false).pixel(0, 0)), 255) << "a framed box";
+
+  // A sheet of every picture, eight times enlarged, to look at.
+  std::vector<QImage> all;
+  for (char t : {'I', 'V'}) {
+    for (char n : {'P', 'N', '\0'}) all.push_back(NaturePicture(t, n));
+  }
+  for (int i = 0; i < 6; ++i) all.push_back(ComparisonPicture(i));
+  for (int i = 0; i < 5; ++i) all.push_back(StatusPicture(i));
+  all.push_back(CheckPicture(false));
+  all.push_back(CheckPicture(true));
+  all.push_back(DecorationPicture());
+  constexpr int kPerRow = 6, kCell = 34 * 4;
+  QImage sheet(kPerRow * kCell, (static_cast<int>(all.size()) + kPerRow - 1) / kPerRow * kCell,
+               QImage::Format_RGB32);
+  sheet.fill(QColor(240, 248, 255));
+  QPainter p(&sheet);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const int n = static_cast<int>(i);
+    p.drawImage(QRect(n % kPerRow * kCell + 4, n / kPerRow * kCell + 4, all[i].width() * 8,
+                      all[i].height() * 8),
+                all[i]);
+  }
+  p.end();
+  sheet.save("/tmp/panel_icons.png");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "data/value_compare.h"
+
 namespace quorix {
 namespace {
 
@@ -25,7 +27,7 @@ std::string Nombres(const PanelModel& m) {
   return out;
 }
 
-TEST(PanelModel, VariantKeysCompareNullBelowNumbersAndTextsAsTexts) {
+TEST(PanelModel, SortKeysCompareNullBelowNumbersAndTextsAsTexts) {
   struct Case {
     Variant a, b;
     int sign;
@@ -35,7 +37,7 @@ TEST(PanelModel, VariantKeysCompareNullBelowNumbersAndTextsAsTexts) {
       {"", "A", -1},  {"10", 9.0, 1},       {N, "", -1},
   };
   for (const Case& c : cases) {
-    const int r = CompararVariantes(c.a, c.b);
+    const int r = CompareValues(c.a, c.b, false);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << VarToStr(c.a) << " vs " << VarToStr(c.b);
   }
 }
