@@ -9,8 +9,7 @@ namespace quorix::plugin {
 
 FrmZelmiWindow::FrmZelmiWindow(TApplication& app, TDtmZelmiSession& session)
     : source_(app, session), form_(std::make_unique<TFrmZelmi>(source_)) {
-  form_->SetManejadorErrores(
-      [&app](const std::string& text) { app.HandleException(Error(text)); });
+  form_->SetPrompt(&app.Prompt());
 }
 
 FrmZelmiWindow::~FrmZelmiWindow() = default;
