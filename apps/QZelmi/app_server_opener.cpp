@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "data/network_app_server.h"
+#include "server/app_server.h"
+#include "server/server_settings.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "plugin_runtime.h"
@@ -49,7 +51,39 @@ void ProbeServer(std::string address) {
   if (!reached) throw Error("Cannot reach the application server " + address);
 }
 
+// The in-process bridge: one client connection of an application server that runs inside the
+// plug-in on the local database. The server lives as long as its connection.
+class BridgeAppServer : public IAppServer {
+ public:
+  explicit BridgeAppServer(const std::filesystem::path& database)
+      : server_(std::make_unique<ApplicationServer>(database.string(),
+                                                    LoadServerSettings(DefaultSettingsPath()))),
+        connection_(server_->Connect()) {}
+
+  DataPacket GetRecords(const std::string& provider, const std::string& commandText,
+                        const std::vector<ParamValue>& params) override {
+    return connection_->GetRecords(provider, commandText, params);
+  }
+  std::vector<UpdateError> ApplyUpdates(const std::string& provider,
+                                        const std::string& commandText, const Delta& delta,
+                                        int maxErrors) override {
+    return connection_->ApplyUpdates(provider, commandText, delta, maxErrors);
+  }
+  Variant CallMethod(const std::string& method, std::vector<Variant>& args) override {
+    return connection_->CallMethod(method, args);
+  }
+
+ private:
+  std::unique_ptr<ApplicationServer> server_;
+  std::unique_ptr<IAppServer> connection_;  // ends its session before the server goes
+};
+
 }  // namespace
+
+std::filesystem::path LocalDatabase() {
+  const char* db = std::getenv("QUORIX_DB");
+  return db && *db ? std::filesystem::path(db) : QuorixHome() / "demo.sqlite";
+}
 
 std::unique_ptr<IAppServer> OpenAppServer(const std::string& kind, const std::string& server) {
   if (kind == "DCOM") {
@@ -57,10 +91,12 @@ std::unique_ptr<IAppServer> OpenAppServer(const std::string& kind, const std::st
     ProbeServer(server);
     return transport;
   }
-  const char* db = std::getenv("QUORIX_DB");
-  const std::filesystem::path path =
-      db && *db ? std::filesystem::path(db) : QuorixHome() / "demo.sqlite";
-  throw Error("The in-process application server is not available for " + path.string());
+  const std::filesystem::path database = LocalDatabase();
+  // A missing file would silently become a new, empty database.
+  if (!std::filesystem::is_regular_file(database)) {
+    throw Error("The local database " + database.string() + " does not exist");
+  }
+  return std::make_unique<BridgeAppServer>(database);
 }
 
 }  // namespace quorix::plugin

@@ -4,6 +4,7 @@
 // the bare master forms PFormCreate made.
 
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -42,5 +43,7 @@ PluginRuntime& Runtime();
 // for "DCOM", else the in-process server on the local database (QUORIX_DB, else
 // QUORIX_HOME/demo.sqlite).
 std::unique_ptr<IAppServer> OpenAppServer(const std::string& kind, const std::string& server);
+// The database of the in-process server: QUORIX_DB, else QUORIX_HOME/demo.sqlite.
+std::filesystem::path LocalDatabase();
 
 }  // namespace quorix::plugin

@@ -9,7 +9,7 @@
 
 #include "platform/utf.h"
 #include "plugin_host.h"
-#include "temp_home.h"
+#include "session_home.h"
 
 namespace quorix::testing_support {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 class PluginEntry : public testing::Test {
  protected:
   PluginEntry() : host_() {}
-  TempHome home_;
+  SessionHome home_;
   PluginHost host_;
 };
 
