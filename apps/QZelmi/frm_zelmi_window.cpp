@@ -39,7 +39,7 @@ void FrmZelmiWindow::ShowModal() { form_->exec(); }
 void FrmZelmiWindow::Close() { form_->close(); }
 
 uintptr_t FrmZelmiWindow::WindowHandle() const {
-  return form_->testAttribute(Qt::WA_WState_Created) ? static_cast<uintptr_t>(form_->winId()) : 0;
+  return static_cast<uintptr_t>(form_->winId());
 }
 
 std::unique_ptr<IPanelWindow> MakeFrmZelmi(TApplication& app, TDtmZelmi& session) {
