@@ -1,6 +1,7 @@
 #include "plugin_runtime.h"
 
 #include "host/application.h"
+#include "host/plugin_load.h"
 #include "frm_zelmi_window.h"
 
 namespace quorix::plugin {
@@ -9,7 +10,8 @@ PluginRuntime::PluginRuntime()
     : services_(SessionServices::Defaults(OpenAppServer, MakeFrmZelmi)) {}
 
 PluginRuntime::~PluginRuntime() {
-  // Forms first: they belong to the Qt application made here.
+  // The panel, the modules and the forms go first: they belong to the Qt application made here.
+  UnloadPlugin(Application());
   masterForms_.clear();
   Application().SetPrompt(nullptr);
   Application().SetShell(nullptr);

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "host/plugin_load.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -11,6 +12,10 @@ namespace {
 // The title of the application's own message boxes.
 constexpr const char* kTitle = "QZelmi";
 }  // namespace
+
+TApplication::TApplication() : modules_(std::make_unique<LoadedModules>()) {}
+
+TApplication::~TApplication() = default;
 
 void TApplication::Terminate() {
   terminated_ = true;

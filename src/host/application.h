@@ -1,16 +1,18 @@
 #pragma once
 // TApplication: the plug-in's application object. It owns the data modules and windows of a
-// load, carries the current company code in its tag, and answers the terminate request of a
+// load (LoadedModules), carries the current company code in its tag, and answers the terminate request of a
 // failed user check. The windowing side (the Qt application, the modal loop) plugs in through
 // IApplicationShell so the logic stays headless.
 
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace quorix {
 
 class IPrompt;
+struct LoadedModules;
 
 // What the application object asks of the windowing system.
 class IApplicationShell {
@@ -22,7 +24,8 @@ class IApplicationShell {
 
 class TApplication {
  public:
-  TApplication() = default;
+  TApplication();
+  ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
@@ -46,6 +49,9 @@ class TApplication {
   // The standard exception handler: shows the exception's message in an error box.
   void HandleException(const std::exception& e) const;
 
+  // The data modules and the panel of the current load, owned here.
+  LoadedModules& Modules() { return *modules_; }
+
   // Back to the state of a new object (tag 0, not terminated); prompt and shell stay.
   void Reset();
 
@@ -55,6 +61,7 @@ class TApplication {
   uintptr_t mainWindow_ = 0;
   IPrompt* prompt_ = nullptr;
   IApplicationShell* shell_ = nullptr;
+  std::unique_ptr<LoadedModules> modules_;
 };
 
 // The application object of the process.

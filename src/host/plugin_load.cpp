@@ -1,5 +1,6 @@
 #include "host/plugin_load.h"
 
+#include "data/gn_libre.h"
 #include "host/application.h"
 #include "host/launch_params.h"
 
@@ -7,11 +8,6 @@ namespace quorix {
 
 LoadedModules::LoadedModules() = default;
 LoadedModules::~LoadedModules() = default;
-
-LoadedModules& Modules() {
-  static LoadedModules modules;
-  return modules;
-}
 
 uintptr_t LoadPlugin(TApplication& app, const std::array<std::string, 9>& arguments,
                      const SessionServices& services) {
@@ -24,13 +20,15 @@ uintptr_t LoadPlugin(TApplication& app, const std::array<std::string, 9>& argume
     ~Done() { running = false; }
   } done;
 
-  LoadedModules& m = Modules();
+  LoadedModules& m = app.Modules();
   // A load after one that was not unloaded replaces it.
   UnloadPlugin(app);
   LaunchParams& launch = Launch();
   StoreLaunchArguments(arguments, launch);
   app.Reset();
+  static const SystemClock clock;
   try {
+    m.DtmGnLibre = std::make_unique<TDtmGnLibre>(clock);
     m.DtmZelmi = std::make_unique<TDtmZelmiSession>(app, launch, services);
     m.DtmZelmi->DataModuleCreate();
   } catch (const std::exception& e) {
@@ -43,12 +41,13 @@ uintptr_t LoadPlugin(TApplication& app, const std::array<std::string, 9>& argume
   return panel ? panel->WindowHandle() : 0;
 }
 
-void UnloadPlugin(TApplication&) {
-  LoadedModules& m = Modules();
+void UnloadPlugin(TApplication& app) {
+  LoadedModules& m = app.Modules();
   if (m.DtmZelmi) {
     m.DtmZelmi->FreePanel();
     m.DtmZelmi.reset();  // frees the indicator and variable modules first
   }
+  m.DtmGnLibre.reset();
 }
 
 }  // namespace quorix

@@ -12,17 +12,16 @@
 namespace quorix {
 
 class TApplication;
+class TDtmGnLibre;
 
 // The modules of a load, owned by the application object.
 struct LoadedModules {
   LoadedModules();
   ~LoadedModules();
+  std::unique_ptr<TDtmGnLibre> DtmGnLibre;
   // Holds the variable and indicator modules (made with it, freed before it).
   std::unique_ptr<TDtmZelmiSession> DtmZelmi;
 };
-
-// The modules of the current load (empty before the first and after an unload).
-LoadedModules& Modules();
 
 // Runs a load with the nine arguments: stores the launch parameters, creates the modules in
 // order and runs the session, which shows the panel modally. An exception of the session is
