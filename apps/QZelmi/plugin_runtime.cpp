@@ -7,7 +7,11 @@
 namespace quorix::plugin {
 
 PluginRuntime::PluginRuntime()
-    : services_(SessionServices::Defaults(OpenAppServer, MakeFrmZelmi)) {}
+    : services_(SessionServices::Defaults(OpenAppServer, MakeFrmZelmi)) {
+  // Made first, so the application object outlives this runtime and its destructor can free
+  // the modules while the Qt application still exists.
+  Application();
+}
 
 PluginRuntime::~PluginRuntime() {
   // The panel, the modules and the forms go first: they belong to the Qt application made here.
