@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -13,11 +14,14 @@
 #define QOP_EXPORT __attribute__((visibility("default")))
 
 namespace quorix {
+namespace {
 
+// The hand-off file of the effective user.
 std::filesystem::path HandOffFile() {
   return QuorixHome() / ("QOpParams." + std::to_string(::geteuid()));
 }
 
+}  // namespace
 }  // namespace quorix
 
 extern "C" {

@@ -3,8 +3,6 @@
 // opens a program; the program reads it with GetParams and clears it with an empty text. The
 // text lives in a file private to the user (mode 0600) under QUORIX_HOME.
 
-#include <filesystem>
-
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -18,9 +16,4 @@ void SetParams(const char16_t* text);
 
 #ifdef __cplusplus
 }
-
-namespace quorix {
-// The hand-off file of the effective user.
-std::filesystem::path HandOffFile();
-}  // namespace quorix
 #endif

@@ -4,6 +4,7 @@
 #include "host/session_start.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "hand_offs.h"
 #include "host/application.h"
@@ -126,8 +127,14 @@ TEST_F(SessionStart, OpensThePanelOnTheLaunchedCompanyAndSetsTheTag) {
 TEST_F(SessionStart, ConsumesEveryHandOffExactlyOnce) {
   home_.ServerSettings(/*requireHandOff=*/true);
   const int32_t handle = HandOffs();
+  // The hand-off text waits in a file of the user's alone.
+  const auto file = home_.Path() / ("QOpParams." + std::to_string(::geteuid()));
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(Run(Launch("1", 'C', handle)), "");
   EXPECT_EQ(panel_.shown, 1);
+  EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_EQ(TakeHandOffText(), "");
   Registry registry;
   ASSERT_TRUE(registry.OpenKey("\\CoSymUndoAsq", false));
