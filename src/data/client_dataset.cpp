@@ -26,14 +26,7 @@ void TClientDataSet::CreateDataSet() {
     }
   }
   if (packet.fields.empty()) throw DatabaseError("Field definitions are missing");
-  if (const TIndexDef* key = IndexDefs().PrimaryIndex()) {
-    size_t start = 0;
-    while (start <= key->Fields.size()) {
-      const size_t end = std::min(key->Fields.find(';', start), key->Fields.size());
-      if (end > start) packet.keyFields.push_back(key->Fields.substr(start, end - start));
-      start = end + 1;
-    }
-  }
+  if (const TIndexDef* key = IndexDefs().PrimaryIndex()) packet.keyFields = key->FieldList();
   pendingPacket_ = std::move(packet);
   Open();
 }
@@ -119,14 +112,7 @@ std::vector<std::pair<uint64_t, const TClientDataSet::Change*>> TClientDataSet::
 Delta TClientDataSet::GetDelta() const {
   Delta delta;
   delta.fields = FieldDefs();
-  if (const TIndexDef* key = IndexDefs().PrimaryIndex()) {
-    size_t start = 0;
-    while (start <= key->Fields.size()) {
-      const size_t end = std::min(key->Fields.find(';', start), key->Fields.size());
-      if (end > start) delta.keyFields.push_back(key->Fields.substr(start, end - start));
-      start = end + 1;
-    }
-  }
+  if (const TIndexDef* key = IndexDefs().PrimaryIndex()) delta.keyFields = key->FieldList();
   for (const auto& [id, c] : OrderedChanges()) {
     DeltaRecord rec;
     rec.kind = c->kind;

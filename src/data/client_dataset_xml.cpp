@@ -13,14 +13,7 @@ namespace quorix {
 DataPacket TClientDataSet::CurrentPacket() const {
   DataPacket packet;
   packet.fields = FieldDefs();
-  if (const TIndexDef* key = IndexDefs().PrimaryIndex()) {
-    size_t start = 0;
-    while (start <= key->Fields.size()) {
-      const size_t end = std::min(key->Fields.find(';', start), key->Fields.size());
-      if (end > start) packet.keyFields.push_back(key->Fields.substr(start, end - start));
-      start = end + 1;
-    }
-  }
+  if (const TIndexDef* key = IndexDefs().PrimaryIndex()) packet.keyFields = key->FieldList();
   for (const Record& r : Rows()) packet.rows.push_back(r.values);
   return packet;
 }

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "data/dataset.h"
-#include "data/display_format.h"
 #include "platform/error.h"
+#include "platform/format_date.h"
+#include "platform/format_float.h"
 
 namespace quorix {
 
@@ -111,10 +112,10 @@ std::string TField::DisplayText() const {
     case FieldType::LargeInt:
     case FieldType::Float:
     case FieldType::Currency:
-    case FieldType::BCD: return display::FormatNumber(DisplayFormat, v.AsExtended());
+    case FieldType::BCD: return FormatFloat(DisplayFormat, v.AsExtended());
     case FieldType::Date:
     case FieldType::Time:
-    case FieldType::DateTime: return display::FormatDate(DisplayFormat, v.AsDateTime());
+    case FieldType::DateTime: return FormatDateTime(DisplayFormat, v.AsDateTime());
     default: return AsString();
   }
 }

@@ -43,8 +43,8 @@ class TField {
   bool Required = false;
   int Tag = 0;
   bool Currency = false;
-  // Number format ("#,##0.00", sections with ';') or date format ("dd/mm/yyyy hh:nn:ss") used by
-  // DisplayText; empty = the plain text of the value.
+  // Number mask ("#,##0.00", FormatFloat) or date mask ("dd/mm/yyyy hh:nn", FormatDateTime)
+  // used by DisplayText; empty = the plain text of the value.
   std::string DisplayFormat;
 
   // Lookup fields: the value is LookupResultField of the LookupDataSet record whose

@@ -16,6 +16,8 @@
 
 namespace quorix {
 
+class TClientDataSet;
+
 class TDtmGnLibre {
  public:
   // `clock` drives the stopwatches; `settings_file` is read by VersionMSSQL and FechaServidor.
@@ -121,6 +123,11 @@ class TDtmGnLibre {
   // The condition of a statement: from "WHERE" (any case) up to "ORDER BY", else "GROUP BY",
   // else the end, without the blank just before that point; "" without "WHERE".
   static std::string SentenciaWhere(const std::string& statement);
+  // The condition of the dataset's statement, as above.
+  static std::string SentenciaWhere(const TClientDataSet& pQry);
+  // Closes the query, cuts its statement before "ORDER BY" (any case), appends " ORDER BY " and
+  // the order when that is not blank, and opens it again. Throws what the open throws.
+  static void VerOrden(TClientDataSet& pQuery, const std::string& pStFiltro);
 
  private:
   const IClock& clock_;

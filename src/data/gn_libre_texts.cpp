@@ -1,5 +1,7 @@
 // Text helpers of TDtmGnLibre.
 #include "data/gn_libre.h"
+
+#include "data/client_dataset.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -58,6 +60,20 @@ std::string TDtmGnLibre::SentenciaWhere(const std::string& statement) {
   // The blank that separates the condition from what follows is not part of it.
   if (static_cast<unsigned char>(statement[end - 1]) <= ' ') --end;
   return statement.substr(where, end - where);
+}
+
+std::string TDtmGnLibre::SentenciaWhere(const TClientDataSet& pQry) {
+  return SentenciaWhere(pQry.CommandText());
+}
+
+void TDtmGnLibre::VerOrden(TClientDataSet& pQuery, const std::string& pStFiltro) {
+  pQuery.Close();
+  std::string statement = pQuery.CommandText();
+  const size_t order = FindText(statement, "ORDER BY");
+  if (order != std::string::npos) statement.erase(order);
+  if (!Trim(pStFiltro).empty()) statement += " ORDER BY " + pStFiltro;
+  pQuery.SetCommandText(statement);
+  pQuery.Open();
 }
 
 }  // namespace quorix

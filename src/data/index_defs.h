@@ -16,6 +16,18 @@ struct TIndexDef {
   std::string Fields;  // field names separated by ';'
   IndexOptions Options = 0;
   bool Has(IndexOption o) const { return (Options & static_cast<uint8_t>(o)) != 0; }
+  // The field names, in order.
+  std::vector<std::string> FieldList() const {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= Fields.size()) {
+      size_t end = Fields.find(';', start);
+      if (end == std::string::npos) end = Fields.size();
+      if (end > start) out.push_back(Fields.substr(start, end - start));
+      start = end + 1;
+    }
+    return out;
+  }
 };
 
 class TIndexDefs {

@@ -48,6 +48,7 @@ NetworkAppServer::NetworkAppServer(const std::string& address, NetworkOptions op
   client_ = std::make_unique<httplib::Client>(address_);
   if (!client_->is_valid()) throw Error("Cannot use the application server address \"" + address + "\"");
   client_->set_keep_alive(true);
+  client_->set_tcp_nodelay(true);  // one small request per call: do not wait for Nagle
   client_->set_connection_timeout(options.connectTimeoutSeconds, 0);
   client_->set_read_timeout(options.readTimeoutSeconds, 0);
   client_->set_write_timeout(options.readTimeoutSeconds, 0);

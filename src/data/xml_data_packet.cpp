@@ -93,7 +93,8 @@ std::string ValueText(const Variant& v, FieldType type) {
     case FieldType::DateTime: return DateText(v.AsDateTime()) + "T" + TimeText(v.AsDateTime());
     case FieldType::Memo: return Base64(v.AsString());
     case FieldType::Blob: {
-      const auto& b = v.ConvertTo(VarType::Blob).AsBlob().bytes;
+      const Variant blob = v.ConvertTo(VarType::Blob);
+      const auto& b = blob.AsBlob().bytes;
       return Base64(std::string(b.begin(), b.end()));
     }
     default: return v.AsString();

@@ -1,5 +1,6 @@
 #include "platform/variant.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -54,30 +55,34 @@ std::string FloatToStr(long double value, int digits) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return "0";
-  // Shortest text with at most `digits` significant digits that reads back to the same value.
+  // Shortest mantissa with at most `digits` significant digits that reads back to the value.
   const CNumericScope c_numeric;
   char buf[64];
-  for (int p = 1; p <= digits; ++p) {
-    std::snprintf(buf, sizeof buf, "%.*Lg", p, value);
+  int p = 1;
+  for (; p <= digits; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*Le", p - 1, value);
     if (p == digits || std::strtold(buf, nullptr) == value) break;
   }
   std::string s = buf;
   const size_t e = s.find('e');
-  if (e == std::string::npos) return s;
-  std::string exp = s.substr(e + 1);
-  // Few significant digits in front of zeros ("2e+01") stay plain numbers ("20") up to the
-  // digits asked; only smaller than 1E-4 or that many integer digits are written as powers.
-  const int power = std::atoi(exp.c_str());
-  if (power >= -4 && power < digits) {
-    std::snprintf(buf, sizeof buf, "%.0Lf", value);
-    return buf;
+  const int exponent = std::atoi(s.c_str() + e + 1);
+  // Fixed notation while the integer digits fit the precision and the value is at least
+  // 0.00001 ("1200", "0.00001"); scientific otherwise ("1E20", "1.5E-6").
+  if (exponent >= -5 && exponent < digits) {
+    std::snprintf(buf, sizeof buf, "%.*Lf", std::max(0, p - 1 - exponent), value);
+    std::string fixed = buf;
+    if (fixed.find('.') != std::string::npos) {
+      while (fixed.back() == '0') fixed.pop_back();
+      if (fixed.back() == '.') fixed.pop_back();
+    }
+    return fixed;
   }
-  // "1e+20" -> "1E20", "1.5e-05" -> "1.5E-5"
   std::string mantissa = s.substr(0, e);
-  const bool negative = exp[0] == '-';
-  size_t k = (exp[0] == '+' || exp[0] == '-') ? 1 : 0;
-  while (k + 1 < exp.size() && exp[k] == '0') ++k;
-  return mantissa + "E" + (negative ? "-" : "") + exp.substr(k);
+  if (mantissa.find('.') != std::string::npos) {
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+  }
+  return mantissa + "E" + std::to_string(exponent);
 }
 
 namespace {

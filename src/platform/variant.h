@@ -131,7 +131,9 @@ Variant VarArrayOf(std::vector<Variant> items);
 std::string VarToStr(const Variant& v);
 
 // The platform's number texts: shortest round-trip text with at most `digits` significant digits
-// ("1.5", "1E20", "1E-5"); 15 digits for doubles, 18 for extended.
+// ("1.5", "1200", "0.00001", "1E20", "1E-6"): fixed notation while the integer digits fit the
+// precision and the value is at least 0.00001, else scientific; 15 digits for doubles, 18 for
+// extended.
 std::string FloatToStr(long double value, int digits = 15);
 // Throw ConvertError ("'x' is not a valid integer value" / "... floating point value").
 int64_t StrToInt64(const std::string& text);

@@ -116,6 +116,20 @@ class Sealer {
   int field_, owner_;
 };
 
+// A user changes only his own row of GN_USUAR, and only his name, language and mailbox.
+void CheckOwnUserRow(const Delta& delta, const DeltaRecord& record, const std::string& user) {
+  const int code = FieldIndex(delta, "COD_USUA");
+  const Variant owner = At(record.oldValues, code);
+  bool own = record.kind == UpdateKind::Modify && !owner.IsEmptyOrNull() &&
+             sqltext::EqualsNoCase(sqltext::Trim(owner.AsString()), sqltext::Trim(user));
+  for (size_t i = 0; own && i < delta.fields.size(); ++i) {
+    if (At(record.newValues, static_cast<int>(i)).IsEmpty()) continue;
+    const std::string name = sqltext::Upper(delta.fields[i].name);
+    own = name == "NOM_USUA" || name == "USU_MBOX" || name == "PAS_MBOX" || name == "COD_LANG";
+  }
+  if (!own) throw Error("Solo puede modificar su nombre, idioma y buzón en GN_USUAR");
+}
+
 Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord& record, const Sealer& sealer) {
   Change change;
   switch (record.kind) {
@@ -250,6 +264,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   if (!sqltext::Trim(text).empty()) statement = ParseClientStatement(text);
   const TableDef* table = MainTable(provider, statement ? &*statement : nullptr);
   if (!table) throw Error("No se pudo determinar la tabla principal de los cambios del proveedor " + providerName);
+  if (!table->clientWritable) throw Error("La tabla " + table->name + " solo se modifica desde la administración");
   const Sealer sealer(connection.Server().Settings(), *table, delta);
 
   std::vector<UpdateError> errors;
@@ -259,6 +274,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   ClientScope client(*db);
   for (size_t i = 0; i < delta.records.size(); ++i) {
     try {
+      if (table->name == "GN_USUAR") CheckOwnUserRow(delta, delta.records[i], session.user);
       const Change change = BuildChange(*table, delta, delta.records[i], sealer);
       if (change.sql.empty()) continue;
       db->Savepoint("qz_record");

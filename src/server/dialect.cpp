@@ -80,7 +80,8 @@ std::vector<std::string> Dialect::SnapshotObjects() const {
   };
 }
 
-std::vector<std::string> Dialect::ClientRights(const std::vector<std::string>& tables) const {
+std::vector<std::string> Dialect::ClientRights(const std::vector<std::string>& writable,
+                                               const std::vector<std::string>& readOnly) const {
   if (kind_ != Kind::Postgres) return {};
   const std::string role = kClientRole;
   return {
@@ -89,7 +90,8 @@ std::vector<std::string> Dialect::ClientRights(const std::vector<std::string>& t
           " NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$",
       "DO $$ BEGIN EXECUTE format('GRANT USAGE ON SCHEMA %I TO " + role +
           "', current_schema()); END $$",
-      "GRANT SELECT, INSERT, UPDATE, DELETE ON " + Join(tables, ", ") + " TO " + role,
+      "GRANT SELECT, INSERT, UPDATE, DELETE ON " + Join(writable, ", ") + " TO " + role,
+      "GRANT SELECT ON " + Join(readOnly, ", ") + " TO " + role,
       "DO $$ BEGIN IF NOT pg_has_role(current_user, '" + role + "', 'MEMBER') THEN "
           "EXECUTE format('GRANT " + role + " TO %I', current_user); END IF; END $$",
   };

@@ -27,7 +27,8 @@ class Dialect {
   // it on each connection instead) and the per-session view IG_HISTT over IG_HISTT_SES.
   std::vector<std::string> SnapshotObjects() const;
   // Statements that give the client role its rights on the client tables (PostgreSQL only).
-  std::vector<std::string> ClientRights(const std::vector<std::string>& tables) const;
+  std::vector<std::string> ClientRights(const std::vector<std::string>& writable,
+                                        const std::vector<std::string>& readOnly) const;
   // The statement that locks the schema version table for a migration (empty on SQLite, whose
   // write transactions already exclude each other).
   std::string LockSchemaVersion() const;

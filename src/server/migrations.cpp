@@ -17,7 +17,7 @@ void CreateBaseSchema(Database& db) {
   for (const std::string& sql : dialect.SnapshotObjects()) db.ExecuteScript(sql);
   db.ExecuteScript("CREATE INDEX IX_IG_HVARI_FECHA ON IG_HVARI (COD_EMPR, COD_VARI, FEC_FINA)");
   db.ExecuteScript("CREATE INDEX IX_IG_HISTO_FECHA ON IG_HISTO (COD_EMPR, COD_INDI, FEC_FINA)");
-  for (const std::string& sql : dialect.ClientRights(ClientTableNames())) db.ExecuteScript(sql);
+  for (const std::string& sql : dialect.ClientRights(ClientTableNames(true), ClientTableNames(false))) db.ExecuteScript(sql);
 }
 
 }  // namespace

@@ -92,10 +92,12 @@ std::vector<TableDef> BuildCatalog() {
                Cat(Audit(false), {NN(Si("COD_EMPR")), Vc("INI_EMPR", 10), Vc("NOM_EMPR", 80),
                                   Bl("BMP_REPO"), Fl("NIT_EMPR"), Si("PAI_EMPR"), Vc("EMP_DEFA", 1)}),
                {"COD_EMPR"}});
-  t.push_back({"GN_UEMPR",
-               Cat(Audit(false), {NN(Vc("COD_USUA", 8)), NN(Si("COD_EMPR")), NN(Vc("TIP_USUA", 1)),
-                                  Vc("PER_USUA", 9)}),
-               {"COD_USUA", "COD_EMPR"}});
+  TableDef rights{"GN_UEMPR",
+                  Cat(Audit(false), {NN(Vc("COD_USUA", 8)), NN(Si("COD_EMPR")), NN(Vc("TIP_USUA", 1)),
+                                     Vc("PER_USUA", 9)}),
+                  {"COD_USUA", "COD_EMPR"}};
+  rights.clientWritable = false;
+  t.push_back(rights);
   t.push_back({"GN_PROGR",
                Cat(Audit(false), {NN(Vc("COD_PROG", 20)), Vc("NOM_PROG", 100), Vc("RUT_PROG", 999),
                                   Vc("RTF_HELP", 150)}),
@@ -198,11 +200,16 @@ const TableDef* FindTable(std::string_view name) {
   return nullptr;
 }
 
-std::vector<std::string> ClientTableNames() {
+std::vector<std::string> ClientTableNames(bool writable) {
   std::vector<std::string> names;
   for (const TableDef& t : Catalog())
-    if (t.clientTable) names.push_back(t.name);
+    if (t.clientTable && t.clientWritable == writable) names.push_back(t.name);
   return names;
+}
+
+bool IsClientReadOnlyTable(std::string_view name) {
+  const TableDef* t = FindTable(name);
+  return t && t->clientTable && !t->clientWritable;
 }
 
 bool IsServerTable(std::string_view name) {

@@ -25,7 +25,8 @@ struct TableDef {
   std::string name;
   std::vector<ColumnDef> columns;
   std::vector<std::string> primaryKey;
-  bool clientTable = true;  // client statements may read and change it
+  bool clientTable = true;     // client statements may read it
+  bool clientWritable = true;  // ... and change it
   bool view = false;        // created by the dialect's snapshot objects, not by CREATE TABLE
 
   const ColumnDef* FindColumn(std::string_view column) const;  // case-insensitive
@@ -35,10 +36,14 @@ struct TableDef {
 const std::vector<TableDef>& Catalog();
 // The table of that name (case-insensitive), or nullptr.
 const TableDef* FindTable(std::string_view name);
-// Names of the client tables (including the view IG_HISTT).
-std::vector<std::string> ClientTableNames();
+// Names of the client tables (including the view IG_HISTT) that clients may change, or that
+// they may only read.
+std::vector<std::string> ClientTableNames(bool writable);
 // True for names client statements may not touch: the server's own tables.
 bool IsServerTable(std::string_view name);
+// True for client tables that clients read but only the administration changes (the users'
+// company rights).
+bool IsClientReadOnlyTable(std::string_view name);
 
 FieldType FieldTypeOf(ColumnKind kind);
 

@@ -28,6 +28,13 @@ Session& ServerConnection::RequireSession() {
   return *session_;
 }
 
+bool ServerConnection::IsSessionLive() {
+  std::lock_guard lock(mutex_);
+  if (!session_) return false;
+  const auto idle = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - session_->lastUsed);
+  return idle.count() < server_.Settings().sessionIdleMinutes;
+}
+
 void ServerConnection::StartSession(Session session) {
   EndSession();
   session_ = std::move(session);

@@ -31,6 +31,8 @@ class ServerConnection final : public IAppServer {
   // The live session; throws Error when there is none or it has been idle too long.
   Session& RequireSession();
   bool HasSession() const { return session_.has_value(); }
+  // True while the session exists and has not been idle too long.
+  bool IsSessionLive();
   // Replaces the session (ending the previous one).
   void StartSession(Session session);
   void EndSession();

@@ -288,6 +288,7 @@ class SqliteDatabase final : public Database {
       case SQLITE_DELETE:
         // The snapshot rows are reached only through the view IG_HISTT and its triggers.
         if (a && IsServerTable(a) && !StartsWith(inner, "IG_HISTT")) return SQLITE_DENY;
+        if (a && action != SQLITE_READ && IsClientReadOnlyTable(a)) return SQLITE_DENY;
         if (a && (sqltext::EqualsNoCase(a, "sqlite_master") || sqltext::EqualsNoCase(a, "sqlite_schema")) &&
             action != SQLITE_READ)
           return SQLITE_DENY;

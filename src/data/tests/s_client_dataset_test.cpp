@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_server_fixture.h"
+#include "data/gn_libre.h"
 #include "data/s_client_dataset.h"
 #include "platform/error.h"
 
@@ -39,16 +40,17 @@ TEST_F(SClientDataSetTest, AddingLinesRewritesCommandTextAndParams) {
   ds.SQL().Add("SELECT * FROM GN_EMPRE");
   EXPECT_EQ(ds.CommandText(), "SELECT * FROM GN_EMPRE");
   EXPECT_EQ(ds.Params().Count(), 0);
-  ds.SQL().Add("WHERE COD_EMPR = :CODEMPR");
-  EXPECT_EQ(ds.CommandText(), "SELECT * FROM GN_EMPRE\nWHERE COD_EMPR = :CODEMPR");
+  ds.SQL().Add("WHERE COD_EMPR = :COD_EMPR");
+  EXPECT_EQ(ds.CommandText(), "SELECT * FROM GN_EMPRE\nWHERE COD_EMPR = :COD_EMPR");
   ASSERT_EQ(ds.Params().Count(), 1);
-  ds.Params().ParamByName("CODEMPR").SetAsInteger(2);
+  ds.Params().ParamByName("COD_EMPR").SetAsSmallInt(2);
   ds.Open();
   EXPECT_EQ(ds.RecordCount(), 1);
   EXPECT_EQ(ds.FieldByName("NOM_EMPR").AsString(), "Bolívar");
   EXPECT_EQ(server.openedCommands.back(), ds.CommandText());
   ASSERT_EQ(server.openedParams.back().size(), 1u);
-  EXPECT_EQ(server.openedParams.back()[0].value, Variant(2));
+  EXPECT_EQ(server.openedParams.back()[0].value, Variant(int16_t(2)));
+  EXPECT_EQ(server.openedParams.back()[0].dataType, FieldType::SmallInt);
   ds.SQL().Clear();
   EXPECT_FALSE(ds.Active());
   EXPECT_EQ(ds.CommandText(), "");
@@ -216,6 +218,24 @@ TEST_F(SClientDataSetTest, WithoutADialogARefusalIsAnError) {
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "QryInsHisto: refused");
   }
+}
+
+}  // namespace
+}  // namespace quorix
+
+namespace quorix {
+namespace {
+
+TEST_F(SClientDataSetTest, VerOrdenReplacesTheOrderAndReopens) {
+  ds.SetCommandText("SELECT * FROM GN_EMPRE WHERE COD_EMPR <> 0 order by NOM_EMPR");
+  ds.Open();
+  TDtmGnLibre::VerOrden(ds, "COD_EMPR DESC");
+  EXPECT_TRUE(ds.Active());
+  EXPECT_EQ(ds.CommandText(), "SELECT * FROM GN_EMPRE WHERE COD_EMPR <> 0  ORDER BY COD_EMPR DESC");
+  EXPECT_EQ(server.openedCommands.back(), ds.CommandText());
+  TDtmGnLibre::VerOrden(ds, "  ");
+  EXPECT_EQ(ds.CommandText(), "SELECT * FROM GN_EMPRE WHERE COD_EMPR <> 0  ");
+  EXPECT_EQ(TDtmGnLibre::SentenciaWhere(ds), "WHERE COD_EMPR <> 0 ");
 }
 
 }  // namespace

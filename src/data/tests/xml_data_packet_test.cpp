@@ -41,7 +41,14 @@ TEST(XmlDataPacket, EveryTypeRoundTrips) {
   EXPECT_NE(xml.find("T=\"10:30:15250\""), std::string::npos);
   EXPECT_NE(xml.find("PRIMARY_KEY=\"4 1\""), std::string::npos);
   const DataPacket out = XmlToPacket(xml);
-  EXPECT_EQ(out.fields, in.fields);
+  ASSERT_EQ(out.fields.size(), in.fields.size());
+  for (size_t c = 0; c < in.fields.size(); ++c) {
+    EXPECT_EQ(out.fields[c].name, in.fields[c].name);
+    EXPECT_EQ(out.fields[c].type, in.fields[c].type) << in.fields[c].name;
+    EXPECT_EQ(out.fields[c].size, in.fields[c].size) << in.fields[c].name;
+    EXPECT_EQ(out.fields[c].required, in.fields[c].required) << in.fields[c].name;
+    EXPECT_EQ(out.fields[c].readOnly, in.fields[c].readOnly) << in.fields[c].name;
+  }
   EXPECT_EQ(out.keyFields, in.keyFields);
   ASSERT_EQ(out.rows.size(), 2u);
   for (size_t c = 0; c < in.fields.size(); ++c) {

@@ -22,12 +22,12 @@ TEST(Variant, NumberTextsConvertBothWays) {
   EXPECT_EQ(Variant(" 2.5 ").AsDouble(), 2.5);
   EXPECT_EQ(Variant(2.5).AsString(), "2.5");
   EXPECT_EQ(Variant(1e20).AsString(), "1E20");
-  EXPECT_EQ(Variant(20.0).AsString(), "20");
-  EXPECT_EQ(Variant(-1500.0).AsString(), "-1500");
-  EXPECT_EQ(Variant(1e14).AsString(), "100000000000000");
-  EXPECT_EQ(Variant(1e15).AsString(), "1E15");
-  EXPECT_EQ(Variant(0.0001).AsString(), "0.0001");
-  EXPECT_EQ(Variant(0.00001).AsString(), "1E-5");
+  EXPECT_EQ(FloatToStr(1200), "1200");
+  EXPECT_EQ(FloatToStr(-1.25e14L), "-125000000000000");
+  EXPECT_EQ(FloatToStr(1e15L), "1E15");
+  EXPECT_EQ(FloatToStr(0.00001L), "0.00001");
+  EXPECT_EQ(FloatToStr(1.5e-6L), "1.5E-6");
+  EXPECT_EQ(FloatToStr(0.1), "0.1");
   EXPECT_EQ(Variant(0.1).AsString(), "0.1");
   EXPECT_EQ(Variant(true).AsInteger(), -1);
   EXPECT_EQ(Variant(true).AsString(), "True");

@@ -33,6 +33,9 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
     const Variant& input = args[0];
     const ClientStatement st = ParseClientStatement(VarToStr(Element(input, 0)));
     RequireChange(st);
+    for (const std::string& table : st.tables)
+      if (table == "GN_USUAR" || table == "GN_UEMPR")
+        throw Error("Los usuarios y sus permisos no se modifican con EjecutarSQL");
     // Mailbox passwords are sealed by the server; a statement cannot store one in clear.
     if (sqltext::Upper(st.sql).find("PAS_MBOX") != std::string::npos && st.kind != StatementKind::Delete)
       throw Error("El campo PAS_MBOX solo se modifica a través de un conjunto de datos");

@@ -6,7 +6,7 @@ namespace {
 
 using QZ_SUITE(DatasetTest) = ServerTest;
 
-TEST_F(QZ_SUITE(DatasetTest), OpenBindsParamsAndDescribesFieldsAndKeys) {
+TEST_P(QZ_SUITE(DatasetTest), OpenBindsParamsAndDescribesFieldsAndKeys) {
   auto client = LoggedIn();
   const DataPacket p = client->GetRecords("DtsGnEmpre", "", {{"PSM_COD_EMPR", FieldType::SmallInt, Variant(2)}});
   ASSERT_EQ(p.rows.size(), 1u);
@@ -24,7 +24,7 @@ TEST_F(QZ_SUITE(DatasetTest), OpenBindsParamsAndDescribesFieldsAndKeys) {
   EXPECT_EQ(p.rows[0][0], Variant(static_cast<int16_t>(2)));
 }
 
-TEST_F(QZ_SUITE(DatasetTest), ExpressionColumnsAreReadOnlyAndNamedInUpperCase) {
+TEST_P(QZ_SUITE(DatasetTest), ExpressionColumnsAreReadOnlyAndNamedInUpperCase) {
   auto client = LoggedIn();
   const DataPacket p = client->GetRecords("DtsPTemporal", "select max(cod_empr) maximo from gn_empre", {});
   ASSERT_EQ(p.fields.size(), 1u);
@@ -33,7 +33,7 @@ TEST_F(QZ_SUITE(DatasetTest), ExpressionColumnsAreReadOnlyAndNamedInUpperCase) {
   EXPECT_EQ(p.rows[0][0].AsInteger(), 3);
 }
 
-TEST_F(QZ_SUITE(DatasetTest), OpensRefuseEverythingButOneReadingStatement) {
+TEST_P(QZ_SUITE(DatasetTest), OpensRefuseEverythingButOneReadingStatement) {
   auto client = LoggedIn();
   const char* refused[] = {
       "DELETE FROM GN_EMPRE",
@@ -61,7 +61,7 @@ Delta CompanyDelta() {
   return d;
 }
 
-TEST_F(QZ_SUITE(DatasetTest), ApplyInsertsModifiesAndDeletesThroughTheMainTable) {
+TEST_P(QZ_SUITE(DatasetTest), ApplyInsertsModifiesAndDeletesThroughTheMainTable) {
   auto client = LoggedIn();
   Delta d = CompanyDelta();
   d.records.push_back({UpdateKind::Insert, {}, {Variant(7), Variant("NOR"), Variant("Norte Ltda.")}});
@@ -75,7 +75,7 @@ TEST_F(QZ_SUITE(DatasetTest), ApplyInsertsModifiesAndDeletesThroughTheMainTable)
   EXPECT_EQ(rows[2][0].AsInteger(), 7);
 }
 
-TEST_F(QZ_SUITE(DatasetTest), RefusedRecordsAreReportedAndTooManyRollBackEverything) {
+TEST_P(QZ_SUITE(DatasetTest), RefusedRecordsAreReportedAndTooManyRollBackEverything) {
   auto client = LoggedIn();
   Delta d = CompanyDelta();
   d.records.push_back({UpdateKind::Insert, {}, {Variant(8), Variant("OK"), Variant("Nueva")}});
@@ -94,7 +94,7 @@ TEST_F(QZ_SUITE(DatasetTest), RefusedRecordsAreReportedAndTooManyRollBackEveryth
   EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE WHERE COD_EMPR = 9")[0][0].AsInteger(), 0);
 }
 
-TEST_F(QZ_SUITE(DatasetTest), ApplyIsRefusedForReadOnlyProvidersJoinsAndServerTables) {
+TEST_P(QZ_SUITE(DatasetTest), ApplyIsRefusedForReadOnlyProvidersJoinsAndServerTables) {
   auto client = LoggedIn();
   Delta d = CompanyDelta();
   d.records.push_back({UpdateKind::Delete, {Variant(1), Variant(), Variant()}, {}});
@@ -103,7 +103,7 @@ TEST_F(QZ_SUITE(DatasetTest), ApplyIsRefusedForReadOnlyProvidersJoinsAndServerTa
   EXPECT_THROW(client->ApplyUpdates("DtsPTemporal", "SELECT * FROM QZ_CLAVE", d, -1), Error);
 }
 
-TEST_F(QZ_SUITE(DatasetTest), MailboxPasswordIsSealedAndOnlyItsOwnerReadsIt) {
+TEST_P(QZ_SUITE(DatasetTest), MailboxPasswordIsSealedAndOnlyItsOwnerReadsIt) {
   auto ana = LoggedIn();
   Delta d;
   d.fields = {{"COD_USUA", FieldType::String, 8, true, false}, {"PAS_MBOX", FieldType::String, 255, false, false}};
@@ -120,6 +120,29 @@ TEST_F(QZ_SUITE(DatasetTest), MailboxPasswordIsSealedAndOnlyItsOwnerReadsIt) {
   std::vector<Variant> args = {VarArrayOf({Variant("UPDATE GN_USUAR SET PAS_MBOX = 'x'")}), Variant(), Variant()};
   EXPECT_EQ(ana->CallMethod("EjecutarSQL", args).AsInteger(), 1);
 }
+
+TEST_P(QZ_SUITE(DatasetTest), UsersChangeOnlyTheirOwnDataAndNeverTheirRights) {
+  auto ana = LoggedIn();
+  Delta d;
+  d.fields = {{"COD_USUA", FieldType::String, 8, true, false}, {"EST_USUA", FieldType::String, 1, false, false},
+              {"NOM_USUA", FieldType::String, 50, false, false}};
+  d.records.push_back({UpdateKind::Modify, {Variant("LUIS"), Variant("A"), Variant()}, {Variant(), Variant(), Variant("x")}});
+  d.records.push_back({UpdateKind::Modify, {Variant("ANA"), Variant("A"), Variant()}, {Variant(), Variant("I"), Variant()}});
+  d.records.push_back({UpdateKind::Modify, {Variant("ANA"), Variant("A"), Variant()}, {Variant(), Variant(), Variant("Ana G.")}});
+  const auto errors = ana->ApplyUpdates("DtsPTemporal", "SELECT COD_USUA, EST_USUA, NOM_USUA FROM GN_USUAR", d, -1);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(Rows(*ana, "SELECT NOM_USUA FROM GN_USUAR WHERE COD_USUA = 'ANA'")[0][0].AsString(), "Ana G.");
+  Delta grant;
+  grant.fields = {{"COD_USUA", FieldType::String, 8, true, false}, {"COD_EMPR", FieldType::SmallInt, 0, true, false},
+                  {"TIP_USUA", FieldType::String, 1, true, false}};
+  grant.records.push_back({UpdateKind::Insert, {}, {Variant("ANA"), Variant(3), Variant("D")}});
+  EXPECT_THROW(ana->ApplyUpdates("DtsPTemporal", "SELECT * FROM GN_UEMPR", grant, -1), Error);
+  std::vector<Variant> args = {VarArrayOf({Variant("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR, TIP_USUA) VALUES ('ANA', 3, 'D')")}),
+                               Variant(), Variant()};
+  EXPECT_EQ(ana->CallMethod("EjecutarSQL", args).AsInteger(), 1);
+}
+
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(DatasetTest));
 
 }  // namespace
 }  // namespace quorix::testing

@@ -71,7 +71,7 @@ class QZ_SUITE(DemoDataTest) : public ServerTest {
   std::unique_ptr<IAppServer> client_;
 };
 
-TEST_F(QZ_SUITE(DemoDataTest), HasCompaniesEmployeesVariablesIndicatorsAndTwoYearsOfHistory) {
+TEST_P(QZ_SUITE(DemoDataTest), HasCompaniesEmployeesVariablesIndicatorsAndTwoYearsOfHistory) {
   auto count = [&](const std::string& sql) { return Rows(*client_, sql)[0][0].AsInteger(); };
   EXPECT_EQ(count("SELECT COUNT(*) FROM GN_EMPRE"), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM BI_EMPLE"), 330);
@@ -84,7 +84,7 @@ TEST_F(QZ_SUITE(DemoDataTest), HasCompaniesEmployeesVariablesIndicatorsAndTwoYea
   EXPECT_EQ(Rows(*client_, "SELECT MIN(FEC_INIC) FROM IG_HVARI")[0][0].AsString().substr(0, 4), "2021");
 }
 
-TEST_F(QZ_SUITE(DemoDataTest), HistoryModeShowsEveryComparisonAndStatusCode) {
+TEST_P(QZ_SUITE(DemoDataTest), HistoryModeShowsEveryComparisonAndStatusCode) {
   const auto rows = Rows(*client_,
                          "SELECT A.COD_VARI, A.NAT_VARI, A.MET_MINI, A.MET_SATI FROM IG_VARIA A, IG_PINDM B "
                          "WHERE A.COD_EMPR = B.COD_EMPR AND RTRIM(A.COD_VARI) = RTRIM(B.COD_VAIN) "
@@ -102,7 +102,7 @@ TEST_F(QZ_SUITE(DemoDataTest), HistoryModeShowsEveryComparisonAndStatusCode) {
   for (const char* s : {"R", "A", "V", "Z"}) EXPECT_TRUE(statuses.count(s)) << s;
 }
 
-TEST_F(QZ_SUITE(DemoDataTest), OnlineValuesOfBaseSqlAndProceduresShowEveryCode) {
+TEST_P(QZ_SUITE(DemoDataTest), OnlineValuesOfBaseSqlAndProceduresShowEveryCode) {
   // The online run computes these variables on the server for their period as of the anchor.
   const auto rows = Rows(*client_,
                          "SELECT COD_VARI, NAT_VARI, MET_MINI, MET_SATI, SQL_BASE, NOM_PROC, TFR_MEDI FROM IG_VARIA "
@@ -132,10 +132,12 @@ TEST_F(QZ_SUITE(DemoDataTest), OnlineValuesOfBaseSqlAndProceduresShowEveryCode) 
   for (const char* s : {"R", "A", "V", "Z"}) EXPECT_TRUE(statuses.count(s)) << s;
 }
 
-TEST_F(QZ_SUITE(DemoDataTest), RefusesToLoadTwice) {
+TEST_P(QZ_SUITE(DemoDataTest), RefusesToLoadTwice) {
   ServerSettings settings = TestSettings();
   EXPECT_THROW(SeedDemo(*OpenDatabase(target_), settings), Error);
 }
+
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(DemoDataTest));
 
 }  // namespace
 }  // namespace quorix::testing

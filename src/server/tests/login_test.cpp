@@ -6,7 +6,7 @@ namespace {
 
 using QZ_SUITE(LoginTest) = ServerTest;
 
-TEST_F(QZ_SUITE(LoginTest), AnswersWithCompaniesRightsAndSessionData) {
+TEST_P(QZ_SUITE(LoginTest), AnswersWithCompaniesRightsAndSessionData) {
   auto client = Connect();
   Variant answer;
   ASSERT_EQ(Login(*client, "ana", "clave-ana-1", 2, &answer), 0);
@@ -26,7 +26,7 @@ TEST_F(QZ_SUITE(LoginTest), AnswersWithCompaniesRightsAndSessionData) {
   EXPECT_FALSE(a[15].AsBoolean());
 }
 
-TEST_F(QZ_SUITE(LoginTest), CompanyOutsideTheUsersListIsRefusedWithMessage) {
+TEST_P(QZ_SUITE(LoginTest), CompanyOutsideTheUsersListIsRefusedWithMessage) {
   auto client = Connect();
   Variant answer;
   ASSERT_EQ(Login(*client, "ANA", "clave-ana-1", 3, &answer), 0);
@@ -35,7 +35,7 @@ TEST_F(QZ_SUITE(LoginTest), CompanyOutsideTheUsersListIsRefusedWithMessage) {
   EXPECT_EQ(answer.AsArray()[11].AsString(), "1CSSSSSNNNN");
 }
 
-TEST_F(QZ_SUITE(LoginTest), EveryFailureGivesTheSameMessageAndGrowingDelays) {
+TEST_P(QZ_SUITE(LoginTest), EveryFailureGivesTheSameMessageAndGrowingDelays) {
   auto client = Connect();
   std::string wrongPassword, unknownUser;
   EXPECT_EQ(Login(*client, "ANA", "wrong-password", 1, nullptr, &wrongPassword), 1);
@@ -50,13 +50,13 @@ TEST_F(QZ_SUITE(LoginTest), EveryFailureGivesTheSameMessageAndGrowingDelays) {
   EXPECT_EQ(sleeps_.back(), 250);
 }
 
-TEST_F(QZ_SUITE(LoginTest), InactiveUserCannotLogIn) {
+TEST_P(QZ_SUITE(LoginTest), InactiveUserCannotLogIn) {
   Exec("UPDATE GN_USUAR SET EST_USUA = 'I' WHERE COD_USUA = 'ANA'");
   auto client = Connect();
   EXPECT_EQ(Login(*client, "ANA", "clave-ana-1", 1), 1);
 }
 
-TEST_F(QZ_SUITE(LoginTest), EveryCallButLoginAndSetAppserverNeedsASession) {
+TEST_P(QZ_SUITE(LoginTest), EveryCallButLoginAndSetAppserverNeedsASession) {
   auto client = Connect();
   std::vector<Variant> setArgs = {Variant("BRIDGE"), Variant("")};
   EXPECT_NO_THROW(client->CallMethod("Set_Appserver", setArgs));
@@ -68,13 +68,15 @@ TEST_F(QZ_SUITE(LoginTest), EveryCallButLoginAndSetAppserverNeedsASession) {
   EXPECT_EQ(client->CallMethod("buscarfechaservidor", none).Type(), VarType::DateTime);
 }
 
-TEST_F(QZ_SUITE(LoginTest), RequiredHandOffAnswersCodeTwo) {
+TEST_P(QZ_SUITE(LoginTest), RequiredHandOffAnswersCodeTwo) {
   ServerSettings s = TestSettings();
   s.requireHandOff = true;
   StartServer(s);
   auto client = Connect();
   EXPECT_EQ(Login(*client, "ANA", "clave-ana-1", 1), 2);
 }
+
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(LoginTest));
 
 }  // namespace
 }  // namespace quorix::testing

@@ -10,7 +10,7 @@ std::vector<Variant> SqlArgs(std::vector<Variant> input) {
   return {VarArrayOf(std::move(input)), Variant(VariantArray(0, -1)), Variant(std::string())};
 }
 
-TEST_F(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) {
+TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) {
   auto client = LoggedIn();
   auto args = SqlArgs({Variant("Update GN_EMPRE set NOM_EMPR = 'Cambiada', ACT_USUA = :PST_COD_USUA, "
                                "ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = 2"),
@@ -28,7 +28,7 @@ TEST_F(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) 
   EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
 }
 
-TEST_F(QZ_SUITE(MethodsTest), EjecutarSqlAnswersOneWithTheReasonForRefusedStatements) {
+TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlAnswersOneWithTheReasonForRefusedStatements) {
   auto client = LoggedIn();
   for (const char* sql : {"SELECT * FROM GN_EMPRE", "DELETE FROM GN_EMPRE; DROP TABLE GN_EMPRE",
                           "DROP TABLE GN_EMPRE", "DELETE FROM QZ_CLAVE", "UPDATE GN_EMPRE SET X = 1",
@@ -40,7 +40,7 @@ TEST_F(QZ_SUITE(MethodsTest), EjecutarSqlAnswersOneWithTheReasonForRefusedStatem
   EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 3);
 }
 
-TEST_F(QZ_SUITE(MethodsTest), ProcedimientosRunsTheNamedSelectForTheSessionCompany) {
+TEST_P(QZ_SUITE(MethodsTest), ProcedimientosRunsTheNamedSelectForTheSessionCompany) {
   Exec("INSERT INTO QZ_PROCE (NOM_PROC, SQL_PROC) VALUES ('PR_EMPRESA', "
        "'SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = :CODEMPR AND :FECHA IS NOT NULL')");
   auto client = LoggedIn("ANA", 2);
@@ -52,7 +52,7 @@ TEST_F(QZ_SUITE(MethodsTest), ProcedimientosRunsTheNamedSelectForTheSessionCompa
   EXPECT_NE(VarToStr(missing[2]).find("NO_EXISTE"), std::string::npos);
 }
 
-TEST_F(QZ_SUITE(MethodsTest), AsOfFixesTheServerClock) {
+TEST_P(QZ_SUITE(MethodsTest), AsOfFixesTheServerClock) {
   ServerSettings s = TestSettings();
   s.asOf = EncodeDateTime(2024, 5, 15, 10, 0, 0, 0);
   StartServer(s);
@@ -61,7 +61,7 @@ TEST_F(QZ_SUITE(MethodsTest), AsOfFixesTheServerClock) {
   EXPECT_EQ(client->CallMethod("BuscarFechaServidor", none), Variant(EncodeDateTime(2024, 5, 15, 10, 0, 0, 0)));
 }
 
-TEST_F(QZ_SUITE(MethodsTest), AsignaEmpresaAcceptsOnlyTheUsersCompanies) {
+TEST_P(QZ_SUITE(MethodsTest), AsignaEmpresaAcceptsOnlyTheUsersCompanies) {
   auto client = LoggedIn();
   std::vector<Variant> two = {VarArrayOf({Variant(2)})};
   EXPECT_NO_THROW(client->CallMethod("AsignaEmpresa", two));
@@ -73,7 +73,7 @@ TEST_F(QZ_SUITE(MethodsTest), AsignaEmpresaAcceptsOnlyTheUsersCompanies) {
   EXPECT_NO_THROW(client->CallMethod("ActualizarSalidas", exit));
 }
 
-TEST_F(QZ_SUITE(MethodsTest), BuscarPathProgramaArregloGivesTheLaunchText) {
+TEST_P(QZ_SUITE(MethodsTest), BuscarPathProgramaArregloGivesTheLaunchText) {
   Exec("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, RUT_PROG) VALUES ('QCardo', 'Cuadro de mando', "
        "'http://127.0.0.1:8080/qcardo?K=')");
   auto client = LoggedIn();
@@ -85,7 +85,7 @@ TEST_F(QZ_SUITE(MethodsTest), BuscarPathProgramaArregloGivesTheLaunchText) {
   EXPECT_THROW(client->CallMethod("BuscarPathProgramaArreglo", args), Error);
 }
 
-TEST_F(QZ_SUITE(MethodsTest), GenericDispatchesNamedFunctions) {
+TEST_P(QZ_SUITE(MethodsTest), GenericDispatchesNamedFunctions) {
   auto client = LoggedIn();
   std::vector<Variant> args = {VarArrayOf({Variant("Version")}), Variant()};
   EXPECT_EQ(client->CallMethod("Generic", args).AsInteger(), 0);
@@ -95,6 +95,8 @@ TEST_F(QZ_SUITE(MethodsTest), GenericDispatchesNamedFunctions) {
   EXPECT_EQ(client->CallMethod("Generic", args).AsInteger(), 1);
   EXPECT_NE(args[1].AsArray()[0].AsString().find("NoExiste"), std::string::npos);
 }
+
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(MethodsTest));
 
 }  // namespace
 }  // namespace quorix::testing

@@ -25,7 +25,7 @@ int AppendRow(IAppServer& client, int company, const std::string& code, double v
   return n;
 }
 
-TEST_F(QZ_SUITE(SnapshotTest), EachSessionSeesAndNumbersOnlyItsOwnRows) {
+TEST_P(QZ_SUITE(SnapshotTest), EachSessionSeesAndNumbersOnlyItsOwnRows) {
   auto first = LoggedIn();
   auto second = LoggedIn();
   EXPECT_EQ(AppendRow(*first, 1, "VENTAS", 10), 1);
@@ -43,7 +43,7 @@ TEST_F(QZ_SUITE(SnapshotTest), EachSessionSeesAndNumbersOnlyItsOwnRows) {
   EXPECT_EQ(Rows(*first, "SELECT * FROM IG_HISTT").size(), 3u);
 }
 
-TEST_F(QZ_SUITE(SnapshotTest), ADuplicateNumberIsRefusedAndEndingTheSessionRemovesItsRows) {
+TEST_P(QZ_SUITE(SnapshotTest), ADuplicateNumberIsRefusedAndEndingTheSessionRemovesItsRows) {
   {
     auto client = LoggedIn();
     AppendRow(*client, 1, "VENTAS", 1);
@@ -55,8 +55,11 @@ TEST_F(QZ_SUITE(SnapshotTest), ADuplicateNumberIsRefusedAndEndingTheSessionRemov
                           Variant("V"), Variant(2.0), Variant("OTRA"), Variant(2.0)}});
     EXPECT_EQ(client->ApplyUpdates("DtsPInsHisto", "SELECT * FROM IG_HISTT", d, -1).size(), 1u);
   }
+  DropNetworkSessions();
   EXPECT_TRUE(OpenDatabase(target_)->Query("SELECT * FROM IG_HISTT_SES").rows.empty());
 }
+
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(SnapshotTest));
 
 }  // namespace
 }  // namespace quorix::testing

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/network_app_server.h"
 #include "server/database.h"
+#include "server/listener.h"
 #include "server/migrations.h"
 #include "server/secrets.h"
 #include "server/sql_text.h"
@@ -25,6 +27,10 @@ std::string TempPath() {
 }
 
 }  // namespace
+
+std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
+  return info.param == Transport::Bridge ? "Bridge" : "Network";
+}
 
 bool ServerTest::IsPostgres() const {
 #ifdef QUORIX_TEST_POSTGRES
@@ -57,6 +63,7 @@ void ServerTest::SetUp() {
 }
 
 void ServerTest::TearDown() {
+  listener_.reset();
   server_.reset();
   if (!pgDatabase_.empty()) {
     OpenDatabase(std::getenv("QUORIX_TEST_PG"))->ExecuteScript("DROP DATABASE IF EXISTS " + pgDatabase_ + " WITH (FORCE)");
@@ -76,13 +83,23 @@ ServerSettings ServerTest::TestSettings() {
 }
 
 void ServerTest::StartServer(ServerSettings settings) {
+  listener_.reset();
   server_ = std::make_unique<ApplicationServer>(target_, std::move(settings));
 }
 
 std::unique_ptr<IAppServer> ServerTest::Connect() {
   if (!server_) StartServer();
-  return server_->Connect();
+  if (GetParam() == Transport::Bridge) return server_->Connect();
+  if (!listener_) {
+    ListenerOptions options;
+    options.port = 0;
+    listener_ = std::make_unique<Listener>(*server_, options);
+    port_ = listener_->Start();
+  }
+  return std::make_unique<NetworkAppServer>("127.0.0.1:" + std::to_string(port_));
 }
+
+void ServerTest::DropNetworkSessions() { listener_.reset(); }
 
 int ServerTest::Login(IAppServer& client, const std::string& user, const std::string& password, int company,
                       Variant* answer, std::string* error) {

@@ -11,6 +11,7 @@
 
 #include "data/app_server.h"
 #include "server/app_server.h"
+#include "server/listener.h"
 
 // Suite names of the PostgreSQL build carry the prefix "Pg" so both builds list distinct tests.
 #ifdef QUORIX_TEST_POSTGRES
@@ -21,7 +22,17 @@
 
 namespace quorix::testing {
 
-class ServerTest : public ::testing::Test {
+// How the tests reach the server: the in-process bridge or the network listener on loopback.
+enum class Transport { Bridge, Network };
+std::string TransportName(const ::testing::TestParamInfo<Transport>& info);
+#define QZ_OVER_BOTH_TRANSPORTS(suite)                                                             \
+  INSTANTIATE_TEST_SUITE_P(Over, suite, ::testing::Values(Transport::Bridge, Transport::Network), \
+                           TransportName)
+
+#define QZ_OVER_NETWORK(suite) \
+  INSTANTIATE_TEST_SUITE_P(Over, suite, ::testing::Values(Transport::Network), TransportName)
+
+class ServerTest : public ::testing::TestWithParam<Transport> {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -32,8 +43,11 @@ class ServerTest : public ::testing::Test {
   void StartServer(ServerSettings settings);
   void StartServer() { StartServer(TestSettings()); }
 
-  // A new client connection. Over the bridge it is the server's own connection object.
+  // A new client connection: the server's own connection object over the bridge, a network
+  // transport to the listener otherwise.
   std::unique_ptr<IAppServer> Connect();
+  // Ends the network sessions (as the listener does when it stops); nothing over the bridge.
+  void DropNetworkSessions();
   // Logs in and returns the login code; `answer` receives the answer array.
   int Login(IAppServer& client, const std::string& user, const std::string& password, int company,
             Variant* answer = nullptr, std::string* error = nullptr);
@@ -49,6 +63,8 @@ class ServerTest : public ::testing::Test {
   std::string target_;
   std::string pgDatabase_;
   std::unique_ptr<ApplicationServer> server_;
+  std::unique_ptr<Listener> listener_;
+  int port_ = 0;
   std::vector<int> sleeps_;
 };
 

@@ -1,0 +1,115 @@
+#include "server/listener.h"
+
+#include <httplib.h>
+
+#include "data/wire_codec.h"
+#include "platform/error.h"
+#include "server/app_server.h"
+#include "server/methods/methods.h"
+#include "server/secrets.h"
+#include "server/server_connection.h"
+
+namespace quorix {
+
+namespace {
+
+std::string ErrorBody(const std::string& message) { return wire::EncodeErrorReply(Error(message)); }
+
+// True for a call that needs no session: the login, and the connection kind sent before it.
+bool OpensSession(const wire::Request& request) {
+  const auto* call = std::get_if<wire::CallRequest>(&request);
+  if (!call) return false;
+  const MethodEntry* m = FindMethod(call->method);
+  return m && !m->needsSession;
+}
+
+}  // namespace
+
+Listener::Listener(ApplicationServer& server, ListenerOptions options) : server_(server), options_(std::move(options)) {}
+
+Listener::~Listener() { Stop(); }
+
+int Listener::Start() {
+  if (UsesTls() != !options_.tlsKey.empty()) throw Error("TLS necesita el certificado y la llave");
+  if (UsesTls()) {
+    auto tls = std::make_unique<httplib::SSLServer>(options_.tlsCert.c_str(), options_.tlsKey.c_str());
+    if (!tls->is_valid()) throw Error("No se pudo cargar el certificado o la llave TLS");
+    http_ = std::move(tls);
+  } else {
+    http_ = std::make_unique<httplib::Server>();
+  }
+  http_->set_payload_max_length(options_.maxBodyBytes);
+  http_->set_tcp_nodelay(true);
+  http_->set_keep_alive_max_count(1000);
+  http_->set_read_timeout(300, 0);
+  http_->Post("/rpc", [this](const httplib::Request& req, httplib::Response& res) {
+    const Answer a = Handle(req.get_header_value("Content-Type"), req.get_header_value(kSessionHeader), req.body);
+    res.status = a.status;
+    if (!a.token.empty()) res.set_header(kSessionHeader, a.token);
+    res.set_content(a.body, "application/cbor");
+  });
+  int port = options_.port;
+  if (port == 0) {
+    port = http_->bind_to_any_port(options_.host);
+    if (port < 0) throw Error("No se pudo escuchar en " + options_.host);
+  } else if (!http_->bind_to_port(options_.host, port)) {
+    throw Error("No se pudo escuchar en " + options_.host + ":" + std::to_string(port));
+  }
+  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  return port;
+}
+
+void Listener::Stop() {
+  if (http_) http_->stop();
+  if (thread_.joinable()) thread_.join();
+  std::lock_guard lock(mutex_);
+  sessions_.clear();
+}
+
+size_t Listener::SessionCount() {
+  std::lock_guard lock(mutex_);
+  return sessions_.size();
+}
+
+void Listener::DropDeadSessions() {
+  for (auto it = sessions_.begin(); it != sessions_.end();) {
+    it = it->second->IsSessionLive() ? std::next(it) : sessions_.erase(it);
+  }
+}
+
+Listener::Answer Listener::Handle(const std::string& contentType, const std::string& token, const std::string& body) {
+  if (contentType.rfind("application/cbor", 0) != 0)
+    return {415, ErrorBody("El servidor de aplicaciones solo acepta application/cbor"), {}};
+  wire::Request request;
+  try {
+    request = wire::DecodeRequest(body);
+  } catch (const std::exception& e) {
+    return {400, ErrorBody(std::string("Petición mal formada: ") + e.what()), {}};
+  }
+  std::shared_ptr<ServerConnection> connection;
+  if (!token.empty()) {
+    std::lock_guard lock(mutex_);
+    const auto it = sessions_.find(token);
+    if (it != sessions_.end() && it->second->IsSessionLive()) {
+      connection = it->second;
+    } else if (it != sessions_.end()) {
+      sessions_.erase(it);
+    }
+  }
+  if (!connection) {
+    if (!OpensSession(request)) return {401, ErrorBody("La sesión no existe o ha expirado: inicie sesión de nuevo"), {}};
+    connection = server_.NewConnection();
+  }
+  std::string reply = wire::Serve(*connection, request);
+  if (!token.empty() && connection->HasSession()) return {200, std::move(reply), token};
+  if (connection->HasSession()) {
+    const std::string fresh = RandomToken();
+    std::lock_guard lock(mutex_);
+    DropDeadSessions();
+    sessions_[fresh] = connection;
+    return {200, std::move(reply), fresh};
+  }
+  return {200, std::move(reply), {}};
+}
+
+}  // namespace quorix

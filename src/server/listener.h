@@ -1,0 +1,65 @@
+#pragma once
+// Listener: the application server on a TCP port (qz serve, qz-appserver). Every request is
+// "POST /rpc" with a CBOR body of data/wire_codec.h; a successful "ProgramLogin" answers with the
+// header "X-Quorix-Session", and every later request of that client carries it. Each token maps
+// to its own ServerConnection, so network clients get exactly what bridge clients get.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace quorix {
+
+class ApplicationServer;
+class ServerConnection;
+
+struct ListenerOptions {
+  std::string host = "127.0.0.1";
+  int port = 8211;        // 0 picks a free port
+  std::string tlsCert;    // PEM certificate and key: HTTPS when both are given
+  std::string tlsKey;
+  size_t maxBodyBytes = 64u << 20;
+};
+
+class Listener {
+ public:
+  Listener(ApplicationServer& server, ListenerOptions options);
+  ~Listener();
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  // Binds and starts serving on a thread of its own; returns the bound port. Throws Error when
+  // the certificate or key cannot be loaded or the address cannot be bound.
+  int Start();
+  // Stops serving and ends every session.
+  void Stop();
+  bool UsesTls() const { return !options_.tlsCert.empty(); }
+  // Number of live network sessions.
+  size_t SessionCount();
+
+  static constexpr const char* kSessionHeader = "X-Quorix-Session";
+
+ private:
+  struct Answer {
+    int status;
+    std::string body;
+    std::string token;
+  };
+  Answer Handle(const std::string& contentType, const std::string& token, const std::string& body);
+  void DropDeadSessions();
+
+  ApplicationServer& server_;
+  ListenerOptions options_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<ServerConnection>> sessions_;
+};
+
+}  // namespace quorix
