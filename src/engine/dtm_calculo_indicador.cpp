@@ -45,8 +45,8 @@ void TDtmCalculoIndicador::MthPrsrHistoricoGetVar(TMathParser&, const std::strin
 }
 
 bool TDtmCalculoIndicador::BuscarEnLinea(const std::string& name, Variant& v) {
-  if (!QryIgHVari_.Locate("COD_VARI", Variant(name))) {
-    if (QryIgVaria_.Locate("COD_VARI", Variant(name))) {
+  if (!enLineaPorCodigo_.Locate(name)) {
+    if (variablePorCodigo_.Locate(name)) {
       // Computed for its own period; the period stays at this variable's until the next item.
       zelmi_.CalcularFrecuencia(QryIgVaria_.FieldByName("TFR_MEDI").Value(),
                                 QryIgVaria_.FieldByName("FRE_MEDI").Value());
@@ -54,7 +54,7 @@ bool TDtmCalculoIndicador::BuscarEnLinea(const std::string& name, Variant& v) {
       QryIgHVari_.Close();
       QryIgHVari_.Open();
     }
-    if (!QryIgHVari_.Locate("COD_VARI", Variant(name))) {
+    if (!enLineaPorCodigo_.Locate(name)) {
       throw Error("Variable " + name + " No Existe en la Base de Datos!!!");
     }
   }

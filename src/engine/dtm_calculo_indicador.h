@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/s_client_dataset.h"
+#include "engine/code_index.h"
 #include "engine/math_parser.h"
 #include "platform/variant.h"
 
@@ -41,6 +42,8 @@ class TDtmCalculoIndicador {
   TDtmZelmi& zelmi_;
   SClientDataSet QryIgVaria_;
   SClientDataSet QryIgHVari_;
+  CodeIndex variablePorCodigo_{QryIgVaria_, "COD_VARI"};
+  CodeIndex enLineaPorCodigo_{QryIgHVari_, "COD_VARI"};
   TMathParser MthPrsrHistorico;
 };
 

@@ -17,6 +17,9 @@ std::string Mayusculas(std::string text) {
   return text;
 }
 
+// A statement that reads the snapshot can give another answer after each row the run writes.
+bool Memorizable(const std::string& sql) { return Mayusculas(sql).find("IG_HISTT") == std::string::npos; }
+
 }  // namespace
 
 TDtmCalculoVariable::TDtmCalculoVariable(TDtmZelmi& zelmi) : zelmi_(zelmi) {
@@ -71,7 +74,7 @@ void TDtmCalculoVariable::MthPrsrVariableGetVar(TMathParser&, const std::string&
 }
 
 bool TDtmCalculoVariable::EvaluarVariable(const std::string& name, Variant& v) {
-  if (!QryIgVaria_.Locate("COD_VARI", Variant(name))) {
+  if (!variablePorCodigo_.Locate(name)) {
     throw Error("Variable " + name + " No Existe en la Base de Datos!!!");
   }
   const VariableChain::Link link = chain_.Enter(name);
@@ -101,7 +104,8 @@ void TDtmCalculoVariable::EjecutarSqlBase(Variant& v) {
   const TDateTime fin = zelmi_.gDtFecFina;
   const int empresa = zelmi_.CodEmpr();
   const auto key = std::make_tuple(sql, inicio.Value(), fin.Value(), empresa);
-  if (usarMemo_) {
+  const bool memo = usarMemo_ && Memorizable(sql);
+  if (memo) {
     const auto hit = memo_.find(key);
     if (hit != memo_.end()) {
       v = hit->second;
@@ -129,7 +133,7 @@ void TDtmCalculoVariable::EjecutarSqlBase(Variant& v) {
   v = QryVariable_.Eof() || QryVariable_.FieldCount() == 0 ? Variant::Null()
                                                           : QryVariable_.Fields(0).Value();
   if (v.IsNull()) v = 0.0;
-  if (usarMemo_) memo_.emplace(key, v);
+  if (memo) memo_.emplace(key, v);
 }
 
 void TDtmCalculoVariable::EjecutarProcedimiento(Variant& v) {

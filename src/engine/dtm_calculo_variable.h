@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "data/s_client_dataset.h"
+#include "engine/code_index.h"
 #include "engine/variable_chain.h"
 #include "platform/variant.h"
 
@@ -36,7 +37,8 @@ class TDtmCalculoVariable {
   void AbrirQueryVariables(int pSmCodEmpr);
 
   // While a run is open, a base SQL statement already run with the same text, period and
-  // company is answered from memory; procedures always run. `usarMemo` false turns that off.
+  // company is answered from memory, unless it reads the snapshot IG_HISTT that the run
+  // writes; procedures always run. `usarMemo` false turns that off.
   void IniciarCorrida(bool usarMemo);
   void TerminarCorrida();
 
@@ -53,6 +55,7 @@ class TDtmCalculoVariable {
   TDtmZelmi& zelmi_;
   SClientDataSet QryIgVaria_;
   SClientDataSet QryVariable_;
+  CodeIndex variablePorCodigo_{QryIgVaria_, "COD_VARI"};
   VariableChain chain_;
 
   bool usarMemo_ = false;

@@ -11,6 +11,9 @@ namespace quorix::math_functions {
 int Find(std::string_view upperName);
 // The name of function `index`, upper case.
 std::string_view Name(int index);
+// The natural logarithm of x > 0, and e^x for |x| <= 11356, in extended precision.
+long double Ln(long double x);
+long double Exp(long double x);
 // Applies function `index` to x. Outside the function's domain sets mathError and returns 0.
 long double Apply(int index, long double x, bool& mathError);
 

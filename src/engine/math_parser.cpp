@@ -1,10 +1,12 @@
-// The shift-reduce loop of TMathParser: state table, reductions and goto table.
+// The shift-reduce loop of TMathParser: shifts and reductions driven by the state table.
 #include "engine/math_parser.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "engine/math_functions.h"
+#include "engine/math_parser_tables.h"
+#include "engine/math_token_reader.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -19,12 +21,12 @@ long double Power(long double base, long double exponent, bool& mathError) {
     mathError = true;
     return 0;
   }
-  const long double product = std::log(base) * exponent;
+  const long double product = math_functions::Ln(base) * exponent;
   if (!(product >= -kMaxPowerLog && product <= kMaxPowerLog)) {
     mathError = true;
     return 0;
   }
-  return std::exp(product);
+  return math_functions::Exp(product);
 }
 
 // An arithmetic result that left the extended range (or is no number) is a calculation error.
@@ -34,193 +36,165 @@ long double Checked(long double value, bool& mathError) {
   return 0;
 }
 
-}  // namespace
-
-void TMathParser::Push(const TokenRec& token) {
-  if (StackTop == kStackSize) {
-    FTokenError = kErrStackFull;
-    return;
-  }
-  Stack[StackTop++] = token;
-}
-
-void TMathParser::Shift(uint8_t state) {
-  CurrToken.State = state;
-  Push(CurrToken);
-  NextToken();
-}
-
-void TMathParser::Fail(ErrorRange code) {
-  FTokenError = code;
-  FPosition -= TokenLen;
-}
-
-uint8_t TMathParser::GotoState(int rule, uint8_t from) {
-  switch (rule) {
-    case 1: case 2: case 3:  // Expr
-      switch (from) {
-        case 0: return 1;
-        case 9: return 19;
-        case 20: return 28;
-      }
-      break;
-    case 4: case 5: case 6:  // Term
-      switch (from) {
-        case 0: case 9: case 20: return 2;
-        case 12: return 21;
-        case 13: return 22;
-      }
-      break;
-    case 7: case 8:  // Factor
-      switch (from) {
-        case 0: case 9: case 12: case 13: case 20: return 3;
-        case 14: return 23;
-        case 15: return 24;
-        case 16: return 25;
-      }
-      break;
-    case 9: case 10:  // Signed
-      return 4;
-    case 11: case 12:  // Atom
-      return from == 5 ? 17 : 6;
-    case 13: case 14: case 15: case 16:  // Primary
-      return 8;
-  }
-  return 18;  // no such transition: the loop reports the bad state
-}
-
-void TMathParser::Reduce(int rule) {
-  TokenRec* top = Stack + StackTop;  // top[-1] is the entry on top
+// Reduces by a rule of more than one symbol: pops its entries, computes its value into the place
+// of the first popped one and gives that entry the state of the goto table. Rules of one symbol
+// are taken by the loop through the unit-run table; 11 and 13 exist in the numbering only.
+inline void ReduceRule(TMathParser::TokenRec* stack, int& top, int rule, bool& mathError) {
+  TMathParser::TokenRec* end = stack + top;  // end[-1] is the entry on top
   long double value = 0;
-  int pops = 1;
+  int pops = 3;
   switch (rule) {
-    case 1: value = Checked(top[-3].Value + top[-1].Value, MathError); pops = 3; break;
-    case 2: value = Checked(top[-3].Value - top[-1].Value, MathError); pops = 3; break;
-    case 4: value = Checked(top[-3].Value * top[-1].Value, MathError); pops = 3; break;
+    case 1: value = Checked(end[-3].Value + end[-1].Value, mathError); break;
+    case 2: value = Checked(end[-3].Value - end[-1].Value, mathError); break;
+    case 4: value = Checked(end[-3].Value * end[-1].Value, mathError); break;
     case 5:
-      if (top[-1].Value == 0) {
-        MathError = true;
+      if (end[-1].Value == 0) {
+        mathError = true;
       } else {
-        value = Checked(top[-3].Value / top[-1].Value, MathError);
+        value = Checked(end[-3].Value / end[-1].Value, mathError);
       }
-      pops = 3;
       break;
-    case 7: value = Power(top[-3].Value, top[-1].Value, MathError); pops = 3; break;
-    case 9: value = -top[-1].Value; pops = 2; break;
-    case 3: case 6: case 8: case 10: case 12: case 15: value = top[-1].Value; break;
-    case 14: value = top[-2].Value; pops = 3; break;
+    case 7: value = Power(end[-3].Value, end[-1].Value, mathError); break;
+    case 9: value = -end[-1].Value; pops = 2; break;
+    case 14: value = end[-2].Value; break;
     case 16: {
-      const char* name = top[-4].FuncName;
+      const char* name = end[-4].FuncName;
       const int function = math_functions::Find(std::string_view(name, strnlen(name, 5)));
-      value = math_functions::Apply(function, top[-2].Value, MathError);
+      value = math_functions::Apply(function, end[-2].Value, mathError);
       pops = 4;
       break;
     }
     default: throw Error("Invalid reduction");
   }
-  StackTop -= pops;
-  TokenRec reduced;
-  reduced.State = GotoState(rule, Stack[StackTop - 1].State);
-  reduced.Value = value;
-  Push(reduced);
+  top -= pops - 1;
+  stack[top - 1].Value = value;
+  stack[top - 1].State = math_tables::kGotos[rule][stack[top - 2].State];
 }
 
+}  // namespace
+
 void TMathParser::Parse() {
+  using math_tables::Act;
   using T = TokenTypes;
-  FPosition = 1;
-  StackTop = 0;
-  FTokenError = 0;
-  MathError = false;
-  FParseError = false;
-  TokenRec first;
-  first.State = 0;
-  Push(first);
-  NextToken();
-  bool done = false;
-  while (!done && FTokenError == 0) {
-    switch (Stack[StackTop - 1].State) {
-      case 0: case 9: case 12: case 13: case 14: case 15: case 16: case 20:  // an operand starts
-        switch (TokenType) {
-          case T::Num: Shift(10); break;
-          case T::Func: Shift(11); break;
-          case T::Minus: Shift(5); break;
-          case T::OParen: Shift(9); break;
-          case T::ERR: MathError = true; done = true; break;
-          default: Fail(kErrOperand); break;
-        }
-        break;
-      case 1:
-        switch (TokenType) {
-          case T::EOL: done = true; break;
-          case T::Plus: Shift(12); break;
-          case T::Minus: Shift(13); break;
-          default: Fail(kErrOperator); break;
-        }
-        break;
-      case 2: case 21: case 22:
-        switch (TokenType) {
-          case T::Times: Shift(14); break;
-          case T::Divide: Shift(15); break;
-          default: {
-            const uint8_t state = Stack[StackTop - 1].State;
-            Reduce(state == 2 ? 3 : state == 21 ? 1 : 2);
-            break;
+  // Working state in locals; written back to the members when Parse ends.
+  int top = 1;  // StackTop
+  Stack[0].State = 0;  // the bottom entry; the stack always has room for it
+  std::size_t pos = 0;  // Position - 1
+  T token = T::EOL;
+  std::size_t length = 0;  // TokenLen
+  ErrorRange error = 0;
+  bool mathError = false;
+  TokenRec* number = &CurrToken;  // where the value of the current Num token is
+  const char* s = FInput.data();
+  std::size_t n = FInput.size();
+
+  // Reads one token from pos.
+  const auto read = [&]() __attribute__((always_inline)) {
+    while (pos < n && s[pos] == ' ') ++pos;
+    length = 0;
+    if (pos >= n) {
+      token = T::EOL;
+      return;
+    }
+    const unsigned char c = static_cast<unsigned char>(s[pos]);
+    switch (c) {
+      case '+': token = T::Plus; break;
+      case '-': token = T::Minus; break;
+      case '*': token = T::Times; break;
+      case '/': token = T::Divide; break;
+      case '^': token = T::Expo; break;
+      case '(': token = T::OParen; break;
+      case ')': token = T::CParen; break;
+      case '!': token = T::ERR; return;  // length 0
+      default: {
+        number = top < kStackSize ? &Stack[top] : &CurrToken;
+        std::size_t end = pos;
+        if (math_tokens::IsDigit(c) || c == '.') {
+          switch (math_tokens::ReadNumber(s, n, pos, end, number->Value)) {
+            case math_tokens::NumberKind::Point: token = T::Bad; return;
+            case math_tokens::NumberKind::Unconvertible: mathError = true; break;
+            case math_tokens::NumberKind::Number: break;
           }
-        }
-        break;
-      case 3: Reduce(6); break;
-      case 4:
-        if (TokenType == T::Expo) {
-          Shift(16);
+          token = T::Num;
+        } else if (math_tokens::IsLetter(c)) {
+          StackTop = top;
+          FPosition = pos + 1;
+          token = ReadWord(pos, end, *number);
+          s = FInput.data();  // the handler may have changed the formula
+          n = FInput.size();
+          if (token == T::Bad) {  // unknown name: length 0, Position past it
+            pos = end;
+            return;
+          }
         } else {
-          Reduce(8);
+          token = T::Bad;  // Position stays on the character
+          return;
         }
-        break;
-      case 5:
-        switch (TokenType) {
-          case T::Num: Shift(10); break;
-          case T::Func: Shift(11); break;
-          case T::OParen: Shift(9); break;
-          default: Fail(kErrOperand); break;
+        length = end - pos;
+        pos = end;
+        return;
+      }
+    }
+    length = 1;
+    ++pos;
+  };
+
+  read();
+  for (;;) {
+    TokenRec& entry = Stack[top - 1];
+    const int kind = static_cast<int>(token);
+    math_tables::Action action = math_tables::kActions[entry.State][kind];
+    if (action.act == Act::Reduce && math_tables::IsUnitRule(action.arg)) {
+      entry.State = math_tables::kUnitRuns[Stack[top - 2].State][entry.State][kind];
+      action = math_tables::kActions[entry.State][kind];
+    }
+    if (action.act == Act::Shift) {
+      CurrToken.State = action.arg;
+      if (top == kStackSize) {
+        error = kErrStackFull;  // the next token is read all the same
+      } else {
+        TokenRec& pushed = Stack[top++];
+        pushed.State = action.arg;
+        if (token == T::Num) {
+          if (number != &pushed) pushed.Value = number->Value;
+        } else if (token == T::Func) {
+          std::memcpy(pushed.FuncName, CurrToken.FuncName, sizeof pushed.FuncName);
         }
-        break;
-      case 6: Reduce(10); break;
-      case 7: Reduce(13); break;
-      case 8: Reduce(12); break;
-      case 10: Reduce(15); break;
-      case 11:
-        if (TokenType == T::OParen) {
-          Shift(20);
-        } else {
-          Fail(kErrOpenParen);
-        }
-        break;
-      case 17: Reduce(9); break;
-      case 19: case 28:
-        switch (TokenType) {
-          case T::Plus: Shift(12); break;
-          case T::Minus: Shift(13); break;
-          case T::CParen: Shift(Stack[StackTop - 1].State == 19 ? 27 : 29); break;
-          default: Fail(kErrCloseParen); break;
-        }
-        break;
-      case 23: Reduce(4); break;
-      case 24: Reduce(5); break;
-      case 25: Reduce(7); break;
-      case 26: Reduce(11); break;
-      case 27: Reduce(14); break;
-      case 29: Reduce(16); break;
-      default: throw Error("Bad token state");  // state 18 and anything the tables never make
+      }
+      read();
+      if (error != 0) break;
+    } else if (action.act == Act::Reduce) {
+      ReduceRule(Stack, top, action.arg, mathError);
+    } else if (action.act == Act::Accept) {
+      break;
+    } else if (action.act == Act::Error) {
+      error = action.arg;
+      pos -= length;
+      break;
+    } else if (action.act == Act::Stop) {
+      mathError = true;
+      break;
+    } else {
+      StackTop = top;
+      FPosition = pos + 1;
+      throw Error("Bad token state");
     }
   }
-  if (FTokenError != 0 && FOnParseError) FOnParseError(*this, FTokenError);
-  if (!MathError && FTokenError == 0) Checked(Stack[StackTop - 1].Value, MathError);
-  if (MathError || FTokenError != 0) {
+
+  StackTop = top;
+  FPosition = pos + 1;
+  TokenType = token;
+  TokenLen = length;
+  FTokenError = error;
+  if (error != 0 && FOnParseError) FOnParseError(*this, error);
+  if (!mathError && error == 0) Checked(Stack[top - 1].Value, mathError);
+  MathError = mathError;
+  if (mathError || error != 0) {
     FParseError = true;
     FParseValue = 0;
   } else {
     FParseError = false;
-    FParseValue = Stack[StackTop - 1].Value;
+    FParseValue = Stack[top - 1].Value;
   }
 }
 

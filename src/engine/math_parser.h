@@ -39,7 +39,7 @@ class TMathParser {
 
   // One parser stack entry: the parser state and either a value or a function name.
   struct TokenRec {
-    uint8_t State = 0;
+    int State = 0;
     union {
       long double Value = 0;
       char FuncName[6];  // at most 5 characters, upper case, zero padded
@@ -77,19 +77,17 @@ class TMathParser {
   std::size_t Position() const { return FPosition; }
 
  private:
-  void NextToken();
-  void ReadNumber(std::size_t start);
-  void ReadWord(std::size_t start);
-  void Push(const TokenRec& token);
-  void Shift(uint8_t state);
-  void Reduce(int rule);
-  void Fail(ErrorRange code);
-  static uint8_t GotoState(int rule, uint8_t from);
+  // Reads the word at `start`: a function (its name into CurrToken), or an identifier resolved
+  // through OnGetVar into slot.Value (Num, or Bad when unknown). Sets `end` past the word.
+  TokenTypes ReadWord(std::size_t start, std::size_t& end, TokenRec& slot);
 
   std::string FInput;
   TGetVarEvent FOnGetVar;
   TParseErrorEvent FOnParseError;
 
+  // The token just read. Parse keeps its working state in local variables while it runs and
+  // writes the value of a number straight into the stack entry a shift will push it to
+  // (CurrToken when the stack is full), so that an extended value is stored only once.
   TokenRec CurrToken;
   bool MathError = false;
   TokenRec Stack[kStackSize];
