@@ -19,8 +19,6 @@ int Date(const Args& args);
 int Seed(const Args& args);
 int User(const Args& args);
 int Serve(const Args& args);
-int Period(const Args& args);
-int Eval(const Args& args);
 
 }  // namespace qz
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/engine_statements.h"
+
 namespace quorix {
 namespace {
 
@@ -86,15 +88,6 @@ std::string EstatusIndicador(const Variant& actual, const Variant& metSati,
   if (Presente(metSati)) estatus = v >= metSati.AsDouble() ? "V" : "A";
   if (Presente(metMini) && v < metMini.AsDouble()) estatus = "R";
   return estatus;
-}
-
-std::string QuotedStr(const std::string& value) {
-  std::string out = "'";
-  for (char c : value) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
 }
 
 std::string SentenciaVariables(const std::string& usuario, int empresa) {

@@ -34,9 +34,8 @@ std::string CompararIndicador(const Variant& actual, const Variant& anterior,
 std::string EstatusIndicador(const Variant& actual, const Variant& metSati,
                              const Variant& metMini);
 
-// The value between single quotes with every single quote inside doubled.
-std::string QuotedStr(const std::string& value);
-// The statements that list the permitted panel variables and indicators of the user and company.
+// The statements that list the permitted panel variables and indicators of the user and
+// company; the user code enters them as a quoted literal.
 std::string SentenciaVariables(const std::string& usuario, int empresa);
 std::string SentenciaIndicadores(const std::string& usuario, int empresa);
 
