@@ -19,6 +19,7 @@ int Date(const Args& args);
 int Seed(const Args& args);
 int User(const Args& args);
 int Serve(const Args& args);
+int Panel(const Args& args);
 
 }  // namespace qz
 
@@ -30,5 +31,7 @@ int Serve(const Args& args);
   QZ_COMMAND("date", qz::Date, "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE") \
   QZ_COMMAND("seed", qz::Seed, "seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]") \
   QZ_COMMAND("user", qz::User, "user add|passwd --db PATH USER (password on stdin)") \
+  QZ_COMMAND("panel", qz::Panel, \
+             "panel --db PATH|--server HOST:PORT --user U --company N [--online] [--as-of DATETIME] [--format tsv|json] (password from QZ_PASSWORD or stdin)") \
   QZ_COMMAND("serve", qz::Serve, \
              "serve --db PATH|postgresql://... --listen 127.0.0.1:PORT [--tls-cert F --tls-key F] [--as-of DATETIME]")
