@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QWidget>
 #include <cstdio>
 #include <set>
 
@@ -84,6 +85,16 @@ TEST_F(PluginEntry, SizeRequestsDoNothingAndRefuseTextsThatAreNoNumbers) {
   byText(u"ancho", u"600");
   ASSERT_EQ(host_.Messages().size(), 1u);
   EXPECT_EQ(host_.Messages()[0], "QZelmi|'ancho' is not a valid integer value");
+}
+
+TEST_F(PluginEntry, FormCreateMakesABareFormThatOutlivesAnUnload) {
+  auto create = host_.Entry<void* (*)(uintptr_t)>("PFormCreate");
+  auto* form = static_cast<QWidget*>(create(0x4711));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->objectName(), "frmFormaMaestro");
+  host_.Unload();
+  EXPECT_EQ(form->objectName(), "frmFormaMaestro");  // not freed by the unload
+  EXPECT_NE(create(0), form);
 }
 
 TEST_F(PluginEntry, UnloadBeforeAnyLoadOrTwiceDoesNothing) {
