@@ -277,6 +277,13 @@ TEST_F(SessionStart, AHandleKeyWithoutHandleValueEndsTheSessionAndIsStillDeleted
   EXPECT_FALSE(LaunchKeyExists());
 }
 
+TEST_F(SessionStart, ALaunchHandleThatIsNoNumberEndsTheSessionAndTheKeyIsStillDeleted) {
+  HandOffs();
+  EXPECT_EQ(Run("1CSSSSSSSSS12x"), "'12x' is not a valid integer value");
+  EXPECT_EQ(panel_.made, 0);
+  EXPECT_FALSE(LaunchKeyExists());
+}
+
 TEST_F(SessionStart, AUserWithoutCompaniesGetsTheMessageAndNoPanelShown) {
   // The server refuses company 1 to this user; the menu's launch handle lets the launch on.
   EXPECT_EQ(Run(Launch("1", 'C', HandOffs()), "SINEMP"), "");
