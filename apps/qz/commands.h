@@ -12,6 +12,7 @@ using Args = std::vector<std::string>;
 int RunGuarded(int (*run)(const Args&), const Args& args);
 
 int Version(const Args& args);
+int Criteria(const Args& args);
 int Period(const Args& args);
 int Eval(const Args& args);
 int Date(const Args& args);
@@ -24,6 +25,7 @@ int Panel(const Args& args);
 
 #define QZ_COMMANDS \
   QZ_COMMAND("version", qz::Version, "version") \
+  QZ_COMMAND("criteria", qz::Criteria, "criteria [--] TEXT") \
   QZ_COMMAND("period", qz::Period, "period [--server DATETIME] [--client DATE] [--previous START,END] CODE") \
   QZ_COMMAND("eval", qz::Eval, "eval [--var NAME=VALUE]... [--] FORMULA") \
   QZ_COMMAND("date", qz::Date, "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE") \

@@ -1,0 +1,127 @@
+// The exported entry points of libQZelmi.so. Every other symbol of the library is hidden (see
+// qzelmi.map). No exception leaves an entry point: failures go to the application's standard
+// exception handler.
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "host/application.h"
+#include "host/launch_params.h"
+#include "host/plugin_load.h"
+#include "platform/bstr.h"
+#include "platform/utf.h"
+#include "platform/variant.h"
+#include "plugin_runtime.h"
+#include "qzelmi_abi.h"
+
+#define QZ_EXPORT __attribute__((visibility("default")))
+
+namespace {
+
+using quorix::Application;
+using quorix::plugin::Runtime;
+
+std::string FromWide(const char16_t* text) {
+  if (text == nullptr) return {};
+  return quorix::Utf16ToUtf8(std::u16string_view(text));
+}
+
+uintptr_t Load(const std::array<std::string, 9>& arguments) {
+  try {
+    Runtime().Prepare();
+    return quorix::LoadPlugin(Application(), arguments, Runtime().Services());
+  } catch (const std::exception& e) {
+    Application().HandleException(e);
+  } catch (...) {
+    Application().HandleException(quorix::Error("Unknown failure"));
+  }
+  return 0;
+}
+
+const std::u16string& Constant(const char* text) {
+  // One constant copy per text for the life of the library.
+  static std::array<std::u16string, 3> copies{
+      quorix::Utf8ToUtf16(quorix::ServerIdentity::kBridgeGuid),
+      quorix::Utf8ToUtf16(quorix::ServerIdentity::kBridgeName),
+      quorix::Utf8ToUtf16(quorix::ServerIdentity::kBridgePublicToken)};
+  if (text == quorix::ServerIdentity::kBridgeGuid) return copies[0];
+  if (text == quorix::ServerIdentity::kBridgeName) return copies[1];
+  return copies[2];
+}
+
+BSTR FreshCopy(const char* text) {
+  try {
+    return quorix::Bstr::FromUtf8(text).Release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+QZ_EXPORT uintptr_t QOpLoadDll(BSTR a1, BSTR a2, BSTR a3, BSTR a4, BSTR a5, BSTR a6, BSTR a7,
+                               BSTR a8, BSTR a9) {
+  using quorix::BstrToUtf8;
+  return Load({BstrToUtf8(a1), BstrToUtf8(a2), BstrToUtf8(a3), BstrToUtf8(a4), BstrToUtf8(a5),
+               BstrToUtf8(a6), BstrToUtf8(a7), BstrToUtf8(a8), BstrToUtf8(a9)});
+}
+
+QZ_EXPORT uintptr_t QOpLoadDllW(const char16_t* a1, const char16_t* a2, const char16_t* a3,
+                                const char16_t* a4, const char16_t* a5, const char16_t* a6,
+                                const char16_t* a7, const char16_t* a8, const char16_t* a9) {
+  return Load({FromWide(a1), FromWide(a2), FromWide(a3), FromWide(a4), FromWide(a5),
+               FromWide(a6), FromWide(a7), FromWide(a8), FromWide(a9)});
+}
+
+QZ_EXPORT void QOpUnLoadDll(void) {
+  try {
+    quorix::UnloadPlugin(Application());
+    Runtime().ReleaseIfUnused();
+  } catch (const std::exception& e) {
+    Application().HandleException(e);
+  }
+}
+
+QZ_EXPORT void* PFormCreate(uintptr_t hostWindow) {
+  try {
+    Runtime().Prepare();
+    Application().SetMainWindowHandle(hostWindow);
+    return Runtime().CreateMasterForm();
+  } catch (const std::exception& e) {
+    Application().HandleException(e);
+  }
+  return nullptr;
+}
+
+QZ_EXPORT BSTR getServerGuidNet(void) { return FreshCopy(quorix::ServerIdentity::kBridgeGuid); }
+QZ_EXPORT BSTR getServerNameNet(void) { return FreshCopy(quorix::ServerIdentity::kBridgeName); }
+QZ_EXPORT BSTR getServerPublicT(void) {
+  return FreshCopy(quorix::ServerIdentity::kBridgePublicToken);
+}
+
+QZ_EXPORT void getServerGuidNetW(const char16_t** value) {
+  if (value) *value = Constant(quorix::ServerIdentity::kBridgeGuid).c_str();
+}
+QZ_EXPORT void getServerNameNetW(const char16_t** value) {
+  if (value) *value = Constant(quorix::ServerIdentity::kBridgeName).c_str();
+}
+QZ_EXPORT void getServerPublicTW(const char16_t** value) {
+  if (value) *value = Constant(quorix::ServerIdentity::kBridgePublicToken).c_str();
+}
+
+QZ_EXPORT void CambiarTamano(int, int) {}
+QZ_EXPORT void CambiarAltura(int) {}
+
+QZ_EXPORT void CambiarTamanoW(const char16_t* width, const char16_t* height) {
+  try {
+    CambiarTamano(quorix::StrToInt(FromWide(width)), quorix::StrToInt(FromWide(height)));
+  } catch (const std::exception& e) {
+    Runtime().Prepare();
+    Application().HandleException(e);
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,49 @@
+#include "frm_zelmi_window.h"
+
+#include "host/application.h"
+#include "host/session_start.h"
+#include "panel/frm_zelmi.h"
+#include "panel/qx_cmb_codigo.h"
+
+namespace quorix::plugin {
+
+FrmZelmiWindow::FrmZelmiWindow(TApplication& app, TDtmZelmiSession& session)
+    : source_(app, session), form_(std::make_unique<TFrmZelmi>(source_)) {
+  form_->SetPrompt(&app.Prompt());
+}
+
+FrmZelmiWindow::~FrmZelmiWindow() = default;
+
+void FrmZelmiWindow::SetCompanies(const std::vector<std::string>& codes,
+                                  const std::vector<std::string>& names) {
+  TQxCmbCodigo* box = form_->CBEmpresas();
+  box->clear();
+  box->SetCodigos({});
+  for (size_t i = 0; i < codes.size() && i < names.size(); ++i) {
+    box->AddItem(QString::fromStdString(names[i]), QString::fromStdString(codes[i]));
+  }
+}
+
+std::vector<std::string> FrmZelmiWindow::CompanyCodes() const {
+  std::vector<std::string> codes;
+  for (const QString& c : form_->CBEmpresas()->Codigos()) codes.push_back(c.toStdString());
+  return codes;
+}
+
+void FrmZelmiWindow::SelectCompany(int index) { form_->CBEmpresas()->setCurrentIndex(index); }
+
+int FrmZelmiWindow::SelectedCompany() const { return form_->CBEmpresas()->currentIndex(); }
+
+void FrmZelmiWindow::ShowModal() { form_->exec(); }
+
+void FrmZelmiWindow::Close() { form_->close(); }
+
+uintptr_t FrmZelmiWindow::WindowHandle() const {
+  return static_cast<uintptr_t>(form_->winId());
+}
+
+std::unique_ptr<IPanelWindow> MakeFrmZelmi(TApplication& app, TDtmZelmi& session) {
+  return std::make_unique<FrmZelmiWindow>(app, static_cast<TDtmZelmiSession&>(session));
+}
+
+}  // namespace quorix::plugin

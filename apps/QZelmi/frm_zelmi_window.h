@@ -1,0 +1,39 @@
+#pragma once
+// The panel window of the session: TFrmZelmi over the session module, seen by the session start
+// through IPanelWindow.
+
+#include <memory>
+
+#include "host/panel_window.h"
+#include "host/zelmi_panel_source.h"
+
+namespace quorix {
+class TFrmZelmi;
+class TDtmZelmiSession;
+}  // namespace quorix
+
+namespace quorix::plugin {
+
+class FrmZelmiWindow : public IPanelWindow {
+ public:
+  FrmZelmiWindow(TApplication& app, TDtmZelmiSession& session);
+  ~FrmZelmiWindow() override;
+
+  void SetCompanies(const std::vector<std::string>& codes,
+                    const std::vector<std::string>& names) override;
+  std::vector<std::string> CompanyCodes() const override;
+  void SelectCompany(int index) override;
+  int SelectedCompany() const override;
+  void ShowModal() override;
+  void Close() override;
+  uintptr_t WindowHandle() const override;
+
+ private:
+  ZelmiPanelSource source_;
+  std::unique_ptr<TFrmZelmi> form_;
+};
+
+// The factory of the session's panel window.
+std::unique_ptr<IPanelWindow> MakeFrmZelmi(TApplication& app, TDtmZelmi& session);
+
+}  // namespace quorix::plugin

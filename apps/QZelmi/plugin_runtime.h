@@ -1,0 +1,49 @@
+#pragma once
+// What the plug-in keeps for the life of the library: the Qt side of the application object,
+// its prompt, the services of the session (how the server is reached, which panel is shown) and
+// the bare master forms PFormCreate made.
+
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "host/session_start.h"
+#include "qt_prompt.h"
+#include "qt_shell.h"
+
+namespace quorix::plugin {
+
+class PluginRuntime {
+ public:
+  PluginRuntime();
+  ~PluginRuntime();
+
+  // Makes the Qt application when the host has none and gives the application object its
+  // prompt and shell.
+  void Prepare();
+  const SessionServices& Services() const { return services_; }
+  // Installs the panel window shown by the session.
+  void SetPanelFactory(PanelWindowFactory factory);
+  // A bare master form owned by the application; the form object.
+  QWidget* CreateMasterForm();
+  // Destroys the Qt application made here once no form of the plug-in is left.
+  void ReleaseIfUnused();
+
+ private:
+  QtShell shell_;
+  QtPrompt prompt_;
+  SessionServices services_;
+  std::vector<std::unique_ptr<QWidget>> masterForms_;
+};
+
+PluginRuntime& Runtime();
+
+// The application server for a connection kind: the network server at `server` (HOST:PORT)
+// for "DCOM", else the in-process server on the local database (QUORIX_DB, else
+// QUORIX_HOME/demo.sqlite).
+std::unique_ptr<IAppServer> OpenAppServer(const std::string& kind, const std::string& server);
+// The database of the in-process server: QUORIX_DB, else QUORIX_HOME/demo.sqlite.
+std::filesystem::path LocalDatabase();
+
+}  // namespace quorix::plugin

@@ -1,0 +1,58 @@
+#pragma once
+// A test host for libQZelmi.so: loads it with dlopen as the suite's menu does, runs its entry
+// points, and answers the windows it opens: every message box is read and closed, the panel is
+// read (its companies and selection) and closed.
+
+#include <QApplication>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qzelmi_abi.h"
+
+namespace quorix::testing_support {
+
+struct SeenPanel {
+  std::vector<std::string> companies;  // displayed names
+  int selected = -1;
+};
+
+class PluginHost {
+ public:
+  // Loads build/lib/libQZelmi.so; the test's QApplication must exist.
+  PluginHost();
+  ~PluginHost();
+
+  // The entry points, looked up by name.
+  template <typename F>
+  F Entry(const char* name) const {
+    return reinterpret_cast<F>(Symbol(name));
+  }
+  void* Symbol(const char* name) const;
+
+  // QOpLoadDllW / QOpLoadDll with the nine arguments (UTF-8 here).
+  uintptr_t LoadW(const std::array<std::string, 9>& args);
+  uintptr_t LoadBstr(const std::array<std::string, 9>& args);
+  void Unload();
+
+  // Texts of the message boxes shown so far ("caption|text"), and the panels seen.
+  const std::vector<std::string>& Messages() const { return messages_; }
+  const std::vector<SeenPanel>& Panels() const { return panels_; }
+  void Forget();
+
+ private:
+  void Answer();
+
+  void* handle_ = nullptr;
+  QTimer watcher_;
+  std::vector<std::string> messages_;
+  std::vector<SeenPanel> panels_;
+};
+
+// The plug-in's file.
+std::filesystem::path PluginPath();
+
+}  // namespace quorix::testing_support
