@@ -1,8 +1,38 @@
 #!/usr/bin/env bash
-# Starts the demo from a built tree: ./quorix demo runs this after building.
+# The demo from a built tree (./quorix demo runs this after building): seeds the demo database
+# once, then opens the panel through quorix-menu in online mode on the in-process server. On a
+# machine without a screen it saves the panel to panel.png and prints the grid as a table.
 set -euo pipefail
-BUILD="$1"; shift
-echo "The panel is not built yet. What is available now:"
-echo
-echo "\$ qz date sumafecha 1 m 2024-01-31"
-"$BUILD/apps/qz/qz" date sumafecha 1 m 2024-01-31 || true
+BUILD="$(cd "$1" && pwd)"; shift
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export QUORIX_HOME="${QUORIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/quorix}"
+mkdir -p "$QUORIX_HOME"
+DB="$QUORIX_HOME/demo.sqlite"
+# The demo data is laid out around this date: the server's clock stands still there.
+AS_OF="2024-12-15T09:00:00"
+export QUORIX_SERVER_SETTINGS="$QUORIX_HOME/demo-appserver.ini"
+QZ="$BUILD/apps/qz/qz"
+
+if [ ! -f "$DB" ]; then
+  echo "seeding the demo database $DB" >&2
+  "$QZ" seed --db "$DB" --demo --settings "$QUORIX_SERVER_SETTINGS" >&2
+fi
+grep -q '^as_of' "$QUORIX_SERVER_SETTINGS" 2>/dev/null || echo "as_of = $AS_OF" >> "$QUORIX_SERVER_SETTINGS"
+
+# The demo user of the seeded data.
+export QZ_PASSWORD="${QZ_PASSWORD:-quorix-demo}"
+MENU=("$BUILD/bin/quorix-menu" --user DEMO --company 1 --type D --online --db "$DB"
+      --plugin "$BUILD/lib/libQZelmi.so")
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "${MENU[@]}" "$@"
+fi
+
+echo "no display: rendering the panel offscreen to $ROOT/panel.png" >&2
+rm -f "$ROOT/panel.png"
+QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 QUORIX_PANEL_SCREENSHOT="$ROOT/panel.png" \
+  "${MENU[@]}" "$@"
+[ -f "$ROOT/panel.png" ] || { echo "the panel did not open" >&2; exit 1; }
+echo "panel.png written; the panel of company 1 as the window shows it:" >&2
+"$QZ" panel --db "$DB" --user DEMO --company 1 --online --as-of "$AS_OF" --format tsv |
+  column -t -s $'\t'

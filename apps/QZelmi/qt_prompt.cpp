@@ -1,5 +1,8 @@
 #include "qt_prompt.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -16,6 +19,12 @@ QString Text(const std::string& text) {
 
 int Show(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+  // An unattended run (no one to click) writes the message to stderr and takes the default.
+  if (const char* unattended = std::getenv("QUORIX_UNATTENDED"); unattended && *unattended) {
+    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ",
+                 Text(text).toStdString().c_str());
+    return defaultButton;
+  }
   QMessageBox box(icon, QString::fromStdString(caption), Text(text), buttons,
                   QApplication::activeWindow());
   box.setObjectName("QuorixPrompt");

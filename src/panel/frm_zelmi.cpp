@@ -1,5 +1,8 @@
 #include "panel/frm_zelmi.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -202,6 +205,14 @@ void TFrmZelmi::FormShow() {
     sgVaria_->SetCells(c, 0, QString::fromUtf8(kCabeceras[c]));
   }
   Manejar([this] { logica_.FormShow(); });
+  // A run without a screen (the demo on a headless machine) saves the loaded panel and closes.
+  if (const char* shot = std::getenv("QUORIX_PANEL_SCREENSHOT"); shot && *shot) {
+    const QString path = QString::fromLocal8Bit(shot);
+    QTimer::singleShot(0, this, [this, path] {
+      if (!grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      close();
+    });
+  }
 }
 
 void TFrmZelmi::CBEmpresasChange() {
