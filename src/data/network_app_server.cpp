@@ -61,16 +61,29 @@ NetworkAppServer::NetworkAppServer(const std::string& address, NetworkOptions op
 
 NetworkAppServer::~NetworkAppServer() = default;
 
+namespace {
+
+[[noreturn]] void Unreachable(const std::string& address, httplib::Error error) {
+  std::string reason = httplib::to_string(error);
+  if (error == httplib::Error::SSLServerVerification)
+    reason = "the server's certificate could not be verified";
+  throw Error("Cannot reach the application server at " + address + ": " + reason);
+}
+
+}  // namespace
+
+void NetworkAppServer::Ping() {
+  auto result = client_->Get("/ping");
+  if (!result) Unreachable(address_, result.error());
+  if (result->status != 204)
+    throw Error("The application server answered HTTP " + std::to_string(result->status));
+}
+
 std::string NetworkAppServer::Send(const std::string& body) {
   httplib::Headers headers;
   if (!session_.empty()) headers.emplace(kSessionHeader, session_);
   auto result = client_->Post(kPath, headers, body, kContentType);
-  if (!result) {
-    std::string reason = httplib::to_string(result.error());
-    if (result.error() == httplib::Error::SSLServerVerification)
-      reason = "the server's certificate could not be verified";
-    throw Error("Cannot reach the application server at " + address_ + ": " + reason);
-  }
+  if (!result) Unreachable(address_, result.error());
   const std::string token = result->get_header_value(kSessionHeader);
   if (!token.empty()) session_ = token;
   const bool cbor = result->get_header_value("Content-Type").rfind(kContentType, 0) == 0;
@@ -104,7 +117,9 @@ SDCOMConnection::TransportFactory NetworkAppServer::Transport(NetworkOptions opt
     std::string host = connection.ComputerName();
     host.erase(0, host.find_first_not_of(" \t"));
     host.erase(host.find_last_not_of(" \t") + 1);
-    return std::make_unique<NetworkAppServer>(host.empty() ? "localhost" : host, options);
+    auto server = std::make_unique<NetworkAppServer>(host.empty() ? "localhost" : host, options);
+    server->Ping();
+    return server;
   };
 }
 

@@ -53,11 +53,16 @@ class NetworkAppServer : public IAppServer {
                                         const Delta& delta, int maxErrors) override;
   Variant CallMethod(const std::string& method, std::vector<Variant>& args) override;
 
+  // Opens the connection and checks that the server answers (GET /ping), so that an unreachable
+  // server fails when connecting rather than on the first call. Throws Error.
+  void Ping();
+
   // Whether a session token has been received.
   bool HasSession() const { return !session_.empty(); }
 
   // A transport for SDCOMConnection: a NetworkAppServer on the connection's computer name
-  // (localhost when it is empty).
+  // (localhost when it is empty), pinged once so that connecting fails for a server that does
+  // not answer.
   static SDCOMConnection::TransportFactory Transport(NetworkOptions options = {});
 
  private:

@@ -42,6 +42,8 @@ int Listener::Start() {
   http_->set_tcp_nodelay(true);
   http_->set_keep_alive_max_count(1000);
   http_->set_read_timeout(300, 0);
+  // Lets a client check at connect time that the server answers; it needs no session.
+  http_->Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
   http_->Post("/rpc", [this](const httplib::Request& req, httplib::Response& res) {
     const Answer a = Handle(req.get_header_value("Content-Type"), req.get_header_value(kSessionHeader), req.body);
     res.status = a.status;

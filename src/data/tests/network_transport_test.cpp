@@ -23,8 +23,9 @@ namespace {
 
 constexpr const char* kToken = "c2VjcmV0LXNlc3Npb24tdG9rZW4";
 
-// Serves POST /rpc like the application server's listener.
+// Serves GET /ping and POST /rpc like the application server's listener.
 void Route(httplib::Server& http, IAppServer& app, std::vector<std::string>& sessionsSeen) {
+  http.Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
   http.Post("/rpc", [&](const httplib::Request& req, httplib::Response& res) {
     if (req.get_header_value("Content-Type") != "application/cbor") {
       res.status = 415;
@@ -166,6 +167,23 @@ TEST(NetworkTransport, UnreachableServerAndBadAddresses) {
   for (const char* bad : {"", "ftp://host", "host:0", "host:99999", "host:x", "host/path", "a b"})
     EXPECT_THROW(NetworkAppServer{bad}, Error) << bad;
   EXPECT_NO_THROW(NetworkAppServer("https://appserver.example"));
+}
+
+TEST(NetworkTransport, ConnectingToAServerThatDoesNotAnswerFails) {
+  SDCOMConnection connection("DCOMCnction");
+  connection.SetComputerName("127.0.0.1:1");
+  NetworkOptions quick;
+  quick.connectTimeoutSeconds = 2;
+  connection.SetTransport(NetworkAppServer::Transport(quick));
+  try {
+    connection.SetConnected(true);
+    FAIL() << "connected to nothing";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("SDCOM DCOMCnction. Non successful connection Server!"),
+              std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Cannot reach the application server"), std::string::npos);
+  }
+  EXPECT_FALSE(connection.Connected());
 }
 
 // A self-signed certificate for "localhost", written to PEM files.
