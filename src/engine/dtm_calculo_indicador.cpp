@@ -1,18 +1,13 @@
 #include "engine/dtm_calculo_indicador.h"
 
 #include "engine/dtm_zelmi.h"
+#include "engine/qry_ig_varia.h"
 #include "platform/error.h"
 
 namespace quorix {
 
 TDtmCalculoIndicador::TDtmCalculoIndicador(TDtmZelmi& zelmi) : zelmi_(zelmi) {
-  QryIgVaria_.SetName("QryIgVaria");
-  QryIgVaria_.SetRemoteServer(&zelmi_.DCOMCnction());
-  QryIgVaria_.ProviderName = "DtsPIgVaria";
-  QryIgVaria_.SetCommandText("select  * from IG_VARIA where  COD_EMPR = :P_COD_EMPR");
-  QryIgVaria_.Params().ParamByName("P_COD_EMPR").SetDataType(FieldType::SmallInt);
-  QryIgVaria_.SetFilter("COD_EMPR <> 0");
-  QryIgVaria_.SetFiltered(true);
+  PrepararQryIgVaria(QryIgVaria_, zelmi_.DCOMCnction());
 
   QryIgHVari_.SetName("QryIgHVari");
   QryIgHVari_.SetRemoteServer(&zelmi_.DCOMCnction());

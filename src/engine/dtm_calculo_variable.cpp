@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/dtm_zelmi.h"
+#include "engine/qry_ig_varia.h"
 #include "engine/math_parser.h"
 #include "platform/error.h"
 
@@ -23,13 +24,7 @@ bool Memorizable(const std::string& sql) { return Mayusculas(sql).find("IG_HISTT
 }  // namespace
 
 TDtmCalculoVariable::TDtmCalculoVariable(TDtmZelmi& zelmi) : zelmi_(zelmi) {
-  QryIgVaria_.SetName("QryIgVaria");
-  QryIgVaria_.SetRemoteServer(&zelmi_.DCOMCnction());
-  QryIgVaria_.ProviderName = "DtsPIgVaria";
-  QryIgVaria_.SetCommandText("select  * from IG_VARIA where  COD_EMPR = :P_COD_EMPR");
-  QryIgVaria_.Params().ParamByName("P_COD_EMPR").SetDataType(FieldType::SmallInt);
-  QryIgVaria_.SetFilter("COD_EMPR <> 0");
-  QryIgVaria_.SetFiltered(true);
+  PrepararQryIgVaria(QryIgVaria_, zelmi_.DCOMCnction());
 
   QryVariable_.SetName("QryVariable");
   QryVariable_.SetRemoteServer(&zelmi_.DCOMCnction());

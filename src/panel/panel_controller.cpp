@@ -121,33 +121,43 @@ void PanelController::CargarFilas(const DataPacket& packet, Fill fill) {
   }
 }
 
+TDato PanelController::Fila(const char* tipo, const std::string& codigo, const Variant& nombre,
+                           const Variant& metMini, const Variant& metSati,
+                           const Variant& naturaleza) {
+  TDato d;
+  d.TipIndi = tipo;
+  d.CodIndi = codigo;
+  d.NomIndi = VarToStr(nombre);
+  d.MetMini = metMini;
+  d.MetSati = metSati;
+  d.NatIndi = naturaleza;
+  // Online: the snapshot's value against the latest history; else the latest two of history.
+  const bool variable = d.TipIndi == "V";
+  auto historia = [&](const char* which) {
+    return Valor(variable ? source_.GetValorVariable(codigo, which)
+                          : source_.GetValorIndicador(codigo, which));
+  };
+  if (onLine_) {
+    d.ValActu = Valor(source_.GetValorOnLine(tipo, codigo, "U"));
+    d.ValAnte = historia("U");
+  } else {
+    d.ValActu = historia("U");
+    d.ValAnte = historia("A");
+  }
+  return d;
+}
+
 void PanelController::CargarVariables() {
   const DataPacket packet =
       source_.AbrirVariables(SentenciaVariables(source_.CodigoUsuario(), source_.CodigoEmpresa()));
   const Lector q(packet, {"COD_VARI", "NOM_VARI", "MET_MINI", "MET_SATI", "NAT_VARI", "INI_MODU"});
   CargarFilas(packet, [&](size_t row) {
-    const std::string codigo = VarToStr(q.Valor(row, 0));
-    Variant actual, anterior;
-    if (onLine_) {
-      actual = Valor(source_.GetValorOnLine("V", codigo, "U"));
-      anterior = Valor(source_.GetValorVariable(codigo, "U"));
-    } else {
-      actual = Valor(source_.GetValorVariable(codigo, "U"));
-      anterior = Valor(source_.GetValorVariable(codigo, "A"));
-    }
-    TDato d;
-    d.TipIndi = "V";
-    d.CodIndi = codigo;
-    d.NomIndi = VarToStr(q.Valor(row, 1));
-    d.MetMini = q.Valor(row, 2);
-    d.MetSati = q.Valor(row, 3);
-    d.ValAnte = anterior;
-    d.ValActu = actual;
+    TDato d = Fila("V", VarToStr(q.Valor(row, 0)), q.Valor(row, 1), q.Valor(row, 2),
+                   q.Valor(row, 3), q.Valor(row, 4));
     d.IniModi = VarToStr(q.Valor(row, 5));
-    d.NatIndi = q.Valor(row, 4);
-    const ComparacionVariable c = CompararVariable(actual, anterior, d.NatIndi);
+    const ComparacionVariable c = CompararVariable(d.ValActu, d.ValAnte, d.NatIndi);
     d.IndComp = c.codigo;
-    d.IndEsta = EstatusVariable(actual, c.naturaleza, d.MetSati, d.MetMini);
+    d.IndEsta = EstatusVariable(d.ValActu, c.naturaleza, d.MetSati, d.MetMini);
     return d;
   });
 }
@@ -157,26 +167,10 @@ void PanelController::CargarIndicadores() {
       SentenciaIndicadores(source_.CodigoUsuario(), source_.CodigoEmpresa()));
   const Lector q(packet, {"COD_INDI", "NOM_INDI", "MET_MINI", "MET_SATI", "NAT_INDI"});
   CargarFilas(packet, [&](size_t row) {
-    const std::string codigo = VarToStr(q.Valor(row, 0));
-    Variant actual, anterior;
-    if (onLine_) {
-      actual = Valor(source_.GetValorOnLine("I", codigo, "U"));
-      anterior = Valor(source_.GetValorIndicador(codigo, "U"));
-    } else {
-      actual = Valor(source_.GetValorIndicador(codigo, "U"));
-      anterior = Valor(source_.GetValorIndicador(codigo, "A"));
-    }
-    TDato d;
-    d.TipIndi = "I";
-    d.CodIndi = codigo;
-    d.NomIndi = VarToStr(q.Valor(row, 1));
-    d.MetMini = q.Valor(row, 2);
-    d.MetSati = q.Valor(row, 3);
-    d.ValAnte = anterior;
-    d.ValActu = actual;
-    d.NatIndi = q.Valor(row, 4);
-    d.IndComp = CompararIndicador(actual, anterior, d.NatIndi);
-    d.IndEsta = EstatusIndicador(actual, d.MetSati, d.MetMini);
+    TDato d = Fila("I", VarToStr(q.Valor(row, 0)), q.Valor(row, 1), q.Valor(row, 2),
+                   q.Valor(row, 3), q.Valor(row, 4));
+    d.IndComp = CompararIndicador(d.ValActu, d.ValAnte, d.NatIndi);
+    d.IndEsta = EstatusIndicador(d.ValActu, d.MetSati, d.MetMini);
     return d;
   });
 }

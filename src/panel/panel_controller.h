@@ -72,6 +72,9 @@ class PanelController {
   void BorrarSnapshot();
   template <typename Fill>
   void CargarFilas(const DataPacket& packet, Fill fill);
+  // A row of the model with its values read through the getters of the current mode.
+  TDato Fila(const char* tipo, const std::string& codigo, const Variant& nombre,
+             const Variant& metMini, const Variant& metSati, const Variant& naturaleza);
 
   IPanelSource& source_;
   IPanelView& view_;
