@@ -12,17 +12,24 @@ using Args = std::vector<std::string>;
 int RunGuarded(int (*run)(const Args&), const Args& args);
 
 int Version(const Args& args);
+int Period(const Args& args);
+int Eval(const Args& args);
 int Date(const Args& args);
 int Seed(const Args& args);
 int User(const Args& args);
 int Serve(const Args& args);
+int Panel(const Args& args);
 
 }  // namespace qz
 
-#define QZ_COMMANDS                                                                                  \
-  QZ_COMMAND("version", qz::Version, "version")                                                      \
+#define QZ_COMMANDS \
+  QZ_COMMAND("version", qz::Version, "version") \
+  QZ_COMMAND("period", qz::Period, "period [--server DATETIME] [--client DATE] [--previous START,END] CODE") \
+  QZ_COMMAND("eval", qz::Eval, "eval [--var NAME=VALUE]... [--] FORMULA") \
   QZ_COMMAND("date", qz::Date, "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE") \
   QZ_COMMAND("seed", qz::Seed, "seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]") \
-  QZ_COMMAND("user", qz::User, "user add|passwd --db PATH USER (password on stdin)")                 \
-  QZ_COMMAND("serve", qz::Serve,                                                                     \
+  QZ_COMMAND("user", qz::User, "user add|passwd --db PATH USER (password on stdin)") \
+  QZ_COMMAND("panel", qz::Panel, \
+             "panel --db PATH|--server HOST:PORT --user U --company N [--online] [--as-of DATETIME] [--format tsv|json] (password from QZ_PASSWORD or stdin)") \
+  QZ_COMMAND("serve", qz::Serve, \
              "serve --db PATH|postgresql://... --listen 127.0.0.1:PORT [--tls-cert F --tls-key F] [--as-of DATETIME]")

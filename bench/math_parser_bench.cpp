@@ -1,0 +1,335 @@
+// TMathParser against muparser on the same formulas. TMathParser parses and evaluates from the
+// text on every Parse (it keeps nothing between evaluations) and resolves identifiers through
+// its OnGetVar callback into a hash map. The peers: muparser's SetExpr followed by Eval, and
+// muparser's Eval alone on an expression compiled beforehand. A summary after the run prints
+// the ratios per formula and their geometric means.
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math_parser.h"
+
+namespace {
+
+struct Formula {
+  const char* ours;
+  const char* muparser;  // the same formula in muparser's syntax
+};
+
+// From short to long; the last ones have more than 40 tokens, functions and nesting.
+const Formula kFormulas[] = {
+    {"A*B", "A*B"},
+    {"A+B*C", "A+B*C"},
+    {"SAL_BASE/DIAS_MES", "SAL_BASE/DIAS_MES"},
+    {"(A+B)*C", "(A+B)*C"},
+    {"A-B/C+D", "A-B/C+D"},
+    {"-A*B+C", "-A*B+C"},
+    {"HRS_EXTR*VAL_HORA*1.5", "HRS_EXTR*VAL_HORA*1.5"},
+    {"ROUND(TOT_DEVE*0.12)", "rint(TOT_DEVE*0.12)"},
+    {"ABS(A-B)/B*100", "abs(A-B)/B*100"},
+    {"SQRT(A*A+B*B)", "sqrt(A*A+B*B)"},
+    {"(ING_MES-EGR_MES)/ING_MES*100", "(ING_MES-EGR_MES)/ING_MES*100"},
+    {"A^2+B^0.5", "A^2+B^0.5"},
+    {"EXP(-A/10)*100", "exp(-A/10)*100"},
+    {"LN(1+B/100)*C", "ln(1+B/100)*C"},
+    {"BASE(SAL_BASE)*1.1+CANT(NUM_EMPL)*25", "base(SAL_BASE)*1.1+cant(NUM_EMPL)*25"},
+    {"SIN(A)*COS(B)+COS(A)*SIN(B)", "sin(A)*cos(B)+cos(A)*sin(B)"},
+    {"ATAN(A/B)*180/3.14159265358979", "atan(A/B)*180/3.14159265358979"},
+    {"((A+B)*(C-D))/((E+F)*(G-H))", "((A+B)*(C-D))/((E+F)*(G-H))"},
+    {"((((A+B)*C-D)/E+F)*G-H)/(A+1)", "((((A+B)*C-D)/E+F)*G-H)/(A+1)"},
+    {"TRUNC(DIAS_TRAB/7)*SAL_SEMA+(DIAS_TRAB-TRUNC(DIAS_TRAB/7)*7)*SAL_DIAR",
+     "trunc(DIAS_TRAB/7)*SAL_SEMA+(DIAS_TRAB-trunc(DIAS_TRAB/7)*7)*SAL_DIAR"},
+    {"(SAL_BASE*DIAS_TRAB/DIAS_MES+HRS_EXTR*VAL_HORA*1.5-ABS(DESC_AUSE))*(1+ROUND(ANTIG/3)*0.02)/(NUM_EMPL+1)",
+     "(SAL_BASE*DIAS_TRAB/DIAS_MES+HRS_EXTR*VAL_HORA*1.5-abs(DESC_AUSE))*(1+rint(ANTIG/3)*0.02)/(NUM_EMPL+1)"},
+    {"SQRT(ABS((A*B-C*D)/(E+F)))+LN(1+EXP(-(G-H)/10))*(A+B+C+D)/4-SQR(E-F)/(G*G+1)+ROUND(H*100)/100",
+     "sqrt(abs((A*B-C*D)/(E+F)))+ln(1+exp(-(G-H)/10))*(A+B+C+D)/4-sqr(E-F)/(G*G+1)+rint(H*100)/100"},
+    {"(ING_MES-EGR_MES)/(ING_MES+1)*100 + SQR(NUM_EMPL/10) - (HRS_EXTR*VAL_HORA + SAL_BASE*0.05)/(DIAS_MES*8) "
+     "+ ABS(A-B)*(C+D)/(E+F+G+H) - TRUNC(ANTIG/5)*2.5 + (A*B+C*D-E*F+G*H)/100",
+     "(ING_MES-EGR_MES)/(ING_MES+1)*100 + sqr(NUM_EMPL/10) - (HRS_EXTR*VAL_HORA + SAL_BASE*0.05)/(DIAS_MES*8) "
+     "+ abs(A-B)*(C+D)/(E+F+G+H) - trunc(ANTIG/5)*2.5 + (A*B+C*D-E*F+G*H)/100"},
+};
+constexpr int kFormulaCount = sizeof kFormulas / sizeof kFormulas[0];
+
+// Identifier values, positive so that every function stays in its domain.
+const std::map<std::string, double> kValues = {
+    {"A", 3.5},          {"B", 12.25},        {"C", 7},           {"D", 2.75},        {"E", 1.5},
+    {"F", 4},            {"G", 9.5},          {"H", 0.375},       {"SAL_BASE", 1850}, {"DIAS_MES", 30},
+    {"DIAS_TRAB", 26},   {"HRS_EXTR", 14.5},  {"VAL_HORA", 11.2}, {"TOT_DEVE", 2345.67}, {"ING_MES", 125000},
+    {"EGR_MES", 98000},  {"NUM_EMPL", 42},    {"SAL_SEMA", 430},  {"SAL_DIAR", 61.5}, {"DESC_AUSE", -35},
+    {"ANTIG", 11}};
+
+// The identifier table of the benchmark: a flat open-addressing hash map (power-of-two
+// capacity, linear probing) looked up by std::string_view, so no string is built per lookup.
+class NameTable {
+ public:
+  void Insert(std::string name, long double value) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    Place(std::move(name), value);
+  }
+
+  const long double* Find(std::string_view name) const {
+    for (std::size_t i = Hash(name) & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.name.empty()) return nullptr;
+      if (slot.name.size() == name.size() && std::memcmp(slot.name.data(), name.data(), name.size()) == 0) {
+        return &slot.value;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string name;  // empty: free
+    long double value = 0;
+  };
+
+  // The length, the first and the last bytes of the name, mixed by multiplication; names that
+  // differ only in the middle share a hash and are told apart by the comparison.
+  static std::size_t Hash(std::string_view name) {
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    uint64_t first = 0, last = 0;
+    if (n >= 8) {
+      std::memcpy(&first, p, 8);
+      std::memcpy(&last, p + n - 8, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      first = a;
+      last = b;
+    } else if (n > 0) {
+      first = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+              static_cast<unsigned char>(p[n - 1]) << 16;
+    }
+    const uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC4CEB9FE1A85EC53ull) ^ n;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+
+  void Place(std::string name, long double value) {
+    for (std::size_t i = Hash(name) & mask_;; i = (i + 1) & mask_) {
+      if (slots_[i].name.empty()) {
+        slots_[i] = Slot{std::move(name), value};
+        ++count_;
+        return;
+      }
+      if (slots_[i].name == name) {
+        slots_[i].value = value;
+        return;
+      }
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    count_ = 0;
+    for (Slot& slot : old) {
+      if (!slot.name.empty()) Place(std::move(slot.name), slot.value);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
+
+const NameTable& Table() {
+  static const NameTable table = [] {
+    NameTable t;
+    for (const auto& [name, value] : kValues) t.Insert(name, value);
+    return t;
+  }();
+  return table;
+}
+
+void LookUp(quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
+  if (const long double* v = Table().Find(name)) {
+    value = *v;
+    found = true;
+  }
+}
+
+// The same look-up through the standard library's hash map, for comparison.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using VariableMap = std::unordered_map<std::string, long double, NameHash, std::equal_to<>>;
+
+const VariableMap& StdMap() {
+  static const VariableMap map = [] {
+    VariableMap m;
+    for (const auto& [name, value] : kValues) m.emplace(name, value);
+    return m;
+  }();
+  return map;
+}
+
+void LookUpStd(quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
+  const VariableMap& map = StdMap();
+  const auto it = map.find(name);
+  if (it == map.end()) return;
+  value = it->second;
+  found = true;
+}
+
+double Square(double x) { return x * x; }
+double Truncate(double x) { return std::trunc(x); }
+double Same(double x) { return x; }
+
+// A muparser parser that knows the variables and the functions muparser lacks.
+struct Peer {
+  std::map<std::string, double> values = kValues;
+  mu::Parser parser;
+  Peer() {
+    for (auto& [name, value] : values) parser.DefineVar(name, &value);
+    parser.DefineFun("sqr", Square);
+    parser.DefineFun("trunc", Truncate);
+    parser.DefineFun("base", Same);
+    parser.DefineFun("cant", Same);
+  }
+};
+
+void OurParse(benchmark::State& state, int index, bool standardMap) {
+  quorix::TMathParser parser;
+  parser.SetOnGetVar(standardMap ? LookUpStd : LookUp);
+  parser.SetParseString(kFormulas[index].ours);
+  for (auto _ : state) {
+    parser.Parse();
+    benchmark::DoNotOptimize(parser.ParseValue());
+  }
+}
+
+void PeerSetAndEval(benchmark::State& state, int index) {
+  Peer peer;
+  const std::string text = kFormulas[index].muparser;
+  for (auto _ : state) {
+    peer.parser.SetExpr(text);
+    benchmark::DoNotOptimize(peer.parser.Eval());
+  }
+}
+
+void PeerEval(benchmark::State& state, int index) {
+  Peer peer;
+  peer.parser.SetExpr(kFormulas[index].muparser);
+  peer.parser.Eval();  // compiles the expression
+  for (auto _ : state) benchmark::DoNotOptimize(peer.parser.Eval());
+}
+
+// Stops the run when the two evaluators disagree, so the times compare the same work.
+bool SameResults() {
+  bool same = true;
+  for (int i = 0; i < kFormulaCount; ++i) {
+    quorix::TMathParser parser;
+    parser.SetOnGetVar(LookUp);
+    parser.SetParseString(kFormulas[i].ours);
+    parser.Parse();
+    Peer peer;
+    peer.parser.SetExpr(kFormulas[i].muparser);
+    const double theirs = peer.parser.Eval();
+    const long double ours = parser.ParseValue();
+    if (parser.ParseError() || std::fabs(ours - theirs) > 1e-9L * std::fabs(ours)) {
+      std::fprintf(stderr, "F%02d differs: ours %.17Lg (error %d), muparser %.17g\n", i + 1, ours,
+                   parser.TokenError(), theirs);
+      same = false;
+    }
+  }
+  return same;
+}
+
+// Prints the console report and keeps the time per iteration of every run.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+
+  void PrintSummary() const {
+    std::printf("\nformula  tokens  TMathParser  muparser set+eval  muparser eval   speed-up vs set+eval   "
+                "time / precompiled eval\n");
+    double logSpeedUp = 0, logRatio = 0;
+    int counted = 0;
+    for (int i = 0; i < kFormulaCount; ++i) {
+      const std::string id = Id(i);
+      const auto ours = times_.find("TMathParser/" + id);
+      const auto setEval = times_.find("muparser_SetExpr_Eval/" + id);
+      const auto eval = times_.find("muparser_Eval/" + id);
+      if (ours == times_.end() || setEval == times_.end() || eval == times_.end()) continue;
+      const double speedUp = setEval->second / ours->second;
+      const double ratio = ours->second / eval->second;
+      std::printf("%-7s  %6d  %11.1f  %17.1f  %13.1f   %19.1fx   %22.2fx\n", id.c_str(), Tokens(i),
+                  ours->second, setEval->second, eval->second, speedUp, ratio);
+      logSpeedUp += std::log(speedUp);
+      logRatio += std::log(ratio);
+      ++counted;
+    }
+    if (counted == 0) return;
+    std::printf("geometric mean over %d formulas: %.1fx faster than muparser SetExpr+Eval (target >= 50x), "
+                "%.2fx the time of muparser's precompiled Eval (target <= 2.5x)\n",
+                counted, std::exp(logSpeedUp / counted), std::exp(logRatio / counted));
+  }
+
+  static std::string Id(int index) {
+    char id[8];
+    std::snprintf(id, sizeof id, "F%02d", index + 1);
+    return id;
+  }
+
+ private:
+  // Number of tokens of a formula, counted with the evaluator's own reader rules.
+  static int Tokens(int index) {
+    int tokens = 0;
+    const std::string_view text = kFormulas[index].ours;
+    for (std::size_t i = 0; i < text.size();) {
+      const char c = text[i];
+      if (c == ' ') {
+        ++i;
+        continue;
+      }
+      ++tokens;
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') {
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == '.')) ++i;
+      } else {
+        ++i;
+      }
+    }
+    return tokens;
+  }
+
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!SameResults()) return 1;
+  for (int i = 0; i < kFormulaCount; ++i) {
+    const std::string id = SummaryReporter::Id(i);
+    benchmark::RegisterBenchmark(("TMathParser/" + id).c_str(), OurParse, i, false);
+    benchmark::RegisterBenchmark(("TMathParser_std_unordered_map/" + id).c_str(), OurParse, i, true);
+    benchmark::RegisterBenchmark(("muparser_SetExpr_Eval/" + id).c_str(), PeerSetAndEval, i);
+    benchmark::RegisterBenchmark(("muparser_Eval/" + id).c_str(), PeerEval, i);
+  }
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The statements the engine sends to the application server. Outside text (a user code, a
+// variable or indicator code, a type letter) enters a statement only as a quoted literal;
+// company codes are integers written in decimal. Each statement is a list of lines, as the
+// datasets receive them.
+
+#include <string>
+#include <vector>
+
+namespace quorix {
+
+using SqlLines = std::vector<std::string>;
+
+// The text between single quotes with every single quote inside doubled.
+std::string QuotedStr(const std::string& text);
+
+// The user's permitted variables of the company that are listed on the panel.
+SqlLines SqlVariablesPermitidas(const std::string& codUsua, int codEmpr);
+// The user's permitted indicators of the company listed on the panel, by ascending priority.
+SqlLines SqlIndicadoresPermitidos(const std::string& codUsua, int codEmpr);
+// The company's highest snapshot row number, as MAXIMO.
+SqlLines SqlMaximoHistt(int codEmpr);
+// A variable's history up to :FECPROC, latest first.
+SqlLines SqlHistoriaVariable(int codEmpr, const std::string& codVari);
+// An indicator's history up to :FECPROC, latest first.
+SqlLines SqlHistoriaIndicador(int codEmpr, const std::string& codIndi);
+// The snapshot values of one code and row type.
+SqlLines SqlValorOnLine(const std::string& codVari, const std::string& tipo);
+
+// The lines joined as a dataset's statement text (one line feed between lines).
+std::string JoinLines(const SqlLines& lines);
+
+}  // namespace quorix

@@ -1,0 +1,136 @@
+#include "engine/math_functions.h"
+
+#include <cmath>
+
+namespace quorix::math_functions {
+namespace {
+
+enum Function { kAbs, kAtan, kCos, kExp, kLn, kRound, kSin, kSqrt, kSqr, kBase, kCant, kTrunc, kCount };
+
+// In the order a word is compared with them.
+constexpr std::string_view kNames[kCount] = {"ABS",  "ATAN", "COS", "EXP",  "LN",   "ROUND",
+                                             "SIN",  "SQRT", "SQR", "BASE", "CANT", "TRUNC"};
+
+// A name of at most 8 characters packed into one integer, so a lookup compares integers.
+constexpr uint64_t Pack(std::string_view name) {
+  uint64_t key = 0;
+  for (char c : name) key = (key << 8) | static_cast<unsigned char>(c);
+  return key;
+}
+
+constexpr uint64_t kKeys[kCount] = {Pack(kNames[0]), Pack(kNames[1]), Pack(kNames[2]),  Pack(kNames[3]),
+                                    Pack(kNames[4]), Pack(kNames[5]), Pack(kNames[6]),  Pack(kNames[7]),
+                                    Pack(kNames[8]), Pack(kNames[9]), Pack(kNames[10]), Pack(kNames[11])};
+
+bool Within(long double x, long double low, long double high) { return x >= low && x <= high; }
+
+// The extended functions straight from the x87 instructions, as the extended format defines
+// them; the C library's long double versions compute in software and are several times slower.
+// fsin and fcos take arguments up to 2^63, which covers the domain of SIN and COS.
+long double X87Sin(long double x) {
+  long double r;
+  asm("fsin" : "=t"(r) : "0"(x));
+  return r;
+}
+
+long double X87Cos(long double x) {
+  long double r;
+  asm("fcos" : "=t"(r) : "0"(x));
+  return r;
+}
+
+long double X87Atan(long double x) {
+  long double r;
+  asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(x) : "st(1)");  // atan(st1 / st0)
+  return r;
+}
+
+// Rounds with the current rounding mode: to nearest, a half to the even neighbour.
+long double X87RoundToEven(long double x) {
+  long double r;
+  asm("frndint" : "=t"(r) : "0"(x));
+  return r;
+}
+
+}  // namespace
+
+long double Ln(long double x) {
+  constexpr long double kLn2 = 0.693147180559945309417232121458176568L;
+  long double r;
+  asm("fyl2x" : "=t"(r) : "0"(x), "u"(kLn2) : "st(1)");  // st1 * log2(st0)
+  return r;
+}
+
+long double Exp(long double x) {
+  constexpr long double kLog2E = 1.44269504088896340735992468100189214L;
+  const long double t = x * kLog2E;
+  const long double whole = X87RoundToEven(t);
+  long double fraction;
+  asm("f2xm1" : "=t"(fraction) : "0"(t - whole));  // 2^f - 1 for |f| <= 1/2
+  long double r;
+  asm("fscale" : "=t"(r) : "0"(fraction + 1), "u"(whole));  // times 2^whole
+  return r;
+}
+
+
+int Find(std::string_view upperName) {
+  if (upperName.size() < 2 || upperName.size() > 5) return -1;
+  const uint64_t key = Pack(upperName);
+  for (int i = 0; i < kCount; ++i) {
+    if (kKeys[i] == key) return i;
+  }
+  return -1;
+}
+
+std::string_view Name(int index) { return kNames[index]; }
+
+long double Apply(int index, long double x, bool& mathError) {
+  bool inDomain = true;
+  long double result = 0;
+  switch (index) {
+    case kAbs: result = std::fabs(x); break;
+    case kAtan: result = X87Atan(x); break;
+    case kCos:
+      inDomain = Within(x, -9E18L, 9E18L);
+      if (inDomain) result = X87Cos(x);
+      break;
+    case kExp:
+      inDomain = Within(x, -11356.0L, 11356.0L);
+      if (inDomain) result = Exp(x);
+      break;
+    case kLn:
+      inDomain = x > 0;
+      if (inDomain) result = Ln(x);
+      break;
+    case kRound:  // to nearest, a half to the even neighbour
+      inDomain = Within(x, -1E9L, 1E9L);
+      if (inDomain) result = X87RoundToEven(x);
+      break;
+    case kSin:
+      inDomain = Within(x, -9E18L, 9E18L);
+      if (inDomain) result = X87Sin(x);
+      break;
+    case kSqrt:
+      inDomain = x >= 0;
+      if (inDomain) result = std::sqrt(x);
+      break;
+    case kSqr:
+      inDomain = Within(x, -1E2466L, 1E2466L);
+      if (inDomain) result = x * x;
+      break;
+    case kBase:
+    case kCant:
+      inDomain = x >= 0;
+      if (inDomain) result = x;
+      break;
+    case kTrunc:  // exact through a 64-bit integer inside the domain
+      inDomain = Within(x, -1E9L, 1E9L);
+      if (inDomain) result = static_cast<long double>(static_cast<int64_t>(x));
+      break;
+    default: inDomain = false; break;
+  }
+  if (!inDomain) mathError = true;
+  return result;
+}
+
+}  // namespace quorix::math_functions

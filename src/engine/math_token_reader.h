@@ -1,0 +1,99 @@
+#pragma once
+// Pieces of the token reader of TMathParser that the parse loop inlines. Internal to the
+// evaluator.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace quorix::math_tokens {
+
+constexpr std::size_t kMaxNumberLength = 80;
+constexpr int kMaxExponentDigits = 4;
+constexpr int kMaxExactDigits = 19;  // every integer of 19 digits fits the 64-bit significand
+
+inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsWordChar(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+
+// Converts the decimal text of a number under the "C" locale, so the decimal separator is "."
+// whatever the user's locale. False when the text is no number or out of the extended range.
+bool ConvertSlowly(const char* text, std::size_t length, long double& value);
+
+// Powers of ten that the extended format holds exactly (5^27 still fits 64 bits).
+constexpr long double kExactPowers[] = {1E0L,  1E1L,  1E2L,  1E3L,  1E4L,  1E5L,  1E6L,
+                                               1E7L,  1E8L,  1E9L,  1E10L, 1E11L, 1E12L, 1E13L,
+                                               1E14L, 1E15L, 1E16L, 1E17L, 1E18L, 1E19L, 1E20L,
+                                               1E21L, 1E22L, 1E23L, 1E24L, 1E25L, 1E26L, 1E27L};
+constexpr int kMaxExactPower = 27;
+
+enum class NumberKind { Point, Number, Unconvertible };
+
+// Reads the number starting at `start` (a digit or "."): the longest run of digits with at most
+// one ".", then "E"/"e", an optional sign and at most four digits; at most 80 characters in all.
+// Sets `end` past it and `value` to its value (0 when it does not convert). A "." alone is
+// NumberKind::Point and moves nothing.
+inline NumberKind ReadNumber(const char* s, std::size_t n, std::size_t start, std::size_t& end, long double& value) {
+  const std::size_t limit = std::min(n, start + kMaxNumberLength);
+  std::size_t p = start;
+  uint64_t significand = 0;
+  int significantDigits = 0;
+  int scale = 0;  // the value is significand * 10^scale
+  bool point = false;
+  bool anyDigit = false;
+  bool exact = true;
+  for (; p < limit; ++p) {
+    const unsigned char c = static_cast<unsigned char>(s[p]);
+    if (IsDigit(c)) {
+      anyDigit = true;
+      if (significand == 0 && c == '0') {
+        if (point) --scale;
+      } else if (significantDigits < kMaxExactDigits) {
+        significand = significand * 10 + (c - '0');
+        ++significantDigits;
+        if (point) --scale;
+      } else {
+        exact = false;
+      }
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit) {
+    end = start;
+    return NumberKind::Point;
+  }
+  if (p < limit && (s[p] == 'E' || s[p] == 'e')) {
+    ++p;
+    bool negative = false;
+    if (p < limit && (s[p] == '+' || s[p] == '-')) negative = s[p++] == '-';
+    int exponent = 0;
+    int exponentDigits = 0;
+    while (p < limit && exponentDigits < kMaxExponentDigits && IsDigit(static_cast<unsigned char>(s[p]))) {
+      exponent = exponent * 10 + (s[p++] - '0');
+      ++exponentDigits;
+    }
+    if (exponentDigits == 0) {
+      end = p;
+      value = 0;
+      return NumberKind::Unconvertible;
+    }
+    scale += negative ? -exponent : exponent;
+  }
+  end = p;
+  if (significand == 0 && exact) {
+    value = 0;
+  } else if (exact && scale >= 0 && scale <= kMaxExactPower) {
+    value = static_cast<long double>(significand) * kExactPowers[scale];  // one rounding
+  } else if (exact && scale < 0 && -scale <= kMaxExactPower) {
+    value = static_cast<long double>(significand) / kExactPowers[-scale];  // one rounding
+  } else if (!ConvertSlowly(s + start, p - start, value)) {
+    value = 0;
+    return NumberKind::Unconvertible;
+  }
+  return NumberKind::Number;
+}
+
+}  // namespace quorix::math_tokens

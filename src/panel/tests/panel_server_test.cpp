@@ -1,0 +1,175 @@
+// The panel on the real application server (in-process bridge, SQLite demo database).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <cstdio>
+#include <map>
+
+#include "fake_panel_source.h"
+#include "panel/frm_zelmi.h"
+#include "panel/panel_controller.h"
+#include "panel/panel_grid.h"
+#include "panel/panel_rules.h"
+#include "panel/qx_cmb_codigo.h"
+#include "panel_server_fixture.h"
+#include "server/database.h"
+#include "server/demo_data.h"
+
+#include <set>
+
+namespace quorix {
+namespace {
+
+using testing::PanelServer;
+using testing::RecordingView;
+
+class PanelOnServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new PanelServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  // Direct reads of the database, outside the panel.
+  std::vector<std::vector<Variant>> Query(const std::string& sql,
+                                          const std::vector<Variant>& params = {}) {
+    return OpenDatabase(server_->Path())->Query(sql, params).rows;
+  }
+
+  static PanelServer* server_;
+};
+
+PanelServer* PanelOnServer::server_ = nullptr;
+
+TEST_F(PanelOnServer, HistoryLoadShowsThePermittedRowsWithTheirHistory) {
+  PanelServer::Session s = server_->Open(1);
+  RecordingView view;
+  PanelController panel(*s.source, view, NumberFormat());
+  panel.FormShow();
+  EXPECT_FALSE(panel.OnLine());
+
+  const auto permitidas = Query(
+      "SELECT COUNT(*) FROM IG_PINDM B WHERE B.COD_EMPR = 1 AND upper(B.COD_USUA) = 'DEMO' AND "
+      "((B.TIP_PERM = 'V' AND EXISTS (SELECT 1 FROM IG_VARIA A WHERE A.COD_EMPR = 1 AND "
+      "A.COD_VARI = B.COD_VAIN AND A.VAR_MENU = 'S')) OR (B.TIP_PERM = 'I' AND EXISTS (SELECT 1 "
+      "FROM IG_INDIC A WHERE A.COD_EMPR = 1 AND A.COD_INDI = B.COD_VAIN AND A.IND_MENU = 'S')))");
+  ASSERT_EQ(static_cast<int64_t>(view.filas.size()), permitidas[0][0].AsInt64());
+  ASSERT_GT(view.filas.size(), 10u);
+
+  // Every row's values are its two latest history values up to the anchor date.
+  const NumberFormat f;
+  std::map<std::string, int> codes;
+  for (const TDato& d : panel.Modelo().FArDatos()) {
+    const bool variable = d.TipIndi == "V";
+    const auto rows = Query(
+        variable ? "SELECT VAL_VARI FROM IG_HVARI WHERE COD_EMPR = 1 AND COD_VARI = ? AND "
+                   "FEC_FINA <= ? ORDER BY FEC_FINA DESC"
+                 : "SELECT VAL_VALH FROM IG_HISTO WHERE COD_EMPR = 1 AND COD_INDI = ? AND "
+                   "FEC_FINA <= ? ORDER BY FEC_FINA DESC",
+        {Variant(d.CodIndi), Variant(DemoAnchorDate())});
+    const Variant latest = rows.empty() || rows[0][0].IsNull() ? Variant(0.0) : rows[0][0];
+    const Variant before = rows.empty() || rows[0][0].IsNull() || rows.size() < 2
+                               ? Variant(0.0) : rows[1][0];
+    EXPECT_DOUBLE_EQ(d.ValActu.AsDouble(), latest.AsDouble()) << d.CodIndi;
+    if (before.IsNull()) {
+      EXPECT_TRUE(d.ValAnte.IsNull()) << d.CodIndi;
+    } else {
+      EXPECT_DOUBLE_EQ(d.ValAnte.AsDouble(), before.AsDouble()) << d.CodIndi;
+    }
+    ++codes[d.IndComp];
+  }
+  // The demo company shows every comparison code.
+  for (const char* c : {"PA", "PD", "PI", "NA", "ND", "NI", "U"}) {
+    EXPECT_GT(codes[c], 0) << c;
+  }
+}
+
+TEST_F(PanelOnServer, OnlineShowComputesThenEmptiesItsSnapshot) {
+  PanelServer::Session s = server_->Open(1, true);
+  RecordingView view;
+  PanelController panel(*s.source, view, NumberFormat());
+  panel.FormShow();
+  EXPECT_TRUE(panel.OnLine());
+  ASSERT_FALSE(view.filas.empty());
+  int computed = 0;
+  for (const TDato& d : panel.Modelo().FArDatos()) computed += !d.ValActu.IsNull();
+  EXPECT_GT(computed, 0) << "the current values come from the calculation run";
+  // The snapshot rows live in the server's per-session table behind the IG_HISTT view.
+  const std::string snapshot = "SELECT COUNT(*) FROM IG_HISTT_SES";
+  EXPECT_EQ(Query(snapshot)[0][0].AsInt64(), 0) << "the snapshot was deleted after the load";
+  EXPECT_TRUE(s.source->GetValorOnLine("V", panel.Modelo().FArDatos()[0].CodIndi, "U").IsNull());
+  // A refresh in online mode runs the calculation again and leaves its rows until the next show.
+  panel.xpButton2Click();
+  EXPECT_GT(Query(snapshot)[0][0].AsInt64(), 0);
+  panel.FormClose();
+}
+
+TEST_F(PanelOnServer, CompanyChangeReloadsForTheOtherCompany) {
+  PanelServer::Session s = server_->Open(1);
+  RecordingView view;
+  PanelController panel(*s.source, view, NumberFormat());
+  panel.FormShow();
+  const auto first = view.filas;
+  panel.CBEmpresasChange("2");
+  EXPECT_EQ(s.dtm->CodEmpr(), 2);
+  EXPECT_NE(view.filas, first);
+}
+
+TEST_F(PanelOnServer, TheWindowShowsTheDemoCompany) {
+  PanelServer::Session s = server_->Open(1);
+  TFrmZelmi form(*s.source);
+  form.CBEmpresas()->AddItem("Andes Servicios S.A.", "1");
+  form.CBEmpresas()->setCurrentIndex(0);
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_GT(form.SGVaria()->RowCount(), 10);
+  QImage shot(form.size(), QImage::Format_ARGB32);
+  shot.fill(Qt::transparent);
+  QPainter p(&shot);
+  p.setClipRegion(form.mask());
+  p.drawImage(0, 0, form.grab().toImage());
+  p.end();
+  shot.save("/tmp/panel_demo.png");
+  form.close();
+}
+
+TEST_F(PanelOnServer, QzPanelPrintsTheGridOfTheWindow) {
+  PanelServer::Session s = server_->Open(1);
+  RecordingView view;
+  PanelController panel(*s.source, view, NumberFormat::FromEnvironment());
+  panel.FormShow();
+
+  const std::string command = std::string("QZ_PASSWORD=quorix-demo ") + QZ_BINARY +
+                              " panel --db " + server_->Path() +
+                              " --user DEMO --company 1 --as-of " +
+                              FormatIso(DemoAnchorDate()) + " --format tsv";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  ASSERT_EQ(pclose(pipe), 0) << out;
+  std::vector<std::string> lines;
+  for (size_t pos = 0; pos < out.size();) {
+    const size_t end = out.find('\n', pos);
+    lines.push_back(out.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  ASSERT_EQ(lines.size(), view.filas.size() + 1);
+  EXPECT_EQ(lines[0], "Tipo\tCodigo\tVariables\tMM\tMS\tVA\tVA\tCom\t%\tEst\tCm\tMd");
+  // The same rows with the same texts (equal comparison codes may come in another order).
+  std::multiset<std::string> expected, printed(lines.begin() + 1, lines.end());
+  for (const FilaGrilla& f : view.filas) {
+    std::string code = f[0].substr(1, 15);
+    while (!code.empty() && code.back() == ' ') code.pop_back();
+    std::string line = PrimerCaracter(f[0]) + "\t" + code + "\t" + NombreColumna0(f[0]);
+    for (size_t c = 1; c < f.size(); ++c) line += "\t" + f[c];
+    expected.insert(line);
+  }
+  EXPECT_EQ(printed, expected);
+}
+
+}  // namespace
+}  // namespace quorix
