@@ -65,7 +65,7 @@ QBarCategoryAxis* EjeCategorias(const std::vector<PuntoGrafica>& puntos) {
 }
 
 // Bars: one bar set per point, holding the point's value in its own category and zero in
-// the others, stacked, so that every bar has its own colour and its own legend entry.
+// the others, stacked, so that every bar has its own colour.
 QAbstractSeries* Barras(QChart& chart, const ComparaGrafica& g, bool horizontal) {
   const auto& puntos = g.Puntos();
   QAbstractBarSeries* series =
@@ -80,19 +80,20 @@ QAbstractSeries* Barras(QChart& chart, const ComparaGrafica& g, bool horizontal)
     set->setLabelFont(Fuente(10, true));
     series->append(set);
   }
+  // Each bar is named under its own category; a legend would repeat every name.
   series->setBarWidth(0.6);
   series->setLabelsVisible(g.Marcas());
   series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   series->setLabelsFormat(QStringLiteral("@value"));
   chart.addSeries(series);
+  chart.legend()->setVisible(false);
+  if (puntos.empty()) return series;  // only the title
   QAbstractAxis* categories = EjeCategorias(puntos);
   QAbstractAxis* values = EjeValores(puntos);
   chart.addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
   chart.addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
   series->attachAxis(categories);
   series->attachAxis(values);
-  // Each bar is named under its own category already; a legend would repeat every name.
-  chart.legend()->setVisible(false);
   return series;
 }
 
@@ -162,13 +163,14 @@ QAbstractSeries* Xy(QChart& chart, const ComparaGrafica& g) {
     xy->setPointLabelsClipping(false);
   }
   chart.addSeries(series);
+  chart.legend()->setVisible(false);
+  if (puntos.empty()) return series;  // only the title
   QAbstractAxis* categories = EjeCategorias(puntos);
   QAbstractAxis* values = EjeValores(puntos);
   chart.addAxis(categories, Qt::AlignBottom);
   chart.addAxis(values, Qt::AlignLeft);
   series->attachAxis(categories);
   series->attachAxis(values);
-  chart.legend()->setVisible(false);
   return series;
 }
 

@@ -8,6 +8,7 @@
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPieSeries>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
@@ -139,6 +140,7 @@ TEST(ChartWindow, WithoutTickedRowsTheChartCarriesOnlyItsTitle) {
   w.GraficaCompara();
   ASSERT_EQ(w.CGraf()->series().size(), 1);
   EXPECT_EQ(qobject_cast<QAbstractBarSeries*>(w.CGraf()->series()[0])->count(), 0);
+  EXPECT_TRUE(w.CGraf()->axes().isEmpty());
   const QImage image = Grab(w, "/tmp/chart_empty.png");
   for (size_t i = 0; i < 5; ++i) EXPECT_LT(Count(image, Palette(i), 3), 30) << i;
 }
@@ -271,6 +273,30 @@ TEST(ChartWindow, ChooserShowsTheFrameOfTheChosenPicture) {
   EXPECT_TRUE(Near(image.pixelColor(150, 154), navy, 0));  // bottom side of Sh5
   EXPECT_FALSE(Near(image.pixelColor(23, 40), navy, 0));   // Sh1 hidden
   EXPECT_TRUE(Near(image.pixelColor(5, 5), ChartColors::Back(), 0));
+}
+
+TEST(ChartWindow, TheTitleBarDragsTheWindowOnlyFromItsTopPixels) {
+  TFrmCompara w(Grid);
+  w.GraficaCompara();
+  w.show();
+  w.move(100, 100);
+  QWidget* title = w.findChild<QWidget*>(QStringLiteral("Image2"));
+  ASSERT_NE(title, nullptr);
+  QTest::mousePress(title, Qt::LeftButton, {}, QPoint(50, 10));
+  QMouseEvent move(QEvent::MouseMove, QPointF(80, 30), title->mapToGlobal(QPointF(80, 30)),
+                   Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(title, &move);
+  QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(80, 30));
+  EXPECT_EQ(w.pos(), QPoint(130, 120));
+  // A press below the top 27 pixels does not start a drag.
+  QTest::mousePress(title, Qt::LeftButton, {}, QPoint(50, 28));
+  QMouseEvent again(QEvent::MouseMove, QPointF(90, 28), title->mapToGlobal(QPointF(90, 28)),
+                    Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(title, &again);
+  QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(90, 28));
+  EXPECT_EQ(w.pos(), QPoint(130, 120));
+  QTest::mouseClick(w.SpeedButton1(), Qt::LeftButton);
+  EXPECT_FALSE(w.isVisible());
 }
 
 }  // namespace
