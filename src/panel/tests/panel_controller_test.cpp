@@ -172,6 +172,15 @@ TEST_F(PanelControllerTest, CompanyChangeReloadsWithoutDeletingTheSnapshot) {
   EXPECT_EQ(source.empresa, 7);
 }
 
+TEST_F(PanelControllerTest, SortingNeverGoesBackToTheDataModule) {
+  panel.FormShow();
+  const size_t reads = source.empresasLeidas.size(), statements = source.sentencias.size();
+  for (int column = 0; column < 10; ++column) panel.OrdenarPorColumna(column);
+  EXPECT_EQ(source.empresasLeidas.size(), reads);
+  EXPECT_EQ(source.sentencias.size(), statements);
+  EXPECT_EQ(view.filas.size(), 4u);
+}
+
 TEST_F(PanelControllerTest, CloseReportsTheExitAndIgnoresItsFailure) {
   source.fallaSalidas = true;
   EXPECT_NO_THROW(panel.FormClose());

@@ -1,0 +1,216 @@
+// The panel's history load of 5,000 permitted variables through the in-process bridge on
+// SQLite, against its peer: the two history queries of every row run directly on the
+// database. Also the in-memory sort and grid texts, which never go back to the server.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/dtm_zelmi.h"
+#include "panel/dtm_zelmi_source.h"
+#include "panel/panel_controller.h"
+#include "platform/error.h"
+#include "server/app_server.h"
+#include "server/database.h"
+#include "server/migrations.h"
+#include "server/secrets.h"
+#include "server/user_admin.h"
+
+namespace quorix {
+namespace {
+
+constexpr int kRows = 5000;
+const TDateTime kAsOf = EncodeDate(2024, 12, 15);
+
+class NullView : public IPanelView {
+ public:
+  void MostrarCarga() override {}
+  void IniciarCarga(int) override {}
+  void AvanzarCarga() override {}
+  void OcultarCarga() override {}
+  void ProcesarMensajes() override {}
+  void EscribirGrilla(const std::vector<FilaGrilla>& rows) override { written = rows.size(); }
+  void HabilitarGraf(bool) override {}
+  void HabilitarComparar(bool) override {}
+  void CaptionOnLine(const std::string&) override {}
+  size_t written = 0;
+};
+
+std::string Code(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "VAR%05d", i);
+  return buf;
+}
+
+// A company with kRows permitted panel variables and three history rows each.
+class BenchDatabase {
+ public:
+  BenchDatabase() {
+    path_ = (std::filesystem::temp_directory_path() /
+             ("quorix-panel-bench-" + std::to_string(getpid()) + ".sqlite"))
+                .string();
+    std::filesystem::remove(path_);
+    std::unique_ptr<Database> db = OpenDatabase(path_);
+    Migrate(*db);
+    const Variant now(kAsOf);
+    db->Begin(TxMode::ReadWrite);
+    db->Execute("INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
+                "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'B', 'Bench', 1, 57, 'S')",
+                {now});
+    for (int i = 0; i < kRows; ++i) {
+      const Variant code(Code(i));
+      db->Execute("INSERT INTO IG_VARIA (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_VARI, NOM_VARI, "
+                  "FOR_VARV, SQL_BASE, NOM_PROC, TFR_MEDI, FRE_MEDI, VAR_MENU, MET_MINI, MET_SATI, "
+                  "NAT_VARI, INI_MODU, UNI_MEDI, EST_VARI) VALUES ('QZADMIN', ?, 'A', 1, ?, ?, NULL, "
+                  "NULL, NULL, 'M', 1, 'S', ?, ?, ?, 'NM', 'UN', 'A')",
+                  {now, code, Variant("Variable " + std::to_string(i)), Variant(10.0 + i % 7),
+                   Variant(20.0 + i % 5), Variant(i % 3 == 0 ? "P" : i % 3 == 1 ? "N" : "U")});
+      for (int k = 0; k < 3; ++k) {
+        db->Execute("INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, "
+                    "ACT_HORA, ACT_ESTA, RMT_NIVE, MET_MINI, MET_SATI) VALUES (1, ?, ?, ?, ?, "
+                    "'QZADMIN', ?, 'A', 0, NULL, NULL)",
+                    {code, Variant(kAsOf - 31.0 * (k + 1)), Variant(kAsOf - 31.0 * k - 1),
+                     Variant(static_cast<double>((i * 7 + k * 13) % 50)), now});
+      }
+      db->Execute("INSERT INTO IG_PINDM (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_VAIN, COD_USUA, "
+                  "TIP_PERM) VALUES ('QZADMIN', ?, 'A', 1, ?, 'BENCH', 'V')",
+                  {now, code});
+    }
+    db->Commit();
+    AddUser(*db, "BENCH", "Bench", "bench-pass-1", HashCost::Minimal);
+    GrantCompany(*db, "BENCH", 1, "C", "SSSSSNNNN");
+  }
+  ~BenchDatabase() {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+BenchDatabase& Data() {
+  static BenchDatabase data;
+  return data;
+}
+
+struct Session {
+  std::unique_ptr<ApplicationServer> server;
+  TDtmZelmi dtm;
+  std::unique_ptr<DtmZelmiPanelSource> source;
+  NullView view;
+  std::unique_ptr<PanelController> panel;
+
+  Session() {
+    ServerSettings settings;
+    settings.hashCost = HashCost::Minimal;
+    settings.asOf = kAsOf;
+    settings.sleep = [](int) {};
+    server = std::make_unique<ApplicationServer>(Data().Path(), std::move(settings));
+    dtm.DCOMCnction().SetTransport([this](const SDCOMConnection&) { return server->Connect(); });
+    std::vector<Variant> args = {
+        VarArrayOf({Variant("bench"), Variant("BENCH"), Variant("bench-pass-1"), Variant("C"),
+                    Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
+        Variant(VariantArray(0, -1)), Variant(std::string())};
+    if (dtm.DCOMCnction().AppServer().CallMethod("ProgramLogin", args).AsInteger() != 0) {
+      throw Error("bench login refused: " + VarToStr(args[2]));
+    }
+    dtm.SetCodEmpr(1);
+    dtm.gStCodiUsua = "BENCH";
+    source = std::make_unique<DtmZelmiPanelSource>(dtm, "QZelmi", [](int) { return std::string(); });
+    panel = std::make_unique<PanelController>(*source, view, NumberFormat());
+  }
+};
+
+void PanelHistoryLoad(benchmark::State& state) {
+  Session s;
+  for (auto _ : state) {
+    s.panel->CargarDatos();
+    if (s.view.written != kRows) state.SkipWithError("the panel did not list every row");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void TwoHistoryQueriesDirect(benchmark::State& state) {
+  std::unique_ptr<Database> db = OpenDatabase(Data().Path());
+  const std::string sql =
+      "SELECT * FROM IG_HVARI WHERE COD_EMPR = 1 AND COD_VARI = ? AND FEC_FINA <= ? "
+      "ORDER BY FEC_FINA DESC";
+  size_t seen = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kRows; ++i) {
+      const Variant code(Code(i));
+      seen += db->Query(sql, {code, Variant(kAsOf)}).rows.size();
+      seen += db->Query(sql, {code, Variant(kAsOf)}).rows.size();
+    }
+  }
+  benchmark::DoNotOptimize(seen);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void SortAndGridTexts(benchmark::State& state) {
+  Session s;
+  s.panel->CargarDatos();
+  int column = 0;
+  for (auto _ : state) {
+    s.panel->OrdenarPorColumna(column);
+    column = (column + 1) % 10;
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) {
+        // Every benchmark here reports milliseconds.
+        perRowUs_[run.benchmark_name()] = run.GetAdjustedRealTime() * 1000.0 / kRows;
+      }
+    }
+  }
+  void PrintSummary() const {
+    const auto load = Find("PanelHistoryLoad");
+    const auto peer = Find("TwoHistoryQueriesDirect");
+    const auto sort = Find("SortAndGridTexts");
+    if (load == perRowUs_.end() || peer == perRowUs_.end()) return;
+    std::printf("\npanel history load: %.1f us per row; two direct history queries: %.1f us per row;"
+                " ratio %.2fx\n",
+                load->second, peer->second, load->second / peer->second);
+    if (sort != perRowUs_.end()) {
+      std::printf("sort + grid texts: %.3f us per row (%.4fx the load, no server call)\n",
+                  sort->second, sort->second / load->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double>::const_iterator Find(const std::string& name) const {
+    for (auto it = perRowUs_.begin(); it != perRowUs_.end(); ++it) {
+      if (it->first.find(name) != std::string::npos) return it;
+    }
+    return perRowUs_.end();
+  }
+  std::map<std::string, double> perRowUs_;
+};
+
+}  // namespace
+}  // namespace quorix
+
+BENCHMARK(quorix::PanelHistoryLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(quorix::TwoHistoryQueriesDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(quorix::SortAndGridTexts)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  quorix::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}
