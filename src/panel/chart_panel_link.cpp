@@ -1,6 +1,7 @@
 #include "panel/chart_panel_link.h"
 
 #include <QMessageBox>
+#include <algorithm>
 
 #include "panel/chart_data.h"
 #include "panel/compara_window.h"
