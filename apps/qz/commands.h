@@ -20,6 +20,8 @@ int Seed(const Args& args);
 int User(const Args& args);
 int Serve(const Args& args);
 int Panel(const Args& args);
+int Scramble(const Args& args);
+int Unscramble(const Args& args);
 
 }  // namespace qz
 
@@ -29,6 +31,8 @@ int Panel(const Args& args);
   QZ_COMMAND("period", qz::Period, "period [--server DATETIME] [--client DATE] [--previous START,END] CODE") \
   QZ_COMMAND("eval", qz::Eval, "eval [--var NAME=VALUE]... [--] FORMULA") \
   QZ_COMMAND("date", qz::Date, "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE") \
+  QZ_COMMAND("scramble", qz::Scramble, "scramble [--] TEXT") \
+  QZ_COMMAND("unscramble", qz::Unscramble, "unscramble [--] DIGITS") \
   QZ_COMMAND("seed", qz::Seed, "seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]") \
   QZ_COMMAND("user", qz::User, "user add|passwd --db PATH USER (password on stdin)") \
   QZ_COMMAND("panel", qz::Panel, \
