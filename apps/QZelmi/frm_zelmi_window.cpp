@@ -2,6 +2,7 @@
 
 #include "host/application.h"
 #include "host/session_start.h"
+#include "panel/chart_panel_link.h"
 #include "panel/frm_zelmi.h"
 #include "panel/qx_cmb_codigo.h"
 
@@ -10,6 +11,18 @@ namespace quorix::plugin {
 FrmZelmiWindow::FrmZelmiWindow(TApplication& app, TDtmZelmiSession& session)
     : source_(app, session), form_(std::make_unique<TFrmZelmi>(source_)) {
   form_->SetPrompt(&app.Prompt());
+  // "C&omparar" charts the ticked rows; "&Ver Indicadores" launches the web graph with the
+  // session's user and the current company.
+  ConectarGraficas(*form_, GraficasSesion{
+                               [&session]() -> IAppServer& {
+                                 return session.DCOMCnction().AppServer();
+                               },
+                               [&app, &session] {
+                                 return SesionGrafica{session.gStCodiUsua, session.gStPassUsua,
+                                                      std::to_string(app.Tag()),
+                                                      session.gStTipoUsuario};
+                               },
+                               &shell_, &app.Prompt()});
 }
 
 FrmZelmiWindow::~FrmZelmiWindow() = default;

@@ -6,6 +6,7 @@
 
 #include "host/panel_window.h"
 #include "host/zelmi_panel_source.h"
+#include "platform/posix_shell.h"
 
 namespace quorix {
 class TFrmZelmi;
@@ -30,6 +31,7 @@ class FrmZelmiWindow : public IPanelWindow {
 
  private:
   ZelmiPanelSource source_;
+  PosixShell shell_;  // starts the web graph program or opens its address
   std::unique_ptr<TFrmZelmi> form_;
 };
 
