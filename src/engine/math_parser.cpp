@@ -2,6 +2,7 @@
 #include "engine/math_parser.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/math_functions.h"
 #include "engine/math_parser_tables.h"
@@ -62,17 +63,16 @@ void TMathParser::Parse() {
 
   // Reads one token from pos.
   const auto read = [&]() __attribute__((always_inline)) {
-    Start start;
-    for (;;) {
-      if (pos >= n) {
-        token = T::EOL;
-        length = 0;
-        return;
-      }
-      start = math_tokens::kStarts[static_cast<unsigned char>(s[pos])];
-      if (start != Start::Blank) break;
-      ++pos;
+    // The formula ends in a NUL (it is a std::string), a Bad character that stops every scan;
+    // at the end of the text it means EOL. Past the end (the handler shortened the formula)
+    // nothing is read.
+    if (pos >= n) {
+      token = T::EOL;
+      length = 0;
+      return;
     }
+    Start start;
+    while ((start = math_tokens::kStarts[static_cast<unsigned char>(s[pos])]) == Start::Blank) ++pos;
     if (start <= Start::CParen) {
       token = static_cast<T>(start);
       length = 1;
@@ -82,7 +82,7 @@ void TMathParser::Parse() {
     std::size_t end = pos;
     switch (start) {
       case Start::Word: {
-        function = math_tokens::ReadWord(s, n, pos, end);
+        function = math_tokens::ReadWord(s, pos, end);
         if (function >= 0) {
           token = T::Func;
           break;
@@ -92,7 +92,7 @@ void TMathParser::Parse() {
         token = T::Bad;
         if (FOnGetVar) {
           long double& value = values[top];
-          value = 0;
+          std::memset(&value, 0, sizeof value);  // 0 unless the handler sets it; no x87 store
           bool found = false;
           FPosition = end + 1;
           FOnGetVar(*this, std::string_view(s + pos, end - pos), value, found);
@@ -119,7 +119,10 @@ void TMathParser::Parse() {
         token = T::Num;
         break;
       case Start::Err: token = T::ERR; length = 0; return;
-      default: token = T::Bad; length = 0; return;  // Position stays on the character
+      default:
+        token = pos >= n ? T::EOL : T::Bad;  // a Bad character: Position stays on it
+        length = 0;
+        return;
     }
     length = end - pos;
     pos = end;

@@ -61,20 +61,23 @@ constexpr std::array<uint8_t, 256> MakeWordChars() {
 }
 constexpr std::array<uint8_t, 256> kWordChars = MakeWordChars();
 
-// Reads the word at `start` (a letter). The longest run of letters, digits and "_" that is a
-// function name gives its index, `end` past it. Otherwise -1 and `end` past the identifier: the
-// longest run of letters, digits, "_" and ".".
-inline int ReadWord(const char* s, std::size_t n, std::size_t start, std::size_t& end) {
+// Reads the word at `start` (a letter) of the text `s`, which ends in a NUL (as a std::string
+// does): no word character is one, so the scans need no bound. The longest run of letters,
+// digits and "_" that is a function name gives its index, `end` past it. Otherwise -1 and `end`
+// past the identifier: the longest run of letters, digits, "_" and ".".
+inline int ReadWord(const char* s, std::size_t start, std::size_t& end) {
   std::size_t p = start;
-  uint64_t key = 0;  // the run in upper case, packed as the function table packs names
-  while (p < n && kWordChars[static_cast<unsigned char>(s[p])] == kName) {
-    // Clearing bit 5 makes a letter upper case; digits and "_" become bytes no name contains.
-    key = key << 8 | (static_cast<unsigned char>(s[p]) & 0xDF);
-    ++p;
+  while (kWordChars[static_cast<unsigned char>(s[p])] == kName) ++p;
+  int function = -1;
+  if (p - start <= math_functions::kMaxNameLength) {
+    // The run in upper case, packed as the function table packs names. Clearing bit 5 makes a
+    // letter upper case; digits and "_" become bytes that no name contains.
+    uint64_t key = 0;
+    for (std::size_t i = start; i < p; ++i) key = key << 8 | (static_cast<unsigned char>(s[i]) & 0xDF);
+    function = math_functions::Find(key, p - start);
   }
-  const int function = math_functions::Find(key, p - start);
   if (function < 0) {
-    while (p < n && kWordChars[static_cast<unsigned char>(s[p])] != 0) ++p;
+    while (kWordChars[static_cast<unsigned char>(s[p])] != 0) ++p;
   }
   end = p;
   return function;
