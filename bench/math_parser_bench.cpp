@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
@@ -70,61 +71,84 @@ const std::map<std::string, double> kValues = {
 
 // The identifier table of the benchmark: a flat open-addressing hash map (power-of-two
 // capacity, linear probing) looked up by std::string_view, so no string is built per lookup.
+// A name of up to 16 bytes is held as a key of two words and its length that tell it apart
+// exactly (overlapping loads of its first and last bytes), so a probe compares integers;
+// longer names are compared in full. This is as cheap a resolution by name as a fair peer
+// allows: muparser's precompiled Eval reads its variables through pointers, with no lookup.
 class NameTable {
  public:
-  void Insert(std::string name, long double value) {
+  void Insert(const std::string& name, long double value) {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
-    Place(std::move(name), value);
+    Place(Slot{KeyOf(name), name, value});
   }
 
   const long double* Find(std::string_view name) const {
-    for (std::size_t i = Hash(name) & mask_;; i = (i + 1) & mask_) {
+    const Key key = KeyOf(name);
+    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
-      if (slot.name.empty()) return nullptr;
-      if (slot.name.size() == name.size() && std::memcmp(slot.name.data(), name.data(), name.size()) == 0) {
+      if (slot.key.length == key.length && slot.key.first == key.first && slot.key.last == key.last &&
+          (key.length <= 16 || slot.name == name)) {
         return &slot.value;
       }
+      if (slot.key.length == 0) return nullptr;
     }
   }
 
  private:
+  struct Key {
+    uint64_t first = 0;
+    uint64_t last = 0;
+    std::size_t length = 0;  // 0: free slot
+  };
   struct Slot {
-    std::string name;  // empty: free
+    Key key;
+    std::string name;
     long double value = 0;
   };
 
-  // The length, the first and the last bytes of the name, mixed by multiplication; names that
-  // differ only in the middle share a hash and are told apart by the comparison.
-  static std::size_t Hash(std::string_view name) {
-    const char* p = name.data();
-    const std::size_t n = name.size();
-    uint64_t first = 0, last = 0;
-    if (n >= 8) {
-      std::memcpy(&first, p, 8);
-      std::memcpy(&last, p + n - 8, 8);
-    } else if (n >= 4) {
-      uint32_t a, b;
-      std::memcpy(&a, p, 4);
-      std::memcpy(&b, p + n - 4, 4);
-      first = a;
-      last = b;
-    } else if (n > 0) {
-      first = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
-              static_cast<unsigned char>(p[n - 1]) << 16;
-    }
-    const uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC4CEB9FE1A85EC53ull) ^ n;
-    return static_cast<std::size_t>(h ^ (h >> 31));
+  static uint64_t Load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  static uint32_t Load4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
   }
 
-  void Place(std::string name, long double value) {
-    for (std::size_t i = Hash(name) & mask_;; i = (i + 1) & mask_) {
-      if (slots_[i].name.empty()) {
-        slots_[i] = Slot{std::move(name), value};
+  static Key KeyOf(std::string_view name) {
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    Key key;
+    key.length = n;
+    if (n >= 8) {
+      key.first = Load8(p);
+      key.last = Load8(p + n - 8);
+    } else if (n >= 4) {
+      key.first = Load4(p);
+      key.last = Load4(p + n - 4);
+    } else if (n > 0) {
+      key.first = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+                  static_cast<unsigned char>(p[n - 1]) << 16;
+    }
+    return key;
+  }
+
+  static std::size_t Hash(const Key& key) {
+    const uint64_t h = (key.first * 0x9E3779B97F4A7C15ull) ^ (key.last * 0xC4CEB9FE1A85EC53ull) ^ key.length;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+
+  void Place(Slot slot) {
+    for (std::size_t i = Hash(slot.key) & mask_;; i = (i + 1) & mask_) {
+      if (slots_[i].key.length == 0) {
+        slots_[i] = std::move(slot);
         ++count_;
         return;
       }
-      if (slots_[i].name == name) {
-        slots_[i].value = value;
+      if (slots_[i].name == slot.name) {
+        slots_[i].value = slot.value;
         return;
       }
     }
@@ -136,7 +160,7 @@ class NameTable {
     mask_ = slots_.size() - 1;
     count_ = 0;
     for (Slot& slot : old) {
-      if (!slot.name.empty()) Place(std::move(slot.name), slot.value);
+      if (slot.key.length != 0) Place(std::move(slot));
     }
   }
 
@@ -154,11 +178,15 @@ const NameTable& Table() {
   return table;
 }
 
-void LookUp(quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
-  if (const long double* v = Table().Find(name)) {
-    value = *v;
-    found = true;
-  }
+// The benchmark's handler: a lambda holding the table, so the call through OnGetVar is one
+// indirect call with the lookup inlined into it.
+quorix::TMathParser::TGetVarEvent LookUpIn(const NameTable& table) {
+  return [&table](quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
+    if (const long double* v = table.Find(name)) {
+      value = *v;
+      found = true;
+    }
+  };
 }
 
 // The same look-up through the standard library's hash map, for comparison.
@@ -204,7 +232,11 @@ struct Peer {
 
 void OurParse(benchmark::State& state, int index, bool standardMap) {
   quorix::TMathParser parser;
-  parser.SetOnGetVar(standardMap ? LookUpStd : LookUp);
+  if (standardMap) {
+    parser.SetOnGetVar(LookUpStd);
+  } else {
+    parser.SetOnGetVar(LookUpIn(Table()));
+  }
   parser.SetParseString(kFormulas[index].ours);
   for (auto _ : state) {
     parser.Parse();
@@ -233,7 +265,7 @@ bool SameResults() {
   bool same = true;
   for (int i = 0; i < kFormulaCount; ++i) {
     quorix::TMathParser parser;
-    parser.SetOnGetVar(LookUp);
+    parser.SetOnGetVar(LookUpIn(Table()));
     parser.SetParseString(kFormulas[i].ours);
     parser.Parse();
     Peer peer;
@@ -255,7 +287,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type != Run::RT_Iteration) continue;
+      // With --benchmark_repetitions the fastest repetition counts: on a shared machine the
+      // slower ones measure the neighbours.
+      const auto [it, inserted] = times_.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+      if (!inserted) it->second = std::min(it->second, run.GetAdjustedRealTime());
     }
   }
 

@@ -5,22 +5,8 @@
 namespace quorix::math_functions {
 namespace {
 
-enum Function { kAbs, kAtan, kCos, kExp, kLn, kRound, kSin, kSqrt, kSqr, kBase, kCant, kTrunc, kCount };
-
-// In the order a word is compared with them.
-constexpr std::string_view kNames[kCount] = {"ABS",  "ATAN", "COS", "EXP",  "LN",   "ROUND",
-                                             "SIN",  "SQRT", "SQR", "BASE", "CANT", "TRUNC"};
-
-// A name of at most 8 characters packed into one integer, so a lookup compares integers.
-constexpr uint64_t Pack(std::string_view name) {
-  uint64_t key = 0;
-  for (char c : name) key = (key << 8) | static_cast<unsigned char>(c);
-  return key;
-}
-
-constexpr uint64_t kKeys[kCount] = {Pack(kNames[0]), Pack(kNames[1]), Pack(kNames[2]),  Pack(kNames[3]),
-                                    Pack(kNames[4]), Pack(kNames[5]), Pack(kNames[6]),  Pack(kNames[7]),
-                                    Pack(kNames[8]), Pack(kNames[9]), Pack(kNames[10]), Pack(kNames[11])};
+enum Function { kAbs, kAtan, kCos, kExp, kLn, kRound, kSin, kSqrt, kSqr, kBase, kCant, kTrunc };
+static_assert(kTrunc + 1 == kCount);
 
 bool Within(long double x, long double low, long double high) { return x >= low && x <= high; }
 
@@ -72,17 +58,6 @@ long double Exp(long double x) {
   return r;
 }
 
-
-int Find(std::string_view upperName) {
-  if (upperName.size() < 2 || upperName.size() > 5) return -1;
-  const uint64_t key = Pack(upperName);
-  for (int i = 0; i < kCount; ++i) {
-    if (kKeys[i] == key) return i;
-  }
-  return -1;
-}
-
-std::string_view Name(int index) { return kNames[index]; }
 
 long double Apply(int index, long double x, bool& mathError) {
   bool inDomain = true;

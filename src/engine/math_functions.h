@@ -2,15 +2,57 @@
 // The functions a formula may call, by name: their lookup and their domains. Internal to the
 // evaluator.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace quorix::math_functions {
 
-// The function of that upper-case name (at most 5 characters), or -1 when the name is none.
-int Find(std::string_view upperName);
-// The name of function `index`, upper case.
-std::string_view Name(int index);
+constexpr int kCount = 12;
+constexpr std::size_t kMaxNameLength = 5;
+
+// In the order a word is compared with them.
+constexpr std::string_view kNames[kCount] = {"ABS",  "ATAN", "COS", "EXP",  "LN",   "ROUND",
+                                             "SIN",  "SQRT", "SQR", "BASE", "CANT", "TRUNC"};
+
+// A name of at most 8 characters packed into one integer, first character highest, so a lookup
+// compares integers. The token reader packs a word the same way while it scans it.
+constexpr uint64_t Pack(std::string_view name) {
+  uint64_t key = 0;
+  for (char c : name) key = (key << 8) | static_cast<unsigned char>(c);
+  return key;
+}
+
+// A perfect hash of the packed names into 16 slots: the multiplier gives every name its own slot.
+constexpr uint64_t kHashMultiplier = 0xf78047cfd788c7cdull;
+constexpr unsigned HashSlot(uint64_t key) { return static_cast<unsigned>((key * kHashMultiplier) >> 60); }
+
+struct HashEntry {
+  uint64_t key;  // 0: no function in this slot
+  int8_t index;
+};
+constexpr std::array<HashEntry, 16> MakeHashTable() {
+  std::array<HashEntry, 16> table{};
+  for (int i = 0; i < kCount; ++i) table[HashSlot(Pack(kNames[i]))] = HashEntry{Pack(kNames[i]), static_cast<int8_t>(i)};
+  return table;
+}
+constexpr std::array<HashEntry, 16> kHashTable = MakeHashTable();
+
+constexpr bool EveryNameHasItsSlot() {
+  for (int i = 0; i < kCount; ++i) {
+    if (kHashTable[HashSlot(Pack(kNames[i]))].index != i) return false;
+  }
+  return true;
+}
+static_assert(EveryNameHasItsSlot());
+
+// The function of the packed upper-case name of `length` characters, or -1 when it is none.
+inline int Find(uint64_t key, std::size_t length) {
+  if (length < 2 || length > kMaxNameLength) return -1;
+  const HashEntry& entry = kHashTable[HashSlot(key)];
+  return entry.key == key ? entry.index : -1;
+}
+
 // The natural logarithm of x > 0, and e^x for |x| <= 11356, in extended precision.
 long double Ln(long double x);
 long double Exp(long double x);

@@ -36,165 +36,175 @@ long double Checked(long double value, bool& mathError) {
   return 0;
 }
 
-// Reduces by a rule of more than one symbol: pops its entries, computes its value into the place
-// of the first popped one and gives that entry the state of the goto table. Rules of one symbol
-// are taken by the loop through the unit-run table; 11 and 13 exist in the numbering only.
-inline void ReduceRule(TMathParser::TokenRec* stack, int& top, int rule, bool& mathError) {
-  TMathParser::TokenRec* end = stack + top;  // end[-1] is the entry on top
-  long double value = 0;
-  int pops = 3;
-  switch (rule) {
-    case 1: value = Checked(end[-3].Value + end[-1].Value, mathError); break;
-    case 2: value = Checked(end[-3].Value - end[-1].Value, mathError); break;
-    case 4: value = Checked(end[-3].Value * end[-1].Value, mathError); break;
-    case 5:
-      if (end[-1].Value == 0) {
-        mathError = true;
-      } else {
-        value = Checked(end[-3].Value / end[-1].Value, mathError);
-      }
-      break;
-    case 7: value = Power(end[-3].Value, end[-1].Value, mathError); break;
-    case 9: value = -end[-1].Value; pops = 2; break;
-    case 14: value = end[-2].Value; break;
-    case 16: {
-      const char* name = end[-4].FuncName;
-      const int function = math_functions::Find(std::string_view(name, strnlen(name, 5)));
-      value = math_functions::Apply(function, end[-2].Value, mathError);
-      pops = 4;
-      break;
-    }
-    default: throw Error("Invalid reduction");
-  }
-  top -= pops - 1;
-  stack[top - 1].Value = value;
-  stack[top - 1].State = math_tables::kGotos[rule][stack[top - 2].State];
-}
-
 }  // namespace
 
 void TMathParser::Parse() {
   using math_tables::Act;
+  using math_tokens::Start;
   using T = TokenTypes;
-  // Working state in locals; written back to the members when Parse ends.
-  int top = 1;  // StackTop
-  Stack[0].State = 0;  // the bottom entry; the stack always has room for it
+  // The stack: entry i has the state states[i + 1] and, for numbers and reduced expressions,
+  // the value values[i]; a function entry keeps its function in functions[i]. states[0] is a
+  // guard below the bottom entry, whose actions never look at it. A number is read straight into
+  // the slot the shift will push it to; values[kStackSize] takes it when the stack is full.
+  uint8_t states[kStackSize + 1];
+  long double values[kStackSize + 1];
+  uint8_t functions[kStackSize];
+  int top = 1;  // entries in use
+  states[0] = 0;
+  states[1] = 0;  // the bottom entry
   std::size_t pos = 0;  // Position - 1
   T token = T::EOL;
   std::size_t length = 0;  // TokenLen
+  int function = 0;        // of the current Func token
   ErrorRange error = 0;
   bool mathError = false;
-  TokenRec* number = &CurrToken;  // where the value of the current Num token is
   const char* s = FInput.data();
   std::size_t n = FInput.size();
 
   // Reads one token from pos.
   const auto read = [&]() __attribute__((always_inline)) {
-    while (pos < n && s[pos] == ' ') ++pos;
-    length = 0;
+    // The formula ends in a NUL (it is a std::string), a Bad character that stops every scan;
+    // at the end of the text it means EOL. Past the end (the handler shortened the formula)
+    // nothing is read.
     if (pos >= n) {
       token = T::EOL;
+      length = 0;
       return;
     }
-    const unsigned char c = static_cast<unsigned char>(s[pos]);
-    switch (c) {
-      case '+': token = T::Plus; break;
-      case '-': token = T::Minus; break;
-      case '*': token = T::Times; break;
-      case '/': token = T::Divide; break;
-      case '^': token = T::Expo; break;
-      case '(': token = T::OParen; break;
-      case ')': token = T::CParen; break;
-      case '!': token = T::ERR; return;  // length 0
-      default: {
-        number = top < kStackSize ? &Stack[top] : &CurrToken;
-        std::size_t end = pos;
-        if (math_tokens::IsDigit(c) || c == '.') {
-          switch (math_tokens::ReadNumber(s, n, pos, end, number->Value)) {
-            case math_tokens::NumberKind::Point: token = T::Bad; return;
-            case math_tokens::NumberKind::Unconvertible: mathError = true; break;
-            case math_tokens::NumberKind::Number: break;
-          }
-          token = T::Num;
-        } else if (math_tokens::IsLetter(c)) {
-          StackTop = top;
-          FPosition = pos + 1;
-          token = ReadWord(pos, end, *number);
+    Start start;
+    while ((start = math_tokens::kStarts[static_cast<unsigned char>(s[pos])]) == Start::Blank) ++pos;
+    if (start <= Start::CParen) {
+      token = static_cast<T>(start);
+      length = 1;
+      ++pos;
+      return;
+    }
+    std::size_t end = pos;
+    switch (start) {
+      case Start::Word: {
+        function = math_tokens::ReadWord(s, pos, end);
+        if (function >= 0) {
+          token = T::Func;
+          break;
+        }
+        // An identifier, resolved through OnGetVar; an unknown one is Bad of length 0 with
+        // Position past it.
+        token = T::Bad;
+        if (FOnGetVar) {
+          long double& value = values[top];
+          std::memset(&value, 0, sizeof value);  // 0 unless the handler sets it; no x87 store
+          bool found = false;
+          FPosition = end + 1;
+          FOnGetVar(*this, std::string_view(s + pos, end - pos), value, found);
           s = FInput.data();  // the handler may have changed the formula
           n = FInput.size();
-          if (token == T::Bad) {  // unknown name: length 0, Position past it
-            pos = end;
-            return;
-          }
-        } else {
-          token = T::Bad;  // Position stays on the character
+          if (found) token = T::Num;
+        }
+        if (token == T::Bad) {
+          length = 0;
+          pos = end;
           return;
         }
-        length = end - pos;
-        pos = end;
-        return;
+        break;
       }
+      case Start::Number:
+        switch (math_tokens::ReadNumber(s, n, pos, end, values[top])) {
+          case math_tokens::NumberKind::Point:  // a "." alone: Bad of length 0
+            token = T::Bad;
+            length = 0;
+            return;
+          case math_tokens::NumberKind::Unconvertible: mathError = true; break;
+          case math_tokens::NumberKind::Number: break;
+        }
+        token = T::Num;
+        break;
+      case Start::Err: token = T::ERR; length = 0; return;
+      default:
+        token = pos >= n ? T::EOL : T::Bad;  // a Bad character: Position stays on it
+        length = 0;
+        return;
     }
-    length = 1;
-    ++pos;
+    length = end - pos;
+    pos = end;
   };
 
   read();
   for (;;) {
-    TokenRec& entry = Stack[top - 1];
-    const int kind = static_cast<int>(token);
-    math_tables::Action action = math_tables::kActions[entry.State][kind];
-    if (action.act == Act::Reduce && math_tables::IsUnitRule(action.arg)) {
-      entry.State = math_tables::kUnitRuns[Stack[top - 2].State][entry.State][kind];
-      action = math_tables::kActions[entry.State][kind];
-    }
-    if (action.act == Act::Shift) {
-      CurrToken.State = action.arg;
-      if (top == kStackSize) {
-        error = kErrStackFull;  // the next token is read all the same
-      } else {
-        TokenRec& pushed = Stack[top++];
-        pushed.State = action.arg;
-        if (token == T::Num) {
-          if (number != &pushed) pushed.Value = number->Value;
-        } else if (token == T::Func) {
-          std::memcpy(pushed.FuncName, CurrToken.FuncName, sizeof pushed.FuncName);
+    const math_tables::Step step = math_tables::kSteps[states[top - 1]][states[top]][static_cast<int>(token)];
+    const int arg = step.code >> math_tables::kCodeShift;
+    switch (static_cast<Act>(step.code & math_tables::kActMask)) {
+      case Act::Shift:
+        states[top] = step.top;
+        if (top == kStackSize) {
+          error = kErrStackFull;  // the next token is read all the same
+          read();
+          goto done;
         }
+        // A Num or Func token is only ever shifted right after it is read, without a reduction
+        // in between, so its value is already in values[top].
+        if (token == T::Func) functions[top] = static_cast<uint8_t>(function);
+        states[++top] = static_cast<uint8_t>(arg);
+        read();
+        break;
+      case Act::Reduce: {
+        // The rules of more than one symbol; the unit rules are taken by the steps. The value
+        // goes into the place of the first popped entry, which gets the state of the goto table.
+        long double* v = values + top;  // v[-1] is the value of the entry on top
+        long double value;
+        switch (arg) {
+          case 1: value = Checked(v[-3] + v[-1], mathError); top -= 2; break;
+          case 2: value = Checked(v[-3] - v[-1], mathError); top -= 2; break;
+          case 4: value = Checked(v[-3] * v[-1], mathError); top -= 2; break;
+          case 5:
+            if (v[-1] == 0) {
+              mathError = true;
+              value = 0;
+            } else {
+              value = Checked(v[-3] / v[-1], mathError);
+            }
+            top -= 2;
+            break;
+          case 7: value = Power(v[-3], v[-1], mathError); top -= 2; break;
+          case 9: value = -v[-1]; top -= 1; break;
+          case 14: value = v[-2]; top -= 2; break;
+          case 16:
+            value = math_functions::Apply(functions[top - 4], v[-2], mathError);
+            top -= 3;
+            break;
+          default: throw Error("Invalid reduction");
+        }
+        values[top - 1] = value;
+        states[top] = math_tables::kGotos[arg][states[top - 1]];
+        break;
       }
-      read();
-      if (error != 0) break;
-    } else if (action.act == Act::Reduce) {
-      ReduceRule(Stack, top, action.arg, mathError);
-    } else if (action.act == Act::Accept) {
-      break;
-    } else if (action.act == Act::Error) {
-      error = action.arg;
-      pos -= length;
-      break;
-    } else if (action.act == Act::Stop) {
-      mathError = true;
-      break;
-    } else {
-      StackTop = top;
-      FPosition = pos + 1;
-      throw Error("Bad token state");
+      case Act::Accept: goto done;
+      case Act::Error:
+        error = static_cast<ErrorRange>(arg);
+        pos -= length;
+        goto done;
+      case Act::Stop:
+        mathError = true;
+        goto done;
+      default:
+        FPosition = pos + 1;
+        throw Error("Bad token state");
     }
   }
 
-  StackTop = top;
+done:
   FPosition = pos + 1;
   TokenType = token;
   TokenLen = length;
   FTokenError = error;
   if (error != 0 && FOnParseError) FOnParseError(*this, error);
-  if (!mathError && error == 0) Checked(Stack[top - 1].Value, mathError);
+  if (!mathError && error == 0) Checked(values[top - 1], mathError);
   MathError = mathError;
   if (mathError || error != 0) {
     FParseError = true;
     FParseValue = 0;
   } else {
     FParseError = false;
-    FParseValue = Stack[top - 1].Value;
+    FParseValue = values[top - 1];
   }
 }
 

@@ -37,15 +37,6 @@ class TMathParser {
 
   static constexpr int kStackSize = 15;
 
-  // One parser stack entry: the parser state and either a value or a function name.
-  struct TokenRec {
-    int State = 0;
-    union {
-      long double Value = 0;
-      char FuncName[6];  // at most 5 characters, upper case, zero padded
-    };
-  };
-
   // Resolves an identifier, passed as written. Sets Found (false on entry) and Value when it
   // knows the name. May throw; the exception leaves Parse unchanged.
   using TGetVarEvent =
@@ -77,21 +68,15 @@ class TMathParser {
   std::size_t Position() const { return FPosition; }
 
  private:
-  // Reads the word at `start`: a function (its name into CurrToken), or an identifier resolved
-  // through OnGetVar into slot.Value (Num, or Bad when unknown). Sets `end` past the word.
-  TokenTypes ReadWord(std::size_t start, std::size_t& end, TokenRec& slot);
-
   std::string FInput;
   TGetVarEvent FOnGetVar;
   TParseErrorEvent FOnParseError;
 
-  // The token just read. Parse keeps its working state in local variables while it runs and
-  // writes the value of a number straight into the stack entry a shift will push it to
-  // (CurrToken when the stack is full), so that an extended value is stored only once.
-  TokenRec CurrToken;
+  // The parser stack (15 entries, each a state and either a value or a function) and the token
+  // being read live in Parse's own frame while it runs, as arrays of states, of 16-byte value
+  // slots and of function numbers, so a push writes a byte and at most one value. What stays
+  // here is the outcome of the last Parse.
   bool MathError = false;
-  TokenRec Stack[kStackSize];
-  int StackTop = 0;
   ErrorRange FTokenError = 0;
   std::size_t TokenLen = 0;
   TokenTypes TokenType = TokenTypes::EOL;

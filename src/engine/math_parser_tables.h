@@ -135,10 +135,22 @@ constexpr GotoTable kGotos = MakeGotos();
 
 // A run of unit reductions with the same token neither reads, pops nor changes a value, and the
 // entry below stays the same: the state it ends in depends only on the state below, the state
-// on top and the token. This table holds that end state, so the loop takes the whole run at once.
-using UnitRunTable = std::array<std::array<std::array<uint8_t, kTokenKinds>, kStates>, kStates>;
-constexpr UnitRunTable MakeUnitRuns() {
-  UnitRunTable table{};
+// on top and the token. A step is what the loop does with the top two states and the token: the
+// state the top entry ends in after such a run, and the action of that state.
+struct Step {
+  uint8_t code;  // Act in the low 3 bits, its argument above them
+  uint8_t top;   // the state of the top entry after the run of unit reductions
+};
+constexpr int kCodeShift = 3;
+constexpr uint8_t Code(Action a) { return static_cast<uint8_t>(static_cast<int>(a.act) | a.arg << kCodeShift); }
+constexpr uint8_t kActMask = (1 << kCodeShift) - 1;
+
+// Indexed [below][top][token]; the inner sizes are powers of two so the index is two shifts.
+constexpr int kStateSlots = 32;
+constexpr int kTokenSlots = 16;
+using StepTable = std::array<std::array<std::array<Step, kTokenSlots>, kStateSlots>, kStates>;
+constexpr StepTable MakeSteps() {
+  StepTable table{};
   for (int below = 0; below < kStates; ++below) {
     for (int top = 0; top < kStates; ++top) {
       for (int t = 0; t < kTokenKinds; ++t) {
@@ -148,12 +160,15 @@ constexpr UnitRunTable MakeUnitRuns() {
           if (a.act != Act::Reduce || !IsUnitRule(a.arg)) break;
           state = kGotos[a.arg][below];
         }
-        table[below][top][t] = static_cast<uint8_t>(state);
+        table[below][top][t] = Step{Code(kActions[state][t]), static_cast<uint8_t>(state)};
       }
     }
   }
   return table;
 }
-constexpr UnitRunTable kUnitRuns = MakeUnitRuns();
+constexpr StepTable kSteps = MakeSteps();
+
+// Every argument fits above the action bits.
+static_assert(kStates <= (256 >> kCodeShift) && kRules <= (256 >> kCodeShift));
 
 }  // namespace quorix::math_tables

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <array>
 #include <cstdint>
+
+#include "engine/math_functions.h"
+#include "engine/math_parser.h"
 
 namespace quorix::math_tokens {
 
@@ -13,8 +17,71 @@ constexpr int kMaxExponentDigits = 4;
 constexpr int kMaxExactDigits = 19;  // every integer of 19 digits fits the 64-bit significand
 
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool IsWordChar(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+
+// What the first character of a token starts. The single-character tokens have the values of
+// their TokenTypes.
+enum class Start : uint8_t { Plus, Minus, Times, Divide, Expo, OParen, CParen, Number, Word, Err, Bad, Blank };
+static_assert(static_cast<int>(Start::CParen) == static_cast<int>(TMathParser::TokenTypes::CParen));
+
+constexpr std::array<Start, 256> MakeStarts() {
+  std::array<Start, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    Start start = Start::Bad;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) start = Start::Word;
+    if ((c >= '0' && c <= '9') || c == '.') start = Start::Number;
+    switch (c) {
+      case '+': start = Start::Plus; break;
+      case '-': start = Start::Minus; break;
+      case '*': start = Start::Times; break;
+      case '/': start = Start::Divide; break;
+      case '^': start = Start::Expo; break;
+      case '(': start = Start::OParen; break;
+      case ')': start = Start::CParen; break;
+      case '!': start = Start::Err; break;
+      case ' ': start = Start::Blank; break;
+      default: break;
+    }
+    table[c] = start;
+  }
+  return table;
+}
+constexpr std::array<Start, 256> kStarts = MakeStarts();
+
+// Characters of words: kName for letters, digits and "_" (function names are runs of these),
+// kDot for "." (which identifiers may contain as well).
+constexpr uint8_t kName = 1;
+constexpr uint8_t kDot = 2;
+constexpr std::array<uint8_t, 256> MakeWordChars() {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') table[c] = kName;
+    if (c == '.') table[c] = kDot;
+  }
+  return table;
+}
+constexpr std::array<uint8_t, 256> kWordChars = MakeWordChars();
+
+// Reads the word at `start` (a letter) of the text `s`, which ends in a NUL (as a std::string
+// does): no word character is one, so the scans need no bound. The longest run of letters,
+// digits and "_" that is a function name gives its index, `end` past it. Otherwise -1 and `end`
+// past the identifier: the longest run of letters, digits, "_" and ".".
+inline int ReadWord(const char* s, std::size_t start, std::size_t& end) {
+  std::size_t p = start;
+  while (kWordChars[static_cast<unsigned char>(s[p])] == kName) ++p;
+  int function = -1;
+  if (p - start <= math_functions::kMaxNameLength) {
+    // The run in upper case, packed as the function table packs names. Clearing bit 5 makes a
+    // letter upper case; digits and "_" become bytes that no name contains.
+    uint64_t key = 0;
+    for (std::size_t i = start; i < p; ++i) key = key << 8 | (static_cast<unsigned char>(s[i]) & 0xDF);
+    function = math_functions::Find(key, p - start);
+  }
+  if (function < 0) {
+    while (kWordChars[static_cast<unsigned char>(s[p])] != 0) ++p;
+  }
+  end = p;
+  return function;
+}
 
 // Converts the decimal text of a number under the "C" locale, so the decimal separator is "."
 // whatever the user's locale. False when the text is no number or out of the extended range.
