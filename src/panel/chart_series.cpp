@@ -123,6 +123,7 @@ QAbstractSeries* Xy(QChart& chart, const ComparaGrafica& g) {
     // Every point in its own colour: each point owns the band from half-way to its left
     // neighbour to half-way to its right one, over the width of the area.
     auto* area = new QAreaSeries(static_cast<QLineSeries*>(xy));
+    xy->setParent(area);  // the area does not own its boundary line
     QLinearGradient fill(0, 0, 1, 0);
     fill.setCoordinateMode(QGradient::ObjectBoundingMode);
     const size_t n = puntos.size();

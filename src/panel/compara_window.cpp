@@ -236,9 +236,12 @@ void TFrmCompara::Image2MouseDown(const QPoint& pos, const QPoint& globalPos) {
 }
 
 bool TFrmCompara::eventFilter(QObject* watched, QEvent* event) {
-  if (std::find(titulo_.begin(), titulo_.end(), watched) != titulo_.end()) {
-    const auto* me = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+  const QEvent::Type type = event->type();
+  const bool raton = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                     type == QEvent::MouseButtonRelease;
+  if (raton && std::find(titulo_.begin(), titulo_.end(), watched) != titulo_.end()) {
+    const auto* me = static_cast<QMouseEvent*>(event);  // only mouse events reach here
+    switch (type) {
       case QEvent::MouseButtonPress:
         if (me->button() == Qt::LeftButton) {
           Image2MouseDown(static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint()),
