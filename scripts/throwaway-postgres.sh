@@ -16,6 +16,8 @@ pg_start() {
   local bin; bin=$(_pg_bin)
   if [ ! -x "$bin/initdb" ]; then
     echo "PostgreSQL server binaries not found; PostgreSQL tests will be skipped" >&2
+    # In CI the PostgreSQL suite must run, not quietly skip.
+    [ -n "${CI:-}" ] && return 1
     return 0
   fi
   PG_TMP=$(mktemp -d /tmp/quorix-pg.XXXXXX)
