@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <list>
+#include <unordered_map>
 
 #include "platform/error.h"
 #include "server/database.h"
@@ -118,33 +120,97 @@ void Bind(sqlite3_stmt* st, int i, const Variant& v) {
   }
 }
 
+// A prepared statement of the connection's cache, in use for one request: on every way out its
+// run is reset and its parameters cleared, so that it holds no lock and no value.
 class Statement {
  public:
-  Statement(sqlite3* db, const std::string& sql) : sql_(sql) {
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail) != SQLITE_OK) {
-      const std::string msg = sqlite3_errmsg(db);
-      sqlite3_finalize(st_);
-      throw DatabaseError(msg, sql);
-    }
-    if (st_ == nullptr) throw DatabaseError("La sentencia está vacía", sql);
-    for (; tail && *tail; ++tail) {
-      if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
-        throw DatabaseError("Solo se permite una sentencia por petición", sql);
-    }
+  explicit Statement(sqlite3_stmt* st) : st_(st) {}
+  ~Statement() {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
   }
-  ~Statement() { sqlite3_finalize(st_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   sqlite3_stmt* get() const { return st_; }
 
  private:
-  sqlite3_stmt* st_ = nullptr;
-  std::string sql_;
+  sqlite3_stmt* st_;
 };
 
-bool StartsWith(const char* text, const char* prefix) {
-  return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+// Prepared statements of one connection, kept by their text and by the rules they were
+// prepared under (the authorizer judges a statement while it is prepared, so a statement
+// prepared for the server is never handed to a client request, nor the other way round).
+// The least recently used statement is finalized when the cache is full.
+class StatementCache {
+ public:
+  static constexpr size_t kCapacity = 256;
+
+  ~StatementCache() { Clear(); }
+
+  // The statement for `sql` under the client or server rules, prepared on first use. Throws
+  // DatabaseError for a statement that does not compile, is empty or is followed by another.
+  sqlite3_stmt* Get(sqlite3* db, const std::string& sql, bool client) {
+    std::string key;
+    key.reserve(sql.size() + 1);
+    key += client ? 'C' : 'S';
+    key += sql;
+    const auto it = index_.find(key);
+    if (it != index_.end()) {
+      order_.splice(order_.begin(), order_, it->second);
+      return it->second->st;
+    }
+    sqlite3_stmt* st = Prepare(db, sql);
+    if (index_.size() >= kCapacity) {
+      sqlite3_finalize(order_.back().st);
+      index_.erase(order_.back().key);
+      order_.pop_back();
+    }
+    order_.push_front({key, st});
+    index_.emplace(std::move(key), order_.begin());
+    return st;
+  }
+
+  void Clear() {
+    for (const Entry& e : order_) sqlite3_finalize(e.st);
+    order_.clear();
+    index_.clear();
+  }
+
+ private:
+  struct Entry {
+    std::string key;
+    sqlite3_stmt* st;
+  };
+
+  static sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK) {
+      const std::string msg = sqlite3_errmsg(db);
+      sqlite3_finalize(st);
+      throw DatabaseError(msg, sql);
+    }
+    if (st == nullptr) throw DatabaseError("La sentencia está vacía", sql);
+    for (; tail && *tail; ++tail) {
+      if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+        sqlite3_finalize(st);
+        throw DatabaseError("Solo se permite una sentencia por petición", sql);
+      }
+    }
+    return st;
+  }
+
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
+// True when the innermost view or trigger of an access is the snapshot view or one of its
+// triggers. SQLite names a view as the statement wrote it, so the names compare without case.
+bool IsSnapshotPath(const char* inner) {
+  if (!inner) return false;
+  for (const char* name : {"IG_HISTT", "IG_HISTT_INS", "IG_HISTT_UPD", "IG_HISTT_DEL"})
+    if (sqltext::EqualsNoCase(inner, name)) return true;
+  return false;
 }
 
 class SqliteDatabase final : public Database {
@@ -165,14 +231,17 @@ class SqliteDatabase final : public Database {
                                &SessionFunction, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(db_, &Authorize, this);
   }
-  ~SqliteDatabase() override { sqlite3_close_v2(db_); }
+  ~SqliteDatabase() override {
+    statements_.Clear();
+    sqlite3_close_v2(db_);
+  }
 
   const Dialect& GetDialect() const override { return dialect_; }
   std::string DatabaseName() const override { return path_; }
   std::string HostName() const override { return "localhost"; }
 
   QueryResult Query(const std::string& sql, const std::vector<Variant>& params) override {
-    Statement st(db_, sql);
+    Statement st(statements_.Get(db_, sql, clientMode_));
     if (clientMode_ && !sqlite3_stmt_readonly(st.get()))
       throw DatabaseError("Solo se permiten consultas que no modifican datos", sql);
     BindAll(st, params, sql);
@@ -213,7 +282,7 @@ class SqliteDatabase final : public Database {
   }
 
   int64_t Execute(const std::string& sql, const std::vector<Variant>& params) override {
-    Statement st(db_, sql);
+    Statement st(statements_.Get(db_, sql, clientMode_));
     BindAll(st, params, sql);
     const int64_t before = sqlite3_total_changes64(db_);
     int rc;
@@ -255,12 +324,14 @@ class SqliteDatabase final : public Database {
     for (size_t i = 0; i < params.size(); ++i) Bind(st.get(), static_cast<int>(i + 1), params[i]);
   }
 
-  // Statements of the server itself, run outside the client rules.
+  // Statements of the server itself (transactions and savepoints), run outside the client rules.
   void Internal(const std::string& sql) {
     const bool saved = clientMode_;
     clientMode_ = false;
     try {
-      ExecuteScript(sql);
+      Statement st(statements_.Get(db_, sql, false));
+      const int rc = sqlite3_step(st.get());
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw DatabaseError(sqlite3_errmsg(db_), sql);
     } catch (...) {
       clientMode_ = saved;
       throw;
@@ -287,7 +358,7 @@ class SqliteDatabase final : public Database {
       case SQLITE_UPDATE:
       case SQLITE_DELETE:
         // The snapshot rows are reached only through the view IG_HISTT and its triggers.
-        if (a && IsServerTable(a) && !StartsWith(inner, "IG_HISTT")) return SQLITE_DENY;
+        if (a && IsServerTable(a) && !IsSnapshotPath(inner)) return SQLITE_DENY;
         if (a && action != SQLITE_READ && IsClientReadOnlyTable(a)) return SQLITE_DENY;
         if (a && (sqltext::EqualsNoCase(a, "sqlite_master") || sqltext::EqualsNoCase(a, "sqlite_schema")) &&
             action != SQLITE_READ)
@@ -308,6 +379,7 @@ class SqliteDatabase final : public Database {
   }
 
   sqlite3* db_ = nullptr;
+  StatementCache statements_;
   std::string path_;
   Dialect dialect_{Dialect::Kind::Sqlite};
   bool clientMode_ = false;
