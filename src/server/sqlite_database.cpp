@@ -2,12 +2,11 @@
 // and the session function of the snapshot view.
 #include <sqlite3.h>
 
-#include <cstring>
-#include <list>
-#include <unordered_map>
+#include <cctype>
 
 #include "platform/error.h"
 #include "server/database.h"
+#include "server/lru_cache.h"
 #include "server/schema.h"
 #include "server/sql_text.h"
 #include "server/sqlite_database.h"
@@ -140,12 +139,10 @@ class Statement {
 // Prepared statements of one connection, kept by their text and by the rules they were
 // prepared under (the authorizer judges a statement while it is prepared, so a statement
 // prepared for the server is never handed to a client request, nor the other way round).
-// The least recently used statement is finalized when the cache is full.
 class StatementCache {
  public:
-  static constexpr size_t kCapacity = 256;
-
-  ~StatementCache() { Clear(); }
+  // Enough for the distinct statements of a large online run (every base SQL of a company).
+  static constexpr size_t kCapacity = 1024;
 
   // The statement for `sql` under the client or server rules, prepared on first use. Throws
   // DatabaseError for a statement that does not compile, is empty or is followed by another.
@@ -154,34 +151,13 @@ class StatementCache {
     key.reserve(sql.size() + 1);
     key += client ? 'C' : 'S';
     key += sql;
-    const auto it = index_.find(key);
-    if (it != index_.end()) {
-      order_.splice(order_.begin(), order_, it->second);
-      return it->second->st;
-    }
-    sqlite3_stmt* st = Prepare(db, sql);
-    if (index_.size() >= kCapacity) {
-      sqlite3_finalize(order_.back().st);
-      index_.erase(order_.back().key);
-      order_.pop_back();
-    }
-    order_.push_front({key, st});
-    index_.emplace(std::move(key), order_.begin());
-    return st;
+    if (sqlite3_stmt** st = cache_.Find(key)) return *st;
+    return cache_.Insert(std::move(key), Prepare(db, sql));
   }
 
-  void Clear() {
-    for (const Entry& e : order_) sqlite3_finalize(e.st);
-    order_.clear();
-    index_.clear();
-  }
+  void Clear() { cache_.Clear(); }
 
  private:
-  struct Entry {
-    std::string key;
-    sqlite3_stmt* st;
-  };
-
   static sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
@@ -200,8 +176,7 @@ class StatementCache {
     return st;
   }
 
-  std::list<Entry> order_;  // most recently used first
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  LruCache<sqlite3_stmt*> cache_{kCapacity, [](sqlite3_stmt*& st) { sqlite3_finalize(st); }};
 };
 
 // True when the innermost view or trigger of an access is the snapshot view or one of its

@@ -56,7 +56,7 @@ TEST_F(SqliteDatabaseTest, ReusedStatementsBindFreshValuesAndSurviveEviction) {
   EXPECT_EQ(db_->Query(sql, {Variant(1)}).rows.size(), 1u);
   EXPECT_TRUE(db_->Query(sql, {Variant(2)}).rows.empty());
   EXPECT_THROW(db_->Query(sql, {}), DatabaseError);  // a missing value is not the last one
-  for (int i = 0; i < 600; ++i)
+  for (int i = 0; i < 1100; ++i)
     EXPECT_EQ(db_->Query("SELECT " + std::to_string(i)).rows[0][0].AsInteger(), i);
   EXPECT_EQ(db_->Query(sql, {Variant(1)}).rows[0][0].AsString(), "Uno");
   // A statement refused before it runs holds no lock: another connection can still write.
