@@ -66,5 +66,21 @@ TEST_F(SqliteDatabaseTest, ReusedStatementsBindFreshValuesAndSurviveEviction) {
   EXPECT_EQ(other->Execute("DELETE FROM GN_EMPRE WHERE COD_EMPR = 2"), 1);
 }
 
+// The panel lists its permitted items with a join on trimmed codes; the planner must reach each
+// item's permissions through the index, whatever the table holds, instead of pairing every row.
+TEST_F(SqliteDatabaseTest, PermittedItemsAreJoinedThroughTheTrimmedCodeIndex) {
+  const std::string join =
+      "FROM IG_VARIA A, IG_PINDM B WHERE A.COD_EMPR = B.COD_EMPR "
+      "AND RTRIM(A.COD_VARI) = RTRIM(B.COD_VAIN) AND upper(B.COD_USUA) = upper('ANA') "
+      "AND upper(B.TIP_PERM) = upper('V') AND A.COD_EMPR = 1 AND upper(A.VAR_MENU) = upper('S')";
+  std::string plan;
+  for (const auto& row : db_->Query("EXPLAIN QUERY PLAN SELECT A.COD_VARI " + join).rows)
+    plan += row.back().AsString() + "\n";
+  EXPECT_NE(plan.find("IX_IG_PINDM_VAIN"), std::string::npos) << plan;
+  db_->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, VAR_MENU) VALUES (1, 'VENTAS', 'S')");
+  db_->Execute("INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES (1, 'VENTAS ', 'ana', 'V')");
+  EXPECT_EQ(db_->Query("SELECT A.COD_VARI " + join).rows.size(), 1u);
+}
+
 }  // namespace
 }  // namespace quorix
