@@ -144,17 +144,29 @@ class StatementCache {
   // Enough for the distinct statements of a large online run (every base SQL of a company).
   static constexpr size_t kCapacity = 1024;
 
-  // The statement for `sql` under the client or server rules, prepared on first use. Throws
-  // DatabaseError for a statement that does not compile, is empty or is followed by another.
-  sqlite3_stmt* Get(sqlite3* db, const std::string& sql, bool client) {
+  // A prepared statement with what its first query learnt of its columns.
+  struct Prepared {
+    sqlite3_stmt* st = nullptr;
+    bool described = false;
+    std::vector<FieldDef> fields;        // as declared; expression columns still Unknown
+    std::vector<ColumnOrigin> origins;
+  };
+
+  // The statement for `sql` under the client or server rules, prepared on first use. The
+  // reference is valid until the next call. Throws DatabaseError for a statement that does not
+  // compile, is empty or is followed by another.
+  Prepared& Get(sqlite3* db, const std::string& sql, bool client) {
     std::string key;
     key.reserve(sql.size() + 1);
     key += client ? 'C' : 'S';
     key += sql;
-    if (sqlite3_stmt** st = cache_.Find(key)) return *st;
-    return cache_.Insert(std::move(key), Prepare(db, sql));
+    if (Prepared* p = cache_.Find(key)) return *p;
+    Prepared p;
+    p.st = Prepare(db, sql);
+    return cache_.Insert(std::move(key), std::move(p));
   }
 
+  // Drops every statement (after the schema may have changed).
   void Clear() { cache_.Clear(); }
 
  private:
@@ -176,7 +188,7 @@ class StatementCache {
     return st;
   }
 
-  LruCache<sqlite3_stmt*> cache_{kCapacity, [](sqlite3_stmt*& st) { sqlite3_finalize(st); }};
+  LruCache<Prepared> cache_{kCapacity, [](Prepared& p) { sqlite3_finalize(p.st); }};
 };
 
 // True when the innermost view or trigger of an access is the snapshot view or one of its
@@ -216,24 +228,18 @@ class SqliteDatabase final : public Database {
   std::string HostName() const override { return "localhost"; }
 
   QueryResult Query(const std::string& sql, const std::vector<Variant>& params) override {
-    Statement st(statements_.Get(db_, sql, clientMode_));
+    StatementCache::Prepared& prepared = statements_.Get(db_, sql, clientMode_);
+    Statement st(prepared.st);
     if (clientMode_ && !sqlite3_stmt_readonly(st.get()))
       throw DatabaseError("Solo se permiten consultas que no modifican datos", sql);
     BindAll(st, params, sql);
-    QueryResult r;
     const int n = sqlite3_column_count(st.get());
+    if (!prepared.described || static_cast<int>(prepared.fields.size()) != n) Describe(prepared);
+    QueryResult r;
+    r.fields = prepared.fields;
+    r.origins = prepared.origins;
     std::vector<bool> typed(n, true);
-    for (int i = 0; i < n; ++i) {
-      const std::string name = sqltext::Upper(sqlite3_column_name(st.get(), i));
-      r.fields.push_back(FieldFromDecl(name, sqlite3_column_decltype(st.get(), i)));
-      typed[i] = r.fields.back().type != FieldType::Unknown;
-      ColumnOrigin origin;
-      if (const char* table = sqlite3_column_table_name(st.get(), i)) {
-        origin.table = sqltext::Upper(table);
-        origin.column = sqltext::Upper(sqlite3_column_origin_name(st.get(), i));
-      }
-      r.origins.push_back(origin);
-    }
+    for (int i = 0; i < n; ++i) typed[i] = r.fields[i].type != FieldType::Unknown;
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
       std::vector<Variant> row;
@@ -257,7 +263,7 @@ class SqliteDatabase final : public Database {
   }
 
   int64_t Execute(const std::string& sql, const std::vector<Variant>& params) override {
-    Statement st(statements_.Get(db_, sql, clientMode_));
+    Statement st(statements_.Get(db_, sql, clientMode_).st);
     BindAll(st, params, sql);
     const int64_t before = sqlite3_total_changes64(db_);
     int rc;
@@ -269,6 +275,8 @@ class SqliteDatabase final : public Database {
   }
 
   void ExecuteScript(const std::string& sql) override {
+    // A script may change the schema: the kept statements and what they know of their columns go.
+    statements_.Clear();
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       const std::string msg = err ? err : sqlite3_errmsg(db_);
@@ -293,6 +301,24 @@ class SqliteDatabase final : public Database {
   void SetSession(int64_t sessionId) override { session_ = sessionId; }
 
  private:
+  // The declared columns of a statement: names, types and the table column each comes from.
+  static void Describe(StatementCache::Prepared& p) {
+    const int n = sqlite3_column_count(p.st);
+    p.fields.clear();
+    p.origins.clear();
+    for (int i = 0; i < n; ++i) {
+      const std::string name = sqltext::Upper(sqlite3_column_name(p.st, i));
+      p.fields.push_back(FieldFromDecl(name, sqlite3_column_decltype(p.st, i)));
+      ColumnOrigin origin;
+      if (const char* table = sqlite3_column_table_name(p.st, i)) {
+        origin.table = sqltext::Upper(table);
+        origin.column = sqltext::Upper(sqlite3_column_origin_name(p.st, i));
+      }
+      p.origins.push_back(origin);
+    }
+    p.described = true;
+  }
+
   void BindAll(Statement& st, const std::vector<Variant>& params, const std::string& sql) {
     if (sqlite3_bind_parameter_count(st.get()) != static_cast<int>(params.size()))
       throw DatabaseError("El número de parámetros no coincide con la sentencia", sql);
@@ -304,7 +330,7 @@ class SqliteDatabase final : public Database {
     const bool saved = clientMode_;
     clientMode_ = false;
     try {
-      Statement st(statements_.Get(db_, sql, false));
+      Statement st(statements_.Get(db_, sql, false).st);
       const int rc = sqlite3_step(st.get());
       if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw DatabaseError(sqlite3_errmsg(db_), sql);
     } catch (...) {
