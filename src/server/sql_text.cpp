@@ -90,9 +90,14 @@ bool ParseDateTime(std::string_view s, TDateTime& out) {
   return true;
 }
 
+namespace {
+// Names and keywords are compared in ASCII; the bytes of other characters stay as they are.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
 std::string Upper(std::string_view text) {
   std::string r(text);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : r) c = AsciiUpper(c);
   return r;
 }
 
@@ -106,8 +111,7 @@ std::string Trim(std::string_view text) {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   }
   return true;
 }
