@@ -203,8 +203,10 @@ bool IsSnapshotPath(const char* inner) {
 class SqliteDatabase final : public Database {
  public:
   explicit SqliteDatabase(const std::string& path) : path_(path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    // One thread at a time uses a connection (the pool leases it whole), so SQLite need not lock
+    // the connection on every call.
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
       const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
       throw DatabaseError("No se pudo abrir la base de datos " + path + ": " + msg);
@@ -213,6 +215,10 @@ class SqliteDatabase final : public Database {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // WAL with synchronous=NORMAL: a commit appends to the log without waiting for the disk, and
+    // the log is synced at checkpoints. The database stays consistent after a crash or power
+    // loss; only the last transactions before a power loss may be lost. The online run commits
+    // one snapshot row at a time, so a sync per commit would cost more than the row itself.
     ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     sqlite3_create_function_v2(db_, "quorix_session", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
                                &SessionFunction, nullptr, nullptr, nullptr);
