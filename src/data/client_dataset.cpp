@@ -155,7 +155,8 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
     for (uint64_t id : ids)
       if (std::find(refused.begin(), refused.end(), id) == refused.end()) changes_.erase(id);
   }
-  RowsChanged();
+  // Sending changes no row; only refusals lead to reverted rows below.
+  Notify(DataEvent::DataSetChange);
 
   for (const UpdateError& e : errors) {
     if (e.recordIndex < 0 || static_cast<size_t>(e.recordIndex) >= ids.size()) continue;

@@ -281,7 +281,8 @@ void TDataSet::SetState(DataSetState state) {
 // ---- rows and the visible view ------------------------------------------------------------
 
 int TDataSet::RowIndexOf(uint64_t id) const {
-  for (size_t i = 0; i < records_.size(); ++i)
+  // From the end: the records asked for most are the ones just appended.
+  for (size_t i = records_.size(); i-- > 0;)
     if (records_[i].id == id) return static_cast<int>(i);
   return -1;
 }
@@ -313,6 +314,22 @@ bool TDataSet::PositionOn(uint64_t id) {
     }
   }
   return false;
+}
+
+void TDataSet::ViewRecordPosted(size_t row, bool inserted) {
+  const int oldCur = cur_;
+  auto at = std::lower_bound(view_.begin(), view_.end(), row);
+  if (inserted) {
+    for (auto it = at; it != view_.end(); ++it) ++*it;
+  } else if (at != view_.end() && *at == row) {
+    at = view_.erase(at);  // judged again below
+  }
+  if (RecordVisible(records_[row])) {
+    const auto placed = view_.insert(at, row);
+    cur_ = static_cast<int>(placed - view_.begin());
+    return;
+  }
+  cur_ = view_.empty() ? -1 : std::clamp(oldCur, 0, static_cast<int>(view_.size()) - 1);
 }
 
 void TDataSet::RebuildView(uint64_t keepId) {
@@ -499,12 +516,12 @@ void TDataSet::Post() {
   Record posted = std::move(buffer_);
   buffer_ = Record{};
   CalculateFields(posted);
-  const uint64_t id = posted.id;
-  if (inserting) records_.insert(records_.begin() + static_cast<long>(insertAt_), std::move(posted));
-  else records_[static_cast<size_t>(row)] = std::move(posted);
+  const size_t at = inserting ? std::min(insertAt_, records_.size()) : static_cast<size_t>(row);
+  if (inserting) records_.insert(records_.begin() + static_cast<long>(at), std::move(posted));
+  else records_[at] = std::move(posted);
   modified_ = false;
   state_ = DataSetState::Browse;
-  RebuildView(id);
+  ViewRecordPosted(at, inserting);
   bof_ = eof_ = false;
   Notify(DataEvent::StateChange);
   Notify(DataEvent::DataSetChange);

@@ -205,6 +205,10 @@ class TDataSet {
   void CalculateFields(Record& record);
   bool RecordVisible(Record& record);
   void RebuildView(uint64_t keepId);
+  // Keeps the visible records in step with one posted record at `row` of the rows (inserted
+  // there, or changed in place) without judging the others again; the record becomes current
+  // when it is visible.
+  void ViewRecordPosted(size_t row, bool inserted);
   void SetState(DataSetState state);
   void BeginInsertAppend(bool append);
   template <typename Move>

@@ -21,21 +21,16 @@ std::string TStringList::Text() const {
 
 void TStringList::SetText(const std::string& text) {
   std::vector<std::string> lines;
-  std::string line;
-  bool any = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    any = true;
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.push_back(line);
-      line.clear();
-      any = false;
-    } else {
-      line += c;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      lines.emplace_back(text, start);
+      break;
     }
+    lines.emplace_back(text, start, end - start);
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
-  if (any) lines.push_back(line);
   Assign(lines);
 }
 

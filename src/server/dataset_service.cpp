@@ -212,7 +212,8 @@ DataPacket OpenDataset(ServerConnection& connection, const std::string& provider
                        const std::vector<ParamValue>& params) {
   Session& session = connection.RequireSession();
   const Provider& provider = RequireProvider(providerName);
-  const ClientStatement statement = ParseClientStatement(Statement(provider, commandText));
+  const auto parsed = connection.Parsed(Statement(provider, commandText));
+  const ClientStatement& statement = *parsed;
   RequireSelect(statement);
   const std::vector<Variant> values = BindParams(statement, [&](const std::string& name, Variant& v) {
     for (const ParamValue& p : params) {
@@ -259,10 +260,10 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   const Provider& provider = RequireProvider(providerName);
   if (!provider.allowsChanges)
     throw Error("El proveedor " + std::string(provider.name) + " no admite cambios");
-  std::optional<ClientStatement> statement;
+  std::shared_ptr<const ClientStatement> statement;
   const std::string text = sqltext::Trim(commandText).empty() ? provider.defaultSql : commandText;
-  if (!sqltext::Trim(text).empty()) statement = ParseClientStatement(text);
-  const TableDef* table = MainTable(provider, statement ? &*statement : nullptr);
+  if (!sqltext::Trim(text).empty()) statement = connection.Parsed(text);
+  const TableDef* table = MainTable(provider, statement.get());
   if (!table) throw Error("No se pudo determinar la tabla principal de los cambios del proveedor " + providerName);
   if (!table->clientWritable) throw Error("La tabla " + table->name + " solo se modifica desde la administración");
   const Sealer sealer(connection.Server().Settings(), *table, delta);

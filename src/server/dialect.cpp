@@ -101,4 +101,19 @@ std::string Dialect::LockSchemaVersion() const {
   return kind_ == Kind::Postgres ? "LOCK TABLE QZ_SCHEMA_VERSION IN EXCLUSIVE MODE" : "";
 }
 
+std::vector<std::string> Dialect::PermissionPlannerHints() const {
+  if (kind_ != Kind::Sqlite) return {};
+  // Fixed figures rather than measured ones, so the plan does not depend on how full the table
+  // was when it was measured: many rows per company, about one per trimmed code.
+  return {
+      "ANALYZE IG_PINDM",
+      "DELETE FROM sqlite_stat1 WHERE tbl = 'IG_PINDM'",
+      "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES "
+      "('IG_PINDM', 'IX_IG_PINDM_VAIN', '1000000 2 1'), "
+      "('IG_PINDM', (SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'IG_PINDM' "
+      "AND name LIKE 'sqlite_autoindex_%'), '1000000 100000 2 1 1')",
+      "ANALYZE sqlite_schema",
+  };
+}
+
 }  // namespace quorix

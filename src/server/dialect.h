@@ -33,6 +33,11 @@ class Dialect {
   // write transactions already exclude each other).
   std::string LockSchemaVersion() const;
 
+  // Statements that tell the query planner what the permission table IG_PINDM looks like
+  // (SQLite only: without statistics its planner would not join the panel's permitted items
+  // through the index on the trimmed code, and the join would compare every pair of rows).
+  std::vector<std::string> PermissionPlannerHints() const;
+
   // The role client statements run as on PostgreSQL.
   static constexpr const char* kClientRole = "quorix_client";
 

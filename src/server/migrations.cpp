@@ -20,11 +20,18 @@ void CreateBaseSchema(Database& db) {
   for (const std::string& sql : dialect.ClientRights(ClientTableNames(true), ClientTableNames(false))) db.ExecuteScript(sql);
 }
 
+// The panel joins its items to their permissions on the trimmed codes.
+void IndexPermissions(Database& db) {
+  db.ExecuteScript("CREATE INDEX IX_IG_PINDM_VAIN ON IG_PINDM (RTRIM(COD_VAIN), COD_EMPR)");
+  for (const std::string& sql : db.GetDialect().PermissionPlannerHints()) db.ExecuteScript(sql);
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> list = {
       {1, "Tablas del panel, generales, de nómina y del servidor", &CreateBaseSchema},
+      {2, "Índice de permisos por código recortado", &IndexPermissions},
   };
   return list;
 }

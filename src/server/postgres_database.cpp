@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "server/database.h"
+#include "server/lru_cache.h"
 #include "server/postgres_database.h"
 #include "server/sql_text.h"
 
@@ -179,7 +180,10 @@ class PostgresDatabase final : public Database {
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     ExecuteScript("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET TimeZone = 'UTC'");
   }
-  ~PostgresDatabase() override { PQfinish(conn_); }
+  ~PostgresDatabase() override {
+    PQfinish(conn_);
+    conn_ = nullptr;  // the session's prepared statements end with it
+  }
 
   const Dialect& GetDialect() const override { return dialect_; }
   std::string DatabaseName() const override { return PQdb(conn_); }
@@ -265,9 +269,9 @@ class PostgresDatabase final : public Database {
       if (params[i].Type() == VarType::DateTime) types[i] = kTimestamp;
       if (params[i].Type() == VarType::Blob) types[i] = kBytea;
     }
-    const std::string numbered = NumberMarkers(sql);
-    PGresult* res = PQexecParams(conn_, numbered.c_str(), static_cast<int>(params.size()), types.data(),
-                                 values.data(), nullptr, nullptr, 0);
+    const std::string& name = PreparedName(sql, types);
+    PGresult* res = PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(),
+                                   nullptr, nullptr, 0);
     try {
       Check(res, sql);
     } catch (...) {
@@ -275,6 +279,21 @@ class PostgresDatabase final : public Database {
       throw;
     }
     return res;
+  }
+
+  // The name of the connection's prepared statement for `sql` with these parameter types under
+  // the current rules (client role or not), prepared on first use. Throws DatabaseError.
+  const std::string& PreparedName(const std::string& sql, const std::vector<Oid>& types) {
+    std::string key(clientMode_ ? "C" : "S");
+    for (Oid t : types) key += std::to_string(t) + ",";
+    key += '|';
+    key += sql;
+    if (const std::string* name = prepared_.Find(key)) return *name;
+    std::string name = "qz_" + std::to_string(++preparedCount_);
+    const std::string numbered = NumberMarkers(sql);
+    Result res(PQprepare(conn_, name.c_str(), numbered.c_str(), static_cast<int>(types.size()), types.data()));
+    Check(res.get(), sql);
+    return prepared_.Insert(std::move(key), std::move(name));
   }
 
   void Check(PGresult* res, const std::string& sql) {
@@ -308,6 +327,12 @@ class PostgresDatabase final : public Database {
   PGconn* conn_ = nullptr;
   Dialect dialect_{Dialect::Kind::Postgres};
   bool clientMode_ = false;
+  // Named prepared statements of this session, by rules, parameter types and text.
+  static constexpr size_t kPreparedCapacity = 1024;
+  uint64_t preparedCount_ = 0;
+  LruCache<std::string> prepared_{kPreparedCapacity, [this](std::string& name) {
+                                     if (conn_) Result res(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+                                   }};
   std::map<std::pair<Oid, int>, ColumnOrigin> columnNames_;
 };
 

@@ -1,5 +1,7 @@
 #include "server/schema.h"
 
+#include <unordered_map>
+
 #include "server/sql_text.h"
 
 namespace quorix {
@@ -195,9 +197,13 @@ const std::vector<TableDef>& Catalog() {
 }
 
 const TableDef* FindTable(std::string_view name) {
-  for (const TableDef& t : Catalog())
-    if (sqltext::EqualsNoCase(t.name, name)) return &t;
-  return nullptr;
+  static const std::unordered_map<std::string, const TableDef*> byName = [] {
+    std::unordered_map<std::string, const TableDef*> m;
+    for (const TableDef& t : Catalog()) m.emplace(sqltext::Upper(t.name), &t);
+    return m;
+  }();
+  const auto it = byName.find(sqltext::Upper(name));
+  return it == byName.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> ClientTableNames(bool writable) {
@@ -213,8 +219,8 @@ bool IsClientReadOnlyTable(std::string_view name) {
 }
 
 bool IsServerTable(std::string_view name) {
-  const std::string upper = sqltext::Upper(name);
-  return upper.rfind("QZ_", 0) == 0 || upper == "IG_HISTT_SES";
+  return (name.size() >= 3 && sqltext::EqualsNoCase(name.substr(0, 3), "QZ_")) ||
+         sqltext::EqualsNoCase(name, "IG_HISTT_SES");
 }
 
 FieldType FieldTypeOf(ColumnKind kind) {

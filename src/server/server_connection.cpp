@@ -52,6 +52,11 @@ void ServerConnection::EndSession() {
   tx.Commit();
 }
 
+std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::string& text) {
+  if (const auto* kept = parsed_.Find(text)) return *kept;
+  return parsed_.Insert(text, std::make_shared<const ClientStatement>(ParseClientStatement(text)));
+}
+
 DataPacket ServerConnection::GetRecords(const std::string& provider, const std::string& commandText,
                                         const std::vector<ParamValue>& params) {
   std::lock_guard lock(mutex_);

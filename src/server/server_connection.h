@@ -3,6 +3,7 @@
 // It implements IAppServer: dataset opens and applies go to the providers, method calls to the
 // server methods by name. Calls on one connection run one at a time.
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "data/app_server.h"
 #include "server/app_server.h"
+#include "server/lru_cache.h"
 #include "server/session.h"
+#include "server/statement_policy.h"
 
 namespace quorix {
 
@@ -36,6 +39,9 @@ class ServerConnection final : public IAppServer {
   // Replaces the session (ending the previous one).
   void StartSession(Session session);
   void EndSession();
+  // The client statement read from `text`, kept for the next request with the same text.
+  // Throws what ParseClientStatement throws.
+  std::shared_ptr<const ClientStatement> Parsed(const std::string& text);
   // Connection kind and server name given by "Set_Appserver" before the login.
   std::string connectionKind;
   std::string serverName;
@@ -43,6 +49,7 @@ class ServerConnection final : public IAppServer {
  private:
   ApplicationServer& server_;
   std::optional<Session> session_;
+  LruCache<std::shared_ptr<const ClientStatement>> parsed_{1024};
   std::mutex mutex_;
 };
 

@@ -9,15 +9,39 @@ namespace quorix::sqltext {
 std::string FormatDateTime(TDateTime value) {
   const DateParts d = DecodeDate(value);
   const TimeParts t = DecodeTime(value);
-  char buf[48];
+  // Written digit by digit: every date parameter of every statement passes through here.
+  char buf[32];
+  size_t n = 0;
+  auto put = [&](int v, int width) {
+    if (v < 0) {
+      buf[n++] = '-';
+      v = -v;
+    }
+    char digits[12];
+    int k = 0;
+    do {
+      digits[k++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v > 0);
+    for (int pad = k; pad < width; ++pad) buf[n++] = '0';
+    while (k > 0) buf[n++] = digits[--k];
+  };
+  put(d.year, 4);
+  buf[n++] = '-';
+  put(d.month, 2);
+  buf[n++] = '-';
+  put(d.day, 2);
+  buf[n++] = ' ';
+  put(t.hour, 2);
+  buf[n++] = ':';
+  put(t.minute, 2);
+  buf[n++] = ':';
+  put(t.second, 2);
   if (t.millisecond != 0) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day,
-                  t.hour, t.minute, t.second, t.millisecond);
-  } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, t.hour,
-                  t.minute, t.second);
+    buf[n++] = '.';
+    put(t.millisecond, 3);
   }
-  return buf;
+  return std::string(buf, n);
 }
 
 namespace {
@@ -66,9 +90,14 @@ bool ParseDateTime(std::string_view s, TDateTime& out) {
   return true;
 }
 
+namespace {
+// Names and keywords are compared in ASCII; the bytes of other characters stay as they are.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
 std::string Upper(std::string_view text) {
   std::string r(text);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : r) c = AsciiUpper(c);
   return r;
 }
 
@@ -82,8 +111,7 @@ std::string Trim(std::string_view text) {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   }
   return true;
 }

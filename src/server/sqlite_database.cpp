@@ -2,10 +2,11 @@
 // and the session function of the snapshot view.
 #include <sqlite3.h>
 
-#include <cstring>
+#include <cctype>
 
 #include "platform/error.h"
 #include "server/database.h"
+#include "server/lru_cache.h"
 #include "server/schema.h"
 #include "server/sql_text.h"
 #include "server/sqlite_database.h"
@@ -118,40 +119,94 @@ void Bind(sqlite3_stmt* st, int i, const Variant& v) {
   }
 }
 
+// A prepared statement of the connection's cache, in use for one request: on every way out its
+// run is reset and its parameters cleared, so that it holds no lock and no value.
 class Statement {
  public:
-  Statement(sqlite3* db, const std::string& sql) : sql_(sql) {
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail) != SQLITE_OK) {
-      const std::string msg = sqlite3_errmsg(db);
-      sqlite3_finalize(st_);
-      throw DatabaseError(msg, sql);
-    }
-    if (st_ == nullptr) throw DatabaseError("La sentencia está vacía", sql);
-    for (; tail && *tail; ++tail) {
-      if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
-        throw DatabaseError("Solo se permite una sentencia por petición", sql);
-    }
+  explicit Statement(sqlite3_stmt* st) : st_(st) {}
+  ~Statement() {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
   }
-  ~Statement() { sqlite3_finalize(st_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   sqlite3_stmt* get() const { return st_; }
 
  private:
-  sqlite3_stmt* st_ = nullptr;
-  std::string sql_;
+  sqlite3_stmt* st_;
 };
 
-bool StartsWith(const char* text, const char* prefix) {
-  return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+// Prepared statements of one connection, kept by their text and by the rules they were
+// prepared under (the authorizer judges a statement while it is prepared, so a statement
+// prepared for the server is never handed to a client request, nor the other way round).
+class StatementCache {
+ public:
+  // Enough for the distinct statements of a large online run (every base SQL of a company).
+  static constexpr size_t kCapacity = 1024;
+
+  // A prepared statement with what its first query learnt of its columns.
+  struct Prepared {
+    sqlite3_stmt* st = nullptr;
+    bool described = false;
+    std::vector<FieldDef> fields;        // as declared; expression columns still Unknown
+    std::vector<ColumnOrigin> origins;
+  };
+
+  // The statement for `sql` under the client or server rules, prepared on first use. The
+  // reference is valid until the next call. Throws DatabaseError for a statement that does not
+  // compile, is empty or is followed by another.
+  Prepared& Get(sqlite3* db, const std::string& sql, bool client) {
+    std::string key;
+    key.reserve(sql.size() + 1);
+    key += client ? 'C' : 'S';
+    key += sql;
+    if (Prepared* p = cache_.Find(key)) return *p;
+    Prepared p;
+    p.st = Prepare(db, sql);
+    return cache_.Insert(std::move(key), std::move(p));
+  }
+
+  // Drops every statement (after the schema may have changed).
+  void Clear() { cache_.Clear(); }
+
+ private:
+  static sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK) {
+      const std::string msg = sqlite3_errmsg(db);
+      sqlite3_finalize(st);
+      throw DatabaseError(msg, sql);
+    }
+    if (st == nullptr) throw DatabaseError("La sentencia está vacía", sql);
+    for (; tail && *tail; ++tail) {
+      if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') {
+        sqlite3_finalize(st);
+        throw DatabaseError("Solo se permite una sentencia por petición", sql);
+      }
+    }
+    return st;
+  }
+
+  LruCache<Prepared> cache_{kCapacity, [](Prepared& p) { sqlite3_finalize(p.st); }};
+};
+
+// True when the innermost view or trigger of an access is the snapshot view or one of its
+// triggers. SQLite names a view as the statement wrote it, so the names compare without case.
+bool IsSnapshotPath(const char* inner) {
+  if (!inner) return false;
+  for (const char* name : {"IG_HISTT", "IG_HISTT_INS", "IG_HISTT_UPD", "IG_HISTT_DEL"})
+    if (sqltext::EqualsNoCase(inner, name)) return true;
+  return false;
 }
 
 class SqliteDatabase final : public Database {
  public:
   explicit SqliteDatabase(const std::string& path) : path_(path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    // One thread at a time uses a connection (the pool leases it whole), so SQLite need not lock
+    // the connection on every call.
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
       const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
       throw DatabaseError("No se pudo abrir la base de datos " + path + ": " + msg);
@@ -160,36 +215,37 @@ class SqliteDatabase final : public Database {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // WAL with synchronous=NORMAL: a commit appends to the log without waiting for the disk, and
+    // the log is synced at checkpoints. The database stays consistent after a crash or power
+    // loss; only the last transactions before a power loss may be lost. The online run commits
+    // one snapshot row at a time, so a sync per commit would cost more than the row itself.
     ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     sqlite3_create_function_v2(db_, "quorix_session", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
                                &SessionFunction, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(db_, &Authorize, this);
   }
-  ~SqliteDatabase() override { sqlite3_close_v2(db_); }
+  ~SqliteDatabase() override {
+    statements_.Clear();
+    sqlite3_close_v2(db_);
+  }
 
   const Dialect& GetDialect() const override { return dialect_; }
   std::string DatabaseName() const override { return path_; }
   std::string HostName() const override { return "localhost"; }
 
   QueryResult Query(const std::string& sql, const std::vector<Variant>& params) override {
-    Statement st(db_, sql);
+    StatementCache::Prepared& prepared = statements_.Get(db_, sql, clientMode_);
+    Statement st(prepared.st);
     if (clientMode_ && !sqlite3_stmt_readonly(st.get()))
       throw DatabaseError("Solo se permiten consultas que no modifican datos", sql);
     BindAll(st, params, sql);
-    QueryResult r;
     const int n = sqlite3_column_count(st.get());
+    if (!prepared.described || static_cast<int>(prepared.fields.size()) != n) Describe(prepared);
+    QueryResult r;
+    r.fields = prepared.fields;
+    r.origins = prepared.origins;
     std::vector<bool> typed(n, true);
-    for (int i = 0; i < n; ++i) {
-      const std::string name = sqltext::Upper(sqlite3_column_name(st.get(), i));
-      r.fields.push_back(FieldFromDecl(name, sqlite3_column_decltype(st.get(), i)));
-      typed[i] = r.fields.back().type != FieldType::Unknown;
-      ColumnOrigin origin;
-      if (const char* table = sqlite3_column_table_name(st.get(), i)) {
-        origin.table = sqltext::Upper(table);
-        origin.column = sqltext::Upper(sqlite3_column_origin_name(st.get(), i));
-      }
-      r.origins.push_back(origin);
-    }
+    for (int i = 0; i < n; ++i) typed[i] = r.fields[i].type != FieldType::Unknown;
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
       std::vector<Variant> row;
@@ -213,7 +269,7 @@ class SqliteDatabase final : public Database {
   }
 
   int64_t Execute(const std::string& sql, const std::vector<Variant>& params) override {
-    Statement st(db_, sql);
+    Statement st(statements_.Get(db_, sql, clientMode_).st);
     BindAll(st, params, sql);
     const int64_t before = sqlite3_total_changes64(db_);
     int rc;
@@ -225,6 +281,8 @@ class SqliteDatabase final : public Database {
   }
 
   void ExecuteScript(const std::string& sql) override {
+    // A script may change the schema: the kept statements and what they know of their columns go.
+    statements_.Clear();
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       const std::string msg = err ? err : sqlite3_errmsg(db_);
@@ -249,18 +307,38 @@ class SqliteDatabase final : public Database {
   void SetSession(int64_t sessionId) override { session_ = sessionId; }
 
  private:
+  // The declared columns of a statement: names, types and the table column each comes from.
+  static void Describe(StatementCache::Prepared& p) {
+    const int n = sqlite3_column_count(p.st);
+    p.fields.clear();
+    p.origins.clear();
+    for (int i = 0; i < n; ++i) {
+      const std::string name = sqltext::Upper(sqlite3_column_name(p.st, i));
+      p.fields.push_back(FieldFromDecl(name, sqlite3_column_decltype(p.st, i)));
+      ColumnOrigin origin;
+      if (const char* table = sqlite3_column_table_name(p.st, i)) {
+        origin.table = sqltext::Upper(table);
+        origin.column = sqltext::Upper(sqlite3_column_origin_name(p.st, i));
+      }
+      p.origins.push_back(origin);
+    }
+    p.described = true;
+  }
+
   void BindAll(Statement& st, const std::vector<Variant>& params, const std::string& sql) {
     if (sqlite3_bind_parameter_count(st.get()) != static_cast<int>(params.size()))
       throw DatabaseError("El número de parámetros no coincide con la sentencia", sql);
     for (size_t i = 0; i < params.size(); ++i) Bind(st.get(), static_cast<int>(i + 1), params[i]);
   }
 
-  // Statements of the server itself, run outside the client rules.
+  // Statements of the server itself (transactions and savepoints), run outside the client rules.
   void Internal(const std::string& sql) {
     const bool saved = clientMode_;
     clientMode_ = false;
     try {
-      ExecuteScript(sql);
+      Statement st(statements_.Get(db_, sql, false).st);
+      const int rc = sqlite3_step(st.get());
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw DatabaseError(sqlite3_errmsg(db_), sql);
     } catch (...) {
       clientMode_ = saved;
       throw;
@@ -287,7 +365,7 @@ class SqliteDatabase final : public Database {
       case SQLITE_UPDATE:
       case SQLITE_DELETE:
         // The snapshot rows are reached only through the view IG_HISTT and its triggers.
-        if (a && IsServerTable(a) && !StartsWith(inner, "IG_HISTT")) return SQLITE_DENY;
+        if (a && IsServerTable(a) && !IsSnapshotPath(inner)) return SQLITE_DENY;
         if (a && action != SQLITE_READ && IsClientReadOnlyTable(a)) return SQLITE_DENY;
         if (a && (sqltext::EqualsNoCase(a, "sqlite_master") || sqltext::EqualsNoCase(a, "sqlite_schema")) &&
             action != SQLITE_READ)
@@ -308,6 +386,7 @@ class SqliteDatabase final : public Database {
   }
 
   sqlite3* db_ = nullptr;
+  StatementCache statements_;
   std::string path_;
   Dialect dialect_{Dialect::Kind::Sqlite};
   bool clientMode_ = false;

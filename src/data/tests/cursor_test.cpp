@@ -187,6 +187,40 @@ TEST_F(CursorTest, FilteredOutRecordsStayInTheData) {
   EXPECT_EQ(ds.RecordCount(), 5);
 }
 
+// A posted record takes its place among the visible ones, or leaves them, without the others
+// being judged again; the cursor stays on it while it is visible.
+TEST_F(CursorTest, PostedRecordsKeepTheirPlaceAmongTheVisibleOnes) {
+  auto post = [&](bool insert, int code, int company) {
+    insert ? ds.Insert() : ds.Edit();
+    ds.FieldByName("COD_EMPL").SetAsInteger(code);
+    ds.FieldByName("COD_EMPR").SetAsInteger(company);
+    ds.Post();
+  };
+  ds.SetFilter("COD_EMPR = 2");
+  ds.SetFiltered(true);
+  ds.Last();
+  post(true, 45, 2);  // before 50
+  EXPECT_EQ(ds.RecNo(), 2);
+  EXPECT_EQ(ds.FieldByName("COD_EMPL").AsInteger(), 45);
+  ds.First();
+  post(true, 25, 1);  // before 30, and hidden
+  EXPECT_EQ(ds.RecordCount(), 3);
+  ds.Last();
+  post(false, 55, 2);  // still visible
+  EXPECT_EQ(ds.RecNo(), 3);
+  ds.SetRecNo(2);
+  post(false, 45, 1);  // hidden now
+  EXPECT_EQ(Codes(), (std::vector<int>{30, 55}));
+  ds.Append();
+  ds.FieldByName("COD_EMPL").SetAsInteger(60);
+  ds.FieldByName("COD_EMPR").SetAsInteger(2);
+  ds.Post();
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_EQ(Codes(), (std::vector<int>{30, 55, 60}));
+  ds.SetFiltered(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{10, 20, 25, 30, 40, 45, 55, 60}));
+}
+
 TEST_F(CursorTest, BookmarksReturnToTheRecord) {
   ds.SetRecNo(4);
   const TBookmark mark = ds.GetBookmark();

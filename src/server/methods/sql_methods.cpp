@@ -31,7 +31,8 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
   Session& s = c.RequireSession();
   return Guarded(args, 2, [&] {
     const Variant& input = args[0];
-    const ClientStatement st = ParseClientStatement(VarToStr(Element(input, 0)));
+    const auto parsed = c.Parsed(VarToStr(Element(input, 0)));
+    const ClientStatement& st = *parsed;
     RequireChange(st);
     for (const std::string& table : st.tables)
       if (table == "GN_USUAR" || table == "GN_UEMPR")
@@ -73,7 +74,8 @@ Variant Procedimientos(ServerConnection& c, std::vector<Variant>& args) {
     const QueryResult def =
         db->Query("SELECT SQL_PROC FROM QZ_PROCE WHERE UPPER(NOM_PROC) = UPPER(?)", {Variant(name)});
     if (def.rows.empty()) throw Error("El procedimiento " + name + " no existe");
-    const ClientStatement st = ParseClientStatement(VarToStr(def.rows[0][0]));
+    const auto parsed = c.Parsed(VarToStr(def.rows[0][0]));
+    const ClientStatement& st = *parsed;
     const TDateTime now = c.Server().Now();
     const std::vector<Variant> values = BindParams(st, [&](const std::string& p, Variant& v) {
       if (p == "CODEMPR") v = Variant(static_cast<int16_t>(s.company));

@@ -52,6 +52,19 @@ TEST_P(QZ_SUITE(DatasetTest), OpensRefuseEverythingButOneReadingStatement) {
   EXPECT_THROW(client->GetRecords("DtsGnEmpre", "", {}), Error);  // missing :PSM_COD_EMPR
 }
 
+// The server reads QZ_PROCE with the very statement a client can write with a ":" marker; the
+// server's kept statement must not let the client's request through.
+TEST_P(QZ_SUITE(DatasetTest), AStatementTheServerRanIsStillRefusedToAClient) {
+  auto client = LoggedIn();
+  std::vector<Variant> args = {VarArrayOf({Variant("NO_EXISTE")}), Variant(), Variant(std::string())};
+  EXPECT_EQ(client->CallMethod("Procedimientos", args).AsInteger(), 1);
+  const std::string sql = "SELECT SQL_PROC FROM QZ_PROCE WHERE UPPER(NOM_PROC) = UPPER(:X)";
+  for (int round = 0; round < 2; ++round)
+    EXPECT_THROW(client->GetRecords("DtsPTemporal", sql, {{"X", FieldType::String, Variant("NO_EXISTE")}}), Error);
+  EXPECT_EQ(client->CallMethod("Procedimientos", args).AsInteger(), 1);
+  EXPECT_NE(VarToStr(args[2]).find("no existe"), std::string::npos) << VarToStr(args[2]);
+}
+
 Delta CompanyDelta() {
   Delta d;
   d.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false},

@@ -59,6 +59,23 @@ TEST_P(QZ_SUITE(SnapshotTest), ADuplicateNumberIsRefusedAndEndingTheSessionRemov
   EXPECT_TRUE(OpenDatabase(target_)->Query("SELECT * FROM IG_HISTT_SES").rows.empty());
 }
 
+TEST_P(QZ_SUITE(SnapshotTest), TheViewIsReachedWhateverCaseTheStatementWritesItIn) {
+  auto client = LoggedIn();
+  AppendRow(*client, 1, "VENTAS", 7);
+  for (const char* sql : {"select val_vari from ig_histt where cod_vari = 'VENTAS'",
+                          "SELECT VAL_VARI FROM Ig_HistT WHERE COD_VARI = 'VENTAS'"}) {
+    const auto rows = Rows(*client, sql);
+    ASSERT_EQ(rows.size(), 1u) << sql;
+    EXPECT_EQ(rows[0][0].AsDouble(), 7) << sql;
+  }
+  std::vector<Variant> args = {VarArrayOf({Variant("delete from ig_histt where cod_vari = 'VENTAS'")}),
+                               Variant(VariantArray(0, -1)), Variant()};
+  ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
+  EXPECT_TRUE(Rows(*client, "SELECT * FROM IG_HISTT").empty());
+  // The table behind the view stays closed in any case.
+  EXPECT_THROW(client->GetRecords("DtsPTemporal", "select * from ig_histt_ses", {}), Error);
+}
+
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(SnapshotTest));
 
 }  // namespace
