@@ -50,25 +50,30 @@ void PanelModel::OrdenarDatos(int16_t pSmDato) {
   if (pSmDato != kMarca) {
     for (TDato& d : datos_) d.Marcado = false;
   }
-  QuickSort(0, static_cast<int>(datos_.size()) - 1, pSmDato, tipoOrden_ == 'A');
+  // The keys are taken once and travel with their rows, so no comparison builds a key.
+  std::vector<Variant> claves;
+  claves.reserve(datos_.size());
+  for (const TDato& d : datos_) claves.push_back(ClaveDe(d, pSmDato));
+  QuickSort(claves, 0, static_cast<int>(datos_.size()) - 1, tipoOrden_ == 'A');
 }
 
-void PanelModel::QuickSort(int low, int high, int16_t clave, bool ascendente) {
+void PanelModel::QuickSort(std::vector<Variant>& claves, int low, int high, bool ascendente) {
   int i = low, j = high;
-  const Variant pivote = ClaveDe(datos_[static_cast<size_t>((low + high) / 2)], clave);
+  const Variant pivote = claves[static_cast<size_t>((low + high) / 2)];
   const int lado = ascendente ? 1 : -1;
   do {
     // The bounds only matter for keys of mixed kinds, whose order need not be transitive.
-    while (i < high && lado * CompareValues(ClaveDe(datos_[i], clave), pivote, false) < 0) ++i;
-    while (j > low && lado * CompareValues(ClaveDe(datos_[j], clave), pivote, false) > 0) --j;
+    while (i < high && lado * CompareValues(claves[i], pivote, false) < 0) ++i;
+    while (j > low && lado * CompareValues(claves[j], pivote, false) > 0) --j;
     if (i <= j) {
       std::swap(datos_[i], datos_[j]);
+      std::swap(claves[i], claves[j]);
       ++i;
       --j;
     }
   } while (i <= j);
-  if (j > low) QuickSort(low, j, clave, ascendente);
-  if (i < high) QuickSort(i, high, clave, ascendente);
+  if (j > low) QuickSort(claves, low, j, ascendente);
+  if (i < high) QuickSort(claves, i, high, ascendente);
 }
 
 FilaGrilla PanelModel::Fila(const TDato& d, const NumberFormat& formato) {

@@ -45,7 +45,7 @@ class PanelModel {
   bool HayMarcados() const;
 
  private:
-  void QuickSort(int low, int high, int16_t clave, bool ascendente);
+  void QuickSort(std::vector<Variant>& claves, int low, int high, bool ascendente);
 
   std::vector<TDato> datos_;
   int16_t orden_ = 0;
