@@ -26,12 +26,18 @@ void IndexPermissions(Database& db) {
   for (const std::string& sql : db.GetDialect().PermissionPlannerHints()) db.ExecuteScript(sql);
 }
 
+// The online panel reads one value per row from the session's snapshot by code and row type.
+void IndexSnapshotCodes(Database& db) {
+  db.ExecuteScript("CREATE INDEX IX_IG_HISTT_SES_COD ON IG_HISTT_SES (SES_HIST, COD_VARI, TIP_VARI)");
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> list = {
       {1, "Tablas del panel, generales, de nómina y del servidor", &CreateBaseSchema},
       {2, "Índice de permisos por código recortado", &IndexPermissions},
+      {3, "Índice de la instantánea por sesión y código", &IndexSnapshotCodes},
   };
   return list;
 }
