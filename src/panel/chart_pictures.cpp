@@ -5,15 +5,11 @@
 #include <QPainterPath>
 
 #include "panel/chart_data.h"
+#include "panel/panel_pictures.h"
 
 namespace quorix {
 namespace {
 
-QImage Blank(int w, int h) {
-  QImage p(w, h, QImage::Format_ARGB32_Premultiplied);
-  p.fill(Qt::transparent);
-  return p;
-}
 
 QColor Palette(size_t i) {
   const ColorGrafica c = ColorDePunto(i);
@@ -168,7 +164,7 @@ QImage ChartKindPicture(int kind) {
 }
 
 QImage ChartChooserGlyph() {
-  QImage pm = Blank(16, 16);
+  QImage pm = BlankPicture(16, 16);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   const double heights[] = {6, 11, 8};

@@ -230,35 +230,18 @@ void TFrmCompara::resizeEvent(QResizeEvent* event) {
 
 void TFrmCompara::Image2MouseDown(const QPoint& pos, const QPoint& globalPos) {
   if (pos.y() > 26) return;
-  origenVentana_ = this->pos();
-  origenCursor_ = globalPos;
-  arrastrando_ = true;
+  arrastre_.Start(globalPos);
 }
 
 bool TFrmCompara::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  const bool raton = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
-                     type == QEvent::MouseButtonRelease;
-  if (raton && std::find(titulo_.begin(), titulo_.end(), watched) != titulo_.end()) {
-    const auto* me = static_cast<QMouseEvent*>(event);  // only mouse events reach here
-    switch (type) {
-      case QEvent::MouseButtonPress:
-        if (me->button() == Qt::LeftButton) {
-          Image2MouseDown(static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint()),
-                          me->globalPosition().toPoint());
+  if (std::find(titulo_.begin(), titulo_.end(), watched) != titulo_.end() &&
+      arrastre_.HandleMouse(event, [this, watched](const QMouseEvent& me) {
+        if (me.button() == Qt::LeftButton) {
+          Image2MouseDown(static_cast<QWidget*>(watched)->mapTo(this, me.position().toPoint()),
+                          me.globalPosition().toPoint());
         }
-        return true;
-      case QEvent::MouseMove:
-        if (arrastrando_ && (me->buttons() & Qt::LeftButton)) {
-          move(origenVentana_ + (me->globalPosition().toPoint() - origenCursor_));
-        }
-        return true;
-      case QEvent::MouseButtonRelease:
-        arrastrando_ = false;
-        return true;
-      default:
-        break;
-    }
+      })) {
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }

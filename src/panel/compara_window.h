@@ -11,6 +11,7 @@
 
 #include "panel/chart_data.h"
 #include "panel/compara_logic.h"
+#include "panel/window_drag.h"
 
 class QChart;
 class QChartView;
@@ -70,8 +71,7 @@ class TFrmCompara : public QDialog {
   QToolButton* speedButton2_ = nullptr;
   QToolButton* speedButton3_ = nullptr;
   std::vector<QWidget*> titulo_;
-  bool arrastrando_ = false;
-  QPoint origenVentana_, origenCursor_;
+  WindowDrag arrastre_{*this};
 };
 
 }  // namespace quorix

@@ -271,32 +271,14 @@ void TFrmZelmi::SGVariaSelectCell(int, int row) {
 
 void TFrmZelmi::Image1MouseDown(const QPoint& pos, const QPoint& globalPos) {
   if (pos.y() > 26) return;
-  origenVentana_ = this->pos();
-  origenCursor_ = globalPos;
-  arrastrando_ = true;
+  arrastre_.Start(globalPos);
 }
 
 bool TFrmZelmi::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == image1_) {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress: {
-        const auto* me = static_cast<QMouseEvent*>(event);
-        Image1MouseDown(me->position().toPoint(), me->globalPosition().toPoint());
-        return true;
-      }
-      case QEvent::MouseMove: {
-        const auto* me = static_cast<QMouseEvent*>(event);
-        if (arrastrando_ && (me->buttons() & Qt::LeftButton)) {
-          move(origenVentana_ + (me->globalPosition().toPoint() - origenCursor_));
-        }
-        return true;
-      }
-      case QEvent::MouseButtonRelease:
-        arrastrando_ = false;
-        return true;
-      default:
-        break;
-    }
+  if (watched == image1_ && arrastre_.HandleMouse(event, [this](const QMouseEvent& me) {
+        Image1MouseDown(me.position().toPoint(), me.globalPosition().toPoint());
+      })) {
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }

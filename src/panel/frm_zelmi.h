@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "panel/panel_controller.h"
+#include "panel/window_drag.h"
 #include "panel/panel_source.h"
 #include "panel/panel_view.h"
 #include "platform/prompt.h"
@@ -119,8 +120,7 @@ class TFrmZelmi : public QDialog, public IPanelView {
   QProgressBar* pbCarga_ = nullptr;
   QWidget* image1_ = nullptr;
   bool mostrado_ = false;
-  bool arrastrando_ = false;
-  QPoint origenVentana_, origenCursor_;
+  WindowDrag arrastre_{*this};
 };
 
 }  // namespace quorix

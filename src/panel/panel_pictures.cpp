@@ -6,13 +6,14 @@
 #include <QRadialGradient>
 
 namespace quorix {
-namespace {
 
-QImage Blank(int w, int h) {
+QImage BlankPicture(int w, int h) {
   QImage p(w, h, QImage::Format_ARGB32_Premultiplied);
   p.fill(Qt::transparent);
   return p;
 }
+
+namespace {
 
 QColor NatureColor(char naturaleza) {
   if (naturaleza == 'P') return PanelColors::Blue();
@@ -35,7 +36,7 @@ void Triangle(QPainter& p, bool up, const QColor& fill) {
 }  // namespace
 
 QImage NaturePicture(char tipo, char naturaleza) {
-  QImage pm = Blank(16, 16);
+  QImage pm = BlankPicture(16, 16);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor c = NatureColor(naturaleza);
@@ -76,7 +77,7 @@ QImage NaturePicture(char tipo, char naturaleza) {
 }
 
 QImage ComparisonPicture(int index) {
-  QImage pm = Blank(16, 16);
+  QImage pm = BlankPicture(16, 16);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   switch (index) {
@@ -101,9 +102,9 @@ QImage StatusPicture(int index) {
     case 1: c = PanelColors::Amber(); break;
     case 2: c = PanelColors::Green(); break;
     case 4: c = PanelColors::Blue(); break;
-    default: return Blank(16, 16);
+    default: return BlankPicture(16, 16);
   }
-  QImage pm = Blank(16, 16);
+  QImage pm = BlankPicture(16, 16);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   QRadialGradient g(QPointF(6, 5.5), 8);
@@ -117,7 +118,7 @@ QImage StatusPicture(int index) {
 }
 
 QImage CheckPicture(bool checked) {
-  QImage pm = Blank(13, 13);
+  QImage pm = BlankPicture(13, 13);
   QPainter p(&pm);
   p.setPen(QColor(28, 81, 128));
   p.setBrush(Qt::white);
@@ -166,7 +167,7 @@ QImage BackgroundPicture() {
 }
 
 QImage DecorationPicture() {
-  QImage pm = Blank(32, 32);
+  QImage pm = BlankPicture(32, 32);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   // Three rising bars and a trend arrow.

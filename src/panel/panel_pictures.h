@@ -21,6 +21,9 @@ struct PanelColors {
 
 // 16 x 16 nature symbol: tipo 'I' an indicator (a pie chart with a pointer), 'V' a variable
 // (a pencil); naturaleza 'P' blue, 'N' red, anything else grey.
+// A transparent picture of the size, to draw on.
+QImage BlankPicture(int w, int h);
+
 QImage NaturePicture(char tipo, char naturaleza);
 // 16 x 16 comparison mark of ImgComp: 0 green up, 1 red down, 2 amber square, 3 empty,
 // 4 green down, 5 red up.
