@@ -39,7 +39,6 @@ long double Checked(long double value, bool& mathError) {
 }  // namespace
 
 void TMathParser::Parse() {
-  using math_tables::Act;
   using math_tokens::Start;
   using T = TokenTypes;
   // The stack: entry i has the state states[i + 1] and, for numbers and reduced expressions,
@@ -51,7 +50,6 @@ void TMathParser::Parse() {
   uint8_t functions[kStackSize];
   int top = 1;  // entries in use
   states[0] = 0;
-  states[1] = 0;  // the bottom entry
   std::size_t pos = 0;  // Position - 1
   T token = T::EOL;
   std::size_t length = 0;  // TokenLen
@@ -128,69 +126,101 @@ void TMathParser::Parse() {
     pos = end;
   };
 
-  read();
-  for (;;) {
-    const math_tables::Step step = math_tables::kSteps[states[top - 1]][states[top]][static_cast<int>(token)];
-    const int arg = step.code >> math_tables::kCodeShift;
-    switch (static_cast<Act>(step.code & math_tables::kActMask)) {
-      case Act::Shift:
-        states[top] = step.top;
-        if (top == kStackSize) {
-          error = kErrStackFull;  // the next token is read all the same
-          read();
-          goto done;
-        }
-        // A Num or Func token is only ever shifted right after it is read, without a reduction
-        // in between, so its value is already in values[top].
-        if (token == T::Func) functions[top] = static_cast<uint8_t>(function);
-        states[++top] = static_cast<uint8_t>(arg);
-        read();
-        break;
-      case Act::Reduce: {
-        // The rules of more than one symbol; the unit rules are taken by the steps. The value
-        // goes into the place of the first popped entry, which gets the state of the goto table.
-        long double* v = values + top;  // v[-1] is the value of the entry on top
-        long double value;
-        switch (arg) {
-          case 1: value = Checked(v[-3] + v[-1], mathError); top -= 2; break;
-          case 2: value = Checked(v[-3] - v[-1], mathError); top -= 2; break;
-          case 4: value = Checked(v[-3] * v[-1], mathError); top -= 2; break;
-          case 5:
-            if (v[-1] == 0) {
-              mathError = true;
-              value = 0;
-            } else {
-              value = Checked(v[-3] / v[-1], mathError);
-            }
-            top -= 2;
-            break;
-          case 7: value = Power(v[-3], v[-1], mathError); top -= 2; break;
-          case 9: value = -v[-1]; top -= 1; break;
-          case 14: value = v[-2]; top -= 2; break;
-          case 16:
-            value = math_functions::Apply(functions[top - 4], v[-2], mathError);
-            top -= 3;
-            break;
-          default: throw Error("Invalid reduction");
-        }
-        values[top - 1] = value;
-        states[top] = math_tables::kGotos[arg][states[top - 1]];
-        break;
-      }
-      case Act::Accept: goto done;
-      case Act::Error:
-        error = static_cast<ErrorRange>(arg);
-        pos -= length;
-        goto done;
-      case Act::Stop:
-        mathError = true;
-        goto done;
-      default:
-        FPosition = pos + 1;
-        throw Error("Bad token state");
-    }
+  // Every action has its own label and ends in its own jump to the next one, so each jump
+  // learns the actions that follow its own. A step is looked up from the two top states as the
+  // action just taken leaves them, held in registers: a shift knows the state it pushes, a
+  // reduction takes the step of its goto state from its own table.
+  using math_tables::kSteps;
+  using math_tables::kReduceSteps;
+  static void* const kLabels[math_tables::kLabelCount] = {
+      &&shift5,  &&shift9,  &&shift10, &&shift11, &&shift12, &&shift13, &&shift14, &&shift15, &&shift16, &&shift20,
+      &&shift27, &&shift29, &&reduce1, &&reduce2, &&reduce4, &&reduce5, &&reduce7, &&reduce9, &&reduce14, &&reduce16,
+      &&invalidReduction, &&accept, &&error3, &&error4, &&error5, &&error6, &&stop, &&badState};
+  math_tables::Step step;
+#define QUORIX_NEXT(table, row)                                \
+  do {                                                         \
+    step = table[row][static_cast<int>(token)];                \
+    goto* kLabels[step.label];                                 \
+  } while (0)
+  // A shift: the entry below gets the state its unit reductions ended in; on a full stack the
+  // next token is read all the same. A Num or Func token is only ever shifted right after it is
+  // read, without a reduction in between, so its value is already in values[top].
+#define QUORIX_SHIFT(label, target, isFunction)                        \
+  label : {                                                            \
+    const uint8_t below = step.top;                                    \
+    states[top] = below;                                               \
+    if (top == kStackSize) {                                           \
+      error = kErrStackFull;                                           \
+      read();                                                          \
+      goto done;                                                       \
+    }                                                                  \
+    if (isFunction) functions[top] = static_cast<uint8_t>(function);   \
+    states[++top] = target;                                            \
+    read();                                                            \
+    QUORIX_NEXT(kSteps[below], target);                                \
+  }
+  // A reduction of a rule of more than one symbol (the unit rules are taken by the steps): the
+  // value goes into the place of the first popped entry, which takes the goto state.
+#define QUORIX_REDUCE(label, index, pops, expression) \
+  label : {                                           \
+    long double* v = values + top;                    \
+    const long double value = expression;             \
+    top -= pops;                                      \
+    values[top - 1] = value;                          \
+    QUORIX_NEXT(kReduceSteps[index], states[top - 1]);\
   }
 
+  states[1] = 0;
+  read();
+  QUORIX_NEXT(kSteps[0], 0);
+
+  QUORIX_SHIFT(shift5, 5, false)
+  QUORIX_SHIFT(shift9, 9, false)
+  QUORIX_SHIFT(shift10, 10, false)
+  QUORIX_SHIFT(shift11, 11, true)
+  QUORIX_SHIFT(shift12, 12, false)
+  QUORIX_SHIFT(shift13, 13, false)
+  QUORIX_SHIFT(shift14, 14, false)
+  QUORIX_SHIFT(shift15, 15, false)
+  QUORIX_SHIFT(shift16, 16, false)
+  QUORIX_SHIFT(shift20, 20, false)
+  QUORIX_SHIFT(shift27, 27, false)
+  QUORIX_SHIFT(shift29, 29, false)
+  QUORIX_REDUCE(reduce1, 0, 2, Checked(v[-3] + v[-1], mathError))
+  QUORIX_REDUCE(reduce2, 1, 2, Checked(v[-3] - v[-1], mathError))
+  QUORIX_REDUCE(reduce4, 2, 2, Checked(v[-3] * v[-1], mathError))
+  QUORIX_REDUCE(reduce5, 3, 2, v[-1] == 0 ? (mathError = true, 0.0L) : Checked(v[-3] / v[-1], mathError))
+  QUORIX_REDUCE(reduce7, 4, 2, Power(v[-3], v[-1], mathError))
+  QUORIX_REDUCE(reduce9, 5, 1, -v[-1])
+  QUORIX_REDUCE(reduce14, 6, 2, v[-2])
+  QUORIX_REDUCE(reduce16, 7, 3, math_functions::Apply(functions[top - 4], v[-2], mathError))
+#undef QUORIX_REDUCE
+#undef QUORIX_SHIFT
+#undef QUORIX_NEXT
+
+invalidReduction:
+  throw Error("Invalid reduction");
+error3:
+  error = kErrOperand;
+  goto syntaxError;
+error4:
+  error = kErrOperator;
+  goto syntaxError;
+error5:
+  error = kErrOpenParen;
+  goto syntaxError;
+error6:
+  error = kErrCloseParen;
+syntaxError:
+  pos -= length;
+  goto done;
+stop:
+  mathError = true;
+  goto done;
+badState:
+  FPosition = pos + 1;
+  throw Error("Bad token state");
+accept:
 done:
   FPosition = pos + 1;
   TokenType = token;

@@ -133,17 +133,103 @@ constexpr GotoTable MakeGotos() {
 }
 constexpr GotoTable kGotos = MakeGotos();
 
+// What the loop does next, one label of its own for every action and argument the steps can
+// reach, so that every action ends in its own jump to the next one.
+enum Label : uint8_t {
+  kShift5, kShift9, kShift10, kShift11, kShift12, kShift13, kShift14, kShift15, kShift16, kShift20, kShift27,
+  kShift29, kReduce1, kReduce2, kReduce4, kReduce5, kReduce7, kReduce9, kReduce14, kReduce16, kInvalidReduction,
+  kAccept, kError3, kError4, kError5, kError6, kStop, kBadState, kLabelCount
+};
+
+// The action of each label.
+constexpr Action kLabelActions[kLabelCount] = {
+    {Act::Shift, 5},   {Act::Shift, 9},   {Act::Shift, 10},  {Act::Shift, 11},  {Act::Shift, 12},  {Act::Shift, 13},
+    {Act::Shift, 14},  {Act::Shift, 15},  {Act::Shift, 16},  {Act::Shift, 20},  {Act::Shift, 27},  {Act::Shift, 29},
+    {Act::Reduce, 1},  {Act::Reduce, 2},  {Act::Reduce, 4},  {Act::Reduce, 5},  {Act::Reduce, 7},  {Act::Reduce, 9},
+    {Act::Reduce, 14}, {Act::Reduce, 16}, {Act::Reduce, 11}, {Act::Accept, 0},  {Act::Error, 3},   {Act::Error, 4},
+    {Act::Error, 5},   {Act::Error, 6},   {Act::Stop, 0},    {Act::BadState, 0}};
+
+// The label of an action that a step can reach; the unit rules never come here, the steps take
+// them. Rules 11 and 13 share the label that reports them. Not constant for any other action,
+// so a table that held one would not compile.
+constexpr Label LabelOf(Action a) {
+  switch (a.act) {
+    case Act::Shift:
+      switch (a.arg) {
+        case 5: return kShift5;
+        case 9: return kShift9;
+        case 10: return kShift10;
+        case 11: return kShift11;
+        case 12: return kShift12;
+        case 13: return kShift13;
+        case 14: return kShift14;
+        case 15: return kShift15;
+        case 16: return kShift16;
+        case 20: return kShift20;
+        case 27: return kShift27;
+        case 29: return kShift29;
+        default: break;
+      }
+      break;
+    case Act::Reduce:
+      switch (a.arg) {
+        case 1: return kReduce1;
+        case 2: return kReduce2;
+        case 4: return kReduce4;
+        case 5: return kReduce5;
+        case 7: return kReduce7;
+        case 9: return kReduce9;
+        case 14: return kReduce14;
+        case 16: return kReduce16;
+        case 11: case 13: return kInvalidReduction;
+        default: break;
+      }
+      break;
+    case Act::Accept: return kAccept;
+    case Act::Error:
+      if (a.arg >= 3 && a.arg <= 6) return static_cast<Label>(kError3 + (a.arg - 3));
+      break;
+    case Act::Stop: return kStop;
+    case Act::BadState: return kBadState;
+  }
+  throw "an action without a label";
+}
+
+// Every action of the state table that is no unit reduction has the label of that very action
+// (rules 11 and 13 both report themselves as invalid).
+constexpr bool LabelsNameTheirActions() {
+  for (int s = 0; s < kStates; ++s) {
+    for (int t = 0; t < kTokenKinds; ++t) {
+      const Action a = kActions[s][t];
+      if (a.act == Act::Reduce && IsUnitRule(a.arg)) continue;
+      const Action b = kLabelActions[LabelOf(a)];
+      const bool invalid = a.act == Act::Reduce && (a.arg == 11 || a.arg == 13) && b.arg == 11;
+      if (a.act != b.act || (a.arg != b.arg && !invalid)) return false;
+    }
+  }
+  return true;
+}
+static_assert(LabelsNameTheirActions());
+
 // A run of unit reductions with the same token neither reads, pops nor changes a value, and the
 // entry below stays the same: the state it ends in depends only on the state below, the state
 // on top and the token. A step is what the loop does with the top two states and the token: the
-// state the top entry ends in after such a run, and the action of that state.
+// state the top entry ends in after such a run, and the label of the action of that state.
 struct Step {
-  uint8_t code;  // Act in the low 3 bits, its argument above them
-  uint8_t top;   // the state of the top entry after the run of unit reductions
+  uint8_t label;
+  uint8_t top;  // the state of the top entry after the run of unit reductions
 };
-constexpr int kCodeShift = 3;
-constexpr uint8_t Code(Action a) { return static_cast<uint8_t>(static_cast<int>(a.act) | a.arg << kCodeShift); }
-constexpr uint8_t kActMask = (1 << kCodeShift) - 1;
+
+// The state after a run of unit reductions from `top` over `below` with the token `t`.
+constexpr int AfterUnitReductions(int below, int top, int t) {
+  int state = top;
+  for (int guard = 0; guard < kStates; ++guard) {
+    const Action a = kActions[state][t];
+    if (a.act != Act::Reduce || !IsUnitRule(a.arg)) break;
+    state = kGotos[a.arg][below];
+  }
+  return state;
+}
 
 // Indexed [below][top][token]; the inner sizes are powers of two so the index is two shifts.
 constexpr int kStateSlots = 32;
@@ -154,13 +240,8 @@ constexpr StepTable MakeSteps() {
   for (int below = 0; below < kStates; ++below) {
     for (int top = 0; top < kStates; ++top) {
       for (int t = 0; t < kTokenKinds; ++t) {
-        int state = top;
-        for (int guard = 0; guard < kStates; ++guard) {
-          const Action a = kActions[state][t];
-          if (a.act != Act::Reduce || !IsUnitRule(a.arg)) break;
-          state = kGotos[a.arg][below];
-        }
-        table[below][top][t] = Step{Code(kActions[state][t]), static_cast<uint8_t>(state)};
+        const int state = AfterUnitReductions(below, top, t);
+        table[below][top][t] = Step{LabelOf(kActions[state][t]), static_cast<uint8_t>(state)};
       }
     }
   }
@@ -168,7 +249,31 @@ constexpr StepTable MakeSteps() {
 }
 constexpr StepTable kSteps = MakeSteps();
 
-// Every argument fits above the action bits.
-static_assert(kStates <= (256 >> kCodeShift) && kRules <= (256 >> kCodeShift));
+// The rules of more than one symbol, in the order of their reduction labels.
+constexpr int kLongRules[] = {1, 2, 4, 5, 7, 9, 14, 16};
+constexpr int kLongRuleCount = 8;
+
+// The step right after a reduction by long rule `i` (of kLongRules) that leaves `below` under the
+// new entry, with the token `t`: the step of the goto state over `below`. Indexed [i][below][t].
+using ReduceStepTable = std::array<std::array<std::array<Step, kTokenSlots>, kStateSlots>, kLongRuleCount>;
+constexpr ReduceStepTable MakeReduceSteps() {
+  ReduceStepTable table{};
+  for (int i = 0; i < kLongRuleCount; ++i) {
+    for (int below = 0; below < kStates; ++below) {
+      for (int t = 0; t < kTokenKinds; ++t) table[i][below][t] = kSteps[below][kGotos[kLongRules[i]][below]][t];
+    }
+  }
+  return table;
+}
+constexpr ReduceStepTable kReduceSteps = MakeReduceSteps();
+
+// The long rules in the order of their reduction labels.
+constexpr bool LongRulesInLabelOrder() {
+  for (int i = 0; i < kLongRuleCount; ++i) {
+    if (kLabelActions[kReduce1 + i].act != Act::Reduce || kLabelActions[kReduce1 + i].arg != kLongRules[i]) return false;
+  }
+  return true;
+}
+static_assert(LongRulesInLabelOrder());
 
 }  // namespace quorix::math_tables

@@ -101,6 +101,24 @@ enum class NumberKind { Point, Number, Unconvertible };
 // Sets `end` past it and `value` to its value (0 when it does not convert). A "." alone is
 // NumberKind::Point and moves nothing.
 inline NumberKind ReadNumber(const char* s, std::size_t n, std::size_t start, std::size_t& end, long double& value) {
+  {
+    // The common case: at most kMaxFastDigits digits, then neither a digit, a "." nor an
+    // exponent. The text ends in a NUL, which stops the run. Such a run is its own significand,
+    // exact in a signed 64-bit integer, with no scale.
+    constexpr std::size_t kMaxFastDigits = 18;
+    std::size_t p = start;
+    uint64_t significand = 0;
+    while (IsDigit(static_cast<unsigned char>(s[p])) && p - start < kMaxFastDigits) {
+      significand = significand * 10 + static_cast<unsigned>(s[p] - '0');
+      ++p;
+    }
+    const unsigned char next = static_cast<unsigned char>(s[p]);
+    if (p != start && !IsDigit(next) && next != '.' && (next | 0x20) != 'e') {
+      end = p;
+      value = static_cast<long double>(static_cast<int64_t>(significand));
+      return NumberKind::Number;
+    }
+  }
   const std::size_t limit = std::min(n, start + kMaxNumberLength);
   std::size_t p = start;
   uint64_t significand = 0;
