@@ -25,6 +25,14 @@ Session& ServerConnection::RequireSession() {
     throw Error("La sesión ha expirado: inicie sesión de nuevo");
   }
   session_->lastUsed = now;
+  // The session's last use is written down now and then, so that a later login can tell the
+  // rows of a client that vanished without ending its session.
+  if (now - session_->lastRecorded >= std::chrono::minutes(5)) {
+    ConnectionPool::Lease db = server_.Pool().Acquire();
+    db->Execute("UPDATE QZ_SESION SET FEC_ULTI = ? WHERE ID_SESI = ?",
+                {Variant(server_.Now()), Variant(static_cast<long long>(session_->id))});
+    session_->lastRecorded = now;
+  }
   return *session_;
 }
 

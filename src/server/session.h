@@ -23,6 +23,8 @@ struct Session {
   std::string connectionKind;
   TDateTime started;
   std::chrono::steady_clock::time_point lastUsed = std::chrono::steady_clock::now();
+  // When QZ_SESION.FEC_ULTI was last brought up to date (every few minutes of use).
+  std::chrono::steady_clock::time_point lastRecorded = lastUsed;
 
   bool MayUseCompany(int code) const;
 };

@@ -59,6 +59,22 @@ TEST_P(QZ_SUITE(SnapshotTest), ADuplicateNumberIsRefusedAndEndingTheSessionRemov
   EXPECT_TRUE(OpenDatabase(target_)->Query("SELECT * FROM IG_HISTT_SES").rows.empty());
 }
 
+TEST_P(QZ_SUITE(SnapshotTest), ALoginRemovesTheRowsOfSessionsThatVanished) {
+  auto live = LoggedIn();
+  auto vanished = LoggedIn();
+  AppendRow(*live, 1, "VENTAS", 1);
+  AppendRow(*vanished, 1, "VENTAS", 2);
+  // The second client went away without ending its session, two days ago.
+  Exec("UPDATE QZ_SESION SET FEC_ULTI = ? "
+       "WHERE ID_SESI = (SELECT SES_HIST FROM IG_HISTT_SES WHERE VAL_VARI = 2)",
+       {Variant(server_->Now() - 2.0)});
+  auto next = LoggedIn();
+  const auto rows = OpenDatabase(target_)->Query("SELECT VAL_VARI FROM IG_HISTT_SES").rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsDouble(), 1);
+  EXPECT_EQ(Rows(*live, "SELECT * FROM IG_HISTT").size(), 1u);
+}
+
 TEST_P(QZ_SUITE(SnapshotTest), TheViewIsReachedWhateverCaseTheStatementWritesItIn) {
   auto client = LoggedIn();
   AppendRow(*client, 1, "VENTAS", 7);
