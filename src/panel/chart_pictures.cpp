@@ -53,13 +53,8 @@ QImage CompareTitleLeft() {
     p.setBrush(QColor(255, 255, 255, 150 + 40 * i));
     p.drawRect(bar);
   }
-  QFont f("Liberation Sans");
-  f.setPixelSize(13);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(QRect(38, 0, 320, 27), Qt::AlignVCenter | Qt::AlignLeft,
-             QStringLiteral("QUORIX HR  \u00b7  Gr\u00e1fica de Comparaci\u00f3n"));
+  DrawTitleCaption(p, QRect(38, 0, 320, 27),
+                   QStringLiteral("QUORIX HR  \u00b7  Gr\u00e1fica de Comparaci\u00f3n"));
   return pm;
 }
 

@@ -13,6 +13,15 @@ QImage BlankPicture(int w, int h) {
   return p;
 }
 
+void DrawTitleCaption(QPainter& p, const QRect& rect, const QString& caption) {
+  QFont f("Liberation Sans");
+  f.setPixelSize(13);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, caption);
+}
+
 namespace {
 
 QColor NatureColor(char naturaleza) {
@@ -156,13 +165,8 @@ QImage BackgroundPicture() {
   band.setColorAt(1, PanelColors::LegendHeader());
   p.fillRect(QRect(0, 0, 715, 27), band);
   p.fillRect(QRect(0, 27, 715, 1), QColor(120, 165, 205));
-  QFont f("Liberation Sans");
-  f.setPixelSize(13);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(QRect(14, 0, 600, 27), Qt::AlignVCenter | Qt::AlignLeft,
-             QStringLiteral("QUORIX HR  \u00b7  Panel de Variables / Indicadores"));
+  DrawTitleCaption(p, QRect(14, 0, 600, 27),
+                   QStringLiteral("QUORIX HR  \u00b7  Panel de Variables / Indicadores"));
   return pm;
 }
 

@@ -5,6 +5,10 @@
 #include <QColor>
 #include <QImage>
 
+class QPainter;
+class QRect;
+class QString;
+
 namespace quorix {
 
 // The fill colours of the marks, so that tests and the legend agree with the grid.
@@ -23,6 +27,8 @@ struct PanelColors {
 // (a pencil); naturaleza 'P' blue, 'N' red, anything else grey.
 // A transparent picture of the size, to draw on.
 QImage BlankPicture(int w, int h);
+// The caption of a window's title band: white bold 13 px text, left-aligned, centred vertically.
+void DrawTitleCaption(QPainter& p, const QRect& rect, const QString& caption);
 
 QImage NaturePicture(char tipo, char naturaleza);
 // 16 x 16 comparison mark of ImgComp: 0 green up, 1 red down, 2 amber square, 3 empty,
