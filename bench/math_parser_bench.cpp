@@ -183,7 +183,7 @@ const NameTable& Table() {
 quorix::TMathParser::TGetVarEvent LookUpIn(const NameTable& table) {
   return [&table](quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
     if (const long double* v = table.Find(name)) {
-      value = *v;
+      std::memcpy(&value, v, 10);  // integer moves: an 80-bit store would stall the next read
       found = true;
     }
   };

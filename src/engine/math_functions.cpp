@@ -59,6 +59,56 @@ long double Exp(long double x) {
 }
 
 
+bool ApplyExactly(int index, math_extended::Ext x, math_extended::Ext& result) {
+  using namespace math_extended;
+  const uint64_t sign = x.signExponent & kSignBit;
+  const uint64_t exponent = x.signExponent & kExponentMask;
+  const bool zero = IsZero(x);
+  switch (index) {
+    case kAbs:  // the sign cleared, whatever the value
+      result = Ext{x.significand, exponent};
+      return true;
+    case kBase:
+    case kCant:  // the argument itself when it is not below 0
+      if (!(zero || (IsNormal(x) && sign == 0))) return false;
+      result = x;
+      return true;
+    case kSqr: {
+      // Below 2^8191 the square stays inside the range and the argument inside the domain.
+      constexpr uint64_t kLimit = kBias + 8191;
+      return IsNormal(x) && exponent < kLimit && Multiply(x, x, result);
+    }
+    case kRound:
+    case kTrunc: {
+      if (zero) {
+        result = index == kRound ? x : Ext{0, 0};  // frndint keeps the sign of a zero
+        return true;
+      }
+      // Normal numbers below 2^29, well inside the domain of +-1E9.
+      if (!IsNormal(x) || exponent >= kBias + 29) return false;
+      uint64_t whole = 0;
+      uint64_t fraction = 0;  // the bits below the point, from the highest down
+      if (exponent >= kBias) {
+        const unsigned shift = 63 - static_cast<unsigned>(exponent - kBias);
+        whole = x.significand >> shift;
+        fraction = x.significand << (64 - shift);
+      } else if (exponent == kBias - 1) {
+        fraction = x.significand;  // in [1/2, 1)
+      } else {
+        fraction = 1;  // below 1/2: only its being above 0 counts
+      }
+      if (index == kTrunc) {  // through a 64-bit integer: -0.5 gives +0
+        result = whole == 0 ? Ext{0, 0} : FromUnsigned(whole, sign);
+        return true;
+      }
+      if (fraction > kIntegerBit || (fraction == kIntegerBit && (whole & 1) != 0)) ++whole;
+      result = FromUnsigned(whole, sign);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 long double Apply(int index, long double x, bool& mathError) {
   bool inDomain = true;
   long double result = 0;

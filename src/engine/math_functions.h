@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/math_extended.h"
+
 namespace quorix::math_functions {
 
 constexpr int kCount = 12;
@@ -58,5 +60,11 @@ long double Ln(long double x);
 long double Exp(long double x);
 // Applies function `index` to x. Outside the function's domain sets mathError and returns 0.
 long double Apply(int index, long double x, bool& mathError);
+
+// The functions that need no x87 instruction, on the integer form: ABS, BASE and CANT of
+// every value whose sign decides them, SQR, ROUND and TRUNC of normal numbers well inside
+// their domains, and zeros. The same bits as Apply. False where Apply must compute (or report
+// the domain error).
+bool ApplyExactly(int index, math_extended::Ext x, math_extended::Ext& result);
 
 }  // namespace quorix::math_functions

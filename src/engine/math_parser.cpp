@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/math_extended.h"
 #include "engine/math_functions.h"
 #include "engine/math_parser_tables.h"
 #include "engine/math_token_reader.h"
@@ -34,6 +35,67 @@ long double Checked(long double value, bool& mathError) {
   if (std::isfinite(value)) return value;
   mathError = true;
   return 0;
+}
+
+// The four operations on stack values. The integer arithmetic takes normal operands with a
+// normal result; the x87 computes every other case, the same operation on the same bits.
+using math_extended::Ext;
+enum class Operation { Add, Subtract, Multiply, Divide };
+
+__attribute__((noinline, cold)) Ext ComputeOnX87(Operation operation, Ext a, Ext b, bool& mathError) {
+  const long double x = math_extended::ToLongDouble(a);
+  const long double y = math_extended::ToLongDouble(b);
+  long double result = 0;
+  switch (operation) {
+    case Operation::Add: result = Checked(x + y, mathError); break;
+    case Operation::Subtract: result = Checked(x - y, mathError); break;
+    case Operation::Multiply: result = Checked(x * y, mathError); break;
+    case Operation::Divide:
+      if (y == 0) {
+        mathError = true;
+      } else {
+        result = Checked(x / y, mathError);
+      }
+      break;
+  }
+  return math_extended::FromLongDouble(result);
+}
+
+template <Operation operation>
+inline __attribute__((always_inline)) Ext Compute(const long double* left, const long double* right,
+                                                  bool& mathError) {
+  const Ext a = math_extended::Load(left);
+  const Ext b = math_extended::Load(right);
+  Ext result;
+  bool done = false;
+  switch (operation) {
+    case Operation::Add: done = math_extended::Add(a, b, result); break;
+    case Operation::Subtract: done = math_extended::Subtract(a, b, result); break;
+    case Operation::Multiply: done = math_extended::Multiply(a, b, result); break;
+    case Operation::Divide: done = math_extended::Divide(a, b, result); break;
+  }
+  if (__builtin_expect(done, 1)) return result;
+  return ComputeOnX87(operation, a, b, mathError);
+}
+
+Ext Negated(const long double* slot) {
+  Ext x = math_extended::Load(slot);
+  x.signExponent ^= math_extended::kSignBit;
+  return x;
+}
+
+__attribute__((noinline, cold)) Ext PowerOf(const long double* base, const long double* exponent, bool& mathError) {
+  return math_extended::FromLongDouble(Power(*base, *exponent, mathError));
+}
+
+__attribute__((noinline)) Ext ApplyOnX87(int function, const long double* argument, bool& mathError) {
+  return math_extended::FromLongDouble(math_functions::Apply(function, *argument, mathError));
+}
+
+inline Ext FunctionOf(int function, const long double* argument, bool& mathError) {
+  Ext result;
+  if (math_functions::ApplyExactly(function, math_extended::Load(argument), result)) return result;
+  return ApplyOnX87(function, argument, mathError);
 }
 
 }  // namespace
@@ -106,7 +168,7 @@ void TMathParser::Parse() {
         break;
       }
       case Start::Number:
-        switch (math_tokens::ReadNumber(s, n, pos, end, values[top])) {
+        switch (math_tokens::ReadNumber(s, n, pos, end, values + top)) {
           case math_tokens::NumberKind::Point:  // a "." alone: Bad of length 0
             token = T::Bad;
             length = 0;
@@ -163,10 +225,10 @@ void TMathParser::Parse() {
   // value goes into the place of the first popped entry, which takes the goto state.
 #define QUORIX_REDUCE(label, index, pops, expression) \
   label : {                                           \
-    long double* v = values + top;                    \
-    const long double value = expression;             \
+    const long double* v = values + top;              \
+    const Ext value = expression;                     \
     top -= pops;                                      \
-    values[top - 1] = value;                          \
+    math_extended::Store(values + top - 1, value);    \
     QUORIX_NEXT(kReduceSteps[index], states[top - 1]);\
   }
 
@@ -186,14 +248,14 @@ void TMathParser::Parse() {
   QUORIX_SHIFT(shift20, 20, false)
   QUORIX_SHIFT(shift27, 27, false)
   QUORIX_SHIFT(shift29, 29, false)
-  QUORIX_REDUCE(reduce1, 0, 2, Checked(v[-3] + v[-1], mathError))
-  QUORIX_REDUCE(reduce2, 1, 2, Checked(v[-3] - v[-1], mathError))
-  QUORIX_REDUCE(reduce4, 2, 2, Checked(v[-3] * v[-1], mathError))
-  QUORIX_REDUCE(reduce5, 3, 2, v[-1] == 0 ? (mathError = true, 0.0L) : Checked(v[-3] / v[-1], mathError))
-  QUORIX_REDUCE(reduce7, 4, 2, Power(v[-3], v[-1], mathError))
-  QUORIX_REDUCE(reduce9, 5, 1, -v[-1])
-  QUORIX_REDUCE(reduce14, 6, 2, v[-2])
-  QUORIX_REDUCE(reduce16, 7, 3, math_functions::Apply(functions[top - 4], v[-2], mathError))
+  QUORIX_REDUCE(reduce1, 0, 2, Compute<Operation::Add>(v - 3, v - 1, mathError))
+  QUORIX_REDUCE(reduce2, 1, 2, Compute<Operation::Subtract>(v - 3, v - 1, mathError))
+  QUORIX_REDUCE(reduce4, 2, 2, Compute<Operation::Multiply>(v - 3, v - 1, mathError))
+  QUORIX_REDUCE(reduce5, 3, 2, Compute<Operation::Divide>(v - 3, v - 1, mathError))
+  QUORIX_REDUCE(reduce7, 4, 2, PowerOf(v - 3, v - 1, mathError))
+  QUORIX_REDUCE(reduce9, 5, 1, Negated(v - 1))
+  QUORIX_REDUCE(reduce14, 6, 2, math_extended::Load(v - 2))
+  QUORIX_REDUCE(reduce16, 7, 3, FunctionOf(functions[top - 4], v - 2, mathError))
 #undef QUORIX_REDUCE
 #undef QUORIX_SHIFT
 #undef QUORIX_NEXT
@@ -227,14 +289,15 @@ done:
   TokenLen = length;
   FTokenError = error;
   if (error != 0 && FOnParseError) FOnParseError(*this, error);
-  if (!mathError && error == 0) Checked(values[top - 1], mathError);
+  if (!mathError && error == 0 && !math_extended::IsFinite(math_extended::Load(values + top - 1))) mathError = true;
   MathError = mathError;
   if (mathError || error != 0) {
     FParseError = true;
     FParseValue = 0;
   } else {
     FParseError = false;
-    FParseValue = values[top - 1];
+    const math_extended::Ext value = math_extended::Load(values + top - 1);
+    math_extended::Store(&FParseValue, value);  // integer moves, each read back whole
   }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/math_extended.h"
 #include "engine/math_functions.h"
 #include "engine/math_parser.h"
 
@@ -87,20 +88,29 @@ inline int ReadWord(const char* s, std::size_t start, std::size_t& end) {
 // whatever the user's locale. False when the text is no number or out of the extended range.
 bool ConvertSlowly(const char* text, std::size_t length, long double& value);
 
-// Powers of ten that the extended format holds exactly (5^27 still fits 64 bits).
-constexpr long double kExactPowers[] = {1E0L,  1E1L,  1E2L,  1E3L,  1E4L,  1E5L,  1E6L,
-                                               1E7L,  1E8L,  1E9L,  1E10L, 1E11L, 1E12L, 1E13L,
-                                               1E14L, 1E15L, 1E16L, 1E17L, 1E18L, 1E19L, 1E20L,
-                                               1E21L, 1E22L, 1E23L, 1E24L, 1E25L, 1E26L, 1E27L};
+// Powers of ten that the extended format holds exactly (5^27 still fits 64 bits), in the
+// integer form of math_extended.
 constexpr int kMaxExactPower = 27;
+constexpr std::array<math_extended::Ext, kMaxExactPower + 1> MakeExactPowers() {
+  std::array<math_extended::Ext, kMaxExactPower + 1> powers{};
+  uint64_t five = 1;
+  for (int k = 0; k <= kMaxExactPower; ++k) {
+    const int shift = __builtin_clzll(five);
+    powers[k] = math_extended::Ext{five << shift, math_extended::kBias + 63 - static_cast<uint64_t>(shift) + k};
+    five *= 5;
+  }
+  return powers;
+}
+constexpr std::array<math_extended::Ext, kMaxExactPower + 1> kExactPowers = MakeExactPowers();
 
 enum class NumberKind { Point, Number, Unconvertible };
 
 // Reads the number starting at `start` (a digit or "."): the longest run of digits with at most
 // one ".", then "E"/"e", an optional sign and at most four digits; at most 80 characters in all.
-// Sets `end` past it and `value` to its value (0 when it does not convert). A "." alone is
-// NumberKind::Point and moves nothing.
-inline NumberKind ReadNumber(const char* s, std::size_t n, std::size_t start, std::size_t& end, long double& value) {
+// Sets `end` past it and writes its value into the 16-byte value `slot` (0 when it does not
+// convert), with integer stores. A "." alone is NumberKind::Point and moves nothing.
+inline __attribute__((always_inline)) NumberKind ReadNumber(const char* s, std::size_t n, std::size_t start, std::size_t& end, long double* slot) {
+  using math_extended::Ext;
   {
     // The common case: at most kMaxFastDigits digits, then neither a digit, a "." nor an
     // exponent. The text ends in a NUL, which stops the run. Such a run is its own significand,
@@ -115,7 +125,7 @@ inline NumberKind ReadNumber(const char* s, std::size_t n, std::size_t start, st
     const unsigned char next = static_cast<unsigned char>(s[p]);
     if (p != start && !IsDigit(next) && next != '.' && (next | 0x20) != 'e') {
       end = p;
-      value = static_cast<long double>(static_cast<int64_t>(significand));
+      math_extended::Store(slot, math_extended::FromUnsigned(significand));
       return NumberKind::Number;
     }
   }
@@ -162,22 +172,29 @@ inline NumberKind ReadNumber(const char* s, std::size_t n, std::size_t start, st
     }
     if (exponentDigits == 0) {
       end = p;
-      value = 0;
+      math_extended::Store(slot, Ext{0, 0});
       return NumberKind::Unconvertible;
     }
     scale += negative ? -exponent : exponent;
   }
   end = p;
-  if (significand == 0 && exact) {
-    value = 0;
-  } else if (exact && scale >= 0 && scale <= kMaxExactPower) {
-    value = static_cast<long double>(significand) * kExactPowers[scale];  // one rounding
-  } else if (exact && scale < 0 && -scale <= kMaxExactPower) {
-    value = static_cast<long double>(significand) / kExactPowers[-scale];  // one rounding
-  } else if (!ConvertSlowly(s + start, p - start, value)) {
-    value = 0;
-    return NumberKind::Unconvertible;
+  // The exact cases take one rounding, as a product or quotient of two exact values.
+  Ext value{0, 0};
+  const bool converted =
+      (significand == 0 && exact) ||
+      (exact && scale >= 0 && scale <= kMaxExactPower &&
+       math_extended::Multiply(math_extended::FromUnsigned(significand), kExactPowers[scale], value)) ||
+      (exact && scale < 0 && -scale <= kMaxExactPower &&
+       math_extended::Divide(math_extended::FromUnsigned(significand), kExactPowers[-scale], value));
+  if (!converted) {
+    long double slow = 0;
+    if (!ConvertSlowly(s + start, p - start, slow)) {
+      math_extended::Store(slot, Ext{0, 0});
+      return NumberKind::Unconvertible;
+    }
+    value = math_extended::FromLongDouble(slow);
   }
+  math_extended::Store(slot, value);
   return NumberKind::Number;
 }
 
