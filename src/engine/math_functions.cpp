@@ -7,6 +7,7 @@ namespace {
 
 enum Function { kAbs, kAtan, kCos, kExp, kLn, kRound, kSin, kSqrt, kSqr, kBase, kCant, kTrunc };
 static_assert(kTrunc + 1 == kCount);
+static_assert(kExactFunctions == (1u << kAbs | 1u << kRound | 1u << kSqr | 1u << kBase | 1u << kCant | 1u << kTrunc));
 
 bool Within(long double x, long double low, long double high) { return x >= low && x <= high; }
 
@@ -28,6 +29,13 @@ long double X87Cos(long double x) {
 long double X87Atan(long double x) {
   long double r;
   asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(x) : "st(1)");  // atan(st1 / st0)
+  return r;
+}
+
+// The square root, correctly rounded, straight from fsqrt; std::sqrt may call the C library.
+long double X87Sqrt(long double x) {
+  long double r;
+  asm("fsqrt" : "=t"(r) : "0"(x));
   return r;
 }
 
@@ -137,7 +145,7 @@ long double Apply(int index, long double x, bool& mathError) {
       break;
     case kSqrt:
       inDomain = x >= 0;
-      if (inDomain) result = std::sqrt(x);
+      if (inDomain) result = X87Sqrt(x);
       break;
     case kSqr:
       inDomain = Within(x, -1E2466L, 1E2466L);

@@ -67,4 +67,7 @@ long double Apply(int index, long double x, bool& mathError);
 // the domain error).
 bool ApplyExactly(int index, math_extended::Ext x, math_extended::Ext& result);
 
+// The functions ApplyExactly may take, as bits by index: ABS, ROUND, SQR, BASE, CANT, TRUNC.
+constexpr unsigned kExactFunctions = 1u << 0 | 1u << 5 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 11;
+
 }  // namespace quorix::math_functions

@@ -62,10 +62,7 @@ __attribute__((noinline, cold)) Ext ComputeOnX87(Operation operation, Ext a, Ext
 }
 
 template <Operation operation>
-inline __attribute__((always_inline)) Ext Compute(const long double* left, const long double* right,
-                                                  bool& mathError) {
-  const Ext a = math_extended::Load(left);
-  const Ext b = math_extended::Load(right);
+inline __attribute__((always_inline)) Ext Compute(Ext a, Ext b, bool& mathError) {
   Ext result;
   bool done = false;
   switch (operation) {
@@ -78,25 +75,27 @@ inline __attribute__((always_inline)) Ext Compute(const long double* left, const
   return ComputeOnX87(operation, a, b, mathError);
 }
 
-Ext Negated(const long double* slot) {
-  Ext x = math_extended::Load(slot);
-  x.signExponent ^= math_extended::kSignBit;
-  return x;
+__attribute__((noinline, cold)) Ext PowerOf(Ext base, Ext exponent, bool& mathError) {
+  return math_extended::FromLongDouble(
+      Power(math_extended::ToLongDouble(base), math_extended::ToLongDouble(exponent), mathError));
 }
 
-__attribute__((noinline, cold)) Ext PowerOf(const long double* base, const long double* exponent, bool& mathError) {
-  return math_extended::FromLongDouble(Power(*base, *exponent, mathError));
+__attribute__((noinline)) Ext ApplyOnX87(int function, Ext argument, bool& mathError) {
+  return math_extended::FromLongDouble(
+      math_functions::Apply(function, math_extended::ToLongDouble(argument), mathError));
 }
 
-__attribute__((noinline)) Ext ApplyOnX87(int function, const long double* argument, bool& mathError) {
-  return math_extended::FromLongDouble(math_functions::Apply(function, *argument, mathError));
-}
-
-inline Ext FunctionOf(int function, const long double* argument, bool& mathError) {
+inline Ext FunctionOf(int function, Ext argument, bool& mathError) {
   Ext result;
-  if (math_functions::ApplyExactly(function, math_extended::Load(argument), result)) return result;
+  if (((math_functions::kExactFunctions >> function) & 1) != 0 &&
+      math_functions::ApplyExactly(function, argument, result)) {
+    return result;
+  }
   return ApplyOnX87(function, argument, mathError);
 }
+
+// The text read once the handler shortened the formula under the reader: nothing more.
+constexpr char kNothing[] = "";
 
 }  // namespace
 
@@ -104,71 +103,98 @@ void TMathParser::Parse() {
   using math_tokens::Start;
   using T = TokenTypes;
   // The stack: entry i has the state states[i + 1] and, for numbers and reduced expressions,
-  // the value values[i]; a function entry keeps its function in functions[i]. states[0] is a
-  // guard below the bottom entry, whose actions never look at it. A number is read straight into
-  // the slot the shift will push it to; values[kStackSize] takes it when the stack is full.
+  // the value significands[i], signExponents[i] (the extended format in integer registers); a
+  // function entry keeps its function in functions[i]. states[0] is a guard below the bottom
+  // entry, whose actions never look at it. A number is read straight into the place the shift
+  // will push it to; index kStackSize takes it when the stack is full.
   uint8_t states[kStackSize + 1];
-  long double values[kStackSize + 1];
+  uint64_t significands[kStackSize + 1];
+  uint64_t signExponents[kStackSize + 1];
   uint8_t functions[kStackSize];
   int top = 1;  // entries in use
   states[0] = 0;
-  std::size_t pos = 0;  // Position - 1
+  // The text and the reader on it. The text ends in a NUL (it is a std::string), a Bad
+  // character that stops every scan; at `end` it means EOL.
+  const char* s = FInput.c_str();
+  std::size_t n = FInput.size();
+  const char* end = s + n;
+  const char* p = s;
+  std::size_t pastEnd = 0;  // Position - 1 when the handler shortened the formula under p
   T token = T::EOL;
   std::size_t length = 0;  // TokenLen
   int function = 0;        // of the current Func token
   ErrorRange error = 0;
   bool mathError = false;
-  const char* s = FInput.data();
-  std::size_t n = FInput.size();
 
-  // Reads one token from pos.
-  const auto read = [&]() __attribute__((always_inline)) {
-    // The formula ends in a NUL (it is a std::string), a Bad character that stops every scan;
-    // at the end of the text it means EOL. Past the end (the handler shortened the formula)
-    // nothing is read.
-    if (pos >= n) {
-      token = T::EOL;
-      length = 0;
-      return;
+#define QUORIX_AT(index) (Ext{significands[index], signExponents[index]})
+#define QUORIX_PUSH(value)                          \
+  do {                                              \
+    significands[top] = (value).significand;        \
+    signExponents[top] = (value).signExponent;      \
+  } while (0)
+
+  // Calls OnGetVar for the identifier [p, q); the token is Num with its value when the handler
+  // knows it, else Bad of length 0 with the reader past it.
+  const auto resolve = [&](const char* q) __attribute__((always_inline)) {
+    token = T::Bad;
+    length = 0;
+    if (FOnGetVar) {
+      union {
+        long double value;
+        uint64_t words[2];
+      } slot;
+      slot.words[0] = 0;  // 0 unless the handler sets it
+      slot.words[1] = 0;
+      bool found = false;
+      std::size_t offset = static_cast<std::size_t>(q - s);
+      const std::size_t identifierLength = static_cast<std::size_t>(q - p);
+      FPosition = offset + 1;
+      FOnGetVar(*this, std::string_view(p, static_cast<std::size_t>(q - p)), slot.value, found);
+      if (__builtin_expect(FInput.c_str() != s || FInput.size() != n, 0)) {
+        // The handler changed the formula: read on at the same index of the new text, or
+        // nothing more when it is shorter than that.
+        s = FInput.c_str();
+        n = FInput.size();
+        end = s + n;
+        if (offset > n) {
+          pastEnd = offset;
+          s = end = kNothing;
+          offset = 0;
+        }
+        q = s + offset;
+      }
+      if (found) {
+        token = T::Num;
+        length = identifierLength;
+        QUORIX_PUSH((Ext{slot.words[0], slot.words[1] & 0xFFFF}));
+      }
     }
+    p = q;
+  };
+
+  // Reads one token at p.
+  const auto read = [&]() __attribute__((always_inline)) {
     Start start;
-    while ((start = math_tokens::kStarts[static_cast<unsigned char>(s[pos])]) == Start::Blank) ++pos;
+    while ((start = math_tokens::kStarts[static_cast<unsigned char>(*p)]) == Start::Blank) ++p;
     if (start <= Start::CParen) {
       token = static_cast<T>(start);
       length = 1;
-      ++pos;
+      ++p;
       return;
     }
-    std::size_t end = pos;
+    const char* q;
     switch (start) {
-      case Start::Word: {
-        function = math_tokens::ReadWord(s, pos, end);
-        if (function >= 0) {
-          token = T::Func;
-          break;
-        }
-        // An identifier, resolved through OnGetVar; an unknown one is Bad of length 0 with
-        // Position past it.
-        token = T::Bad;
-        if (FOnGetVar) {
-          long double& value = values[top];
-          std::memset(&value, 0, sizeof value);  // 0 unless the handler sets it; no x87 store
-          bool found = false;
-          FPosition = end + 1;
-          FOnGetVar(*this, std::string_view(s + pos, end - pos), value, found);
-          s = FInput.data();  // the handler may have changed the formula
-          n = FInput.size();
-          if (found) token = T::Num;
-        }
-        if (token == T::Bad) {
-          length = 0;
-          pos = end;
+      case Start::Word:
+        function = math_tokens::ReadWord(p, q);
+        if (function < 0) {
+          resolve(q);
           return;
         }
+        token = T::Func;
         break;
-      }
-      case Start::Number:
-        switch (math_tokens::ReadNumber(s, n, pos, end, values + top)) {
+      case Start::Number: {
+        Ext value;
+        switch (math_tokens::ReadNumber(p, end, q, value)) {
           case math_tokens::NumberKind::Point:  // a "." alone: Bad of length 0
             token = T::Bad;
             length = 0;
@@ -176,16 +202,18 @@ void TMathParser::Parse() {
           case math_tokens::NumberKind::Unconvertible: mathError = true; break;
           case math_tokens::NumberKind::Number: break;
         }
+        QUORIX_PUSH(value);
         token = T::Num;
         break;
+      }
       case Start::Err: token = T::ERR; length = 0; return;
       default:
-        token = pos >= n ? T::EOL : T::Bad;  // a Bad character: Position stays on it
+        token = p >= end ? T::EOL : T::Bad;  // a Bad character: the reader stays on it
         length = 0;
         return;
     }
-    length = end - pos;
-    pos = end;
+    length = static_cast<std::size_t>(q - p);
+    p = q;
   };
 
   // Every action has its own label and ends in its own jump to the next one, so each jump
@@ -206,7 +234,7 @@ void TMathParser::Parse() {
   } while (0)
   // A shift: the entry below gets the state its unit reductions ended in; on a full stack the
   // next token is read all the same. A Num or Func token is only ever shifted right after it is
-  // read, without a reduction in between, so its value is already in values[top].
+  // read, without a reduction in between, so its value is already in place.
 #define QUORIX_SHIFT(label, target, isFunction)                        \
   label : {                                                            \
     const uint8_t below = step.top;                                    \
@@ -222,13 +250,18 @@ void TMathParser::Parse() {
     QUORIX_NEXT(kSteps[below], target);                                \
   }
   // A reduction of a rule of more than one symbol (the unit rules are taken by the steps): the
-  // value goes into the place of the first popped entry, which takes the goto state.
+  // value goes into the place of the first popped entry, which takes the goto state. `first`
+  // and `last` are the values of the first and the last popped entry.
 #define QUORIX_REDUCE(label, index, pops, expression) \
   label : {                                           \
-    const long double* v = values + top;              \
+    const int first = top - pops - 1;                 \
+    const int last = top - 1;                         \
+    (void)first;                                      \
+    (void)last;                                       \
     const Ext value = expression;                     \
     top -= pops;                                      \
-    math_extended::Store(values + top - 1, value);    \
+    significands[top - 1] = value.significand;        \
+    signExponents[top - 1] = value.signExponent;      \
     QUORIX_NEXT(kReduceSteps[index], states[top - 1]);\
   }
 
@@ -248,17 +281,18 @@ void TMathParser::Parse() {
   QUORIX_SHIFT(shift20, 20, false)
   QUORIX_SHIFT(shift27, 27, false)
   QUORIX_SHIFT(shift29, 29, false)
-  QUORIX_REDUCE(reduce1, 0, 2, Compute<Operation::Add>(v - 3, v - 1, mathError))
-  QUORIX_REDUCE(reduce2, 1, 2, Compute<Operation::Subtract>(v - 3, v - 1, mathError))
-  QUORIX_REDUCE(reduce4, 2, 2, Compute<Operation::Multiply>(v - 3, v - 1, mathError))
-  QUORIX_REDUCE(reduce5, 3, 2, Compute<Operation::Divide>(v - 3, v - 1, mathError))
-  QUORIX_REDUCE(reduce7, 4, 2, PowerOf(v - 3, v - 1, mathError))
-  QUORIX_REDUCE(reduce9, 5, 1, Negated(v - 1))
-  QUORIX_REDUCE(reduce14, 6, 2, math_extended::Load(v - 2))
-  QUORIX_REDUCE(reduce16, 7, 3, FunctionOf(functions[top - 4], v - 2, mathError))
+  QUORIX_REDUCE(reduce1, 0, 2, Compute<Operation::Add>(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce2, 1, 2, Compute<Operation::Subtract>(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce4, 2, 2, Compute<Operation::Multiply>(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce5, 3, 2, Compute<Operation::Divide>(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce7, 4, 2, PowerOf(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce9, 5, 1, (Ext{significands[last], signExponents[last] ^ math_extended::kSignBit}))
+  QUORIX_REDUCE(reduce14, 6, 2, QUORIX_AT(last - 1))
+  QUORIX_REDUCE(reduce16, 7, 3, FunctionOf(functions[top - 4], QUORIX_AT(last - 1), mathError))
 #undef QUORIX_REDUCE
 #undef QUORIX_SHIFT
 #undef QUORIX_NEXT
+#undef QUORIX_PUSH
 
 invalidReduction:
   throw Error("Invalid reduction");
@@ -274,31 +308,37 @@ error5:
 error6:
   error = kErrCloseParen;
 syntaxError:
-  pos -= length;
+  if (s == kNothing) {
+    pastEnd -= length;
+  } else {
+    p -= length;
+  }
   goto done;
 stop:
   mathError = true;
   goto done;
 badState:
-  FPosition = pos + 1;
+  FPosition = (s == kNothing ? pastEnd : static_cast<std::size_t>(p - s)) + 1;
   throw Error("Bad token state");
 accept:
 done:
-  FPosition = pos + 1;
+  FPosition = (s == kNothing ? pastEnd : static_cast<std::size_t>(p - s)) + 1;
   TokenType = token;
   TokenLen = length;
   FTokenError = error;
   if (error != 0 && FOnParseError) FOnParseError(*this, error);
-  if (!mathError && error == 0 && !math_extended::IsFinite(math_extended::Load(values + top - 1))) mathError = true;
+  const Ext result = QUORIX_AT(top - 1);
+  if (!mathError && error == 0 && !math_extended::IsFinite(result)) mathError = true;
   MathError = mathError;
   if (mathError || error != 0) {
     FParseError = true;
     FParseValue = 0;
   } else {
     FParseError = false;
-    const math_extended::Ext value = math_extended::Load(values + top - 1);
-    math_extended::Store(&FParseValue, value);  // integer moves, each read back whole
+    math_extended::Store(&FParseValue, result);  // integer moves, each read back whole
   }
 }
+
+#undef QUORIX_AT
 
 }  // namespace quorix

@@ -62,26 +62,28 @@ constexpr std::array<uint8_t, 256> MakeWordChars() {
 }
 constexpr std::array<uint8_t, 256> kWordChars = MakeWordChars();
 
-// Reads the word at `start` (a letter) of the text `s`, which ends in a NUL (as a std::string
-// does): no word character is one, so the scans need no bound. The longest run of letters,
-// digits and "_" that is a function name gives its index, `end` past it. Otherwise -1 and `end`
-// past the identifier: the longest run of letters, digits, "_" and ".".
-inline int ReadWord(const char* s, std::size_t start, std::size_t& end) {
-  std::size_t p = start;
-  while (kWordChars[static_cast<unsigned char>(s[p])] == kName) ++p;
-  int function = -1;
-  if (p - start <= math_functions::kMaxNameLength) {
+// Reads the word at `p` (a letter) of a text that ends in a NUL: no word character is one, so
+// the scans need no bound. The longest run of letters, digits and "_" that is a function name
+// gives its index, `after` past it. Otherwise -1 and `after` past the identifier: the longest
+// run of letters, digits, "_" and ".".
+inline __attribute__((always_inline)) int ReadWord(const char* p, const char*& after) {
+  const char* q = p;
+  while (kWordChars[static_cast<unsigned char>(*q)] == kName) ++q;
+  const std::size_t length = static_cast<std::size_t>(q - p);
+  if (length - 2 <= math_functions::kMaxNameLength - 2) {  // 2 to 5 characters
     // The run in upper case, packed as the function table packs names. Clearing bit 5 makes a
     // letter upper case; digits and "_" become bytes that no name contains.
     uint64_t key = 0;
-    for (std::size_t i = start; i < p; ++i) key = key << 8 | (static_cast<unsigned char>(s[i]) & 0xDF);
-    function = math_functions::Find(key, p - start);
+    for (const char* c = p; c < q; ++c) key = key << 8 | (static_cast<unsigned char>(*c) & 0xDF);
+    const int function = math_functions::Find(key, length);
+    if (function >= 0) {
+      after = q;
+      return function;
+    }
   }
-  if (function < 0) {
-    while (kWordChars[static_cast<unsigned char>(s[p])] != 0) ++p;
-  }
-  end = p;
-  return function;
+  while (kWordChars[static_cast<unsigned char>(*q)] != 0) ++q;
+  after = q;
+  return -1;
 }
 
 // Converts the decimal text of a number under the "C" locale, so the decimal separator is "."
@@ -105,40 +107,41 @@ constexpr std::array<math_extended::Ext, kMaxExactPower + 1> kExactPowers = Make
 
 enum class NumberKind { Point, Number, Unconvertible };
 
-// Reads the number starting at `start` (a digit or "."): the longest run of digits with at most
-// one ".", then "E"/"e", an optional sign and at most four digits; at most 80 characters in all.
-// Sets `end` past it and writes its value into the 16-byte value `slot` (0 when it does not
-// convert), with integer stores. A "." alone is NumberKind::Point and moves nothing.
-inline __attribute__((always_inline)) NumberKind ReadNumber(const char* s, std::size_t n, std::size_t start, std::size_t& end, long double* slot) {
+// Reads the number starting at `p` (a digit or "."), in a text that ends at `end` in a NUL:
+// the longest run of digits with at most one ".", then "E"/"e", an optional sign and at most
+// four digits; at most 80 characters in all. Sets `after` past it and `value` to its value (0
+// when it does not convert). A "." alone is NumberKind::Point and moves nothing.
+inline __attribute__((always_inline)) NumberKind ReadNumber(const char* p, const char* end, const char*& after,
+                                                            math_extended::Ext& value) {
   using math_extended::Ext;
   {
     // The common case: at most kMaxFastDigits digits, then neither a digit, a "." nor an
-    // exponent. The text ends in a NUL, which stops the run. Such a run is its own significand,
-    // exact in a signed 64-bit integer, with no scale.
-    constexpr std::size_t kMaxFastDigits = 18;
-    std::size_t p = start;
+    // exponent. The NUL at the end stops the run. Such a run is its own significand, exact in a
+    // 64-bit integer, with no scale.
+    constexpr std::ptrdiff_t kMaxFastDigits = 18;
+    const char* q = p;
     uint64_t significand = 0;
-    while (IsDigit(static_cast<unsigned char>(s[p])) && p - start < kMaxFastDigits) {
-      significand = significand * 10 + static_cast<unsigned>(s[p] - '0');
-      ++p;
+    while (IsDigit(static_cast<unsigned char>(*q)) && q - p < kMaxFastDigits) {
+      significand = significand * 10 + static_cast<unsigned>(*q - '0');
+      ++q;
     }
-    const unsigned char next = static_cast<unsigned char>(s[p]);
-    if (p != start && !IsDigit(next) && next != '.' && (next | 0x20) != 'e') {
-      end = p;
-      math_extended::Store(slot, math_extended::FromUnsigned(significand));
+    const unsigned char next = static_cast<unsigned char>(*q);
+    if (q != p && !IsDigit(next) && next != '.' && (next | 0x20) != 'e') {
+      after = q;
+      value = math_extended::FromUnsigned(significand);
       return NumberKind::Number;
     }
   }
-  const std::size_t limit = std::min(n, start + kMaxNumberLength);
-  std::size_t p = start;
+  const char* limit = end - p > static_cast<std::ptrdiff_t>(kMaxNumberLength) ? p + kMaxNumberLength : end;
+  const char* q = p;
   uint64_t significand = 0;
   int significantDigits = 0;
   int scale = 0;  // the value is significand * 10^scale
   bool point = false;
   bool anyDigit = false;
   bool exact = true;
-  for (; p < limit; ++p) {
-    const unsigned char c = static_cast<unsigned char>(s[p]);
+  for (; q < limit; ++q) {
+    const unsigned char c = static_cast<unsigned char>(*q);
     if (IsDigit(c)) {
       anyDigit = true;
       if (significand == 0 && c == '0') {
@@ -157,29 +160,28 @@ inline __attribute__((always_inline)) NumberKind ReadNumber(const char* s, std::
     }
   }
   if (!anyDigit) {
-    end = start;
+    after = p;
     return NumberKind::Point;
   }
-  if (p < limit && (s[p] == 'E' || s[p] == 'e')) {
-    ++p;
+  value = Ext{0, 0};
+  if (q < limit && (*q == 'E' || *q == 'e')) {
+    ++q;
     bool negative = false;
-    if (p < limit && (s[p] == '+' || s[p] == '-')) negative = s[p++] == '-';
+    if (q < limit && (*q == '+' || *q == '-')) negative = *q++ == '-';
     int exponent = 0;
     int exponentDigits = 0;
-    while (p < limit && exponentDigits < kMaxExponentDigits && IsDigit(static_cast<unsigned char>(s[p]))) {
-      exponent = exponent * 10 + (s[p++] - '0');
+    while (q < limit && exponentDigits < kMaxExponentDigits && IsDigit(static_cast<unsigned char>(*q))) {
+      exponent = exponent * 10 + (*q++ - '0');
       ++exponentDigits;
     }
     if (exponentDigits == 0) {
-      end = p;
-      math_extended::Store(slot, Ext{0, 0});
+      after = q;
       return NumberKind::Unconvertible;
     }
     scale += negative ? -exponent : exponent;
   }
-  end = p;
+  after = q;
   // The exact cases take one rounding, as a product or quotient of two exact values.
-  Ext value{0, 0};
   const bool converted =
       (significand == 0 && exact) ||
       (exact && scale >= 0 && scale <= kMaxExactPower &&
@@ -188,13 +190,12 @@ inline __attribute__((always_inline)) NumberKind ReadNumber(const char* s, std::
        math_extended::Divide(math_extended::FromUnsigned(significand), kExactPowers[-scale], value));
   if (!converted) {
     long double slow = 0;
-    if (!ConvertSlowly(s + start, p - start, slow)) {
-      math_extended::Store(slot, Ext{0, 0});
+    if (!ConvertSlowly(p, static_cast<std::size_t>(q - p), slow)) {
+      value = Ext{0, 0};
       return NumberKind::Unconvertible;
     }
     value = math_extended::FromLongDouble(slow);
   }
-  math_extended::Store(slot, value);
   return NumberKind::Number;
 }
 

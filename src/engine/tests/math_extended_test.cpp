@@ -152,9 +152,7 @@ TEST(MathExtended, ExactFunctionsGiveTheX87Bits) {
       ASSERT_EQ(soft.significand, expected.significand) << names[function] << " " << argument;
       ASSERT_EQ(soft.signExponent, expected.signExponent) << names[function] << " " << argument;
     }
-    const bool exact = function == 0 || function == 5 || function == 8 || function == 9 || function == 10 ||
-                       function == 11;
-    if (exact) {
+    if (((math_functions::kExactFunctions >> function) & 1) != 0) {
       EXPECT_GT(taken, 100'000) << names[function];
     } else {
       EXPECT_EQ(taken, 0) << names[function];

@@ -247,6 +247,39 @@ TEST(MathParser, HostileInputEndsInAnErrorWithACode) {
   }
 }
 
+// A handler that changes ParseString while it is read: reading goes on at the same index of
+// the new text, and stops (the end of the formula) when the new text is shorter than that.
+TEST(MathParser, HandlerThatChangesTheFormulaIsReadOnAtTheSameIndex) {
+  struct Case {
+    const char* formula;
+    const char* replacement;  // set when the handler resolves "AB"
+    bool error;
+    long double value;
+    std::size_t position;
+  };
+  const std::string longer = "1+AB" + std::string(200, ' ') + "+5";  // moves the text elsewhere
+  const Case cases[] = {
+      {"1+AB+3", "1+AB*10", false, 21, 8},  // 1 + 2*10
+      {"1+AB+3", "1", false, 3, 5},         // nothing after AB any more
+      {"1+AB+3", longer.c_str(), false, 8, longer.size() + 1},
+      {"AB 7", "AB", false, 2, 3},
+  };
+  for (const Case& c : cases) {
+    TMathParser parser;
+    parser.SetOnGetVar([&c](TMathParser& sender, std::string_view name, long double& value, bool& found) {
+      if (name != "AB") return;
+      value = 2;
+      found = true;
+      sender.SetParseString(c.replacement);
+    });
+    parser.SetParseString(c.formula);
+    parser.Parse();
+    EXPECT_EQ(parser.ParseError(), c.error) << c.formula << " -> " << c.replacement;
+    EXPECT_EQ(parser.ParseValue(), c.value) << c.formula << " -> " << c.replacement;
+    EXPECT_EQ(parser.Position(), c.position) << c.formula << " -> " << c.replacement;
+  }
+}
+
 TEST(MathParser, LongFormulasPastSixteenBitPositionsEvaluate) {
   std::string formula = "0";
   for (int i = 0; i < 40000; ++i) formula += "+1";
