@@ -73,9 +73,10 @@ class TMathParser {
   TParseErrorEvent FOnParseError;
 
   // The parser stack (15 entries, each a state and either a value or a function) and the token
-  // being read live in Parse's own frame while it runs, as arrays of states, of 16-byte value
-  // slots and of function numbers, so a push writes a byte and at most one value. What stays
-  // here is the outcome of the last Parse.
+  // being read live in Parse's own frame while it runs, as arrays of states, of values (the
+  // extended format as two integer words, computed in integer registers) and of function
+  // numbers, so a push writes a byte and at most one value. What stays here is the outcome of
+  // the last Parse.
   bool MathError = false;
   ErrorRange FTokenError = 0;
   std::size_t TokenLen = 0;
