@@ -13,36 +13,24 @@ bool Within(long double x, long double low, long double high) { return x >= low 
 
 // The extended functions straight from the x87 instructions, as the extended format defines
 // them; the C library's long double versions compute in software and are several times slower.
-// fsin and fcos take arguments up to 2^63, which covers the domain of SIN and COS.
-long double X87Sin(long double x) {
-  long double r;
-  asm("fsin" : "=t"(r) : "0"(x));
-  return r;
-}
-
-long double X87Cos(long double x) {
-  long double r;
-  asm("fcos" : "=t"(r) : "0"(x));
-  return r;
-}
+// fsin and fcos take arguments up to 2^63, which covers the domain of SIN and COS; fsqrt rounds
+// correctly (std::sqrt may call the C library); frndint rounds with the current rounding mode:
+// to nearest, a half to the even neighbour.
+#define QUORIX_X87_UNARY(name, instruction)   \
+  long double name(long double x) {           \
+    long double r;                            \
+    asm(instruction : "=t"(r) : "0"(x));      \
+    return r;                                 \
+  }
+QUORIX_X87_UNARY(X87Sin, "fsin")
+QUORIX_X87_UNARY(X87Cos, "fcos")
+QUORIX_X87_UNARY(X87Sqrt, "fsqrt")
+QUORIX_X87_UNARY(X87RoundToEven, "frndint")
+#undef QUORIX_X87_UNARY
 
 long double X87Atan(long double x) {
   long double r;
   asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(x) : "st(1)");  // atan(st1 / st0)
-  return r;
-}
-
-// The square root, correctly rounded, straight from fsqrt; std::sqrt may call the C library.
-long double X87Sqrt(long double x) {
-  long double r;
-  asm("fsqrt" : "=t"(r) : "0"(x));
-  return r;
-}
-
-// Rounds with the current rounding mode: to nearest, a half to the even neighbour.
-long double X87RoundToEven(long double x) {
-  long double r;
-  asm("frndint" : "=t"(r) : "0"(x));
   return r;
 }
 
