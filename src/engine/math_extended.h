@@ -75,7 +75,8 @@ inline Ext FromUnsigned(uint64_t n, uint64_t sign = 0) {
 }
 
 inline Ext FromInteger(int64_t n) {
-  return n < 0 ? FromUnsigned(uint64_t{0} - static_cast<uint64_t>(n), kSignBit) : FromUnsigned(static_cast<uint64_t>(n));
+  return n < 0 ? FromUnsigned(uint64_t{0} - static_cast<uint64_t>(n), kSignBit)
+               : FromUnsigned(static_cast<uint64_t>(n));
 }
 
 // Rounds a significand `high` (integer bit set) followed by the discarded bits `low` to
@@ -190,7 +191,8 @@ inline bool Add(Ext a, Ext b, Ext& result) {
       return true;
     }
     const uint64_t top = static_cast<uint64_t>(difference >> 64);
-    const int shift = top != 0 ? __builtin_clzll(top) : 64 + __builtin_clzll(static_cast<uint64_t>(difference));
+    const int shift =
+        top != 0 ? __builtin_clzll(top) : 64 + __builtin_clzll(static_cast<uint64_t>(difference));
     difference <<= shift;
     e -= shift;
     high = static_cast<uint64_t>(difference >> 64);

@@ -14,8 +14,8 @@ constexpr int kCount = 12;
 constexpr std::size_t kMaxNameLength = 5;
 
 // In the order a word is compared with them.
-constexpr std::string_view kNames[kCount] = {"ABS",  "ATAN", "COS", "EXP",  "LN",   "ROUND",
-                                             "SIN",  "SQRT", "SQR", "BASE", "CANT", "TRUNC"};
+constexpr std::string_view kNames[kCount] = {"ABS", "ATAN", "COS", "EXP",  "LN",   "ROUND",
+                                             "SIN", "SQRT", "SQR", "BASE", "CANT", "TRUNC"};
 
 // A name of at most 8 characters packed into one integer, first character highest, so a lookup
 // compares integers. The token reader packs a word the same way while it scans it.
@@ -27,7 +27,9 @@ constexpr uint64_t Pack(std::string_view name) {
 
 // A perfect hash of the packed names into 16 slots: the multiplier gives every name its own slot.
 constexpr uint64_t kHashMultiplier = 0xf78047cfd788c7cdull;
-constexpr unsigned HashSlot(uint64_t key) { return static_cast<unsigned>((key * kHashMultiplier) >> 60); }
+constexpr unsigned HashSlot(uint64_t key) {
+  return static_cast<unsigned>((key * kHashMultiplier) >> 60);
+}
 
 struct HashEntry {
   uint64_t key;  // 0: no function in this slot
@@ -35,7 +37,8 @@ struct HashEntry {
 };
 constexpr std::array<HashEntry, 16> MakeHashTable() {
   std::array<HashEntry, 16> table{};
-  for (int i = 0; i < kCount; ++i) table[HashSlot(Pack(kNames[i]))] = HashEntry{Pack(kNames[i]), static_cast<int8_t>(i)};
+  for (int i = 0; i < kCount; ++i)
+    table[HashSlot(Pack(kNames[i]))] = HashEntry{Pack(kNames[i]), static_cast<int8_t>(i)};
   return table;
 }
 constexpr std::array<HashEntry, 16> kHashTable = MakeHashTable();
@@ -60,6 +63,11 @@ long double Ln(long double x);
 long double Exp(long double x);
 // Applies function `index` to x. Outside the function's domain sets mathError and returns 0.
 long double Apply(int index, long double x, bool& mathError);
+math_extended::Ext Apply(int index, math_extended::Ext x, bool& mathError);
+// The power base^exponent through logarithms, e^(ln(base) * exponent): the base must be
+// positive and the product between -11356 and 11356, else mathError is set and the result is 0.
+long double Power(long double base, long double exponent, bool& mathError);
+math_extended::Ext Power(math_extended::Ext base, math_extended::Ext exponent, bool& mathError);
 
 // The functions that need no x87 instruction, on the integer form: ABS, BASE and CANT of
 // every value whose sign decides them, SQR, ROUND and TRUNC of normal numbers well inside

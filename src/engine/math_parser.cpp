@@ -13,23 +13,6 @@
 namespace quorix {
 namespace {
 
-constexpr long double kMaxPowerLog = 11356.0L;  // e^11356 is still inside the extended range
-
-// The power base^exponent through logarithms: the base must be positive and the result inside
-// the extended range.
-long double Power(long double base, long double exponent, bool& mathError) {
-  if (!(base > 0)) {
-    mathError = true;
-    return 0;
-  }
-  const long double product = math_functions::Ln(base) * exponent;
-  if (!(product >= -kMaxPowerLog && product <= kMaxPowerLog)) {
-    mathError = true;
-    return 0;
-  }
-  return math_functions::Exp(product);
-}
-
 // An arithmetic result that left the extended range (or is no number) is a calculation error.
 long double Checked(long double value, bool& mathError) {
   if (std::isfinite(value)) return value;
@@ -42,14 +25,21 @@ long double Checked(long double value, bool& mathError) {
 using math_extended::Ext;
 enum class Operation { Add, Subtract, Multiply, Divide };
 
-__attribute__((noinline, cold)) Ext ComputeOnX87(Operation operation, Ext a, Ext b, bool& mathError) {
+__attribute__((noinline, cold)) Ext ComputeOnX87(Operation operation, Ext a, Ext b,
+                                                 bool& mathError) {
   const long double x = math_extended::ToLongDouble(a);
   const long double y = math_extended::ToLongDouble(b);
   long double result = 0;
   switch (operation) {
-    case Operation::Add: result = Checked(x + y, mathError); break;
-    case Operation::Subtract: result = Checked(x - y, mathError); break;
-    case Operation::Multiply: result = Checked(x * y, mathError); break;
+    case Operation::Add:
+      result = Checked(x + y, mathError);
+      break;
+    case Operation::Subtract:
+      result = Checked(x - y, mathError);
+      break;
+    case Operation::Multiply:
+      result = Checked(x * y, mathError);
+      break;
     case Operation::Divide:
       if (y == 0) {
         mathError = true;
@@ -66,23 +56,21 @@ inline __attribute__((always_inline)) Ext Compute(Ext a, Ext b, bool& mathError)
   Ext result;
   bool done = false;
   switch (operation) {
-    case Operation::Add: done = math_extended::Add(a, b, result); break;
-    case Operation::Subtract: done = math_extended::Subtract(a, b, result); break;
-    case Operation::Multiply: done = math_extended::Multiply(a, b, result); break;
-    case Operation::Divide: done = math_extended::Divide(a, b, result); break;
+    case Operation::Add:
+      done = math_extended::Add(a, b, result);
+      break;
+    case Operation::Subtract:
+      done = math_extended::Subtract(a, b, result);
+      break;
+    case Operation::Multiply:
+      done = math_extended::Multiply(a, b, result);
+      break;
+    case Operation::Divide:
+      done = math_extended::Divide(a, b, result);
+      break;
   }
   if (__builtin_expect(done, 1)) return result;
   return ComputeOnX87(operation, a, b, mathError);
-}
-
-__attribute__((noinline, cold)) Ext PowerOf(Ext base, Ext exponent, bool& mathError) {
-  return math_extended::FromLongDouble(
-      Power(math_extended::ToLongDouble(base), math_extended::ToLongDouble(exponent), mathError));
-}
-
-__attribute__((noinline)) Ext ApplyOnX87(int function, Ext argument, bool& mathError) {
-  return math_extended::FromLongDouble(
-      math_functions::Apply(function, math_extended::ToLongDouble(argument), mathError));
 }
 
 inline Ext FunctionOf(int function, Ext argument, bool& mathError) {
@@ -91,7 +79,7 @@ inline Ext FunctionOf(int function, Ext argument, bool& mathError) {
       math_functions::ApplyExactly(function, argument, result)) {
     return result;
   }
-  return ApplyOnX87(function, argument, mathError);
+  return math_functions::Apply(function, argument, mathError);
 }
 
 // The text read once the handler shortened the formula under the reader: nothing more.
@@ -127,10 +115,10 @@ void TMathParser::Parse() {
   bool mathError = false;
 
 #define QUORIX_AT(index) (Ext{significands[index], signExponents[index]})
-#define QUORIX_PUSH(value)                          \
-  do {                                              \
-    significands[top] = (value).significand;        \
-    signExponents[top] = (value).signExponent;      \
+#define QUORIX_PUSH(value)                     \
+  do {                                         \
+    significands[top] = (value).significand;   \
+    signExponents[top] = (value).signExponent; \
   } while (0)
 
   // Calls OnGetVar for the identifier [p, q); the token is Num with its value when the handler
@@ -199,14 +187,20 @@ void TMathParser::Parse() {
             token = T::Bad;
             length = 0;
             return;
-          case math_tokens::NumberKind::Unconvertible: mathError = true; break;
-          case math_tokens::NumberKind::Number: break;
+          case math_tokens::NumberKind::Unconvertible:
+            mathError = true;
+            break;
+          case math_tokens::NumberKind::Number:
+            break;
         }
         QUORIX_PUSH(value);
         token = T::Num;
         break;
       }
-      case Start::Err: token = T::ERR; length = 0; return;
+      case Start::Err:
+        token = T::ERR;
+        length = 0;
+        return;
       default:
         token = p >= end ? T::EOL : T::Bad;  // a Bad character: the reader stays on it
         length = 0;
@@ -220,49 +214,50 @@ void TMathParser::Parse() {
   // learns the actions that follow its own. A step is looked up from the two top states as the
   // action just taken leaves them, held in registers: a shift knows the state it pushes, a
   // reduction takes the step of its goto state from its own table.
-  using math_tables::kSteps;
   using math_tables::kReduceSteps;
+  using math_tables::kSteps;
   static void* const kLabels[math_tables::kLabelCount] = {
-      &&shift5,  &&shift9,  &&shift10, &&shift11, &&shift12, &&shift13, &&shift14, &&shift15, &&shift16, &&shift20,
-      &&shift27, &&shift29, &&reduce1, &&reduce2, &&reduce4, &&reduce5, &&reduce7, &&reduce9, &&reduce14, &&reduce16,
-      &&invalidReduction, &&accept, &&error3, &&error4, &&error5, &&error6, &&stop, &&badState};
+      &&shift5,  &&shift9,  &&shift10, &&shift11, &&shift12,  &&shift13,  &&shift14,
+      &&shift15, &&shift16, &&shift20, &&shift27, &&shift29,  &&reduce1,  &&reduce2,
+      &&reduce4, &&reduce5, &&reduce7, &&reduce9, &&reduce14, &&reduce16, &&invalidReduction,
+      &&accept,  &&error3,  &&error4,  &&error5,  &&error6,   &&stop,     &&badState};
   math_tables::Step step;
-#define QUORIX_NEXT(table, row)                                \
-  do {                                                         \
-    step = table[row][static_cast<int>(token)];                \
-    goto* kLabels[step.label];                                 \
+#define QUORIX_NEXT(table, row)                 \
+  do {                                          \
+    step = table[row][static_cast<int>(token)]; \
+    goto* kLabels[step.label];                  \
   } while (0)
   // A shift: the entry below gets the state its unit reductions ended in; on a full stack the
   // next token is read all the same. A Num or Func token is only ever shifted right after it is
   // read, without a reduction in between, so its value is already in place.
-#define QUORIX_SHIFT(label, target, isFunction)                        \
-  label : {                                                            \
-    const uint8_t below = step.top;                                    \
-    states[top] = below;                                               \
-    if (top == kStackSize) {                                           \
-      error = kErrStackFull;                                           \
-      read();                                                          \
-      goto done;                                                       \
-    }                                                                  \
-    if (isFunction) functions[top] = static_cast<uint8_t>(function);   \
-    states[++top] = target;                                            \
-    read();                                                            \
-    QUORIX_NEXT(kSteps[below], target);                                \
+#define QUORIX_SHIFT(label, target, isFunction)                      \
+  label : {                                                          \
+    const uint8_t below = step.top;                                  \
+    states[top] = below;                                             \
+    if (top == kStackSize) {                                         \
+      error = kErrStackFull;                                         \
+      read();                                                        \
+      goto done;                                                     \
+    }                                                                \
+    if (isFunction) functions[top] = static_cast<uint8_t>(function); \
+    states[++top] = target;                                          \
+    read();                                                          \
+    QUORIX_NEXT(kSteps[below], target);                              \
   }
   // A reduction of a rule of more than one symbol (the unit rules are taken by the steps): the
   // value goes into the place of the first popped entry, which takes the goto state. `first`
   // and `last` are the values of the first and the last popped entry.
-#define QUORIX_REDUCE(label, index, pops, expression) \
-  label : {                                           \
-    const int first = top - pops - 1;                 \
-    const int last = top - 1;                         \
-    (void)first;                                      \
-    (void)last;                                       \
-    const Ext value = expression;                     \
-    top -= pops;                                      \
-    significands[top - 1] = value.significand;        \
-    signExponents[top - 1] = value.signExponent;      \
-    QUORIX_NEXT(kReduceSteps[index], states[top - 1]);\
+#define QUORIX_REDUCE(label, index, pops, expression)  \
+  label : {                                            \
+    const int first = top - pops - 1;                  \
+    const int last = top - 1;                          \
+    (void)first;                                       \
+    (void)last;                                        \
+    const Ext value = expression;                      \
+    top -= pops;                                       \
+    significands[top - 1] = value.significand;         \
+    signExponents[top - 1] = value.signExponent;       \
+    QUORIX_NEXT(kReduceSteps[index], states[top - 1]); \
   }
 
   states[1] = 0;
@@ -281,12 +276,17 @@ void TMathParser::Parse() {
   QUORIX_SHIFT(shift20, 20, false)
   QUORIX_SHIFT(shift27, 27, false)
   QUORIX_SHIFT(shift29, 29, false)
-  QUORIX_REDUCE(reduce1, 0, 2, Compute<Operation::Add>(QUORIX_AT(first), QUORIX_AT(last), mathError))
-  QUORIX_REDUCE(reduce2, 1, 2, Compute<Operation::Subtract>(QUORIX_AT(first), QUORIX_AT(last), mathError))
-  QUORIX_REDUCE(reduce4, 2, 2, Compute<Operation::Multiply>(QUORIX_AT(first), QUORIX_AT(last), mathError))
-  QUORIX_REDUCE(reduce5, 3, 2, Compute<Operation::Divide>(QUORIX_AT(first), QUORIX_AT(last), mathError))
-  QUORIX_REDUCE(reduce7, 4, 2, PowerOf(QUORIX_AT(first), QUORIX_AT(last), mathError))
-  QUORIX_REDUCE(reduce9, 5, 1, (Ext{significands[last], signExponents[last] ^ math_extended::kSignBit}))
+  QUORIX_REDUCE(reduce1, 0, 2,
+                Compute<Operation::Add>(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce2, 1, 2,
+                Compute<Operation::Subtract>(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce4, 2, 2,
+                Compute<Operation::Multiply>(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce5, 3, 2,
+                Compute<Operation::Divide>(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce7, 4, 2, math_functions::Power(QUORIX_AT(first), QUORIX_AT(last), mathError))
+  QUORIX_REDUCE(reduce9, 5, 1,
+                (Ext{significands[last], signExponents[last] ^ math_extended::kSignBit}))
   QUORIX_REDUCE(reduce14, 6, 2, QUORIX_AT(last - 1))
   QUORIX_REDUCE(reduce16, 7, 3, FunctionOf(functions[top - 4], QUORIX_AT(last - 1), mathError))
 #undef QUORIX_REDUCE

@@ -3,8 +3,8 @@
 // evaluator.
 
 #include <algorithm>
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/math_extended.h"
@@ -21,7 +21,20 @@ inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // What the first character of a token starts. The single-character tokens have the values of
 // their TokenTypes.
-enum class Start : uint8_t { Plus, Minus, Times, Divide, Expo, OParen, CParen, Number, Word, Err, Bad, Blank };
+enum class Start : uint8_t {
+  Plus,
+  Minus,
+  Times,
+  Divide,
+  Expo,
+  OParen,
+  CParen,
+  Number,
+  Word,
+  Err,
+  Bad,
+  Blank
+};
 static_assert(static_cast<int>(Start::CParen) == static_cast<int>(TMathParser::TokenTypes::CParen));
 
 constexpr std::array<Start, 256> MakeStarts() {
@@ -31,16 +44,35 @@ constexpr std::array<Start, 256> MakeStarts() {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) start = Start::Word;
     if ((c >= '0' && c <= '9') || c == '.') start = Start::Number;
     switch (c) {
-      case '+': start = Start::Plus; break;
-      case '-': start = Start::Minus; break;
-      case '*': start = Start::Times; break;
-      case '/': start = Start::Divide; break;
-      case '^': start = Start::Expo; break;
-      case '(': start = Start::OParen; break;
-      case ')': start = Start::CParen; break;
-      case '!': start = Start::Err; break;
-      case ' ': start = Start::Blank; break;
-      default: break;
+      case '+':
+        start = Start::Plus;
+        break;
+      case '-':
+        start = Start::Minus;
+        break;
+      case '*':
+        start = Start::Times;
+        break;
+      case '/':
+        start = Start::Divide;
+        break;
+      case '^':
+        start = Start::Expo;
+        break;
+      case '(':
+        start = Start::OParen;
+        break;
+      case ')':
+        start = Start::CParen;
+        break;
+      case '!':
+        start = Start::Err;
+        break;
+      case ' ':
+        start = Start::Blank;
+        break;
+      default:
+        break;
     }
     table[c] = start;
   }
@@ -55,7 +87,8 @@ constexpr uint8_t kDot = 2;
 constexpr std::array<uint8_t, 256> MakeWordChars() {
   std::array<uint8_t, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') table[c] = kName;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
+      table[c] = kName;
     if (c == '.') table[c] = kDot;
   }
   return table;
@@ -98,7 +131,8 @@ constexpr std::array<math_extended::Ext, kMaxExactPower + 1> MakeExactPowers() {
   uint64_t five = 1;
   for (int k = 0; k <= kMaxExactPower; ++k) {
     const int shift = __builtin_clzll(five);
-    powers[k] = math_extended::Ext{five << shift, math_extended::kBias + 63 - static_cast<uint64_t>(shift) + k};
+    powers[k] = math_extended::Ext{five << shift,
+                                   math_extended::kBias + 63 - static_cast<uint64_t>(shift) + k};
     five *= 5;
   }
   return powers;
@@ -111,7 +145,8 @@ enum class NumberKind { Point, Number, Unconvertible };
 // the longest run of digits with at most one ".", then "E"/"e", an optional sign and at most
 // four digits; at most 80 characters in all. Sets `after` past it and `value` to its value (0
 // when it does not convert). A "." alone is NumberKind::Point and moves nothing.
-inline __attribute__((always_inline)) NumberKind ReadNumber(const char* p, const char* end, const char*& after,
+inline __attribute__((always_inline)) NumberKind ReadNumber(const char* p, const char* end,
+                                                            const char*& after,
                                                             math_extended::Ext& value) {
   using math_extended::Ext;
   {
@@ -132,7 +167,8 @@ inline __attribute__((always_inline)) NumberKind ReadNumber(const char* p, const
       return NumberKind::Number;
     }
   }
-  const char* limit = end - p > static_cast<std::ptrdiff_t>(kMaxNumberLength) ? p + kMaxNumberLength : end;
+  const char* limit =
+      end - p > static_cast<std::ptrdiff_t>(kMaxNumberLength) ? p + kMaxNumberLength : end;
   const char* q = p;
   uint64_t significand = 0;
   int significantDigits = 0;
@@ -170,7 +206,8 @@ inline __attribute__((always_inline)) NumberKind ReadNumber(const char* p, const
     if (q < limit && (*q == '+' || *q == '-')) negative = *q++ == '-';
     int exponent = 0;
     int exponentDigits = 0;
-    while (q < limit && exponentDigits < kMaxExponentDigits && IsDigit(static_cast<unsigned char>(*q))) {
+    while (q < limit && exponentDigits < kMaxExponentDigits &&
+           IsDigit(static_cast<unsigned char>(*q))) {
       exponent = exponent * 10 + (*q++ - '0');
       ++exponentDigits;
     }
@@ -182,12 +219,13 @@ inline __attribute__((always_inline)) NumberKind ReadNumber(const char* p, const
   }
   after = q;
   // The exact cases take one rounding, as a product or quotient of two exact values.
-  const bool converted =
-      (significand == 0 && exact) ||
-      (exact && scale >= 0 && scale <= kMaxExactPower &&
-       math_extended::Multiply(math_extended::FromUnsigned(significand), kExactPowers[scale], value)) ||
-      (exact && scale < 0 && -scale <= kMaxExactPower &&
-       math_extended::Divide(math_extended::FromUnsigned(significand), kExactPowers[-scale], value));
+  const bool converted = (significand == 0 && exact) ||
+                         (exact && scale >= 0 && scale <= kMaxExactPower &&
+                          math_extended::Multiply(math_extended::FromUnsigned(significand),
+                                                  kExactPowers[scale], value)) ||
+                         (exact && scale < 0 && -scale <= kMaxExactPower &&
+                          math_extended::Divide(math_extended::FromUnsigned(significand),
+                                                kExactPowers[-scale], value));
   if (!converted) {
     long double slow = 0;
     if (!ConvertSlowly(p, static_cast<std::size_t>(q - p), slow)) {

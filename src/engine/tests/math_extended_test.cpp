@@ -62,12 +62,23 @@ void Check(const Case& c, Ext a, Ext b, long& declined) {
 // exponent range: where rounding ties, carries and cancellations happen.
 std::vector<Ext> EdgeOperands() {
   std::vector<Ext> values;
-  const uint64_t significands[] = {kIntegerBit,          kIntegerBit | 1,       kIntegerBit | 2,
-                                   ~uint64_t{0},         ~uint64_t{0} - 1,      kIntegerBit | (kIntegerBit >> 1),
-                                   0xC000000000000001ull, 0xAAAAAAAAAAAAAAAAull, 0xFFFFFFFF00000000ull,
-                                   0x8000000080000000ull, 0, 1, 0x4000000000000000ull};
-  const uint64_t exponents[] = {0, 1, 2, 63, 64, 65, 66, 127, kBias - 70, kBias - 64, kBias - 1, kBias,
-                                kBias + 1, kBias + 63, kBias + 64, kBias + 65, 0x7FFD, 0x7FFE, 0x7FFF};
+  const uint64_t significands[] = {kIntegerBit,
+                                   kIntegerBit | 1,
+                                   kIntegerBit | 2,
+                                   ~uint64_t{0},
+                                   ~uint64_t{0} - 1,
+                                   kIntegerBit | (kIntegerBit >> 1),
+                                   0xC000000000000001ull,
+                                   0xAAAAAAAAAAAAAAAAull,
+                                   0xFFFFFFFF00000000ull,
+                                   0x8000000080000000ull,
+                                   0,
+                                   1,
+                                   0x4000000000000000ull};
+  const uint64_t exponents[] = {0,          1,      2,         63,         64,
+                                65,         66,     127,       kBias - 70, kBias - 64,
+                                kBias - 1,  kBias,  kBias + 1, kBias + 63, kBias + 64,
+                                kBias + 65, 0x7FFD, 0x7FFE,    0x7FFF};
   for (uint64_t s : significands) {
     for (uint64_t e : exponents) {
       values.push_back(Ext{s, e});
@@ -116,8 +127,9 @@ TEST(MathExtended, RandomOperandsGiveTheX87Bits) {
 }
 
 TEST(MathExtended, IntegersConvertExactly) {
-  const int64_t values[] = {0, 1, -1, 2, 3, 10, 255, 1'000'000'007, -999'999'999'999'999'999,
-                            INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  const int64_t values[] = {
+      0,         1,         -1,           2, 3, 10, 255, 1'000'000'007, -999'999'999'999'999'999,
+      INT64_MAX, INT64_MIN, INT64_MIN + 1};
   for (int64_t v : values) {
     const Ext expected = Bits(static_cast<long double>(v));
     const Ext soft = FromInteger(v);
@@ -129,17 +141,21 @@ TEST(MathExtended, IntegersConvertExactly) {
 // ABS, BASE, CANT, SQR, ROUND and TRUNC on the integer form: wherever they take the argument
 // they give the bits of the x87 functions, and they never take one outside the domain.
 TEST(MathExtended, ExactFunctionsGiveTheX87Bits) {
-  std::vector<long double> arguments = {0.0L,  -0.0L, 0.25L, 0.5L,   -0.5L,  0.75L, 1.0L,  1.5L,   2.5L,
-                                        -2.5L, 3.5L,  -3.5L, -2.7L,  2.7L,   1E9L,  -1E9L, 5.4E8L, 1E9L + 1,
+  std::vector<long double> arguments = {0.0L,   -0.0L,   0.25L,   0.5L,    -0.5L,    0.75L,
+                                        1.0L,   1.5L,    2.5L,    -2.5L,   3.5L,     -3.5L,
+                                        -2.7L,  2.7L,    1E9L,    -1E9L,   5.4E8L,   1E9L + 1,
                                         1E300L, -1E300L, 1E2466L, 4E2465L, 1E-4000L, 1E-4940L};
   std::mt19937_64 random(7);
   for (int i = 0; i < 200'000; ++i) {
-    const Ext x{random() | kIntegerBit, (kBias - 70 + random() % 110) | (random() % 2 ? kSignBit : 0)};
+    const Ext x{random() | kIntegerBit,
+                (kBias - 70 + random() % 110) | (random() % 2 ? kSignBit : 0)};
     arguments.push_back(ToLongDouble(x));
     // Halves and whole numbers, where rounding ties.
-    arguments.push_back(static_cast<long double>(static_cast<int64_t>(random() % 2'000'000) - 1'000'000) / 2);
+    arguments.push_back(
+        static_cast<long double>(static_cast<int64_t>(random() % 2'000'000) - 1'000'000) / 2);
   }
-  const char* names[] = {"ABS", "ATAN", "COS", "EXP", "LN", "ROUND", "SIN", "SQRT", "SQR", "BASE", "CANT", "TRUNC"};
+  const char* names[] = {"ABS", "ATAN", "COS", "EXP",  "LN",   "ROUND",
+                         "SIN", "SQRT", "SQR", "BASE", "CANT", "TRUNC"};
   for (int function = 0; function < math_functions::kCount; ++function) {
     long taken = 0;
     for (long double argument : arguments) {
