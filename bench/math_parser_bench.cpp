@@ -82,16 +82,11 @@ class NameTable {
     Place(Slot{KeyOf(name), name, value});
   }
 
-  const long double* Find(std::string_view name) const {
-    const Key key = KeyOf(name);
-    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (slot.key.length == key.length && slot.key.first == key.first && slot.key.last == key.last &&
-          (key.length <= 16 || slot.name == name)) {
-        return &slot.value;
-      }
-      if (slot.key.length == 0) return nullptr;
-    }
+  // Sets value and found when the table knows the name. A long name is looked up out of line,
+  // by a tail call, so the common path calls nothing and saves no register.
+  void LookUp(std::string_view name, long double& value, bool& found) const {
+    if (name.size() > 16) return LookUpLong(name, value, found);
+    Copy(Find<false>(name), value, found);
   }
 
  private:
@@ -105,6 +100,30 @@ class NameTable {
     std::string name;
     long double value = 0;
   };
+
+  // The slot of `name`, or nullptr; names longer than 16 bytes are compared in full.
+  template <bool kLong>
+  const long double* Find(std::string_view name) const {
+    const Key key = KeyOf(name);
+    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.key.length == key.length && slot.key.first == key.first && slot.key.last == key.last &&
+          (!kLong || slot.name == name)) {
+        return &slot.value;
+      }
+      if (slot.key.length == 0) return nullptr;
+    }
+  }
+
+  __attribute__((noinline)) void LookUpLong(std::string_view name, long double& value, bool& found) const {
+    Copy(Find<true>(name), value, found);
+  }
+
+  static void Copy(const long double* slot, long double& value, bool& found) {
+    if (slot == nullptr) return;
+    std::memcpy(&value, slot, 10);  // integer moves: an 80-bit store would stall the next read
+    found = true;
+  }
 
   static uint64_t Load8(const char* p) {
     uint64_t v;
@@ -182,10 +201,7 @@ const NameTable& Table() {
 // indirect call with the lookup inlined into it.
 quorix::TMathParser::TGetVarEvent LookUpIn(const NameTable& table) {
   return [&table](quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
-    if (const long double* v = table.Find(name)) {
-      std::memcpy(&value, v, 10);  // integer moves: an 80-bit store would stall the next read
-      found = true;
-    }
+    table.LookUp(name, value, found);
   };
 }
 
