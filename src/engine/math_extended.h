@@ -1,12 +1,13 @@
 #pragma once
 // Arithmetic on the 80-bit extended format in integer registers. Internal to the evaluator.
 //
-// A value keeps the layout of the x87 extended format in memory: the 64-bit significand, with
-// its integer bit, at offset 0 and the sign and 15-bit exponent at offset 8. The operations here
-// give exactly the result the x87 gives with its default control word (64-bit precision,
-// rounding to nearest with ties to even) whenever both operands are normal numbers and the
-// result is a normal number too; in every other case (zeros, denormals, infinities, NaNs,
-// invalid encodings, overflow, underflow) they say so and the caller lets the x87 compute.
+// Ext holds the two parts of the x87 extended format: the 64-bit significand, with its integer
+// bit, and the sign with the 15-bit exponent; Load and Store read and write them where a long
+// double keeps them (offsets 0 and 8 of a 16-byte slot). The operations here give exactly the
+// result the x87 gives with its default control word (64-bit precision, rounding to nearest with
+// ties to even) whenever both operands are normal numbers and the result is a normal number
+// too; in every other case (zeros, denormals, infinities, NaNs, invalid encodings, overflow,
+// underflow) they say so and the caller lets the x87 compute.
 //
 // Why not the x87 itself: an 80-bit store is slow and cannot be forwarded to a later load, so a
 // value stored on the parser stack and read back at once by the next reduction stalls the
@@ -61,9 +62,6 @@ inline bool IsNormal(Ext x) {
   const uint32_t e = static_cast<uint32_t>(x.signExponent) & kExponentMask;
   return e - 1 < kExponentMask - 1 && (x.significand & kIntegerBit) != 0;
 }
-
-// Finite: no infinity and no NaN (the exponent is not all ones).
-inline bool IsFinite(Ext x) { return (x.signExponent & kExponentMask) != kExponentMask; }
 
 inline bool IsZero(Ext x) { return x.significand == 0 && (x.signExponent & kExponentMask) == 0; }
 

@@ -328,7 +328,12 @@ done:
   FTokenError = error;
   if (error != 0 && FOnParseError) FOnParseError(*this, error);
   const Ext result = QUORIX_AT(top - 1);
-  if (!mathError && error == 0 && !math_extended::IsFinite(result)) mathError = true;
+  // A value that is no finite number ends in a calculation error; the x87 judges every value
+  // that is neither normal nor zero (a handler may return any bits).
+  if (!mathError && error == 0 && !math_extended::IsNormal(result) &&
+      !math_extended::IsZero(result) && !std::isfinite(math_extended::ToLongDouble(result))) {
+    mathError = true;
+  }
   MathError = mathError;
   if (mathError || error != 0) {
     FParseError = true;

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -277,6 +278,49 @@ TEST(MathParser, HandlerThatChangesTheFormulaIsReadOnAtTheSameIndex) {
     EXPECT_EQ(parser.ParseError(), c.error) << c.formula << " -> " << c.replacement;
     EXPECT_EQ(parser.ParseValue(), c.value) << c.formula << " -> " << c.replacement;
     EXPECT_EQ(parser.Position(), c.position) << c.formula << " -> " << c.replacement;
+  }
+}
+
+// Whatever bits a handler returns, a value that is no finite number ends in a calculation
+// error, alone or through the operations, as the platform classifies it.
+TEST(MathParser, HandlerValuesThatAreNoFiniteNumberFail) {
+  struct Bits {
+    uint64_t significand;
+    uint16_t signExponent;
+  };
+  const Bits values[] = {
+      {0x8000000000000000ull, 0x7FFF},  // infinity
+      {0xC000000000000000ull, 0xFFFF},  // a quiet NaN
+      {0x4000000000000000ull, 0x3FFF},  // an unnormal: no integer bit
+      {0x0000000000000001ull, 0x0000},  // the smallest denormal
+      {0x8000000000000000ull, 0x0000},  // a pseudo-denormal
+      {0x0000000000000000ull, 0x8000},  // -0
+  };
+  for (const Bits& bits : values) {
+    long double value = 0;
+    std::memcpy(&value, &bits.significand, 8);
+    std::memcpy(reinterpret_cast<char*>(&value) + 8, &bits.signExponent, 2);
+    for (const char* formula : {"A", "A+1", "A*2", "A/3", "1-A"}) {
+      TMathParser parser;
+      parser.SetOnGetVar([value](TMathParser&, std::string_view, long double& v, bool& found) {
+        v = value;
+        found = true;
+      });
+      parser.SetParseString(formula);
+      parser.Parse();
+      long double expected = value;
+      const std::string_view f = formula;
+      if (f == "A+1") expected = value + 1;
+      if (f == "A*2") expected = value * 2;
+      if (f == "A/3") expected = value / 3;
+      if (f == "1-A") expected = 1 - value;
+      EXPECT_EQ(parser.ParseError(), !std::isfinite(value) || !std::isfinite(expected))
+          << formula << " with bits " << std::hex << bits.signExponent << ":" << bits.significand;
+      if (!parser.ParseError()) {
+        long double got = parser.ParseValue();
+        EXPECT_EQ(std::memcmp(&got, &expected, 10), 0) << formula << " " << std::hex << bits.significand;
+      }
+    }
   }
 }
 
