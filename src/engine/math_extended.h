@@ -50,10 +50,9 @@ inline Ext FromLongDouble(long double v) {
 }
 
 inline long double ToLongDouble(Ext x) {
-  long double v = 0;
-  std::memcpy(&v, &x.significand, 8);
-  const uint16_t se = static_cast<uint16_t>(x.signExponent);
-  std::memcpy(reinterpret_cast<char*>(&v) + 8, &se, 2);
+  static_assert(sizeof(long double) == 16);
+  long double v;
+  Store(&v, x);
   return v;
 }
 
@@ -66,7 +65,7 @@ inline bool IsNormal(Ext x) {
 inline bool IsZero(Ext x) { return x.significand == 0 && (x.signExponent & kExponentMask) == 0; }
 
 // The exact integer `n` as an extended number.
-inline Ext FromUnsigned(uint64_t n, uint64_t sign = 0) {
+constexpr Ext FromUnsigned(uint64_t n, uint64_t sign = 0) {
   if (n == 0) return Ext{0, sign};
   const int shift = __builtin_clzll(n);
   return Ext{n << shift, sign | (kBias + 63 - static_cast<uint32_t>(shift))};

@@ -2,7 +2,6 @@
 #include "engine/math_parser.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/math_extended.h"
 #include "engine/math_functions.h"
@@ -137,7 +136,7 @@ void TMathParser::Parse() {
       std::size_t offset = static_cast<std::size_t>(q - s);
       const std::size_t identifierLength = static_cast<std::size_t>(q - p);
       FPosition = offset + 1;
-      FOnGetVar(*this, std::string_view(p, static_cast<std::size_t>(q - p)), slot.value, found);
+      FOnGetVar(*this, std::string_view(p, identifierLength), slot.value, found);
       if (__builtin_expect(FInput.c_str() != s || FInput.size() != n, 0)) {
         // The handler changed the formula: read on at the same index of the new text, or
         // nothing more when it is shorter than that.
@@ -158,6 +157,11 @@ void TMathParser::Parse() {
       }
     }
     p = q;
+  };
+
+  // Position: 1 + the index of the reader in the text.
+  const auto position = [&]() __attribute__((always_inline)) {
+    return (s == kNothing ? pastEnd : static_cast<std::size_t>(p - s)) + 1;
   };
 
   // Reads one token at p.
@@ -249,10 +253,8 @@ void TMathParser::Parse() {
   // and `last` are the values of the first and the last popped entry.
 #define QUORIX_REDUCE(label, index, pops, expression)  \
   label : {                                            \
-    const int first = top - pops - 1;                  \
-    const int last = top - 1;                          \
-    (void)first;                                       \
-    (void)last;                                        \
+    [[maybe_unused]] const int first = top - pops - 1; \
+    [[maybe_unused]] const int last = top - 1;         \
     const Ext value = expression;                      \
     top -= pops;                                       \
     significands[top - 1] = value.significand;         \
@@ -288,7 +290,7 @@ void TMathParser::Parse() {
   QUORIX_REDUCE(reduce9, 5, 1,
                 (Ext{significands[last], signExponents[last] ^ math_extended::kSignBit}))
   QUORIX_REDUCE(reduce14, 6, 2, QUORIX_AT(last - 1))
-  QUORIX_REDUCE(reduce16, 7, 3, FunctionOf(functions[top - 4], QUORIX_AT(last - 1), mathError))
+  QUORIX_REDUCE(reduce16, 7, 3, FunctionOf(functions[first], QUORIX_AT(last - 1), mathError))
 #undef QUORIX_REDUCE
 #undef QUORIX_SHIFT
 #undef QUORIX_NEXT
@@ -318,11 +320,11 @@ stop:
   mathError = true;
   goto done;
 badState:
-  FPosition = (s == kNothing ? pastEnd : static_cast<std::size_t>(p - s)) + 1;
+  FPosition = position();
   throw Error("Bad token state");
 accept:
 done:
-  FPosition = (s == kNothing ? pastEnd : static_cast<std::size_t>(p - s)) + 1;
+  FPosition = position();
   TokenType = token;
   TokenLen = length;
   FTokenError = error;

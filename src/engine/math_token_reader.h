@@ -129,10 +129,9 @@ constexpr int kMaxExactPower = 27;
 constexpr std::array<math_extended::Ext, kMaxExactPower + 1> MakeExactPowers() {
   std::array<math_extended::Ext, kMaxExactPower + 1> powers{};
   uint64_t five = 1;
-  for (int k = 0; k <= kMaxExactPower; ++k) {
-    const int shift = __builtin_clzll(five);
-    powers[k] = math_extended::Ext{five << shift,
-                                   math_extended::kBias + 63 - static_cast<uint64_t>(shift) + k};
+  for (int k = 0; k <= kMaxExactPower; ++k) {  // 10^k = 5^k * 2^k
+    const math_extended::Ext f = math_extended::FromUnsigned(five);
+    powers[k] = math_extended::Ext{f.significand, f.signExponent + static_cast<uint64_t>(k)};
     five *= 5;
   }
   return powers;
