@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/math_parser.h"
+#include "engine/math_token_reader.h"
 
 namespace {
 
@@ -260,6 +261,52 @@ void OurParse(benchmark::State& state, int index, bool standardMap) {
   }
 }
 
+// A bound, not a peer: the evaluator's own token reader over the whole formula, with every
+// identifier handed to the same handler, and no parser state, stack or arithmetic at all. What
+// Parse costs beyond this is the shift-reduce work and the extended arithmetic.
+void ReaderAlone(benchmark::State& state, int index) {
+  using quorix::math_tokens::Start;
+  quorix::TMathParser parser;
+  const quorix::TMathParser::TGetVarEvent handler = LookUpIn(Table());
+  const std::string text = kFormulas[index].ours;
+  for (auto _ : state) {
+    const char* p = text.c_str();
+    const char* const end = p + text.size();
+    uint64_t sum = 0;  // of what was read, so that nothing is left out
+    for (;;) {
+      Start start;
+      while ((start = quorix::math_tokens::kStarts[static_cast<unsigned char>(*p)]) == Start::Blank) ++p;
+      if (start <= Start::CParen) {
+        sum += static_cast<uint64_t>(start);
+        ++p;
+        continue;
+      }
+      const char* q = p;
+      if (start == Start::Word) {
+        const int function = quorix::math_tokens::ReadWord(p, q);
+        if (function < 0) {
+          long double value = 0;
+          bool found = false;
+          handler(parser, std::string_view(p, static_cast<std::size_t>(q - p)), value, found);
+          uint64_t bits;
+          std::memcpy(&bits, &value, sizeof bits);
+          sum += bits + found;
+        } else {
+          sum += static_cast<uint64_t>(function);
+        }
+      } else if (start == Start::Number) {
+        quorix::math_extended::Ext value;
+        quorix::math_tokens::ReadNumber(p, end, q, value);
+        sum += value.significand;
+      } else {
+        break;  // the end of the formula
+      }
+      p = q;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 void PeerSetAndEval(benchmark::State& state, int index) {
   Peer peer;
   const std::string text = kFormulas[index].muparser;
@@ -314,26 +361,32 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void PrintSummary() const {
     std::printf("\nformula  tokens  TMathParser  muparser set+eval  muparser eval   speed-up vs set+eval   "
                 "time / precompiled eval\n");
-    double logSpeedUp = 0, logRatio = 0;
+    double logSpeedUp = 0, logRatio = 0, logReader = 0;
     int counted = 0;
     for (int i = 0; i < kFormulaCount; ++i) {
       const std::string id = Id(i);
       const auto ours = times_.find("TMathParser/" + id);
       const auto setEval = times_.find("muparser_SetExpr_Eval/" + id);
       const auto eval = times_.find("muparser_Eval/" + id);
-      if (ours == times_.end() || setEval == times_.end() || eval == times_.end()) continue;
+      const auto reader = times_.find("TMathParser_reader_alone/" + id);
+      if (ours == times_.end() || setEval == times_.end() || eval == times_.end() || reader == times_.end())
+        continue;
       const double speedUp = setEval->second / ours->second;
       const double ratio = ours->second / eval->second;
       std::printf("%-7s  %6d  %11.1f  %17.1f  %13.1f   %19.1fx   %22.2fx\n", id.c_str(), Tokens(i),
                   ours->second, setEval->second, eval->second, speedUp, ratio);
       logSpeedUp += std::log(speedUp);
       logRatio += std::log(ratio);
+      logReader += std::log(reader->second / eval->second);
       ++counted;
     }
     if (counted == 0) return;
     std::printf("geometric mean over %d formulas: %.1fx faster than muparser SetExpr+Eval (target >= 50x), "
                 "%.2fx the time of muparser's precompiled Eval (target <= 2.5x)\n",
                 counted, std::exp(logSpeedUp / counted), std::exp(logRatio / counted));
+    std::printf("the token reader and the handler calls alone, without parsing or arithmetic: %.2fx the time of "
+                "muparser's precompiled Eval\n",
+                std::exp(logReader / counted));
   }
 
   static std::string Id(int index) {
@@ -376,6 +429,7 @@ int main(int argc, char** argv) {
     const std::string id = SummaryReporter::Id(i);
     benchmark::RegisterBenchmark(("TMathParser/" + id).c_str(), OurParse, i, false);
     benchmark::RegisterBenchmark(("TMathParser_std_unordered_map/" + id).c_str(), OurParse, i, true);
+    benchmark::RegisterBenchmark(("TMathParser_reader_alone/" + id).c_str(), ReaderAlone, i);
     benchmark::RegisterBenchmark(("muparser_SetExpr_Eval/" + id).c_str(), PeerSetAndEval, i);
     benchmark::RegisterBenchmark(("muparser_Eval/" + id).c_str(), PeerEval, i);
   }
