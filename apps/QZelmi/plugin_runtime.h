@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "host/session_start.h"
-#include "qt_prompt.h"
-#include "qt_shell.h"
+#include "host/panel_window.h"
+#include "session/session_start.h"
+#include "widgets/ui/qt_prompt.h"
+#include "widgets/ui/qt_shell.h"
 
 namespace quorix::plugin {
 
@@ -23,6 +24,7 @@ class PluginRuntime {
   // prompt and shell.
   void Prepare();
   const SessionServices& Services() const { return services_; }
+  const PanelWindowFactory& Panels() const { return panels_; }
   // Installs the panel window shown by the session.
   void SetPanelFactory(PanelWindowFactory factory);
   // A bare master form owned by the application; the form object.
@@ -34,6 +36,7 @@ class PluginRuntime {
   QtShell shell_;
   QtPrompt prompt_;
   SessionServices services_;
+  PanelWindowFactory panels_;
   std::vector<std::unique_ptr<QWidget>> masterForms_;
 };
 
