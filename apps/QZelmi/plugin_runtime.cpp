@@ -19,12 +19,18 @@ PluginRuntime::~PluginRuntime() {
   UnloadPlugin();
   masterForms_.clear();
   Application().SetPrompt(nullptr);
+  Application().SetFileDialog(nullptr);
+  Application().SetColorDialog(nullptr);
+  Application().SetProgress(nullptr);
   Application().SetShell(nullptr);
 }
 
 void PluginRuntime::Prepare() {
   shell_.EnsureApplication();
   Application().SetPrompt(&prompt_);
+  Application().SetFileDialog(&fileDialog_);
+  Application().SetColorDialog(&colorDialog_);
+  Application().SetProgress(&progress_);
   Application().SetShell(&shell_);
 }
 

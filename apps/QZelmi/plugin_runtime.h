@@ -10,6 +10,9 @@
 
 #include "host/panel_window.h"
 #include "session/session_start.h"
+#include "widgets/ui/qt_color_dialog.h"
+#include "widgets/ui/qt_file_dialog.h"
+#include "widgets/ui/qt_progress.h"
 #include "widgets/ui/qt_prompt.h"
 #include "widgets/ui/qt_shell.h"
 
@@ -21,7 +24,7 @@ class PluginRuntime {
   ~PluginRuntime();
 
   // Makes the Qt application when the host has none and gives the application object its
-  // prompt and shell.
+  // prompt, dialogs and shell.
   void Prepare();
   const SessionServices& Services() const { return services_; }
   const PanelWindowFactory& Panels() const { return panels_; }
@@ -35,6 +38,9 @@ class PluginRuntime {
  private:
   QtShell shell_;
   QtPrompt prompt_;
+  QtFileDialog fileDialog_;
+  QtColorDialog colorDialog_;
+  QtProgress progress_;
   SessionServices services_;
   PanelWindowFactory panels_;
   std::vector<std::unique_ptr<QWidget>> masterForms_;

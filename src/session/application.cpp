@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "platform/error.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -22,7 +23,24 @@ IPrompt& TApplication::Prompt() const {
   return *prompt_;
 }
 
+IFileDialog& TApplication::FileDialog() const {
+  assert(fileDialog_ && "the application's file dialog is set before the first use");
+  return *fileDialog_;
+}
+
+IColorDialog& TApplication::ColorDialog() const {
+  assert(colorDialog_ && "the application's colour dialog is set before the first use");
+  return *colorDialog_;
+}
+
+IProgress& TApplication::Progress() const {
+  assert(progress_ && "the application's progress window is set before the first use");
+  return *progress_;
+}
+
 void TApplication::HandleException(const std::exception& e) const {
+  // The silent abort stops an action without a message.
+  if (dynamic_cast<const SilentAbort*>(&e) != nullptr) return;
   if (prompt_) {
     prompt_->ShowError(e.what(), kTitle);
   } else {

@@ -13,6 +13,9 @@
 
 namespace quorix {
 
+class IColorDialog;
+class IFileDialog;
+class IProgress;
 class IPrompt;
 
 class TApplication {
@@ -36,12 +39,21 @@ class TApplication {
   // The prompt every message of the plug-in goes through. Must be set before use.
   IPrompt& Prompt() const;
   void SetPrompt(IPrompt* prompt) { prompt_ = prompt; }
+  // The file, colour and progress dialogs of the application's windows. Must be set before use.
+  IFileDialog& FileDialog() const;
+  void SetFileDialog(IFileDialog* dialog) { fileDialog_ = dialog; }
+  IColorDialog& ColorDialog() const;
+  void SetColorDialog(IColorDialog* dialog) { colorDialog_ = dialog; }
+  IProgress& Progress() const;
+  void SetProgress(IProgress* progress) { progress_ = progress; }
   void SetShell(IApplicationShell* shell) { shell_ = shell; }
 
-  // The standard exception handler: shows the exception's message in an error box.
+  // The standard exception handler: shows the exception's message in an error box; a
+  // SilentAbort shows nothing.
   void HandleException(const std::exception& e) const;
 
-  // Back to the state of a new object (tag 0, not terminated); prompt and shell stay.
+  // Back to the state of a new object (tag 0, not terminated); the prompt, the dialogs
+  // and the shell stay.
   void Reset();
 
  private:
@@ -49,6 +61,9 @@ class TApplication {
   bool terminated_ = false;
   uintptr_t mainWindow_ = 0;
   IPrompt* prompt_ = nullptr;
+  IFileDialog* fileDialog_ = nullptr;
+  IColorDialog* colorDialog_ = nullptr;
+  IProgress* progress_ = nullptr;
   IApplicationShell* shell_ = nullptr;
 };
 
