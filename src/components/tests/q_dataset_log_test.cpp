@@ -19,7 +19,7 @@
 #include "platform/workstation.h"
 #include "server/database.h"
 #include "server/demo_data.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {
