@@ -49,6 +49,8 @@ TQDatasetLog::~TQDatasetLog() { Detach(); }
 
 void TQDatasetLog::Detach() {
   if (!dataSet_) return;
+  if (auto* remote = dynamic_cast<SClientDataSet*>(dataSet_); remote && cds_)
+    remote->ForgetCompanion(static_cast<TClientDataSet&>(*cds_));
   dataSet_->BeforeDelete = std::move(savedBeforeDelete_);
   dataSet_->BeforeEdit = std::move(savedBeforeEdit_);
   dataSet_->BeforePost = std::move(savedBeforePost_);
@@ -71,9 +73,11 @@ void TQDatasetLog::SetDataSet(TDataSet* dataSet) {
   if (!dataSet_) return;
 
   if (dynamic_cast<SClientDataSet*>(dataSet_)) {
+    // The row is not sent on its own: it travels with the change it describes.
     auto cds = std::make_unique<SClientDataSet>("FCds");
     cds->SetCommandText(kLogStatement);
-    cds->AutoApply = true;
+    cds->SMainTable = "GN_LOGBO";
+    cds->AutoApply = false;
     cds_ = std::move(cds);
   } else if (dynamic_cast<TClientDataSet*>(dataSet_)) {
     auto cds = std::make_unique<TClientDataSet>("FCds");
@@ -198,14 +202,22 @@ TDateTime TQDatasetLog::LogTime() const {
 void TQDatasetLog::WriteRecord(const char* kind, const std::string& text) {
   const TDateTime when = LogTime();
   TDataSet& cds = *cds_;
-  cds.Close();
-  cds.Open();
+  auto* remote = dynamic_cast<SClientDataSet*>(dataSet_);
+  // Rows still waiting for the change they describe stay; otherwise start from an empty result.
+  if (!remote || static_cast<TClientDataSet&>(cds).ChangeCount() == 0) {
+    cds.Close();
+    cds.Open();
+  }
   cds.Append();
   const Variant values[] = {Variant(kind),      Variant(FUsuario),          Variant(when),
                             Variant(tableName_), Variant(text),             Variant(machineAddresses_),
                             Variant(machineName_), Variant(empleado_)};
   for (int i = 0; i < 8 && i < cds.FieldCount(); ++i) cds.Fields(i).SetValue(values[i]);
   cds.Post();
+  if (remote) {
+    remote->OfferCompanionRow(static_cast<TClientDataSet&>(cds), cds.GetBookmark());
+    return;
+  }
   // A plain client dataset sends its row now; a failure to send it does not refuse the change.
   if (auto* plain = dynamic_cast<TClientDataSet*>(&cds); plain && !dynamic_cast<SClientDataSet*>(plain)) {
     try {

@@ -168,6 +168,36 @@ TEST_P(QZ_SUITE(ChangeLogTest), AnInsertWritesNothing) {
   EXPECT_TRUE(LogRows().empty());
 }
 
+TEST_P(QZ_SUITE(ChangeLogTest), AChangeTheServerRefusesLeavesNoLogRow) {
+  Watch();
+  // Another user removes the first two contracts behind the dataset's back.
+  const std::string first = contracts_.FieldByName("COD_EMPL").AsString() + " AND NRO_CONT = " +
+                            contracts_.FieldByName("NRO_CONT").AsString();
+  contracts_.Next();
+  const std::string second = contracts_.FieldByName("COD_EMPL").AsString() + " AND NRO_CONT = " +
+                             contracts_.FieldByName("NRO_CONT").AsString();
+  Exec("DELETE FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = " + first);
+  Exec("DELETE FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = " + second);
+  contracts_.OnReconcileError = SClientDataSet::QuorixReconcileError;
+
+  contracts_.Edit();
+  contracts_.FieldByName("SAL_BASI").SetAsFloat(5);
+  EXPECT_THROW(contracts_.Post(), Error);
+  contracts_.First();
+  EXPECT_THROW(contracts_.Delete(), Error);
+  EXPECT_TRUE(LogRows().empty());
+
+  // The change the user gives up takes its row with it; the next accepted change writes one.
+  contracts_.CancelUpdates();
+  contracts_.Refresh();
+  contracts_.Edit();
+  contracts_.FieldByName("SAL_BASI").SetAsFloat(6);
+  contracts_.Post();
+  const auto rows = LogRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0].regi.find("Actual = 6"), std::string::npos) << rows[0].regi;
+}
+
 struct Refusal {
   const char* name;
   std::function<void(SClientDataSet&, TQDatasetLog&)> setup;
