@@ -366,10 +366,10 @@ NoteMailContent NotesController::MailContent() {
   }
   c.text = Str(d, "LIT_NOTA");
   if (qryArchivos_.Active()) {
-    const TBookmark here = qryArchivos_.GetBookmark();
-    for (qryArchivos_.First(); !qryArchivos_.Eof(); qryArchivos_.Next())
-      c.files.push_back({Trim(Str(qryArchivos_, "RUT_FILE")), Str(qryArchivos_, "DES_FILE")});
-    if (here && qryArchivos_.BookmarkValid(here)) qryArchivos_.GotoBookmark(here);
+    const TField& path = qryArchivos_.FieldByName("RUT_FILE");
+    const TField& description = qryArchivos_.FieldByName("DES_FILE");
+    for (int row = 0; row < qryArchivos_.RowCount(); ++row)
+      c.files.push_back({Trim(VarToStr(qryArchivos_.RowValue(row, path))), VarToStr(qryArchivos_.RowValue(row, description))});
   }
   return c;
 }

@@ -87,6 +87,7 @@ class NotesController {
   // The print button: "PImprimirNota" of the helper library QOpNota, when present.
   void Imprimir(uintptr_t applicationHandle);
 
+  const NotesServices& Services() const { return services_; }
   SClientDataSet& QryNotas() { return qryNotas_; }
   SClientDataSet& QryArchivos() { return qryArchivos_; }
   SClientDataSet& QryEmpleados() { return qryEmpleados_; }
