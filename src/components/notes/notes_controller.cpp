@@ -1,11 +1,14 @@
 #include "components/notes/notes_controller.h"
 
+#include <filesystem>
+
 #include "components/mail/smtp_error.h"
 #include "components/notes/notes_statements.h"
 #include "data/dcom_connection.h"
 #include "platform/bstr.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/file_dialog.h"
 #include "platform/format_date.h"
 #include "platform/prompt.h"
 #include "platform/shell.h"
@@ -426,12 +429,17 @@ void NotesController::ArchivoEditado() {
 }
 
 void NotesController::BuscarArchivo() {
-  if (!services_.chooseFile) return;
-  const std::string start = qryArchivos_.Active() ? Str(qryArchivos_, "RUT_FILE") : std::string();
-  const std::optional<std::string> chosen = services_.chooseFile("Archivo a Adicionar", start);
+  if (!services_.fileDialog) return;
+  const std::filesystem::path current =
+      qryArchivos_.Active() ? std::filesystem::path(Trim(Str(qryArchivos_, "RUT_FILE"))) : std::filesystem::path();
+  FileRequest request;
+  request.title = "Archivo a Adicionar";
+  request.folder = current.parent_path();
+  request.fileName = current.filename().string();
+  const std::optional<std::filesystem::path> chosen = services_.fileDialog->OpenFile(request);
   if (!chosen) return;
   if (!Editing(qryArchivos_)) qryArchivos_.IsEmpty() ? NuevoArchivo() : qryArchivos_.Edit();
-  qryArchivos_.FieldByName("RUT_FILE").SetAsString(Trim(*chosen));
+  qryArchivos_.FieldByName("RUT_FILE").SetAsString(Trim(chosen->string()));
 }
 
 void NotesController::AbrirArchivo() {

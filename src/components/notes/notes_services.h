@@ -1,8 +1,8 @@
 #pragma once
 // What the notes need of the session and of the desktop: the connection every dataset uses, the
-// person (messages, questions, the file to attach), the desktop's handler for attached files,
-// the client's clock and the mail server. The window fills it with the desktop's own; tests with
-// scripted stand-ins.
+// person (messages, questions, the file dialog for attaching), the desktop's handler for
+// attached files, the client's clock and the mail server. The window fills what is missing with
+// the desktop's own; tests give scripted stand-ins.
 
 #include <functional>
 #include <optional>
@@ -18,14 +18,14 @@ class SDCOMConnection;
 class IPrompt;
 class IShell;
 class IClock;
+class IFileDialog;
 
 struct NotesServices {
   SDCOMConnection* connection = nullptr;
   IPrompt* prompt = nullptr;
   IShell* shell = nullptr;
   const IClock* clock = nullptr;
-  // The file dialog: the chosen path, or nothing when the person cancels.
-  std::function<std::optional<std::string>(const std::string& title, const std::string& start)> chooseFile;
+  IFileDialog* fileDialog = nullptr;
   // The mail server's settings (the installation's texts file by default).
   std::function<MailSettings()> mailSettings = [] { return ReadMailSettings(); };
   std::function<void(const MailSettings&, const SmtpLogin&, const MailMessage&)> sendMail = SendMail;

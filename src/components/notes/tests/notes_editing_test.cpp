@@ -1,6 +1,8 @@
 // New notes, the alert switch, the checks before saving, deletion, files and linked employees,
 // on the real server.
 
+#include <filesystem>
+
 #include "notes_fixture.h"
 #include "platform/error.h"
 
@@ -144,7 +146,7 @@ TEST_P(QZ_SUITE(NotesEditing), FilesAreAddedWithTheirDefaultsSavedAtOnceAndOpene
   browse.insert = true;
   EXPECT_EQ(c.FileButtons(), browse);
 
-  chosenFile_ = "  /home/ana/informe año.pdf  ";
+  fileDialog_.Answer(std::filesystem::path("/home/ana/informe año.pdf  "));
   c.BuscarArchivo();
   SClientDataSet& f = c.QryArchivos();
   EXPECT_EQ(F(f, "RUT_FILE"), "/home/ana/informe año.pdf");
@@ -154,6 +156,8 @@ TEST_P(QZ_SUITE(NotesEditing), FilesAreAddedWithTheirDefaultsSavedAtOnceAndOpene
   NotesController::Buttons editing;
   editing.post = editing.cancel = true;
   EXPECT_EQ(c.FileButtons(), editing);
+  ASSERT_EQ(fileDialog_.History().size(), 1u);
+  EXPECT_EQ(fileDialog_.History()[0].request.title, "Archivo a Adicionar");
   f.FieldByName("DES_FILE").SetAsString("Informe del año");
   f.Post();
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NFILE WHERE RMT_NOTA = 4 AND FOR_NOTA = 'FRMEMPLE'"), 1);

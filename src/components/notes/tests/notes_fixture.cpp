@@ -48,7 +48,7 @@ NotesController& NotesTest::Controller() {
   s.prompt = &prompt_;
   s.shell = &shell_;
   s.clock = &clock_;
-  s.chooseFile = [this](const std::string&, const std::string&) { return chosenFile_; };
+  s.fileDialog = &fileDialog_;
   s.mailSettings = [this] { return mail_; };
   controller_.reset();
   controller_ = std::make_unique<NotesController>(std::move(s));

@@ -11,9 +11,10 @@
 #include "data/dcom_connection.h"
 #include "platform/clock.h"
 #include "platform/recording_shell.h"
+#include "platform/scripted_file_dialog.h"
 #include "platform/scripted_prompt.h"
 #include "server/secrets.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 
@@ -38,7 +39,7 @@ class NotesTest : public ServerTest {
   ScriptedPrompt prompt_;
   RecordingShell shell_;
   FixedClock clock_{TDateTime(46380.5)};
-  std::optional<std::string> chosenFile_;
+  ScriptedFileDialog fileDialog_;
   MailSettings mail_;
   std::unique_ptr<NotesController> controller_;
 };

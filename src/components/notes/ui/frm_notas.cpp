@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +23,11 @@
 
 #include "components/notes/ui/notes_priority_box.h"
 #include "components/notes/ui/notes_tab_bar.h"
+#include "widgets/ui/qt_file_dialog.h"
+#include "widgets/ui/qt_prompt.h"
+#include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/posix_shell.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -84,13 +87,11 @@ void FillTable(QTableWidget* table, const TDataSet& d, const std::vector<std::st
 }  // namespace
 
 TFrmNotas::TFrmNotas(QWidget* owner, NotesServices services) : QDialog(owner) {
-  if (!services.chooseFile) {
-    services.chooseFile = [this](const std::string& title, const std::string& start) -> std::optional<std::string> {
-      const QString path = QFileDialog::getOpenFileName(this, Q(title), Q(start));
-      if (path.isEmpty()) return std::nullopt;
-      return path.toStdString();
-    };
-  }
+  // What the caller leaves out is the desktop's own.
+  if (!services.prompt) services.prompt = (ownPrompt_ = std::make_unique<QtPrompt>()).get();
+  if (!services.shell) services.shell = (ownShell_ = std::make_unique<PosixShell>()).get();
+  if (!services.fileDialog) services.fileDialog = (ownFileDialog_ = std::make_unique<QtFileDialog>()).get();
+  if (!services.clock) services.clock = (ownClock_ = std::make_unique<SystemClock>()).get();
   controller_ = std::make_unique<NotesController>(std::move(services));
   resize(640, 520);
 

@@ -29,7 +29,8 @@ class NotesPriorityBox;
 class TFrmNotas : public QDialog {
   Q_OBJECT
  public:
-  // The services' file chooser defaults to a file dialog.
+  // Services left empty get the desktop's: Qt message boxes and file dialog, the desktop's
+  // document handler, the system clock.
   TFrmNotas(QWidget* owner, NotesServices services);
   ~TFrmNotas() override;
 
@@ -68,6 +69,10 @@ class TFrmNotas : public QDialog {
   void ShowEmployees();
   void SwitchView();
 
+  std::unique_ptr<IPrompt> ownPrompt_;
+  std::unique_ptr<IShell> ownShell_;
+  std::unique_ptr<IFileDialog> ownFileDialog_;
+  std::unique_ptr<IClock> ownClock_;
   std::unique_ptr<NotesController> controller_;
   SDataSource notesSource_, filesSource_, employeesSource_;
   bool showing_ = false;

@@ -29,7 +29,7 @@ class NotesWindow : public NotesTest {
     s.prompt = &prompt_;
     s.shell = &shell_;
     s.clock = &clock_;
-    s.chooseFile = [this](const std::string&, const std::string&) { return chosenFile_; };
+    s.fileDialog = &fileDialog_;
     s.mailSettings = [this] { return mail_; };
     return std::make_unique<TFrmNotas>(nullptr, std::move(s));
   }
