@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "components/mail/smtp_error.h"
+#include "components/mail/mail_delivery.h"
 #include "components/notes/notes_statements.h"
 #include "data/dcom_connection.h"
 #include "platform/bstr.h"
@@ -379,30 +379,26 @@ NoteMailContent NotesController::MailContent() {
 
 void NotesController::EnviarCorreo() {
   IPrompt& prompt = *services_.prompt;
+  IAppServer& server = services_.connection->AppServer();
+  MailSettings settings;
+  std::optional<MailSender> sender;
+  std::string to;
   try {
-    const MailSettings settings = services_.mailSettings();
-    const DataPacket author = Query(SqlBuzonAutor(), {Text("P_COD_USUA", FUsuario_)});
-    if (author.rows.empty()) return;
-    const std::string name = Trim(VarToStr(author.rows[0][0]));
-    const std::string mailbox = Trim(VarToStr(author.rows[0][1]));
-    SmtpLogin login{mailbox, Trim(VarToStr(author.rows[0][2]))};
+    settings = services_.mailSettings();
+    sender = ReadMailSender(server, FUsuario_, settings);
     // Without a mailbox, or without the password the login needs, nothing is sent.
-    if (mailbox.empty() || (settings.useLogin && login.password.empty())) return;
-    const DataPacket alternate = Query(SqlBuzonUsuario(), {Text("P_COD_USUA", Str(qryNotas_, "USU_ALTE"))});
-    const std::string to = alternate.rows.empty() ? std::string() : Trim(VarToStr(alternate.rows[0][0]));
-    if (to.empty()) {
-      prompt.ShowInfo("El usuario alterno no tiene buzón de correo.", FTituloForma_);
-      return;
-    }
-    const MailMessage message = NoteMail(MailContent(), {mailbox, name}, {to, ""});
-    services_.sendMail(settings, login, message);
-  } catch (const SmtpConnectError& e) {
-    prompt.ShowInfo(e.what(), FTituloForma_);
-  } catch (const SmtpError& e) {
-    prompt.ShowError("Error enviando correo electrónico. \r\n" + e.ClassName() + ": " + e.what(), FTituloForma_);
+    if (!sender) return;
+    to = ReadUserMailbox(server, Str(qryNotas_, "USU_ALTE"));
   } catch (const Error& e) {
     prompt.ShowInfo(e.what(), FTituloForma_);
+    return;
   }
+  if (to.empty()) {
+    prompt.ShowInfo("El usuario alterno no tiene buzón de correo.", FTituloForma_);
+    return;
+  }
+  DeliverMail(prompt, FTituloForma_, services_.sendMail, settings, sender->login,
+              [&] { return NoteMail(MailContent(), sender->address, {to, ""}); });
 }
 
 // ---- files

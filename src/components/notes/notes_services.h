@@ -8,9 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "components/mail/mail_message.h"
-#include "components/mail/mail_settings.h"
-#include "components/mail/smtp_client.h"
+#include "components/mail/mail_delivery.h"
 
 namespace quorix {
 
@@ -28,7 +26,7 @@ struct NotesServices {
   IFileDialog* fileDialog = nullptr;
   // The mail server's settings (the installation's texts file by default).
   std::function<MailSettings()> mailSettings = [] { return ReadMailSettings(); };
-  std::function<void(const MailSettings&, const SmtpLogin&, const MailMessage&)> sendMail = SendMail;
+  SendMailFunction sendMail = SendMail;
 };
 
 }  // namespace quorix

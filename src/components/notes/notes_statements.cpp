@@ -98,10 +98,4 @@ std::string SqlEmpleado() {
 
 std::string SqlUsuarios() { return "select cod_usua,nom_usua from gn_usuar"; }
 
-std::string SqlBuzonAutor() {
-  return " SELECT NOM_USUA, USU_MBOX, PAS_MBOX  FROM GN_USUAR  WHERE (UPPER (COD_USUA) = UPPER (:P_COD_USUA)) ";
-}
-
-std::string SqlBuzonUsuario() { return " select usu_mbox  from gn_usuar  where (cod_usua = :P_COD_USUA) "; }
-
 }  // namespace quorix

@@ -1,6 +1,6 @@
 #pragma once
 // The statements of the notes: which notes a user sees on a form or a record, one note, the
-// next number, a note's files and linked employees, the users and the mailboxes. Every value is
+// next number, a note's files and linked employees, and the users. Every value is
 // a bound ":name" parameter; every LIKE escapes with '\', and LikeValue makes a value match
 // only itself, so a "%" or "_" in a user code or a field value widens nothing.
 
@@ -37,9 +37,5 @@ std::string SqlEmpleadosNota();
 std::string SqlEmpleado();
 // The users for the alternate-user list.
 std::string SqlUsuarios();
-// The author's name, mailbox and mailbox password: P_COD_USUA.
-std::string SqlBuzonAutor();
-// The mailbox of a user: P_COD_USUA.
-std::string SqlBuzonUsuario();
 
 }  // namespace quorix
