@@ -3,7 +3,10 @@
 
 #include <filesystem>
 
+#include "../../mail/tests/smtp_test_server.h"
 #include "notes_fixture.h"
+#include "platform/file_io.h"
+#include "platform/suite_library.h"
 #include "platform/error.h"
 
 namespace quorix::testing {
@@ -231,7 +234,23 @@ TEST_P(QZ_SUITE(NotesEditing), OneNoteOffersOnlyItsOwnButtonsAndAViewedNoteMayBe
   EXPECT_EQ(c.ReportVariable("gStCodUsua"), "ANA");
   c.FormShow();
   EXPECT_EQ(c.QryUsuarios().RecordCount(), 2);
-  c.Imprimir(0);  // without the print library nothing happens
+}
+
+TEST_P(QZ_SUITE(NotesEditing), PrintingHandsTheNotesStatementAndTheRecordToTheOutsideLibrary) {
+#ifndef QZ_HAS_QOPNOTA_STUB
+  GTEST_SKIP() << "the print library's stand-in is built with the widget targets";
+#endif
+  EXPECT_EQ(SuiteLibrarySymbol("QOpNotaQueNoExiste", "PImprimirNota"), nullptr);
+  const std::filesystem::path record = MakeTempDir("quorix-print") / "call.txt";
+  setenv("QZ_QOPNOTA_RECORD", record.c_str(), 1);
+  NotesController& c = Controller();
+  c.PGenerarNotas("ANA", "FRMEMPLE", "Empleados", "COD_EMPL", "Identificación", "101");
+  c.Imprimir(77);
+  unsetenv("QZ_QOPNOTA_RECORD");
+  const auto text = ReadFileIfExists(record);
+  std::filesystem::remove_all(record.parent_path());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "77\nconnection\nANA\n" + c.QryNotas().CommandText() + "\n\n101\nCOD_EMPL\nFRMEMPLE\n");
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(NotesEditing));
