@@ -109,6 +109,16 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
   return n;
 }
 
+// Follows the exchange to tell a failure before the message (connection, TLS, greeting, login)
+// from one while sending it: the sending starts with the MAIL command. Only the command's first
+// bytes are looked at; nothing of the exchange is kept.
+int WatchCommands(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  static constexpr char kMail[] = "MAIL FROM";
+  if (type == CURLINFO_HEADER_OUT && size >= sizeof kMail - 1 && std::memcmp(data, kMail, sizeof kMail - 1) == 0)
+    *static_cast<bool*>(user) = true;
+  return 0;
+}
+
 }  // namespace
 
 void SendMail(const MailSettings& settings, const SmtpLogin& login, const MailMessage& message) {
@@ -164,12 +174,15 @@ void SendMail(const MailSettings& settings, const SmtpLogin& login, const MailMe
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime.size()));
 
+  bool sending = false;
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, WatchCommands);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &sending);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+
   const CURLcode code = curl_easy_perform(c);
   if (code == CURLE_OK) return;
   const std::string reason = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
-  curl_off_t pretransfer = 0;
-  curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-  if (pretransfer <= 0) throw SmtpConnectError(settings.host, reason);
+  if (!sending) throw SmtpConnectError(settings.host, reason);
   throw SmtpError(code == CURLE_OPERATION_TIMEDOUT ? "ESmtpTimeout" : "ESmtpReplyError", reason);
 }
 

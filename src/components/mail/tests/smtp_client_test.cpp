@@ -152,6 +152,25 @@ TEST_F(SmtpFailures, AServerThatNeverAnswersTimesOut) {
   ExpectConnectError([&] { SendMail(s, {kUser, kPassword}, AccentedMessage()); }, "timed out");
 }
 
+TEST_F(SmtpFailures, ARecipientTheServerRefusesIsASendingFailure) {
+  SmtpTestServer server({SmtpTestServer::Security::Plain, {}, {}, "", ""});
+  MailSettings s;
+  s.host = "127.0.0.1";
+  s.port = server.Port();
+  MailMessage m = AccentedMessage();
+  m.to = {{"rechazado@quorix.test", ""}};
+  try {
+    SendMail(s, {kUser, kPassword}, m);
+    ADD_FAILURE() << "sent";
+  } catch (const SmtpConnectError& e) {
+    ADD_FAILURE() << "a connection failure: " << e.what();
+  } catch (const SmtpError& e) {
+    EXPECT_EQ(e.ClassName(), "ESmtpReplyError");
+    EXPECT_NE(std::string(e.what()).find("550"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(server.Received().empty());
+}
+
 TEST_F(SmtpFailures, AMissingExtraAuthorityFileOrABadHostSendsNothing) {
   MailSettings s = Tls(1);
   s.caFile = "/nonexistent/ca.pem";

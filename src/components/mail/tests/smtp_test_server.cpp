@@ -30,6 +30,12 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 mode, outdir, cert, key, user, password = sys.argv[1:7]
 
 class Handler:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith("rechazado@"):
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         raw = envelope.original_content
         msg = email.message_from_bytes(raw, policy=email.policy.default)

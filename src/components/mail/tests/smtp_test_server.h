@@ -1,7 +1,8 @@
 #pragma once
 // Test support: a real SMTP server (python3-aiosmtpd) on a free loopback port, started by the
 // test and stopped with it, and a certificate authority made with openssl for its TLS modes.
-// Every message it accepts is decoded by Python's own mail parser, an independent reader.
+// Every message it accepts is decoded by Python's own mail parser, an independent reader. It
+// refuses every recipient whose address starts with "rechazado@".
 
 #include <filesystem>
 #include <string>

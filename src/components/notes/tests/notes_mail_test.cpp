@@ -132,6 +132,21 @@ TEST_P(QZ_SUITE(NotesMail), AServerThatCannotBeTrustedIsRefusedTheNoteStaysSaved
   EXPECT_EQ(Everything(server.Dir()).find(kPassword), std::string::npos);
 }
 
+TEST_P(QZ_SUITE(NotesMail), AMessageTheServerRefusesIsReportedWithItsKindUnderTheFormTitle) {
+  SmtpTestServer server({SmtpTestServer::Security::Plain, {}, {}, "", ""});
+  mail_.host = "127.0.0.1";
+  mail_.port = server.Port();
+  SetMailbox("LUIS", "rechazado@quorix.test", "");
+  SaveMailedNote();
+  ASSERT_EQ(prompt_.History().size(), 1u);
+  EXPECT_EQ(prompt_.History()[0].kind, ScriptedPrompt::Kind::Error);
+  EXPECT_EQ(prompt_.History()[0].caption, "Empleados");
+  EXPECT_EQ(prompt_.History()[0].text.rfind("Error enviando correo electrónico. \r\nESmtpReplyError: ", 0), 0u)
+      << prompt_.History()[0].text;
+  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NOTAS WHERE COR_ALER = 'S'"), 1);
+  EXPECT_TRUE(server.Received().empty());
+}
+
 TEST_P(QZ_SUITE(NotesMail), AnInvalidRecipientIsReportedAndTheNoteStaysSaved) {
   SmtpTestServer server({SmtpTestServer::Security::Plain, {}, {}, "", ""});
   mail_.host = "127.0.0.1";
