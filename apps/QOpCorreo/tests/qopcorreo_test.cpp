@@ -29,7 +29,11 @@ TEST(QOpCorreoLibrary, ExportsFGenerarCorreoAloneAndRefusesAMissingConnection) {
   while (pipe && std::fgets(line, sizeof line, pipe)) {
     std::string text(line);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    names.insert(text.substr(text.rfind(' ') + 1));
+    const std::string name = text.substr(text.rfind(' ') + 1);
+    // The standard library's type descriptions are unique symbols that no version script can
+    // hide (sanitizer builds emit them); they are not exports of ours.
+    if (name.rfind("_ZTISt", 0) == 0 || name.rfind("_ZTSSt", 0) == 0) continue;
+    names.insert(name);
   }
   if (pipe) ::pclose(pipe);
   EXPECT_EQ(names, std::set<std::string>{"FGenerarCorreo"});
