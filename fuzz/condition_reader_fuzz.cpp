@@ -45,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   for (size_t i = at; i < text.size(); ++i) Check(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
-  // Re-reading the tokens gives the same tokens.
-  Check(reader.Read(ConditionText(tokens), shape, "F") == tokens);
+  // Re-reading the tokens gives the same tokens (the blanks between them may make the text
+  // longer than a condition may be; then there is nothing to re-read).
+  Check(text.size() <= ConditionReader::kMaxLength);
+  const std::string again = ConditionText(tokens);
+  if (again.size() <= ConditionReader::kMaxLength) Check(reader.Read(again, shape, "F") == tokens);
   // The server reads the statement as one SELECT over the one table.
   const std::string where = shape == ConditionShape::Whole ? "(" + text + ")" : "(COD_EMPL " + text + ")";
   const ClientStatement st = ParseClientStatement("SELECT * FROM T WHERE COD_EMPR = 1 AND " + where);
