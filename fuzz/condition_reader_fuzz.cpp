@@ -7,16 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "components/qbe/condition_reader.h"
 #include "server/statement_policy.h"
-
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorix;

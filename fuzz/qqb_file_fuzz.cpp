@@ -6,20 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "components/qbe/asignar_sql.h"
 #include "components/qbe/condition_reader.h"
 #include "components/qbe/saved_queries.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "server/statement_policy.h"
-
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorix;

@@ -6,9 +6,27 @@
 
 #include "data/network_app_server.h"
 #include "platform/error.h"
+#include "platform/variant.h"
 #include "server/server_settings.h"
 
 namespace qz {
+
+bool TakeClientOption(const Args& args, size_t& i, ClientOptions& options) {
+  if (i + 1 >= args.size()) return false;
+  const std::string& a = args[i];
+  if (a == "--db") {
+    options.db = args[++i];
+  } else if (a == "--server") {
+    options.server = args[++i];
+  } else if (a == "--user") {
+    options.user = args[++i];
+  } else if (a == "--company") {
+    options.company = quorix::StrToInt(args[++i]);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 std::string Password() {
   if (const char* p = std::getenv("QZ_PASSWORD")) return p;

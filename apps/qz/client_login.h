@@ -5,10 +5,22 @@
 #include <memory>
 #include <string>
 
+#include "commands.h"
 #include "data/dcom_connection.h"
 #include "server/app_server.h"
 
 namespace qz {
+
+// The options every client command takes: --db PATH | --server HOST:PORT, --user U, --company N.
+struct ClientOptions {
+  std::string db, server, user;
+  int company = -1;
+  // One of --db and --server, a user and a company were given.
+  bool Complete() const { return db.empty() != server.empty() && !user.empty() && company >= 0; }
+};
+// Takes args[i] (and its value, moving i past it) when it is one of the client options; false
+// leaves i alone.
+bool TakeClientOption(const Args& args, size_t& i, ClientOptions& options);
 
 // QZ_PASSWORD, else one line of stdin.
 std::string Password();

@@ -79,20 +79,14 @@ std::string Json(const std::string& s) {
 }  // namespace
 
 int Panel(const Args& args) {
-  std::string db, server, user, format = "tsv", asOf;
-  int company = -1;
+  ClientOptions client;
+  std::string format = "tsv", asOf;
   bool online = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool value = i + 1 < args.size();
-    if (a == "--db" && value) {
-      db = args[++i];
-    } else if (a == "--server" && value) {
-      server = args[++i];
-    } else if (a == "--user" && value) {
-      user = args[++i];
-    } else if (a == "--company" && value) {
-      company = quorix::StrToInt(args[++i]);
+    if (TakeClientOption(args, i, client)) {
+      continue;
     } else if (a == "--format" && value) {
       format = args[++i];
     } else if (a == "--as-of" && value) {
@@ -103,23 +97,22 @@ int Panel(const Args& args) {
       throw quorix::Error("qz panel: unknown option " + a);
     }
   }
-  if (db.empty() == server.empty() || user.empty() || company < 0 ||
-      (format != "tsv" && format != "json")) {
+  if (!client.Complete() || (format != "tsv" && format != "json")) {
     throw quorix::Error(
         "usage: qz panel --db PATH|--server HOST:PORT --user U --company N [--online] "
         "[--as-of DATETIME] [--format tsv|json]");
   }
-  if (!asOf.empty() && !server.empty()) {
+  if (!asOf.empty() && !client.server.empty()) {
     throw quorix::Error("qz panel: --as-of fixes the clock of a local database; a running "
                         "server takes it from qz serve --as-of");
   }
 
   std::unique_ptr<quorix::ApplicationServer> local;
   quorix::TDtmZelmi dtm;
-  const std::string kind = ConnectClient(dtm.DCOMCnction(), db, server, asOf, local);
-  LoginClient(dtm.DCOMCnction(), user, Password(), company, kind, "panel");
-  dtm.SetCodEmpr(company);
-  dtm.gStCodiUsua = user;
+  const std::string kind = ConnectClient(dtm.DCOMCnction(), client.db, client.server, asOf, local);
+  LoginClient(dtm.DCOMCnction(), client.user, Password(), client.company, kind, "panel");
+  dtm.SetCodEmpr(client.company);
+  dtm.gStCodiUsua = client.user;
 
   quorix::DtmZelmiPanelSource source(dtm, "QZelmi", [online](int index) {
     return index == 4 && online ? std::string("ONLINE") : std::string();

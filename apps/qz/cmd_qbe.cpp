@@ -56,22 +56,16 @@ int RowOf(const quorix::QbeDialogController& d, const std::string& field) {
 }  // namespace
 
 int Qbe(const Args& args) {
-  std::string db, server, user, sql;
-  int company = -1;
+  ClientOptions client;
+  std::string sql;
   bool auditor = false, refrescar = false, printSql = false;
   std::vector<std::pair<std::string, std::string>> conditions;
   std::vector<std::pair<std::string, bool>> order;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool value = i + 1 < args.size();
-    if (a == "--db" && value) {
-      db = args[++i];
-    } else if (a == "--server" && value) {
-      server = args[++i];
-    } else if (a == "--user" && value) {
-      user = args[++i];
-    } else if (a == "--company" && value) {
-      company = quorix::StrToInt(args[++i]);
+    if (TakeClientOption(args, i, client)) {
+      continue;
     } else if (a == "--sql" && value) {
       sql = args[++i];
     } else if (a == "--cond" && value) {
@@ -94,7 +88,7 @@ int Qbe(const Args& args) {
       throw quorix::Error("qz qbe: unknown option " + a);
     }
   }
-  if (db.empty() == server.empty() || user.empty() || company < 0 || sql.empty()) {
+  if (!client.Complete() || sql.empty()) {
     throw quorix::Error(
         "usage: qz qbe --db PATH|--server H:P --user U --company N --sql BASE [--cond FIELD=CONDITION]... "
         "[--order FIELD[:DESC]]... [--auditor] [--refrescar] [--print-sql]");
@@ -102,8 +96,8 @@ int Qbe(const Args& args) {
 
   std::unique_ptr<quorix::ApplicationServer> local;
   quorix::SDCOMConnection connection("DCOMCnction");
-  const std::string kind = ConnectClient(connection, db, server, "", local);
-  LoginClient(connection, user, Password(), company, kind, "qbe");
+  const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
+  LoginClient(connection, client.user, Password(), client.company, kind, "qbe");
 
   quorix::SClientDataSet ds("QryQbe");
   ds.SetRemoteServer(&connection);
@@ -115,7 +109,7 @@ int Qbe(const Args& args) {
   qbe.Dataset = &ds;
   qbe.Prompt = &prompt;
   qbe.Refrescar = refrescar;
-  qbe.FCodEmpr = std::to_string(company);
+  qbe.FCodEmpr = std::to_string(client.company);
   qbe.Inicializar(auditor);
   // As a maintenance window does: its statement's own WHERE sets the tag, and the dataset
   // opens empty so that its fields are known.

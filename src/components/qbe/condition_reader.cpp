@@ -179,15 +179,7 @@ class Parser {
       Sum();
     } else if (Is("IN")) {
       ++pos_;
-      Expect("(", "se esperaba (");
-      Enter();
-      Or();
-      while (Is(",")) {
-        ++pos_;
-        Or();
-      }
-      Expect(")", "se esperaba )");
-      --depth_;
+      List(false);
     } else if (Is("LIKE")) {
       ++pos_;
       Sum();
@@ -195,6 +187,20 @@ class Parser {
       ++pos_;  // the comparison operator
       Sum();
     }
+  }
+  // "(" or { "," or } ")", or "(" ")" when `mayBeEmpty`.
+  void List(bool mayBeEmpty) {
+    Expect("(", "se esperaba (");
+    Enter();
+    if (!mayBeEmpty || !Is(")")) {
+      Or();
+      while (Is(",")) {
+        ++pos_;
+        Or();
+      }
+    }
+    Expect(")", "se esperaba )");
+    --depth_;
   }
   void Sum() {
     Term();
@@ -227,21 +233,10 @@ class Parser {
       case ConditionTokenKind::Number:
       case ConditionTokenKind::Text:
       case ConditionTokenKind::Column: ++pos_; return;
-      case ConditionTokenKind::Function: {
+      case ConditionTokenKind::Function:
         ++pos_;
-        Expect("(", "se esperaba (");
-        Enter();
-        if (!Is(")")) {
-          Or();
-          while (Is(",")) {
-            ++pos_;
-            Or();
-          }
-        }
-        Expect(")", "se esperaba )");
-        --depth_;
+        List(true);
         return;
-      }
       case ConditionTokenKind::Keyword:
         if (Is("NULL")) {
           ++pos_;
