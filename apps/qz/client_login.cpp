@@ -4,7 +4,7 @@
 #include <iostream>
 #include <vector>
 
-#include "data/network_app_server.h"
+#include "network/network_app_server.h"
 #include "platform/error.h"
 #include "platform/variant.h"
 #include "server/server_settings.h"

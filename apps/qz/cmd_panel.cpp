@@ -10,9 +10,9 @@
 #include "client_login.h"
 #include "commands.h"
 #include "engine/dtm_zelmi.h"
-#include "panel/dtm_zelmi_source.h"
-#include "panel/panel_controller.h"
-#include "panel/panel_rules.h"
+#include "panel/logic/dtm_zelmi_source.h"
+#include "panel/logic/panel_controller.h"
+#include "panel/logic/panel_rules.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 

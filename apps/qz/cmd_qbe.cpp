@@ -27,9 +27,16 @@ namespace {
 class CommandLinePrompt : public quorix::IPrompt {
  public:
   void ShowError(const std::string& text, const std::string&) override { throw quorix::Error(text); }
+  void ShowWarning(const std::string& text, const std::string&) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   void ShowInfo(const std::string& text, const std::string&) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   bool AskYesNo(const std::string&, const std::string&) override { return true; }
+  quorix::PromptAnswer AskYesNoCancel(const std::string&, const std::string&) override {
+    return quorix::PromptAnswer::Yes;
+  }
   bool AskOkCancel(const std::string&, const std::string&) override { return true; }
+  int ChooseOption(const std::string&, const std::vector<std::string>&, int defaultIndex) override {
+    return defaultIndex;
+  }
 };
 
 std::string Cell(const quorix::TField& f) {
