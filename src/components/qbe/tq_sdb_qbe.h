@@ -83,8 +83,9 @@ class TQSDBQbe {
   // As Kquery, joining NM_CONTR and BI_EMPLE for the employee filters in Filtros. Throws
   // ConditionError for a refused filter value, Error as Kquery.
   void KqueryJoin(const std::string& condition);
-  // Shows the dialog with the button's settings and filter values; when accepted, true, with
-  // the condition text in `condition` and the changed filter values in `filters`.
+  // Shows the dialog over `rows` with the button's settings and the filter values; when
+  // accepted, true, with the rows' conditions as written, the condition text in `condition` and
+  // the changed filter values in `filters`. Throws Error when no dialog or prompt is set.
   bool FboGn_LlamarQBE(std::vector<TArCampos>& rows, QbeEmployeeFilters& filters,
                        std::string& condition);
 
