@@ -153,6 +153,19 @@ TEST_F(QbeDialogWidget, EnterAcceptsWithTheConditionText) {
   EXPECT_EQ(controller_->ConditionText(), " and (E.COD_EMPL > 3)");
 }
 
+TEST_F(QbeDialogWidget, EnterInTheCellEditorAcceptsWithWhatWasTyped) {
+  Make();
+  dialog_->Grid()->setCurrentCell(1, 1);
+  dialog_->Grid()->editItem(dialog_->Grid()->item(1, 1));
+  auto* editor = qobject_cast<QLineEdit*>(dialog_->Grid()->indexWidget(dialog_->Grid()->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "ana");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+  EXPECT_EQ(controller_->ConditionText(), " and UPPER(E.NOM_EMPL) like UPPER('ana')");
+}
+
 TEST_F(QbeDialogWidget, RestingirKeepsTheDialogOpen) {
   QbeDialogSettings s = Settings();
   s.restingir = true;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -51,6 +52,30 @@ QTableWidget* FilterGrid(const std::array<QbeFilterRow, N>& rows, QWidget* paren
   grid->resizeColumnToContents(0);
   return grid;
 }
+
+// The condition cells' editor: Enter in it hands the text over and accepts the dialog, as Enter
+// anywhere else in the dialog does.
+class ConditionDelegate : public QStyledItemDelegate {
+ public:
+  explicit ConditionDelegate(TQQBE* dialog) : QStyledItemDelegate(dialog), dialog_(dialog) {}
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit commitData(editor);
+        emit closeEditor(editor);
+        QMetaObject::invokeMethod(dialog_, &TQQBE::Aceptar, Qt::QueuedConnection);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  TQQBE* dialog_;
+};
 
 }  // namespace
 
@@ -114,6 +139,7 @@ QWidget* TQQBE::BuildQueryPage() {
                          QAbstractItemView::SelectedClicked);
   grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid_->setItemDelegateForColumn(1, new ConditionDelegate(this));
   left->addWidget(grid_);
   row->addLayout(left, 3);
   BuildGridMenu();
