@@ -5,6 +5,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -111,7 +112,7 @@ TQQBE::TQQBE(QbeDialogController& controller, QWidget* parent) : QDialog(parent)
   RefreshSort();
   RefreshQueries();
   RefreshEmployeePage();
-  resize(820, 520);
+  resize(980, 560);
 }
 
 QWidget* TQQBE::BuildQueryPage() {
@@ -122,11 +123,13 @@ QWidget* TQQBE::BuildQueryPage() {
   auto* tools = new QHBoxLayout;
   search_ = new QLineEdit(page);
   search_->setPlaceholderText("Buscar");
+  search_->setMinimumWidth(200);
   operators_ = new QComboBox(page);
   for (const QbeOperator& op : QbeOperators()) operators_->addItem(Q(QbeOperatorCaption(op)));
+  operators_->setPlaceholderText("Operadores");
   operators_->setCurrentIndex(-1);
-  tools->addWidget(search_);
-  tools->addWidget(operators_);
+  tools->addWidget(search_, 1);
+  tools->addWidget(operators_, 1);
   left->addLayout(tools);
 
   grid_ = new QTableWidget(0, 4, page);
@@ -137,11 +140,15 @@ QWidget* TQQBE::BuildQueryPage() {
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::SelectedClicked);
+  grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  grid_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  grid_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+  grid_->setWordWrap(false);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   grid_->setItemDelegateForColumn(1, new ConditionDelegate(this));
   left->addWidget(grid_);
-  row->addLayout(left, 3);
+  row->addLayout(left, 1);
   BuildGridMenu();
 
   connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -196,14 +203,17 @@ QWidget* TQQBE::BuildQueryPage() {
   direction->addWidget(asc_);
   direction->addWidget(desc_);
   sortLayout->addLayout(direction);
-  auto* sortButtons = new QHBoxLayout;
+  auto* sortButtons = new QGridLayout;
   auto* ordenar = new QPushButton("Ordenar", sortBox);
   auto* up = new QPushButton("▲", sortBox);
   auto* down = new QPushButton("▼", sortBox);
   auto* remove = new QPushButton("Eliminar Elemento", sortBox);
   up->setObjectName("SortUp");
   down->setObjectName("SortDown");
-  for (QPushButton* b : {ordenar, up, down, remove}) sortButtons->addWidget(b);
+  sortButtons->addWidget(ordenar, 0, 0);
+  sortButtons->addWidget(up, 0, 1);
+  sortButtons->addWidget(down, 0, 2);
+  sortButtons->addWidget(remove, 1, 0, 1, 3);
   sortLayout->addLayout(sortButtons);
   right->addWidget(sortBox);
   connect(ordenar, &QPushButton::clicked, this, [this] {
@@ -228,17 +238,24 @@ QWidget* TQQBE::BuildQueryPage() {
   queries_ = new QListWidget(history);
   queries_->setContextMenuPolicy(Qt::CustomContextMenu);
   historyLayout->addWidget(queries_);
-  auto* queryButtons = new QHBoxLayout;
+  auto* queryButtons = new QGridLayout;
   auto* nueva = new QPushButton("Nueva Consulta", history);
   auto* anterior = new QPushButton("Anterior Consulta", history);
   auto* siguiente = new QPushButton("Siguiente Consulta", history);
   auto* renombrar = new QPushButton("Renombrar", history);
   auto* borrar = new QPushButton("Borrar Consulta", history);
-  for (QPushButton* b : {nueva, anterior, siguiente, renombrar, borrar}) queryButtons->addWidget(b);
+  queryButtons->addWidget(nueva, 0, 0);
+  queryButtons->addWidget(renombrar, 0, 1);
+  queryButtons->addWidget(anterior, 1, 0);
+  queryButtons->addWidget(siguiente, 1, 1);
+  queryButtons->addWidget(borrar, 2, 0, 1, 2);
   historyLayout->addLayout(queryButtons);
   history->setEnabled(c_.HasSavedQueries());
   right->addWidget(history);
-  row->addLayout(right, 2);
+  auto* rightPanel = new QWidget(page);
+  rightPanel->setLayout(right);
+  rightPanel->setMaximumWidth(340);
+  row->addWidget(rightPanel);
 
   auto loaded = [this] {
     RefreshGrid();
@@ -392,7 +409,6 @@ void TQQBE::RefreshGrid() {
   const int current = grid_->currentRow();
   grid_->setRowCount(c_.RowCount());
   for (int r = 0; r < c_.RowCount(); ++r) RefreshRow(r);
-  grid_->resizeColumnToContents(0);
   if (current >= 0 && current < c_.RowCount()) grid_->setCurrentCell(current, 1);
 }
 
