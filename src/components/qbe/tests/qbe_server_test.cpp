@@ -61,6 +61,25 @@ TEST_P(QZ_SUITE(QbeServer), AUseOfTheButtonFiltersAndSortsAndKeepsTheConditions)
             "E.COD_EMPL = 1001 and (E.FEC_NACI > '1980-01-01')");
 }
 
+TEST_P(QZ_SUITE(QbeServer), RefrescarOffersTheCompanyButTheSessionsCompanyStays) {
+  Bind(kEmployees);
+  qbe_.Refrescar = true;
+  qbe_.Kquery(" AND 1 = 0");
+  Script({{"COD_EMPR", "= 2"}});
+  qbe_.Click();
+  ASSERT_EQ(qbe_.gArCampos.front().lStNombCampo, "COD_EMPR");
+  EXPECT_EQ(ds_.CommandText(), std::string(kEmployees) + " WHERE COD_EMPR = 1 and (BI_EMPLE.COD_EMPR = 2)");
+  EXPECT_EQ(ds_.RecordCount(), 0);
+  // A cancelled dialog changes neither the statement nor the kept conditions.
+  qbe_.ShowDialog = [](QbeDialogController& d) {
+    d.SetCondition(0, "= 1");
+    return false;
+  };
+  qbe_.Click();
+  EXPECT_EQ(qbe_.gArCampos.front().lStValoCampo, "= 2");
+  EXPECT_EQ(ds_.CommandText(), std::string(kEmployees) + " WHERE COD_EMPR = 1 and (BI_EMPLE.COD_EMPR = 2)");
+}
+
 TEST_P(QZ_SUITE(QbeServer), DateRowsCompareOnEveryDatabase) {
   Bind(kEmployees);
   qbe_.Kquery(" AND 1 = 0");
