@@ -1,5 +1,6 @@
 #include "components/qbe/asignar_sql.h"
 
+#include "components/qbe/base_statement.h"
 #include "components/qbe/condition_reader.h"
 #include "components/qbe/qbe_date_format.h"
 #include "platform/text.h"
@@ -115,7 +116,7 @@ std::string AsignarSQL(const std::vector<TArCampos>& rows, const std::vector<std
         }
       }
     } else if (type == "S") {
-      if (upper.find("NULL") != std::string::npos) {
+      if (FindSqlWord(c, "NULL") != std::string::npos) {
         reader.Read(c, ConditionShape::AfterColumn, field);
         condition = "(UPPER(" + f + ") " + c + ")";
       } else if (StartsWithInOrEquals(c)) {
@@ -125,7 +126,7 @@ std::string AsignarSQL(const std::vector<TArCampos>& rows, const std::vector<std
         condition = "UPPER(" + f + ") like UPPER(" + QuotedLiteral(c, field) + ")";
       }
     } else {  // "M"
-      if (upper.find("NULL") != std::string::npos) {
+      if (FindSqlWord(c, "NULL") != std::string::npos) {
         reader.Read(c, ConditionShape::AfterColumn, field);
         condition = "(" + f + " " + c + ")";
       } else if (upper.rfind("IN ", 0) == 0) {

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"S", "<> 'x'", " and (NOM_EMPL <> 'x')"},
         Case{"S", "is null", " and (UPPER(NOM_EMPL) is null)"},
         Case{"S", "india", " and UPPER(NOM_EMPL) like UPPER('india')"},
+        Case{"S", "annulled%", " and UPPER(NOM_EMPL) like UPPER('annulled%')"},
+        Case{"M", "nullable", " and OBS_EMPL like 'nullable'"},
         Case{"S", "O'Brien", " and UPPER(NOM_EMPL) like UPPER('O''Brien')"},
         Case{"S", "'; DROP TABLE GN_USUAR; --", " and UPPER(NOM_EMPL) like UPPER('''; DROP TABLE GN_USUAR; --')"},
         Case{"S", "= 'O''Brien'", ""},
