@@ -11,9 +11,11 @@ class TComponent {
   explicit TComponent(std::string name = {}) : name_(std::move(name)) {}
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
-  // A component may fail while it is freed; whoever frees a list of them catches that and goes on
-  // with the next one.
-  virtual ~TComponent() noexcept(false) = default;
+  virtual ~TComponent() = default;
+
+  // Lets go of what the component holds outside itself before it is freed; may throw. Lists of
+  // components call it, ignore its failure and free the component all the same.
+  virtual void Release() {}
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

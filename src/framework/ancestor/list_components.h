@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "framework/ancestor/component.h"
@@ -52,17 +53,19 @@ class TQListComponents {
   std::vector<std::unique_ptr<TComponent>> items_;
 };
 
-// Frees the objects of a list from the last to the first, ignoring a failure of one entry, and
-// empties the list.
+// Frees the objects of a list from the last to the first, ignoring a failure of one entry (its
+// Release, when it has one), and empties the list.
 template <typename T>
 void FreeEntriesInReverse(std::vector<std::unique_ptr<T>>& entries) {
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    T* entry = it->release();
-    try {
-      delete entry;
-    } catch (...) {
-      // the entry is gone either way; the others are still freed
+    if constexpr (std::is_base_of_v<TComponent, T>) {
+      try {
+        if (*it) (*it)->Release();
+      } catch (...) {
+        // the entry is freed all the same, and so are the others
+      }
     }
+    it->reset();
   }
   entries.clear();
 }

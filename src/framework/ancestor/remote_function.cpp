@@ -23,7 +23,7 @@ std::string Quoted(const std::string& name) {
 
 int Call(const std::function<IAppServer&()>& server, const std::string& FunctionName, const Variant& pDataIn,
          Variant& pDataOut, std::string& pStError) {
-  pDataOut = Variant();
+  pDataOut = Variant(VariantArray(0, -1));
   pStError.clear();
   try {
     std::vector<Variant> parameters = {Variant(FunctionName)};
@@ -32,8 +32,7 @@ int Call(const std::function<IAppServer&()>& server, const std::string& Function
       for (int i = in.LowBound(); i <= in.HighBound(); ++i) parameters.push_back(in[i]);
     }
     std::vector<Variant> args = {VarArrayOf(std::move(parameters)), Variant()};
-    const int status = server().CallMethod("Generic", args).AsInteger();
-    pDataOut = Variant(VariantArray(0, -1));
+    const Variant status = server().CallMethod("Generic", args);
     const Variant& answer = args[1];
     if (answer.IsArray() && answer.AsArray().Count() > 0) {
       const VariantArray& a = answer.AsArray();
@@ -44,7 +43,7 @@ int Call(const std::function<IAppServer&()>& server, const std::string& Function
         pDataOut = Variant(std::move(out));
       }
     }
-    return status;
+    return status.AsInteger();
   } catch (const std::exception& e) {
     if (Trim(pStError).empty())
       pStError = "Error al llamar la función remota " + Quoted(FunctionName) + "\r\nError: " + e.what();

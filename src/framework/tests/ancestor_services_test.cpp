@@ -80,10 +80,10 @@ class FailingComponent : public TComponent {
  public:
   FailingComponent(std::string name, std::vector<std::string>& freed, bool fail)
       : TComponent(std::move(name)), freed_(freed), fail_(fail) {}
-  ~FailingComponent() noexcept(false) override {
-    freed_.push_back(Name());
+  void Release() override {
     if (fail_) throw Error("no se pudo liberar");
   }
+  ~FailingComponent() override { freed_.push_back(Name()); }
 
  private:
   std::vector<std::string>& freed_;
