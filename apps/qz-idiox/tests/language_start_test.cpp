@@ -14,14 +14,14 @@
 #include "framework/language/idiox_soap.h"
 #include "framework/language/lng_defi.h"
 #include "idiox_service.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {
 
 const char* kDocument = R"({"texto":{"traducciones":[{"original":"Aceptar","traducido":"OK"}]}})";
 
-class LanguageStartTest : public ServerTest {
+class QZ_SUITE(LanguageStartTest) : public ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();

@@ -1,11 +1,10 @@
-// The ancestor form's layout services on real widgets, offscreen: the option chooser's sizes and
-// results, enabling a control tree with colours (by pixels), centring, page tabs and the
+// The ancestor form's layout services on real widgets, offscreen: the option chooser's results,
+// enabling a control tree with colours (by pixels), centring, page tabs and the
 // linked-libraries dialog.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,8 +16,11 @@
 #include <QTimer>
 
 #include "framework/ui/dlg_depend_info.h"
-#include "framework/ui/dlg_input_select.h"
+#include "widgets/ui/dlg_input_select.h"
 #include "framework/ui/frm_cli_ancestro.h"
+#include "platform/scripted_prompt.h"
+#include "session/application.h"
+#include "widgets/ui/qt_prompt.h"
 
 namespace quorix {
 namespace {
@@ -29,53 +31,6 @@ TEST(FrmCliAncestro, HasTheAncestorsCaptionSizeAndFont) {
   EXPECT_EQ(form.size(), QSize(527, 242));
   EXPECT_EQ(form.font().family(), "Tahoma");
   EXPECT_EQ(form.font().pixelSize(), 11);
-}
-
-TEST(InputOptionSelect, ShortOptionsKeepTheMinimumSize) {
-  TFrmCliAncestro owner;
-  TDlgInputSelect dialog(&owner, "  Exportar  ", {" Uno ", "Dos"}, 1, " ");
-  EXPECT_EQ(dialog.objectName(), "dlgInputSelect");
-  EXPECT_EQ(dialog.windowTitle(), "Exportar");
-  EXPECT_EQ(dialog.size(), QSize(287, 102));
-  EXPECT_EQ(dialog.Group()->objectName(), "rdgTipSele");
-  EXPECT_EQ(dialog.Group()->title(), "Seleccione una opción");
-  EXPECT_EQ(dialog.Group()->geometry(), QRect(8, 8, 185, 56));
-  EXPECT_EQ(dialog.OkButton()->objectName(), "btnOk");
-  EXPECT_EQ(dialog.OkButton()->geometry(), QRect(201, 8, 75, 25));
-  EXPECT_EQ(dialog.OkButton()->text(), "Aceptar");
-  EXPECT_TRUE(dialog.OkButton()->isDefault());
-  EXPECT_EQ(dialog.CancelButton()->geometry(), QRect(201, 41, 75, 25));
-  EXPECT_EQ(dialog.CancelButton()->text(), "Cancelar");
-  EXPECT_EQ(dialog.ItemIndex(), 1);
-  const QList<QRadioButton*> radios = dialog.Group()->findChildren<QRadioButton*>();
-  ASSERT_EQ(radios.size(), 2);
-  EXPECT_EQ(radios[0]->text(), "Uno");
-}
-
-TEST(InputOptionSelect, LongTextsAndManyOptionsWidenAndHeightenTheDialog) {
-  const std::string longOption = "Exportación estándar con todos los detalles de los contratos vigentes";
-  TDlgInputSelect dialog(nullptr, "Exportar a Excel", {"a", "b", "c", "d", longOption}, 0, "Qué desea exportar");
-  const QFontMetrics fm(dialog.font());
-  const int groupWidth = fm.horizontalAdvance(QString::fromStdString(longOption)) + 32;
-  ASSERT_GT(groupWidth, 185);
-  EXPECT_EQ(dialog.Group()->title(), "Qué desea exportar");
-  EXPECT_EQ(dialog.Group()->geometry(), QRect(8, 8, groupWidth, 5 * 28));
-  EXPECT_EQ(dialog.OkButton()->x(), 8 + groupWidth + 8);
-  EXPECT_EQ(dialog.size(), QSize(groupWidth + 75 + 24, 8 + 5 * 28 + 8));
-
-  const std::string longCaption(80, 'W');
-  TDlgInputSelect wide(nullptr, longCaption, {"a"}, 0, "");
-  const int captionWidth = fm.horizontalAdvance(QString::fromStdString(longCaption));
-  EXPECT_EQ(wide.Group()->width(), captionWidth);
-  EXPECT_EQ(wide.width(), captionWidth + 75 + 24);  // the group took the caption's width
-}
-
-TEST(InputOptionSelect, ADefaultBeyondTheOptionsSelectsNothing) {
-  for (int index : {2, 5, -1}) {
-    TDlgInputSelect dialog(nullptr, "Elegir", {"Uno", "Dos"}, index, "");
-    EXPECT_EQ(dialog.ItemIndex(), -1) << index;
-    for (QRadioButton* r : dialog.Group()->findChildren<QRadioButton*>()) EXPECT_FALSE(r->isChecked());
-  }
 }
 
 // Clicks a button of the modal dialog once it is shown.
@@ -89,6 +44,8 @@ void ClickWhenShown(const char* button, int select = -1) {
 }
 
 TEST(InputOptionSelect, ReturnsTheChosenIndexOnOkAndMinusOneOnCancel) {
+  QtPrompt prompt;
+  Application().SetPrompt(&prompt);
   TFrmCliAncestro form;
   ClickWhenShown("btnOk", 2);
   EXPECT_EQ(form.InputOptionSelect("Exportar", {"Estándar", "Contratos", "Novedades"}, 0), 2);
@@ -96,6 +53,19 @@ TEST(InputOptionSelect, ReturnsTheChosenIndexOnOkAndMinusOneOnCancel) {
   EXPECT_EQ(form.InputOptionSelect("Exportar", {"Estándar", "Contratos"}, 0), -1);
   ClickWhenShown("btnOk");
   EXPECT_EQ(form.InputOptionSelect("Exportar", {"Estándar"}, 4), -1);  // nothing chosen
+  Application().SetPrompt(nullptr);
+}
+
+TEST(InputOptionSelect, GoesThroughTheApplicationsPromptWithTheGroupCaption) {
+  ScriptedPrompt prompt;
+  Application().SetPrompt(&prompt);
+  prompt.AnswerOption(1);
+  TFrmCliAncestro form;
+  EXPECT_EQ(form.InputOptionSelect("Exportar a Excel", {"Estándar", "Contratos"}, 0, "Qué exportar"), 1);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].groupCaption, "Qué exportar");
+  EXPECT_EQ(prompt.History()[0].options, (std::vector<std::string>{"Estándar", "Contratos"}));
+  Application().SetPrompt(nullptr);
 }
 
 QColor Pixel(QWidget& top, QWidget* w, QPoint at) {

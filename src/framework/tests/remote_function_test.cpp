@@ -5,9 +5,9 @@
 
 #include "data/dcom_connection.h"
 #include "platform/error.h"
-#include "data/network_app_server.h"
+#include "network/network_app_server.h"
 #include "framework/ancestor/remote_function.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {
@@ -49,7 +49,7 @@ class FixedAnswerServer : public IAppServer {
   Variant status_, answer_;
 };
 
-class RemoteFunctionTest : public ServerTest {
+class QZ_SUITE(RemoteFunctionTest) : public ServerTest {
  protected:
   int Call(IAppServer& server, const std::string& name, const Variant& in) {
     return ExecRemoteFunctionTS(server, name, in, out_, error_);

@@ -10,8 +10,9 @@
 #include "framework/ancestor/remote_function.h"
 #include "framework/language/lng_defi.h"
 #include "framework/ui/dlg_depend_info.h"
-#include "framework/ui/dlg_input_select.h"
 #include "framework/ui/qt_lng_container.h"
+#include "platform/prompt.h"
+#include "session/application.h"
 
 namespace quorix {
 
@@ -124,7 +125,7 @@ void TFrmCliAncestro::SetPageControlTab(QTabWidget* aPageControl, int aPageIndex
 
 int TFrmCliAncestro::InputOptionSelect(const std::string& caption, const std::vector<std::string>& options,
                                        int defaultIndex, const std::string& groupCaption) {
-  return quorix::InputOptionSelect(this, caption, options, defaultIndex, groupCaption);
+  return Application().Prompt().ChooseOption(caption, options, defaultIndex, groupCaption);
 }
 
 void TFrmCliAncestro::MnuParametrosDependInfoClick() {

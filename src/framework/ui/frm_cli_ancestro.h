@@ -63,7 +63,7 @@ class TFrmCliAncestro : public QWidget {
   // active page's tab. Qt paints every widget double-buffered, so the composited window style of
   // the suite has no counterpart here.
   static void SetPageControlTab(QTabWidget* aPageControl, int aPageIndex, bool ActivePageTabVisible, bool HideTabs);
-  // The option chooser: the index chosen, or -1 when cancelled.
+  // The option chooser (the application's prompt): the index chosen, or -1 when cancelled.
   int InputOptionSelect(const std::string& caption, const std::vector<std::string>& options, int defaultIndex,
                         const std::string& groupCaption = {});
   // Shows the linked-libraries dialog modally.

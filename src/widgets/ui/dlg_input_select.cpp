@@ -1,4 +1,4 @@
-#include "framework/ui/dlg_input_select.h"
+#include "widgets/ui/dlg_input_select.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
