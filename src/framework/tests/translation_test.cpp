@@ -153,6 +153,23 @@ TEST_F(TranslationTest, ALaterDocumentIsIgnoredAndABlankOneChangesNothing) {
   EXPECT_EQ(form.btnAceptar->text(), "OK");
 }
 
+// A report component of the form, as the report engine gives its memo texts.
+class MemoReport : public TComponent, public ILngReport {
+ public:
+  std::vector<std::string> memos{"Salario", "Total general"};
+  int MemoCount() const override { return static_cast<int>(memos.size()); }
+  std::string MemoText(int i) const override { return memos[i]; }
+  void SetMemoText(int i, const std::string& t) override { memos[i] = t; }
+};
+
+TEST_F(TranslationTest, TheMemosOfTheFormsReportsAreTranslated) {
+  global_->SetJsonText(kDocument);
+  FrmEmpleados form;
+  auto& report = static_cast<MemoReport&>(form.OwnComponent(std::make_unique<MemoReport>()));
+  form.Traducir(&form);
+  EXPECT_EQ(report.memos, (std::vector<std::string>{"Wage", "Total general"}));
+}
+
 TEST_F(TranslationTest, ADataModuleGetsItsFieldLabels) {
   global_->SetJsonText(kDocument);
   TClientDataSet qry("QryModulo");

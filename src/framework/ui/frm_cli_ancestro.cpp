@@ -158,10 +158,16 @@ void TFrmCliAncestro::InicLanguage(TClientDataSet* pCdsTemporal, const std::stri
   quorix::InicLanguage(pCdsTemporal, gStCodiUsua, gStNombProg, ExactLngDefis(OwnedComponents()), makeClient);
 }
 
-void TFrmCliAncestro::Traducir(TFrmCliAncestro* aForm) { Traducir(aForm, aForm->dataSets_); }
+void TFrmCliAncestro::Traducir(TFrmCliAncestro* aForm) {
+  std::vector<ILngReport*> reports;
+  for (TComponent* c : aForm->OwnedComponents())
+    if (auto* report = dynamic_cast<ILngReport*>(c)) reports.push_back(report);
+  Traducir(aForm, aForm->dataSets_, reports);
+}
 
-void TFrmCliAncestro::Traducir(QWidget* aForm, const std::vector<TDataSet*>& dataSets) {
-  QtLngContainer container(aForm, dataSets);
+void TFrmCliAncestro::Traducir(QWidget* aForm, const std::vector<TDataSet*>& dataSets,
+                               const std::vector<ILngReport*>& reports) {
+  QtLngContainer container(aForm, dataSets, reports);
   Traducir(container);
 }
 

@@ -20,6 +20,7 @@ class QTabWidget;
 namespace quorix {
 
 class ILngContainer;
+class ILngReport;
 class IAppServer;
 class SDCOMConnection;
 class TClientDataSet;
@@ -82,9 +83,11 @@ class TFrmCliAncestro : public QWidget {
   void AddDataSet(TDataSet* dataSet) { dataSets_.push_back(dataSet); }
   void InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua, const std::string& gStNombProg,
                     const IdioxClientFactory& makeClient = {});
-  // Translates a form (its widgets and the datasets it names) or a data module.
+  // Translates a form (its widgets, the datasets it names and its report components) or a data
+  // module.
   void Traducir(TFrmCliAncestro* aForm);
-  void Traducir(QWidget* aForm, const std::vector<TDataSet*>& dataSets = {});
+  void Traducir(QWidget* aForm, const std::vector<TDataSet*>& dataSets = {},
+                const std::vector<ILngReport*>& reports = {});
   void Traducir(ILngContainer& aDataModule);
 
  private:

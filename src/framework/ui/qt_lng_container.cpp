@@ -116,6 +116,7 @@ class QtComponent : public ILngComponent {
     o_->setProperty("ItemIndex", i);
   }
 
+  ILngReport* Report() override { return dynamic_cast<ILngReport*>(o_); }
   TDataSet* DataSet() const override { return BoundDataSet(o_); }
   std::optional<std::string> FocusDataField() const override {
     auto* label = qobject_cast<QLabel*>(o_);
@@ -131,6 +132,17 @@ class QtComponent : public ILngComponent {
   const char* hint_;
 };
 
+class ReportComponent : public ILngComponent {
+ public:
+  explicit ReportComponent(ILngReport* report) : report_(report) {}
+  const void* Identity() const override { return report_; }
+  std::string Name() const override { return {}; }
+  ILngReport* Report() override { return report_; }
+
+ private:
+  ILngReport* report_;
+};
+
 // Inner parts of Qt's own widgets, which are no components of the form.
 bool IsInnerPart(const QObject* o, const QObject* form) {
   if (o->objectName().startsWith("qt_")) return true;
@@ -143,10 +155,13 @@ bool IsInnerPart(const QObject* o, const QObject* form) {
 
 }  // namespace
 
-QtLngContainer::QtLngContainer(QWidget* form, const std::vector<TDataSet*>& dataSets) {
+QtLngContainer::QtLngContainer(QWidget* form, const std::vector<TDataSet*>& dataSets,
+                               const std::vector<ILngReport*>& reports) {
   components_.push_back(std::make_unique<QtComponent>(form, true));
   for (QObject* o : form->findChildren<QObject*>())
     if (!IsInnerPart(o, form)) components_.push_back(std::make_unique<QtComponent>(o, false));
+  for (ILngReport* r : reports)
+    if (r) components_.push_back(std::make_unique<ReportComponent>(r));
   dataSets_ = std::make_unique<DataSetContainer>(dataSets);
 }
 

@@ -2,7 +2,7 @@
 // QtLngContainer: a Qt form as a language definition sees it. The components of the form are the
 // form itself, then every QObject below it in creation order (Qt's own inner parts, named
 // "qt_*", and the inner widgets of combo boxes, item views and tab bars left out), then the
-// datasets the form names.
+// datasets and the report components the form names.
 //
 // Which Qt property stands for each published property of the suite's controls:
 //
@@ -36,7 +36,10 @@ namespace quorix {
 
 class QtLngContainer : public ILngContainer {
  public:
-  explicit QtLngContainer(QWidget* form, const std::vector<TDataSet*>& dataSets = {});
+  // `reports` are the report components of the form that are no QObjects (a QObject that is an
+  // ILngReport is found among the widgets).
+  explicit QtLngContainer(QWidget* form, const std::vector<TDataSet*>& dataSets = {},
+                          const std::vector<ILngReport*>& reports = {});
   ~QtLngContainer() override;
   std::vector<ILngComponent*> Components() override;
 
