@@ -21,10 +21,6 @@ constexpr size_t kMaxDocumentBytes = 4 * 1024 * 1024;
 // The exit code of a language or program the folder has no definition for.
 constexpr int kNoDefinition = 2;
 
-struct Fault : Error {
-  using Error::Error;
-};
-
 // A language code is a number; a program name is letters, digits, '_', '-' and '.' not at the
 // start: neither can name a path outside the folder.
 bool ValidLanguage(const std::string& s) {
@@ -51,8 +47,8 @@ namespace {
 // The document of a language and program, or nullopt when the folder has none.
 std::optional<std::string> ReadDocument(const std::string& folder, const std::string& language,
                                         const std::string& program) {
-  if (!ValidLanguage(language)) throw Fault("Código de idioma no válido: " + language);
-  if (!ValidProgram(program)) throw Fault("Nombre de programa no válido: " + program);
+  if (!ValidLanguage(language)) throw Error("Código de idioma no válido: " + language);
+  if (!ValidProgram(program)) throw Error("Nombre de programa no válido: " + program);
   const std::filesystem::path path = std::filesystem::path(folder) / language / (program + ".json");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > kMaxDocumentBytes)
@@ -93,7 +89,7 @@ IdioxService::Answer IdioxService::Handle(const std::string& soapAction, const s
     const std::string op = m.element;
     std::string action = Trim(soapAction);
     if (action.size() >= 2 && action.front() == '"' && action.back() == '"') action = action.substr(1, action.size() - 2);
-    if (action != idiox::SoapAction(op)) throw Fault("La acción SOAP no corresponde a la operación: " + action);
+    if (action != idiox::SoapAction(op)) throw Error("La acción SOAP no corresponde a la operación: " + action);
 
     if (op == idiox::kGetEspecificaction) {
       const std::optional<std::string> doc = ReadDocument(folder_, Field(m, "LangId"), Field(m, "ProgramId"));
@@ -123,7 +119,7 @@ IdioxService::Answer IdioxService::Handle(const std::string& soapAction, const s
     if (op == idiox::kTranslateByAPI) {
       // The target is a language code; the text is looked up in every program of that language.
       const std::string target = Field(m, "Target");
-      if (!ValidLanguage(target)) throw Fault("Código de idioma no válido: " + target);
+      if (!ValidLanguage(target)) throw Error("Código de idioma no válido: " + target);
       const std::string text = m.Field("Text") ? m.Field("Text")->text : std::string();
       idiox::ServiceResponse r;
       r.ExitCode = 1;
@@ -140,10 +136,10 @@ IdioxService::Answer IdioxService::Handle(const std::string& soapAction, const s
       }
       return {200, idiox::ServiceResponseMessage(op, r)};
     }
-    throw Fault("Operación desconocida: " + op);
-  } catch (const Fault& e) {
-    return {500, idiox::FaultMessage("Client", e.what())};
+    throw Error("Operación desconocida: " + op);
   } catch (const std::exception& e) {
+    // A request the service cannot answer: malformed, of an unknown operation, or naming no
+    // valid language or program.
     return {500, idiox::FaultMessage("Client", e.what())};
   }
 }

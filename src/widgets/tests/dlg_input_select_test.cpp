@@ -34,6 +34,10 @@ TEST(InputOptionSelect, ShortOptionsKeepTheMinimumSize) {
   const QList<QRadioButton*> radios = dialog.Group()->findChildren<QRadioButton*>();
   ASSERT_EQ(radios.size(), 2);
   EXPECT_EQ(radios[0]->text(), "Uno");
+  // Each option has a row of its own inside the group.
+  EXPECT_TRUE(dialog.Group()->rect().contains(radios[0]->geometry()));
+  EXPECT_TRUE(dialog.Group()->rect().contains(radios[1]->geometry()));
+  EXPECT_FALSE(radios[0]->geometry().intersects(radios[1]->geometry()));
 }
 
 TEST(InputOptionSelect, LongTextsAndManyOptionsWidenAndHeightenTheDialog) {

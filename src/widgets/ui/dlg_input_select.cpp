@@ -51,7 +51,7 @@ TDlgInputSelect::TDlgInputSelect(QWidget* owner, const std::string& caption, con
   for (int i = 0; i < n; ++i) {
     const int rowTop = top + (height - top) * i / n;
     const int rowHeight = (height - top) / n;
-    buttons_->button(i)->setGeometry(8, rowTop, width - 16, std::max(rowHeight, fm.height()));
+    buttons_->button(i)->setGeometry(4, rowTop, width - 6, std::max(rowHeight, fm.height()));
   }
   SetItemIndex(defaultIndex);
 
@@ -71,7 +71,8 @@ TDlgInputSelect::TDlgInputSelect(QWidget* owner, const std::string& caption, con
   int clientHeight = 102, clientWidth = 287;
   clientHeight = std::max(clientHeight, group_->y() + group_->height() + 8);
   clientWidth = std::max(clientWidth, std::max(fm.horizontalAdvance(title) + 64, group_->width() + ok_->width() + 24));
-  resize(clientWidth, clientHeight);
+  // A dialog border: the size the texts asked for, not resizable.
+  setFixedSize(clientWidth, clientHeight);
   if (owner) {
     const QPoint centre = owner->mapToGlobal(owner->rect().center());
     move(centre.x() - clientWidth / 2, centre.y() - clientHeight / 2);
