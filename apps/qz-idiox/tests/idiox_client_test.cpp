@@ -179,6 +179,23 @@ TEST(IdioxSoap, TheRequestsNameTheOperationsAndFieldsOfTheService) {
   EXPECT_EQ(response.find("Especification"), std::string::npos);  // written only when set
 }
 
+TEST_F(IdioxClientTest, TranslateByAPILooksTheTextUpInEveryProgramOfTheTarget) {
+  const std::string op = idiox::kTranslateByAPI;
+  auto ask = [&](const std::string& text, const std::string& target) {
+    return idiox::ParseMessage(
+        service_->Handle(idiox::SoapAction(op), idiox::StringsRequest(op, {{"Text", text}, {"Source", "0"}, {"Target", target}}))
+            .body);
+  };
+  const idiox::SoapMessage found = ask("aceptar", "1");
+  ASSERT_NE(found.Field(op + "Result"), nullptr);
+  EXPECT_EQ(*found.Field(op + "Result")->Member("Especification"), "OK");
+  EXPECT_EQ(*found.Field(op + "Result")->Member("ExitCode"), "0");
+  const idiox::SoapMessage missing = ask("Nada", "1");
+  EXPECT_EQ(missing.Field(op + "Result")->Member("Especification"), nullptr);
+  EXPECT_EQ(*missing.Field(op + "Result")->Member("ExitCode"), "1");
+  EXPECT_TRUE(ask("aceptar", "../1").fault);
+}
+
 TEST(IdioxService, RefusesAnActionThatDoesNotMatchTheOperation) {
   IdioxService service(std::filesystem::temp_directory_path().string());
   const std::string request =
