@@ -80,6 +80,30 @@ std::string Lookup(const std::vector<std::pair<std::string, std::string>>& texts
   return found;
 }
 
+// The service description: service "SQWsIdiox", port "BasicHttpBinding_IQWsIdiox" at the address,
+// the operations of IQWsIdiox with their SOAP actions.
+std::string Wsdl(const std::string& address) {
+  std::string operations, bindings;
+  for (const char* op : {idiox::kTranslate, idiox::kDiccionario, idiox::kGetEspecificaction, idiox::kTranslateByAPI}) {
+    const std::string o = op;
+    operations += "<wsdl:operation name=\"" + o + "\"><wsdl:input message=\"tns:IQWsIdiox_" + o +
+                  "_InputMessage\"/><wsdl:output message=\"tns:IQWsIdiox_" + o + "_OutputMessage\"/></wsdl:operation>";
+    bindings += "<wsdl:operation name=\"" + o + "\"><soap:operation soapAction=\"" + idiox::SoapAction(o) +
+                "\" style=\"document\"/><wsdl:input><soap:body use=\"literal\"/></wsdl:input><wsdl:output>"
+                "<soap:body use=\"literal\"/></wsdl:output></wsdl:operation>";
+  }
+  return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>") +
+         "<wsdl:definitions name=\"SQWsIdiox\" targetNamespace=\"" + idiox::kTargetNamespace +
+         "\" xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\""
+         " xmlns:tns=\"" + idiox::kTargetNamespace + "\">"
+         "<wsdl:portType name=\"IQWsIdiox\">" + operations + "</wsdl:portType>"
+         "<wsdl:binding name=\"BasicHttpBinding_IQWsIdiox\" type=\"tns:IQWsIdiox\">"
+         "<soap:binding transport=\"http://schemas.xmlsoap.org/soap/http\"/>" + bindings + "</wsdl:binding>"
+         "<wsdl:service name=\"SQWsIdiox\"><wsdl:port name=\"BasicHttpBinding_IQWsIdiox\" "
+         "binding=\"tns:BasicHttpBinding_IQWsIdiox\"><soap:address location=\"" + address +
+         "\"/></wsdl:port></wsdl:service></wsdl:definitions>";
+}
+
 }  // namespace
 
 IdioxService::Answer IdioxService::Handle(const std::string& soapAction, const std::string& envelope) {
@@ -146,6 +170,9 @@ IdioxService::Answer IdioxService::Handle(const std::string& soapAction, const s
 
 void IdioxService::Configure() {
   http_ = std::make_unique<httplib::Server>();
+  http_->Get(idiox::kServicePath, [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(Wsdl("http://" + address_ + idiox::kServicePath), "text/xml; charset=utf-8");
+  });
   http_->set_payload_max_length(kMaxRequestBytes);
   http_->Post(idiox::kServicePath, [this](const httplib::Request& req, httplib::Response& res) {
     const Answer a = Handle(req.get_header_value("SOAPAction"), req.body);
@@ -158,6 +185,7 @@ int IdioxService::Start(const std::string& host, int port) {
   Configure();
   const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
   if (bound < 0) throw Error("No se pudo escuchar en " + host + ":" + std::to_string(port));
+  address_ = host + ":" + std::to_string(bound);
   ended_ = false;
   thread_ = std::thread([this] {
     http_->listen_after_bind();
@@ -170,6 +198,7 @@ int IdioxService::Start(const std::string& host, int port) {
 
 void IdioxService::Run(const std::string& host, int port) {
   Configure();
+  address_ = host + ":" + std::to_string(port);
   if (!http_->bind_to_port(host, port)) throw Error("No se pudo escuchar en " + host + ":" + std::to_string(port));
   http_->listen_after_bind();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // IdioxService: a small real translation web service that speaks IQWsIdiox (SOAP 1.1). It serves
 // the language definition documents of a folder, one file per language and program:
-// <folder>/<language code>/<program name>.json.
+// <folder>/<language code>/<program name>.json. A GET of the service's path gives its description
+// (WSDL: service "SQWsIdiox", port "BasicHttpBinding_IQWsIdiox").
 
 #include <atomic>
 #include <memory>
@@ -40,6 +41,7 @@ class IdioxService {
  private:
   void Configure();
   std::string folder_;
+  std::string address_;  // host:port it listens on
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   std::atomic<int> requests_{0};

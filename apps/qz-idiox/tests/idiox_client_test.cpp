@@ -179,6 +179,18 @@ TEST(IdioxSoap, TheRequestsNameTheOperationsAndFieldsOfTheService) {
   EXPECT_EQ(response.find("Especification"), std::string::npos);  // written only when set
 }
 
+TEST_F(IdioxClientTest, TheServiceDescribesItselfOnAGet) {
+  httplib::Client http("127.0.0.1", port_);
+  const httplib::Result res = http.Get(idiox::kServicePath);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_NE(res->body.find("<wsdl:service name=\"SQWsIdiox\"><wsdl:port name=\"BasicHttpBinding_IQWsIdiox\""),
+            std::string::npos);
+  EXPECT_NE(res->body.find("soapAction=\"http://tempuri.org/IQWsIdiox/GetEspecificactionByLenguage\""),
+            std::string::npos);
+  EXPECT_NE(res->body.find("location=\"" + Url(port_) + "\""), std::string::npos);
+}
+
 TEST_F(IdioxClientTest, TranslateByAPILooksTheTextUpInEveryProgramOfTheTarget) {
   const std::string op = idiox::kTranslateByAPI;
   auto ask = [&](const std::string& text, const std::string& target) {
