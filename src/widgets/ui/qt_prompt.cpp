@@ -1,14 +1,7 @@
 #include "widgets/ui/qt_prompt.h"
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "widgets/ui/dlg_input_select.h"
 #include "widgets/ui/unattended.h"
