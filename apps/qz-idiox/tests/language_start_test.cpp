@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QPushButton>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +15,7 @@
 #include "framework/ancestor/language_init.h"
 #include "framework/language/idiox_soap.h"
 #include "framework/language/lng_defi.h"
+#include "framework/ui/window_language.h"
 #include "idiox_service.h"
 #include "testing/test_backend.h"
 
@@ -44,8 +47,8 @@ class QZ_SUITE(LanguageStartTest) : public ServerTest {
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
     ServerTest::TearDown();
   }
-  // The scratch dataset of a form whose session is the user's.
-  void Start(const std::string& user) {
+  // The connection of a form whose session is the user's.
+  void Connection(const std::string& user) {
     std::shared_ptr<IAppServer> client = LoggedIn(user);
     connection_.SetTransport([client](const SDCOMConnection&) -> std::unique_ptr<IAppServer> {
       struct Shared : IAppServer {
@@ -62,6 +65,10 @@ class QZ_SUITE(LanguageStartTest) : public ServerTest {
       shared->s = client;
       return shared;
     });
+  }
+  // The language start of a form with its scratch dataset.
+  void Start(const std::string& user) {
+    Connection(user);
     cds_.SetRemoteServer(&connection_);
     cds_.ProviderName = "DtsPTemporal";
     InicLanguage(&cds_, user, "QZelmi", {&own_});
@@ -107,6 +114,27 @@ TEST_P(QZ_SUITE(LanguageStartTest), WithoutAnAddressOrWithAFailingServiceTheForm
   EXPECT_EQ(global_->JsonText(), "");
   EXPECT_EQ(own_.JsonText(), "");
   EXPECT_NO_THROW(InicLanguage(nullptr, "ANA", "QZelmi", {&own_}));
+}
+
+TEST_P(QZ_SUITE(LanguageStartTest), AWindowOfTheSessionOpensInTheUsersLanguage) {
+  Exec("UPDATE GN_USUAR SET COD_LANG = 1 WHERE COD_USUA = 'ANA'");
+  Exec("INSERT INTO GN_WEBSE (TIP_SERV, RMT_WEBS, WES_URLU) VALUES ('EML', 1, ?)", {Variant(url_)});
+  Connection("ANA");
+  QWidget window;
+  auto* button = new QPushButton("Aceptar", &window);
+  auto* other = new QPushButton("Cerrar", &window);
+  TranslateWindow(window, connection_, "ANA", "QZelmi");
+  EXPECT_EQ(button->text(), "OK");
+  EXPECT_EQ(other->text(), "Cerrar");
+  EXPECT_EQ(service_->Requests(), 1);
+  // The global definition keeps the session's document for the next windows.
+  EXPECT_EQ(global_->JsonText(), kDocument);
+  // Without it, a service that is gone leaves a window as it is.
+  LibraryShared().registry.reset();
+  service_->Stop();
+  auto* later = new QPushButton("Aceptar", &window);
+  EXPECT_NO_THROW(TranslateWindow(window, connection_, "ANA", "QZelmi"));
+  EXPECT_EQ(later->text(), "Aceptar");
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(LanguageStartTest));
