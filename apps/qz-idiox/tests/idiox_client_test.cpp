@@ -165,15 +165,15 @@ TEST(IdioxSoap, TheRequestsNameTheOperationsAndFieldsOfTheService) {
                          "<ProgramId>QZelmi</ProgramId></GetEspecificactionByLenguage>"),
             std::string::npos)
       << request;
-  const std::string array = idiox::ArrayRequest(idiox::kTranslate, VarArrayOf({Variant(int16_t{1}), Variant("a<b"),
-                                                                               Variant::Null(), Variant(2.5)}));
+  const Variant items = VarArrayOf({Variant(int16_t{1}), Variant("a<b"), Variant::Null(), Variant(2.5),
+                                    Variant(Blob{{0, 255, 10}}), VarArrayOf({Variant(true), Variant(7)})});
+  const std::string array = idiox::ArrayRequest(idiox::kTranslate, items);
   EXPECT_NE(array.find("xmlns:b=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\""), std::string::npos);
   EXPECT_NE(array.find("<b:anyType i:type=\"c:short\""), std::string::npos) << array;
   const idiox::SoapMessage back = idiox::ParseMessage(array);
   EXPECT_EQ(back.element, "Translate");
   ASSERT_NE(back.Field("pDataIN"), nullptr);
-  EXPECT_EQ(VarArrayOf(back.Field("pDataIN")->array),
-            VarArrayOf({Variant(int16_t{1}), Variant("a<b"), Variant::Null(), Variant(2.5)}));
+  EXPECT_EQ(VarArrayOf(back.Field("pDataIN")->array), items);
   const std::string response = idiox::ServiceResponseMessage(idiox::kTranslateByAPI, {std::nullopt, 3});
   EXPECT_NE(response.find("xmlns:a=\"http://schemas.datacontract.org/2004/07/Tamsora.Idiox.Common\""), std::string::npos);
   EXPECT_EQ(response.find("Especification"), std::string::npos);  // written only when set

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/base64.h"
 #include "platform/error.h"
 
 namespace quorix::idiox {
@@ -80,11 +81,13 @@ void WriteAnyType(pugi::xml_node item, const Variant& v) {
       item.append_attribute("i:type") = "b:ArrayOfanyType";
       WriteArrayItems(item, v);
       return;
-    case VarType::Text:
-    case VarType::Blob:
-      type = "string";
-      text = v.Type() == VarType::Text ? v.AsString() : std::string();
+    case VarType::Text: type = "string"; text = v.AsString(); break;
+    case VarType::Blob: {
+      type = "base64Binary";
+      const std::vector<uint8_t>& bytes = v.AsBlob().bytes;
+      text = Base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
       break;
+    }
   }
   item.append_attribute("i:type") = (std::string("c:") + type).c_str();
   item.append_attribute("xmlns:c") = kSchemaNamespace;
@@ -115,6 +118,11 @@ Variant ReadAnyType(pugi::xml_node item) {
   if (type == "long") return Variant(static_cast<long long>(StrToInt64(text)));
   if (type == "double" || type == "decimal" || type == "float") return Variant(static_cast<double>(StrToFloat(text)));
   if (type == "dateTime") return Variant(ParseDateTime(text));
+  if (type == "base64Binary") {
+    const std::optional<std::string> bytes = Base64Decode(text);
+    if (!bytes) throw Error("Respuesta SOAP mal formada: base64Binary no válido");
+    return Variant(Blob{std::vector<uint8_t>(bytes->begin(), bytes->end())});
+  }
   return Variant(text);
 }
 
