@@ -1,0 +1,143 @@
+#pragma once
+// MasterController: what the master maintenance window (TfrmFormaMaestro) decides, without the
+// window: the user check of its first showing, the rights of the user-type string, the company
+// list and every company change, the first load (positioned by the host's launch condition), the
+// hooks of the main dataset, copy and paste of records, the audit stamp, the grid colours kept on
+// closing and the program's exit. The window forwards its events here and draws what it is told
+// through IMasterView.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "components/dbgrid/grid_colors.h"
+#include "components/qbe/tq_sdb_qbe.h"
+#include "data/dcom_connection.h"
+#include "data/s_client_dataset.h"
+#include "framework/master/master_permissions.h"
+#include "framework/master/master_view.h"
+#include "framework/master/record_clipboard.h"
+#include "platform/prompt.h"
+#include "platform/variant.h"
+
+namespace quorix {
+
+class TApplication;
+
+// The session values of a maintenance window (the host supplies them before the first showing).
+struct MasterSession {
+  std::string user;             // the suite user (gStCodiUsua)
+  std::string windowsUser;      // the system user of the process
+  std::string program;          // the program name (gStNombProg)
+  std::string company;          // the company asked for at launch
+  std::string launchCondition;  // the host's condition for a positioned first load
+  std::string connectionKind;   // "DCOM" or the bridge
+  std::string title;            // the application title (the notes button's form title)
+};
+
+class MasterController {
+ public:
+  // The connection must be open and logged in; every reference must outlive the controller.
+  MasterController(TApplication& app, SDCOMConnection& connection, SClientDataSet& main, TQSDBQbe& qbe,
+                   IPrompt& prompt, IMasterView& view, MasterSession session);
+  MasterController(const MasterController&) = delete;
+  MasterController& operator=(const MasterController&) = delete;
+  ~MasterController();
+
+  // Gives the main dataset the form's after-open, before-delete, before-edit and before-insert
+  // handlers; the handlers it had run from them.
+  void Enganchar();
+  // The user check on the login answer: false (with the refusal shown) for an empty session user
+  // or a refused launch (element 4).
+  bool VerificarUsuario(const Variant& answer);
+  // The rest of the first showing on the login answer: engine, rights, the company list, the
+  // chosen company, the first load, the connection line. False when the user has no company (the
+  // refusal has been shown). Throws what the server throws, and Error("Tipo de Usuario
+  // Invalido") for a user-type string without a type letter.
+  bool Iniciar(const Variant& answer);
+  // Applies the rights of a user-type string to the navigator, the toolbar and the menus.
+  void AplicarPermisos(const std::string& userTypeString);
+
+  // The company combo chose `code` (cmbEmpresaChange). Throws ConvertError for a code that is no
+  // number, the server's Error when it refuses the company.
+  void CambiarEmpresa(const std::string& code);
+
+  // ---- hooks of the main dataset
+  void AfterOpenMaestro(TDataSet& dataSet);
+  // Without delete rights: aborted silently. Otherwise "Eliminar Registro ?" (OK / cancel).
+  void BeforeDeleteMaestro(TDataSet& dataSet);
+  void BeforeEditMaestro(TDataSet& dataSet);
+  void BeforeInsertMaestro(TDataSet& dataSet);
+  // Every data change of the main dataset: automatic editing on, and off with the edit button
+  // disabled when the dataset is empty.
+  void dtsFrmDataChange();
+
+  // ---- records
+  void CopiarRegistro();
+  void PegarRegistro();
+  void CortarRegistro();
+  // "BuscarFechaServidor". Throws the server's Error.
+  TDateTime FechaServidor();
+  BeforePostList& ListaBeforePost() { return listaBeforePost_; }
+
+  // ---- grid keys: true when Down on the last row (or Tab in its last column) must be swallowed
+  // so that no new row starts.
+  bool TragarNuevaFila(bool onLastRow) const { return onLastRow && !permisos_.Insert(); }
+
+  // ---- colours and closing
+  // A colour of the grid was changed by the user (the grid keeps the colours).
+  void ColoresModificados() { coloresCambiados_ = true; }
+  bool ColoresCambiados() const { return coloresCambiados_; }
+  // FormClose: when the colours were changed, "Desea Guardar La Nueva Configuración de Colores de
+  // La Grilla" (yes / no); yes writes `colors` by name into `textsFile`, section "GRILLA". Then the
+  // server hears that the program leaves ("ActualizarSalidas"); that failure is ignored. Throws
+  // Error when the texts file cannot be written.
+  void FormClose(const GridColors& colors, const std::filesystem::path& textsFile);
+
+  // ---- state
+  const MasterPermissions& Permisos() const { return permisos_; }
+  NavigatorButtons Botones() const { return botones_; }
+  const std::vector<std::string>& VariablesPrograma() const { return variables_; }
+  bool PrimeraCargaPendiente() const { return primeraCarga_; }
+  const std::string& LineaInfoBde() const { return infoBde_; }
+  // The statement as it stood after the last company change (the base of the filters).
+  const std::string& SentenciaBase() const { return sentenciaBase_; }
+  // The alias of the main table in the main statement, or "".
+  std::string AliasPrincipal() const;
+  RecordClipboard& Portapapeles() { return clipboard_; }
+
+ private:
+  void PrimeraCarga();
+  bool CargaPosicionada();
+  void LlenarVariables();
+  void AsignaEmpresa(int company);
+
+  TApplication& app_;
+  SDCOMConnection& connection_;
+  SClientDataSet& main_;
+  TQSDBQbe& qbe_;
+  IPrompt& prompt_;
+  IMasterView& view_;
+  MasterSession session_;
+
+  SClientDataSet cdsGnEmpre_{"CdsGnEmpre"};
+  SClientDataSet cdsTemporal_{"CdsTemporal"};
+  // The handlers the main dataset had before Enganchar.
+  TDataSet::Event savedAfterOpen_, savedBeforeDelete_, savedBeforeEdit_, savedBeforeInsert_;
+  bool enganchado_ = false;
+
+  MasterPermissions permisos_;
+  NavigatorButtons botones_ = kMasterNavigatorButtons;  // BtnNavigator
+  bool insertOcultoPorCero_ = false;
+  std::vector<std::string> variables_;
+  std::string motor_;
+  std::string infoBde_;
+  std::string sentenciaBase_;
+  bool primeraCarga_ = true;
+  bool coloresCambiados_ = false;
+  RecordClipboard clipboard_;
+  BeforePostList listaBeforePost_;
+};
+
+}  // namespace quorix
