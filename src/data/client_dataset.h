@@ -4,10 +4,10 @@
 // record is kept in a change log until ApplyUpdates sends it as a delta.
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
+#include "data/change_log.h"
 #include "data/dataset.h"
 #include "data/params.h"
 #include "data/reconcile.h"
@@ -48,7 +48,7 @@ class TClientDataSet : public TDataSet {
   // When false, posts and deletions change the rows without being logged.
   bool LogChanges = true;
   // Records with a pending change (inserted, modified or deleted).
-  int ChangeCount() const { return static_cast<int>(changes_.size()); }
+  int ChangeCount() const { return static_cast<int>(changes_.Size()); }
   UpdateStatus GetUpdateStatus() const;
   // The pending changes as the server receives them.
   Delta GetDelta() const;
@@ -77,27 +77,26 @@ class TClientDataSet : public TDataSet {
   DataPacket InternalOpen() override;
   void InternalClose() override;
   void WriteRecord(UpdateKind kind, const Record* before, Record* after) override;
-  bool HasPendingChanges() const override { return !changes_.empty(); }
+  bool HasPendingChanges() const override { return !changes_.Empty(); }
   std::string SourceIdentity() const override { return ProviderName + '\n' + commandText_; }
   // The table the delta's changes belong to (empty: the provider decides).
   virtual std::string DeltaMainTable() const { return {}; }
   const std::vector<Variant>* OriginalValues(uint64_t id) const override;
 
  private:
-  struct Change {
-    UpdateKind kind = UpdateKind::Modify;
-    uint64_t order = 0;
-    std::vector<Variant> original;  // Modify and Delete: the record as it was read
-  };
-  std::vector<std::pair<uint64_t, const Change*>> OrderedChanges() const;
+  using Change = ChangeLog::Change;
+  // The change of a record, or nullptr.
+  Change* FindChange(uint64_t id);
+  const Change* FindChange(uint64_t id) const;
+  // The values a changed record was read with.
+  const std::vector<Variant>& ReadValues(const Change& c) const;
   void Revert(uint64_t id);
   DataPacket CurrentPacket() const;
 
   SDCOMConnection* remoteServer_ = nullptr;
   std::string commandText_;
   TParams params_;
-  std::map<uint64_t, Change> changes_;
-  uint64_t changeOrder_ = 0;
+  ChangeLog changes_;
   std::optional<DataPacket> pendingPacket_;
 };
 

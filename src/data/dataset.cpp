@@ -588,8 +588,7 @@ void TDataSet::Delete() {
   const bool wasLast = cur_ == view_.Size() - 1;
   NotifyRow(RowEvent::AboutToRemove, row);
   view_.Erase(slot);
-  natural_.Erase(slot);
-  store_[slot].live = false;
+  store_[slot].live = false;  // stays in natural_, where an undo finds its place
   ClampCursor(row);
   NotifyRow(RowEvent::Removed, row);
   bof_ = cur_ <= 0;

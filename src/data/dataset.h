@@ -231,6 +231,12 @@ class TDataSet {
   // The record with that id, shown, filtered out or deleted since the open; nullptr for an id
   // of another open or of an insert that was cancelled. O(1).
   const Record* RecordById(uint64_t id) const;
+  // A small dense number of a record of this open, shown or not (for tables kept beside the
+  // records); -1 for an id of another open.
+  int RecordSlot(uint64_t id) const {
+    const Slot s = SlotOf(id);
+    return s == kNoSlot ? -1 : static_cast<int>(s);
+  }
   // Gives a record (shown, filtered out or deleted) these values and shows it where the order
   // and the filter put it now; links hear the row events.
   void RestoreRecord(uint64_t id, std::vector<Variant> values);
@@ -285,6 +291,8 @@ class TDataSet {
   // Sort order: the record in `a` goes before the one in `b`.
   bool RowLess(Slot a, Slot b) const;
   void ResolveSortOrder();
+  // Puts slots in the order of RowLess.
+  void SortSlots(std::vector<Slot>& slots) const;
   // Shows every visible record in order again; keeps the cursor on keepId when it is shown,
   // else at its position.
   void RebuildView(uint64_t keepId);
@@ -330,7 +338,8 @@ class TDataSet {
   std::vector<Stored> store_;  // by slot: id - firstId_
   uint64_t firstId_ = 1;
   uint64_t lastSeq_ = 0;
-  RowOrder natural_;           // the slots of the live records, in the order read and inserted
+  // The slots of the records, in the order read and inserted; deleted ones stay until the close.
+  RowOrder natural_;
   RowOrder view_;              // the slots of the shown records, in the order shown
   int cur_ = -1;               // position in view_
   Slot curSlot_ = kNoSlot;     // view_.At(cur_)

@@ -2,12 +2,45 @@
 // with the client-side sort order), reading rows without the cursor, and the row events.
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/dataset.h"
 #include "data/value_compare.h"
 #include "platform/error.h"
 
 namespace quorix {
+
+namespace {
+
+// The first sort key of a record reduced to 16 bytes that order as the key does (a text by its
+// first 16 bytes, a number by its value), so that a sort mostly compares one contiguous array
+// and goes back to the records only for keys that tie there.
+struct SortEntry {
+  uint64_t hi = 0, lo = 0;
+  bool null = false;
+  RowOrder::Slot slot = 0;
+};
+
+uint64_t OrderedBits(double d) {
+  if (d == 0) d = 0;  // -0 and 0 are one value
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return (u >> 63) ? ~u : u | (uint64_t{1} << 63);
+}
+
+void TextPrefix(const std::string& text, uint64_t& hi, uint64_t& lo) {
+  hi = lo = 0;
+  for (size_t i = 0; i < 16; ++i) {
+    const uint64_t byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    (i < 8 ? hi : lo) |= byte << (8 * (7 - i % 8));
+  }
+}
+
+bool IsScalar(const Variant& v) {
+  return v.IsNumeric() || v.Type() == VarType::DateTime || v.Type() == VarType::Boolean;
+}
+
+}  // namespace
 
 // ---- the records and the view -------------------------------------------------------------
 
@@ -48,7 +81,7 @@ void TDataSet::RenumberSeqs() {
 
 void TDataSet::ForEachRecord(const std::function<void(const Record&)>& visit) const {
   natural_.FindIf([&](Slot s, int) {
-    visit(store_[s].record);
+    if (store_[s].live) visit(store_[s].record);
     return false;
   });
 }
@@ -77,10 +110,54 @@ void TDataSet::RebuildView(uint64_t keepId) {
   shown.reserve(store_.size());
   for (Slot s = 0; s < store_.size(); ++s)
     if (store_[s].live && RecordVisible(store_[s].record)) shown.push_back(s);
-  std::stable_sort(shown.begin(), shown.end(), [this](Slot a, Slot b) { return RowLess(a, b); });
+  SortSlots(shown);
   view_.Assign(shown);
   if (keepId && PositionOn(keepId)) return;
   ClampCursor(oldCur);
+}
+
+void TDataSet::SortSlots(std::vector<Slot>& slots) const {
+  auto less = [this](Slot a, Slot b) { return RowLess(a, b); };
+  if (sortKeys_.empty()) {
+    if (!std::is_sorted(slots.begin(), slots.end(), less)) std::sort(slots.begin(), slots.end(), less);
+    return;
+  }
+  // The first key as prefixes, when its values are all texts or all numbers.
+  const SortKey& key = sortKeys_.front();
+  std::vector<SortEntry> entries(slots.size());
+  bool texts = false, numbers = false;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const Record& r = store_[slots[i]].record;
+    const auto& values = key.calculated ? r.calc : r.values;
+    SortEntry& e = entries[i];
+    e.slot = slots[i];
+    const Variant* v = key.slot < values.size() ? &values[key.slot] : nullptr;
+    if (!v || v->IsEmptyOrNull()) {
+      e.null = true;
+    } else if (const std::string* text = v->IfText()) {
+      texts = true;
+      TextPrefix(key.caseInsensitive ? FoldCase(*text) : *text, e.hi, e.lo);
+    } else if (IsScalar(*v)) {
+      numbers = true;
+      e.hi = OrderedBits(v->AsDouble());
+    } else {
+      texts = numbers = true;  // neither: no prefixes
+    }
+  }
+  if (texts && numbers) {
+    std::sort(slots.begin(), slots.end(), less);
+    return;
+  }
+  const bool descending = key.descending;
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    if (a.null != b.null) return a.null;
+    if (!a.null && (a.hi != b.hi || a.lo != b.lo)) {
+      const bool lower = a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+      return descending ? !lower : lower;
+    }
+    return RowLess(a.slot, b.slot);
+  });
+  for (size_t i = 0; i < slots.size(); ++i) slots[i] = entries[i].slot;
 }
 
 void TDataSet::NotifyRow(RowEvent event, int row) {
@@ -121,7 +198,8 @@ void TDataSet::RestoreRecord(uint64_t id, std::vector<Variant> values) {
   const uint64_t keep = curSlot_ != kNoSlot ? store_[curSlot_].record.id : 0;
   Stored& stored = store_[s];
   stored.record.values = std::move(values);
-  if (!stored.live) natural_.InsertAt(natural_.SortedPosition(s, [this](Slot a, Slot b) { return SeqLess(a, b); }), s);
+  if (!natural_.Contains(s))
+    natural_.InsertAt(natural_.SortedPosition(s, [this](Slot a, Slot b) { return SeqLess(a, b); }), s);
   stored.live = true;
   CalculateFields(stored.record);
   const int oldCur = cur_;

@@ -305,6 +305,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"Lookup", {{"NOM_EMPR", true}, {"COD_EMPL", true}}, {40, 20, 50, 30, 10}}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
+TEST(SortOrder, LongSharedPrefixesNegativeNumbersAndMixedKindsSortByValue) {
+  DataPacket p;
+  p.fields = {{"NOMBRE", FieldType::String, 40, false, false}, {"VALOR", FieldType::Unknown, 0, false, false}};
+  p.rows = {{"Gerencia regional de operaciones B", -2.5},   {"Gerencia regional de operaciones A", 0.0},
+            {"Gerencia regional de operaciones", -1e300},   {"gerencia regional de operaciones C", Variant::Null()},
+            {"Gerencia regional de operaciones A", -0.0},   {"Gerencia regional de operaciones\xC3\x81", 7}};
+  TClientDataSet ds;
+  ds.SetData(p);
+  auto order = [&](std::vector<SortField> keys, const char* field) {
+    ds.SetSortOrder(std::move(keys));
+    std::string out;
+    for (int r = 0; r < ds.RowCount(); ++r) out += ds.RowText(r, ds.FieldByName(field)) + "|";
+    return out;
+  };
+  EXPECT_EQ(order({{"NOMBRE"}}, "VALOR"), "-1E300|0|0|-2.5|7||");
+  EXPECT_EQ(order({{"NOMBRE", true, true}}, "VALOR"), "7||-2.5|0|0|-1E300|");
+  EXPECT_EQ(order({{"VALOR"}}, "VALOR"), "|-1E300|-2.5|0|0|7|");
+  EXPECT_EQ(order({{"VALOR", true}}, "VALOR"), "|7|0|0|-2.5|-1E300|");
+  // A column of texts and numbers compares as the values do, without prefixes.
+  ds.Close();
+  p.rows = {{"b", "10"}, {"a", 9}, {"c", "x"}};
+  ds.SetData(p);
+  EXPECT_EQ(order({{"VALOR"}}, "NOMBRE"), "a|b|c|");
+}
+
 TEST_F(RowsTest, SwitchingTheSortKeepsTheCursorAndBookmarks) {
   ds.SetRecNo(3);  // 30
   const TBookmark mark = ds.GetBookmark();
