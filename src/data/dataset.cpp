@@ -10,6 +10,24 @@ namespace quorix {
 
 namespace {
 
+// The kind of value a field of this type holds when it needs no conversion (Empty: always convert).
+VarType HeldType(FieldType type) {
+  switch (type) {
+    case FieldType::String:
+    case FieldType::Memo: return VarType::Text;
+    case FieldType::SmallInt: return VarType::SmallInt;
+    case FieldType::Integer: return VarType::Integer;
+    case FieldType::LargeInt: return VarType::Int64;
+    case FieldType::Boolean: return VarType::Boolean;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD: return VarType::Double;
+    case FieldType::DateTime: return VarType::DateTime;
+    case FieldType::Blob: return VarType::Blob;
+    default: return VarType::Empty;  // dates and times are cut to their part; unknown is kept
+  }
+}
+
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
@@ -240,26 +258,30 @@ void TDataSet::LoadPacket(DataPacket packet) {
   view_.Clear();
   natural_.Clear();
   store_.clear();
-  store_.reserve(packet.rows.size());
+  store_.resize(packet.rows.size());
   firstId_ = lastId_ + 1;
+  lastId_ += packet.rows.size();
   lastSeq_ = 0;
-  for (auto& row : packet.rows) {
-    Stored stored;
+  std::vector<VarType> held;
+  for (const FieldDef& d : fieldDefs_) held.push_back(HeldType(d.type));
+  for (size_t r = 0; r < packet.rows.size(); ++r) {
+    auto& row = packet.rows[r];
     row.resize(fieldDefs_.size(), Variant::Null());
     for (size_t c = 0; c < row.size(); ++c) {
       Variant& v = row[c];
       if (v.IsEmpty()) v = Variant::Null();
+      if (v.IsNull() || v.Type() == held[c]) continue;  // already what the field holds
       try {
         v = TField::Coerce(v, fieldDefs_[c].type);
       } catch (const Error&) {
         // kept as the source sent it
       }
     }
+    Stored& stored = store_[r];
     stored.record.values = std::move(row);
-    stored.record.id = NewRecordId();
+    stored.record.id = firstId_ + r;
     stored.seq = NextSeq();
     stored.live = true;
-    store_.back() = std::move(stored);
   }
   std::vector<Slot> all(store_.size());
   for (Slot s = 0; s < all.size(); ++s) all[s] = s;

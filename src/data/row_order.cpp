@@ -19,15 +19,44 @@ void RowOrder::Reserve(Slot slot) {
   if (slot >= nodes_.size()) nodes_.resize(static_cast<size_t>(slot) + 1);
 }
 
+RowOrder::Slot RowOrder::Next(Slot x) const {
+  if (nodes_[x].right != kNone) {
+    x = nodes_[x].right;
+    while (nodes_[x].left != kNone) x = nodes_[x].left;
+    return x;
+  }
+  while (nodes_[x].parent != kNone && nodes_[nodes_[x].parent].right == x) x = nodes_[x].parent;
+  return nodes_[x].parent;
+}
+
+RowOrder::Slot RowOrder::Prior(Slot x) const {
+  if (nodes_[x].left != kNone) {
+    x = nodes_[x].left;
+    while (nodes_[x].right != kNone) x = nodes_[x].right;
+    return x;
+  }
+  while (nodes_[x].parent != kNone && nodes_[nodes_[x].parent].left == x) x = nodes_[x].parent;
+  return nodes_[x].parent;
+}
+
 RowOrder::Slot RowOrder::At(int position) const {
   if (position < 0 || position >= Size()) return kNone;
+  if (lastPosition_ >= 0) {
+    if (position == lastPosition_) return lastSlot_;
+    if (position == lastPosition_ + 1 || position == lastPosition_ - 1) {
+      lastSlot_ = position > lastPosition_ ? Next(lastSlot_) : Prior(lastSlot_);
+      lastPosition_ = position;
+      return lastSlot_;
+    }
+  }
+  lastPosition_ = position;
   Slot x = root_;
   while (x != kNone) {
     const int left = SizeOf(nodes_[x].left);
     if (position < left) {
       x = nodes_[x].left;
     } else if (position == left) {
-      return x;
+      return lastSlot_ = x;
     } else {
       position -= left + 1;
       x = nodes_[x].right;
@@ -89,6 +118,7 @@ void RowOrder::Split(Slot t, int count, Slot& left, Slot& right) {
 
 void RowOrder::InsertAt(int position, Slot slot) {
   assert(slot != kNone);
+  Forget();
   Reserve(slot);
   assert(!Contains(slot));
   nodes_[slot].left = nodes_[slot].right = nodes_[slot].parent = kNone;
@@ -104,6 +134,7 @@ void RowOrder::InsertAt(int position, Slot slot) {
 
 void RowOrder::Erase(Slot slot) {
   if (!Contains(slot)) return;
+  Forget();
   const Slot joined = Merge(nodes_[slot].left, nodes_[slot].right);
   const Slot p = nodes_[slot].parent;
   if (joined != kNone) nodes_[joined].parent = p;
@@ -154,6 +185,7 @@ void RowOrder::Assign(const std::vector<Slot>& slots) {
 }
 
 void RowOrder::Clear() {
+  Forget();
   // Only the nodes in the tree need resetting; after Clear every slot reads as absent.
   for (Node& n : nodes_) n.size = 0;
   root_ = kNone;

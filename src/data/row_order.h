@@ -18,7 +18,8 @@ class RowOrder {
   bool Empty() const { return root_ == kNone; }
   bool Contains(Slot slot) const { return slot < nodes_.size() && nodes_[slot].size != 0; }
 
-  // The slot at a 0-based position; kNone when out of range.
+  // The slot at a 0-based position; kNone when out of range. Asking for the position next to the
+  // one asked before costs O(1) amortized, so reading the rows in order is linear.
   Slot At(int position) const;
   // The position of a slot, or -1 when it is not in the sequence.
   int PositionOf(Slot slot) const;
@@ -83,10 +84,16 @@ class RowOrder {
   // The first `count` slots of `t` go to `left`, the rest to `right`.
   void Split(Slot t, int count, Slot& left, Slot& right);
   uint32_t NextPriority();
+  Slot Next(Slot x) const;
+  Slot Prior(Slot x) const;
+  void Forget() { lastPosition_ = -1; }
 
   Slot root_ = kNone;
   std::vector<Node> nodes_;
   uint32_t seed_ = 2463534242u;
+  // The last position At was asked for and its slot (forgotten by every change).
+  mutable int lastPosition_ = -1;
+  mutable Slot lastSlot_ = kNone;
 };
 
 }  // namespace quorix

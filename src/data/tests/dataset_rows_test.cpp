@@ -34,9 +34,18 @@ TEST(RowOrder, AgreesWithAPlainSequenceUnderRandomEdits) {
       order.Erase(model[at]);
       model.erase(model.begin() + static_cast<long>(at));
     } else {
-      const size_t at = rng() % model.size();
+      // Random positions, then a few steps forward and back from there (the walk At keeps).
+      size_t at = rng() % model.size();
       ASSERT_EQ(order.At(static_cast<int>(at)), model[at]);
       ASSERT_EQ(order.PositionOf(model[at]), static_cast<int>(at));
+      for (int k = 0; k < 5 && at + 1 < model.size(); ++k) {
+        ++at;
+        ASSERT_EQ(order.At(static_cast<int>(at)), model[at]);
+      }
+      for (int k = 0; k < 8 && at > 0; ++k) {
+        --at;
+        ASSERT_EQ(order.At(static_cast<int>(at)), model[at]);
+      }
     }
     ASSERT_EQ(order.Size(), static_cast<int>(model.size()));
   }
