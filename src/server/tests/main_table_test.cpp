@@ -4,7 +4,7 @@
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
 #include "platform/error.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {
