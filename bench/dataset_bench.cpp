@@ -10,12 +10,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench_bridge.h"
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
 #include "platform/error.h"
@@ -37,10 +37,7 @@ const char* kSelect =
 class BenchDatabase {
  public:
   BenchDatabase() {
-    path_ = (std::filesystem::temp_directory_path() / ("quorix-dataset-bench-" + std::to_string(getpid()) + ".sqlite"))
-                .string();
-    std::filesystem::remove(path_);
-    std::unique_ptr<Database> db = OpenDatabase(path_);
+    std::unique_ptr<Database> db = OpenDatabase(Path());
     Migrate(*db);
     db->Begin(TxMode::ReadWrite);
     db->Execute("INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
@@ -61,13 +58,10 @@ class BenchDatabase {
     AddUser(*db, "BENCH", "Bench", "bench-pass-1", HashCost::Minimal);
     GrantCompany(*db, "BENCH", 1, "C", "SSSSSSSSS");
   }
-  ~BenchDatabase() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
-  }
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return file_.Path(); }
 
  private:
-  std::string path_;
+  bench::ScratchDatabase file_{"quorix-dataset-bench"};
 };
 
 BenchDatabase& Data() {
@@ -80,19 +74,9 @@ struct Session {
   std::unique_ptr<ApplicationServer> server;
   SDCOMConnection connection{"DCOMCnction"};
 
-  Session() {
-    ServerSettings settings;
-    settings.hashCost = HashCost::Minimal;
-    settings.asOf = kAsOf;
-    settings.sleep = [](int) {};
-    server = std::make_unique<ApplicationServer>(Data().Path(), std::move(settings));
-    connection.SetTransport([this](const SDCOMConnection&) { return server->Connect(); });
-    std::vector<Variant> args = {
-        VarArrayOf({Variant("bench"), Variant("BENCH"), Variant("bench-pass-1"), Variant("C"), Variant(1),
-                    Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
-        Variant(VariantArray(0, -1)), Variant(std::string())};
-    if (connection.AppServer().CallMethod("ProgramLogin", args).AsInteger() != 0)
-      throw Error("bench login refused: " + VarToStr(args[2]));
+  Session() : server(std::make_unique<ApplicationServer>(Data().Path(), bench::BenchSettings(kAsOf))) {
+    const std::string refused = bench::LogIn(connection, *server, "BENCH", "bench-pass-1", 1);
+    if (!refused.empty()) throw Error("bench login refused: " + refused);
   }
 
   // The contracts with COD_EMPL <= rows, open.
