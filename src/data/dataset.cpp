@@ -1,6 +1,8 @@
 #include "data/dataset.h"
 
 #include <algorithm>
+#include <charconv>
+#include <unordered_map>
 #include <strings.h>
 
 #include "data/scoped_value.h"
@@ -26,6 +28,20 @@ VarType HeldType(FieldType type) {
     case FieldType::Blob: return VarType::Blob;
     default: return VarType::Empty;  // dates and times are cut to their part; unknown is kept
   }
+}
+
+// A key value as text that tells apart every two values Lookup could tell apart.
+std::string MemoText(const Variant& v) {
+  std::string out(1, static_cast<char>('A' + static_cast<int>(v.Type())));
+  if (v.Type() == VarType::Double || v.Type() == VarType::DateTime || v.Type() == VarType::Extended) {
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v.AsDouble()).ptr;
+    out.append(buf, end);
+    if (v.Type() == VarType::Extended) out += '/' + VarToStr(v);
+  } else if (!v.IsEmptyOrNull()) {
+    out += VarToStr(v);
+  }
+  return out;
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -232,10 +248,33 @@ void TDataSet::CalculateFields(Record& record) {
       start = end + 1;
     }
     const Variant key = keys.size() == 1 ? keys[0] : VarArrayOf(keys);
-    record.calc[static_cast<size_t>(f->slot_)] =
-        f->LookupDataSet->Lookup(f->LookupKeyFields, key, f->LookupResultField);
+    Variant& value = record.calc[static_cast<size_t>(f->slot_)];
+    const bool plain = std::all_of(keys.begin(), keys.end(), [](const Variant& k) {
+      return k.Type() != VarType::Blob && k.Type() != VarType::Array;
+    });
+    if (!lookupMemo_ || !plain) {
+      value = f->LookupDataSet->Lookup(f->LookupKeyFields, key, f->LookupResultField);
+      continue;
+    }
+    // While every record is calculated, each key is looked up once per field.
+    std::string memoKey = std::to_string(f->slot_);
+    for (const Variant& k : keys) memoKey += '\x1f' + MemoText(k);
+    const auto found = lookupMemo_->find(memoKey);
+    if (found != lookupMemo_->end()) {
+      value = found->second;
+      continue;
+    }
+    value = f->LookupDataSet->Lookup(f->LookupKeyFields, key, f->LookupResultField);
+    lookupMemo_->emplace(std::move(memoKey), value);
   }
   Fire(OnCalcFields, *this);
+}
+
+void TDataSet::CalculateAll() {
+  if (calcCount_ == 0) return;
+  std::unordered_map<std::string, Variant> memo;
+  ScopedValue<std::unordered_map<std::string, Variant>*> scope(lookupMemo_, &memo);
+  for (auto& s : store_) CalculateFields(s.record);
 }
 
 // ---- opening and closing ------------------------------------------------------------------
@@ -294,7 +333,7 @@ void TDataSet::Open() {
   try {
     LoadPacket(InternalOpen());
     SetState(DataSetState::Browse);
-    for (auto& s : store_) CalculateFields(s.record);
+    CalculateAll();
     CompileFilter();
     RebuildView(0);
   } catch (...) {
@@ -341,7 +380,7 @@ void TDataSet::Refresh() {
   DataPacket packet = InternalOpen();
   ClearDynamicFields();
   LoadPacket(std::move(packet));
-  for (auto& s : store_) CalculateFields(s.record);
+  CalculateAll();
   RebuildView(0);
   SetCursor(view_.Empty() ? -1 : std::clamp(recNo - 1, 0, view_.Size() - 1));
   bof_ = cur_ <= 0;

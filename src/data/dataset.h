@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/data_packet.h"
@@ -39,7 +40,10 @@ enum class DataEvent : uint8_t { StateChange, DataSetChange, Scroll, FieldChange
 
 // One row of a dataset changed: told with its row number, before and after a row comes or goes
 // (so that RowCount() and the rows read as they were before, respectively as they are after),
-// and after a row's values changed.
+// and after a row's values changed. A record that moves (a sort key or the filter judged it
+// again) is removed from its old row and inserted at its new one. An item model maps them one
+// to one: beginInsertRows/endInsertRows, beginRemoveRows/endRemoveRows, dataChanged; and
+// DataSetChange to a reset.
 enum class RowEvent : uint8_t { AboutToInsert, Inserted, AboutToRemove, Removed, Changed };
 
 // One key of a client-side sort order. Nulls come first in either direction.
@@ -286,6 +290,8 @@ class TDataSet {
   void BindFields();
   void ClearDynamicFields();
   void CalculateFields(Record& record);
+  // Calculates every record (after an open).
+  void CalculateAll();
   bool RecordVisible(Record& record);
   Slot SlotOf(uint64_t id) const;
   // Sort order: the record in `a` goes before the one in `b`.
@@ -354,6 +360,8 @@ class TDataSet {
   Slot insertBefore_ = kNoSlot;  // the record an inserted record goes before (kNoSlot: append)
   bool modified_ = false;
   Record* override_ = nullptr;  // the record under calculation or filtering
+  // Lookup results by field and key while CalculateAll runs.
+  std::unordered_map<std::string, Variant>* lookupMemo_ = nullptr;
 
   std::string filter_;
   bool filtered_ = false;

@@ -339,6 +339,30 @@ TEST(SortOrder, LongSharedPrefixesNegativeNumbersAndMixedKindsSortByValue) {
   EXPECT_EQ(order({{"VALOR"}}, "NOMBRE"), "a|b|c|");
 }
 
+TEST(LookupFields, EachRecordGetsTheValueOfItsOwnKey) {
+  // Keys that repeat, a Null key and two doubles that differ only in the last bit.
+  const double nearOne = 1.0000000000000002;
+  DataPacket rates;
+  rates.fields = {{"TASA", FieldType::Float, 0, false, false}, {"NOMBRE", FieldType::String, 10, false, false}};
+  rates.rows = {{1.0, "uno"}, {nearOne, "casi"}, {2.0, "dos"}};
+  TClientDataSet lookup;
+  lookup.SetData(rates);
+  TClientDataSet ds;
+  ds.AddField(std::make_unique<TField>("TASA", FieldType::Float));
+  auto name = std::make_unique<TField>("NOMBRE", FieldType::String, 10, FieldKind::Lookup);
+  name->LookupDataSet = &lookup;
+  name->KeyFields = name->LookupKeyFields = "TASA";
+  name->LookupResultField = "NOMBRE";
+  ds.AddField(std::move(name));
+  DataPacket p;
+  p.fields = {{"TASA", FieldType::Float, 0, false, false}};
+  p.rows = {{2.0}, {1.0}, {nearOne}, {Variant::Null()}, {2.0}, {3.0}, {1.0}};
+  ds.SetData(p);
+  std::string names;
+  for (int r = 0; r < ds.RowCount(); ++r) names += ds.RowText(r, ds.FieldByName("NOMBRE")) + "|";
+  EXPECT_EQ(names, "dos|uno|casi||dos||uno|");
+}
+
 TEST_F(RowsTest, SwitchingTheSortKeepsTheCursorAndBookmarks) {
   ds.SetRecNo(3);  // 30
   const TBookmark mark = ds.GetBookmark();
