@@ -45,6 +45,10 @@ DataPacket TClientDataSet::InternalOpen() {
 }
 
 void TClientDataSet::InternalClose() {
+  // Unsent changes are discarded, and so are the rows that describe them.
+  UndoOffers();
+  for (const auto& [id, rows] : companions_) UndoRows(rows);
+  companions_.clear();
   changes_.Clear();
   pendingPacket_.reset();
 }
@@ -59,32 +63,100 @@ const TClientDataSet::Change* TClientDataSet::FindChange(uint64_t id) const {
 }
 
 void TClientDataSet::WriteRecord(UpdateKind kind, const Record* before, Record* after) {
-  if (!LogChanges) return;
+  if (!LogChanges) {
+    UndoOffers();
+    return;
+  }
   const uint64_t id = after ? after->id : before->id;
   const size_t slot = static_cast<size_t>(RecordSlot(id));
   Change* c = changes_.Find(slot);
   switch (kind) {
     case UpdateKind::Insert:
       changes_.Add({UpdateKind::Insert, id, slot, {}});
+      AdoptOffers(id);
       break;
     case UpdateKind::Modify:
       if (!c) {
-        if (before && before->values == after->values) return;  // nothing changed
+        if (before && before->values == after->values) {  // nothing changed
+          SendOffersAlone();
+          return;
+        }
         changes_.Add({UpdateKind::Modify, id, slot, before->values});
+        AdoptOffers(id);
       } else if (c->kind == UpdateKind::Modify && c->original == after->values) {
-        changes_.Erase(slot);  // back to what was read
+        changes_.Erase(slot);  // back to what was read: the rows of the edits undone go alone
+        const auto rows = companions_.find(id);
+        if (rows != companions_.end()) {
+          offers_.insert(offers_.begin(), rows->second.begin(), rows->second.end());
+          companions_.erase(rows);
+        }
+        SendOffersAlone();
+      } else {
+        AdoptOffers(id);
       }
       break;
     case UpdateKind::Delete:
       if (c && c->kind == UpdateKind::Insert) {
         changes_.Erase(slot);  // never reached the server
-      } else if (c) {
+        companions_.erase(id);
+        SendOffersAlone();
+        return;
+      }
+      if (c) {
         c->kind = UpdateKind::Delete;  // keeps its place and what the record was read with
       } else {
         // A deleted record stays readable among the dataset's records, with its own values.
         changes_.Add({UpdateKind::Delete, id, slot, {}});
       }
+      AdoptOffers(id);
       break;
+  }
+}
+
+void TClientDataSet::OfferCompanionRow(TClientDataSet& companion, TBookmark row) {
+  offers_.push_back({&companion, row});
+}
+
+void TClientDataSet::ForgetCompanion(const TClientDataSet& companion) {
+  const auto of = [&](const CompanionRow& r) { return r.companion == &companion; };
+  std::erase_if(offers_, of);
+  for (auto it = companions_.begin(); it != companions_.end();) {
+    std::erase_if(it->second, of);
+    it = it->second.empty() ? companions_.erase(it) : std::next(it);
+  }
+}
+
+void TClientDataSet::AdoptOffers(uint64_t id) {
+  if (offers_.empty()) return;
+  auto& rows = companions_[id];
+  rows.insert(rows.end(), offers_.begin(), offers_.end());
+  if (rows.empty()) companions_.erase(id);
+  offers_.clear();
+}
+
+void TClientDataSet::SendOffersAlone() {
+  std::vector<CompanionRow> rows;
+  rows.swap(offers_);
+  std::vector<TClientDataSet*> sent;
+  for (const CompanionRow& r : rows) {
+    if (std::find(sent.begin(), sent.end(), r.companion) != sent.end()) continue;
+    sent.push_back(r.companion);
+    if (r.companion->ApplyUpdates(-1) != 0) throw DatabaseError("The change log row was not written");
+  }
+}
+
+void TClientDataSet::UndoOffers() {
+  std::vector<CompanionRow> rows;
+  rows.swap(offers_);
+  UndoRows(rows);
+}
+
+void TClientDataSet::UndoRows(const std::vector<CompanionRow>& rows) {
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    TClientDataSet& c = *it->companion;
+    if (!c.Active() || !c.BookmarkValid(it->row)) continue;
+    c.Cancel();
+    c.Revert(it->row);
   }
 }
 
@@ -141,18 +213,35 @@ Delta TClientDataSet::GetDelta() const {
 int TClientDataSet::ApplyUpdates(int maxErrors) {
   CheckActive();
   CheckBrowseMode();
+  UndoOffers();  // offered by a Post or Delete that failed
   if (changes_.Empty()) return 0;
   if (ProviderName.empty() || !remoteServer_)
     throw DatabaseError("Missing data provider or data packet");
   const std::vector<uint64_t> ids = changes_.Ids();
+  Delta delta = GetDelta();
+  std::vector<TClientDataSet*> companions;
+  for (const auto& [id, rows] : companions_)
+    for (const CompanionRow& r : rows)
+      if (std::find(companions.begin(), companions.end(), r.companion) == companions.end())
+        companions.push_back(r.companion);
+  for (TClientDataSet* c : companions) {
+    c->CheckBrowseMode();
+    delta.companions.push_back(c->GetDelta());
+  }
   const std::vector<UpdateError> errors =
-      remoteServer_->AppServer().ApplyUpdates(ProviderName, commandText_, GetDelta(), maxErrors);
+      remoteServer_->AppServer().ApplyUpdates(ProviderName, commandText_, delta, maxErrors);
+  // With companions the server kept nothing unless it accepted everything.
+  if (!companions.empty() && errors.empty()) {
+    for (TClientDataSet* c : companions) c->MergeChangeLog();
+    companions_.clear();
+  }
 
   std::unordered_set<uint64_t> refused;
   for (const UpdateError& e : errors)
     if (e.recordIndex >= 0 && static_cast<size_t>(e.recordIndex) < ids.size())
       refused.insert(ids[static_cast<size_t>(e.recordIndex)]);
-  const bool rolledBack = maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors;
+  const bool rolledBack = (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) ||
+                          (!companions.empty() && !errors.empty());
   if (!rolledBack) {
     for (uint64_t id : ids)
       if (!refused.count(id)) changes_.Erase(static_cast<size_t>(RecordSlot(id)));
@@ -198,6 +287,11 @@ void TClientDataSet::Revert(uint64_t id) {
   const UpdateKind kind = found->kind;
   std::vector<Variant> values = ReadValues(*found);
   changes_.Erase(found->slot);
+  if (const auto rows = companions_.find(id); rows != companions_.end()) {
+    const std::vector<CompanionRow> undone = std::move(rows->second);
+    companions_.erase(rows);
+    UndoRows(undone);
+  }
   if (kind == UpdateKind::Insert) DropRecord(id);
   else RestoreRecord(id, std::move(values));
 }
@@ -224,6 +318,11 @@ void TClientDataSet::RevertRecord() {
   Revert(GetBookmark());
 }
 
-void TClientDataSet::MergeChangeLog() { changes_.Clear(); }
+void TClientDataSet::MergeChangeLog() {
+  changes_.Clear();
+  // The changes will not be sent, so neither will the rows that describe them.
+  for (const auto& [id, rows] : companions_) UndoRows(rows);
+  companions_.clear();
+}
 
 }  // namespace quorix

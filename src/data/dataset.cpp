@@ -562,6 +562,7 @@ void TDataSet::Edit() {
 void TDataSet::Post() {
   CheckActive();
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  BeginChange();
   Fire(BeforePost, *this);
   for (const auto& f : fields_) {
     if (f->IsDataField() && f->Required && !f->ReadOnly && f->IsNull())
@@ -630,6 +631,7 @@ void TDataSet::Cancel() {
 
 void TDataSet::Delete() {
   CheckActive();
+  BeginChange();
   if (state_ == DataSetState::Insert) {
     Cancel();
     return;

@@ -253,6 +253,28 @@ DataPacket OpenDataset(ServerConnection& connection, const std::string& provider
   return packet;
 }
 
+namespace {
+
+// Writes one record of a delta inside the caller's transaction; a failure leaves nothing of it
+// and throws Error.
+void ApplyRecord(Database& db, const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
+                 const Sealer& sealer) {
+  const Change change = BuildChange(target, delta, record, sealer);
+  if (change.sql.empty()) return;
+  db.Savepoint("qz_record");
+  try {
+    const int64_t changed = db.Execute(change.sql, change.values);
+    if (record.kind != UpdateKind::Insert && changed != 1)
+      throw Error("Registro no encontrado o modificado por otro usuario");
+    db.ReleaseSavepoint("qz_record");
+  } catch (...) {
+    db.RollbackToSavepoint("qz_record");
+    throw;
+  }
+}
+
+}  // namespace
+
 std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::string& providerName,
                                     const std::string& commandText, const Delta& delta, int maxErrors) {
   Session& session = connection.RequireSession();
@@ -269,25 +291,29 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   Transaction tx(*db);
   const DeltaTarget target = ResolveDeltaTarget(*db, provider, statement.get(), delta);
   const Sealer sealer(connection.Server().Settings(), target);
+  // The companions' tables, checked before anything is written.
+  std::vector<DeltaTarget> companionTargets;
+  for (const Delta& companion : delta.companions)
+    companionTargets.push_back(CompanionTarget(companion, target.table->name));
   ClientScope client(*db);
   for (size_t i = 0; i < delta.records.size(); ++i) {
     try {
       if (target.table->name == "GN_USUAR") CheckOwnUserRow(target, delta, delta.records[i], session.user);
-      const Change change = BuildChange(target, delta, delta.records[i], sealer);
-      if (change.sql.empty()) continue;
-      db->Savepoint("qz_record");
-      try {
-        const int64_t changed = db->Execute(change.sql, change.values);
-        if (delta.records[i].kind != UpdateKind::Insert && changed != 1)
-          throw Error("Registro no encontrado o modificado por otro usuario");
-        db->ReleaseSavepoint("qz_record");
-      } catch (...) {
-        db->RollbackToSavepoint("qz_record");
-        throw;
-      }
+      ApplyRecord(*db, target, delta, delta.records[i], sealer);
     } catch (const Error& e) {
       errors.push_back({static_cast<int>(i), e.what(), 1});
       if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) return errors;  // rolled back
+    }
+  }
+  // An apply with companions is all or nothing: a refused record keeps nothing, and a companion
+  // that cannot be written refuses the whole request.
+  if (!delta.companions.empty()) {
+    if (!errors.empty()) return errors;  // rolled back
+    for (size_t c = 0; c < delta.companions.size(); ++c) {
+      const Delta& companion = delta.companions[c];
+      const Sealer companionSealer(connection.Server().Settings(), companionTargets[c]);
+      for (const DeltaRecord& record : companion.records)
+        ApplyRecord(*db, companionTargets[c], companion, record, companionSealer);
     }
   }
   db->SetClientMode(false);

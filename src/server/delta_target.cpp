@@ -64,6 +64,14 @@ bool StatementOrigins(Database& db, const ClientStatement& statement, std::vecto
   }
 }
 
+// A column held by several fields is written from the first of them only.
+void KeepFirstOfEachColumn(DeltaTarget& target) {
+  for (size_t i = 0; i < target.columns.size(); ++i) {
+    for (size_t j = 0; j < i && target.columns[i]; ++j)
+      if (target.columns[j] == target.columns[i]) target.columns[i] = nullptr;
+  }
+}
+
 }  // namespace
 
 int DeltaTarget::Field(const std::string& column) const {
@@ -99,12 +107,19 @@ DeltaTarget ResolveDeltaTarget(Database& db, const Provider& provider, const Cli
     }
     for (size_t i = 0; i < delta.fields.size(); ++i) target.columns[i] = table.FindColumn(delta.fields[i].name);
   }
-  for (size_t i = 0; i < target.columns.size(); ++i) {
-    for (size_t j = 0; j < i && target.columns[i]; ++j)
-      if (target.columns[j] == target.columns[i]) target.columns[i] = nullptr;  // the first one holds it
-  }
-  for (const std::string& key : table.primaryKey)
-    if (target.Field(key) < 0) throw Error("Falta el campo llave " + key + " de la tabla " + table.name);
+  KeepFirstOfEachColumn(target);
+  return target;
+}
+
+DeltaTarget CompanionTarget(const Delta& companion, const std::string& mainTable) {
+  const TableDef* table = FindTable(sqltext::Trim(companion.mainTable));
+  if (!table || !table->clientTable)
+    throw Error("No se pudo determinar la tabla de los cambios que acompañan a " + mainTable);
+  if (!table->clientWritable) throw Error("La tabla " + table->name + " solo se modifica desde la administración");
+  DeltaTarget target;
+  target.table = table;
+  for (const FieldDef& f : companion.fields) target.columns.push_back(table->FindColumn(f.name));
+  KeepFirstOfEachColumn(target);
   return target;
 }
 

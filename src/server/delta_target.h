@@ -3,7 +3,8 @@
 // columns. The dataset names its main table with the delta; the server makes sure it exists, is
 // one clients may write, belongs to the provider and to the statement the rows were read with,
 // and takes key values and changes only from fields that are that table's own columns (so a
-// joined statement cannot write a joined table's same-named column into the main table).
+// joined statement cannot write a joined table's same-named column into the main table; a key
+// that is not among them refuses the record).
 
 #include <string>
 #include <vector>
@@ -32,5 +33,8 @@ struct DeltaTarget {
 // returning no rows). Throws Error with the reason when the table cannot be written this way.
 DeltaTarget ResolveDeltaTarget(Database& db, const Provider& provider, const ClientStatement* statement,
                                const Delta& delta);
+// The target of a change that travels with a delta to `mainTable` (a companion): the table it
+// names, which must exist and be one clients may write; its fields go by name. Throws Error.
+DeltaTarget CompanionTarget(const Delta& companion, const std::string& mainTable);
 
 }  // namespace quorix
