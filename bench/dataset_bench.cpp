@@ -100,7 +100,7 @@ struct Checksum {
   void Add(const Variant& v) {
     switch (v.Type()) {
       case VarType::Null: ++nulls; break;
-      case VarType::Text: texts += v.AsString().size(); break;
+      case VarType::Text: texts += v.IfText()->size(); break;
       default: numbers += v.AsDouble();
     }
   }

@@ -322,9 +322,7 @@ void TDataSet::LoadPacket(DataPacket packet) {
     stored.seq = NextSeq();
     stored.live = true;
   }
-  std::vector<Slot> all(store_.size());
-  for (Slot s = 0; s < all.size(); ++s) all[s] = s;
-  natural_.Assign(all);
+  naturalBuilt_ = false;
 }
 
 void TDataSet::Open() {
@@ -575,9 +573,10 @@ void TDataSet::Post() {
   Stored& stored = store_[slot];
   if (inserting) {
     stored.seq = SeqBefore(insertBefore_);
-    const int at = insertBefore_ != kNoSlot && natural_.Contains(insertBefore_) ? natural_.PositionOf(insertBefore_)
-                                                                                : natural_.Size();
-    natural_.InsertAt(at, slot);
+    RowOrder& natural = Natural();
+    const int at = insertBefore_ != kNoSlot && natural.Contains(insertBefore_) ? natural.PositionOf(insertBefore_)
+                                                                              : natural.Size();
+    natural.InsertAt(at, slot);
   }
   stored.record = std::move(buffer_);
   stored.live = true;

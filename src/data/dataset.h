@@ -144,9 +144,10 @@ class TDataSet {
   // The row of the active record (the insert buffer while inserting), or -1.
   int ActiveRow() const;
   // The value of `field` in a row (calculated and lookup fields as last calculated): the edit
-  // or insert buffer for the row being edited or inserted. Throws DatabaseError for a row out
-  // of range or a field of another dataset.
-  Variant RowValue(int row, const TField& field) const;
+  // or insert buffer for the row being edited or inserted; Null when empty. The reference is
+  // good until the dataset next changes. Throws DatabaseError for a row out of range or a
+  // field of another dataset.
+  const Variant& RowValue(int row, const TField& field) const;
   // The same value as the field's DisplayText would show it.
   std::string RowText(int row, const TField& field) const;
   // The bookmark of the record in a row (0 for the insert buffer or a row out of range), and
@@ -319,6 +320,7 @@ class TDataSet {
   // The natural order key of a record inserted before the record in `before` (kNoSlot: after all).
   uint64_t SeqBefore(Slot before);
   void RenumberSeqs();
+  RowOrder& Natural() const;
   void SetState(DataSetState state);
   void BeginInsertAppend(bool append);
   template <typename Move>
@@ -347,7 +349,9 @@ class TDataSet {
   uint64_t firstId_ = 1;
   uint64_t lastSeq_ = 0;
   // The slots of the records, in the order read and inserted; deleted ones stay until the close.
-  RowOrder natural_;
+  // Built on first use after an open (Natural()), since most opens never need it.
+  mutable RowOrder natural_;
+  mutable bool naturalBuilt_ = false;
   RowOrder view_;              // the slots of the shown records, in the order shown
   int cur_ = -1;               // position in view_
   Slot curSlot_ = kNoSlot;     // view_.At(cur_)

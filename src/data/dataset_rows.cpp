@@ -58,11 +58,12 @@ constexpr uint64_t kSeqGap = uint64_t{1} << 20;
 uint64_t TDataSet::NextSeq() { return lastSeq_ += kSeqGap; }
 
 uint64_t TDataSet::SeqBefore(Slot before) {
-  if (before == kNoSlot || !natural_.Contains(before)) return NextSeq();
+  RowOrder& natural = Natural();
+  if (before == kNoSlot || !natural.Contains(before)) return NextSeq();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const int at = natural_.PositionOf(before);
+    const int at = natural.PositionOf(before);
     const uint64_t next = store_[before].seq;
-    const uint64_t prior = at > 0 ? store_[natural_.At(at - 1)].seq : 0;
+    const uint64_t prior = at > 0 ? store_[natural.At(at - 1)].seq : 0;
     if (next - prior >= 2) return prior + (next - prior) / 2;
     RenumberSeqs();
   }
@@ -79,8 +80,22 @@ void TDataSet::RenumberSeqs() {
   for (Slot s : slots) store_[s].seq = NextSeq();
 }
 
+RowOrder& TDataSet::Natural() const {
+  if (!naturalBuilt_) {
+    std::vector<Slot> slots;
+    slots.reserve(store_.size());
+    for (Slot s = 0; s < store_.size(); ++s)
+      if (store_[s].record.id) slots.push_back(s);
+    auto less = [this](Slot a, Slot b) { return SeqLess(a, b); };
+    if (!std::is_sorted(slots.begin(), slots.end(), less)) std::sort(slots.begin(), slots.end(), less);
+    natural_.Assign(slots);
+    naturalBuilt_ = true;
+  }
+  return natural_;
+}
+
 void TDataSet::ForEachRecord(const std::function<void(const Record&)>& visit) const {
-  natural_.FindIf([&](Slot s, int) {
+  Natural().FindIf([&](Slot s, int) {
     if (store_[s].live) visit(store_[s].record);
     return false;
   });
@@ -198,8 +213,9 @@ void TDataSet::RestoreRecord(uint64_t id, std::vector<Variant> values) {
   const uint64_t keep = curSlot_ != kNoSlot ? store_[curSlot_].record.id : 0;
   Stored& stored = store_[s];
   stored.record.values = std::move(values);
-  if (!natural_.Contains(s))
-    natural_.InsertAt(natural_.SortedPosition(s, [this](Slot a, Slot b) { return SeqLess(a, b); }), s);
+  RowOrder& natural = Natural();
+  if (!natural.Contains(s))
+    natural.InsertAt(natural.SortedPosition(s, [this](Slot a, Slot b) { return SeqLess(a, b); }), s);
   stored.live = true;
   CalculateFields(stored.record);
   const int oldCur = cur_;
@@ -212,7 +228,8 @@ void TDataSet::DropRecord(uint64_t id) {
   if (s == kNoSlot || store_[s].record.id != id) return;
   const int row = view_.PositionOf(s);
   store_[s].live = false;
-  natural_.Erase(s);
+  Natural().Erase(s);
+  store_[s].record.id = 0;  // gone for good: no longer found by its id
   if (row < 0) return;
   NotifyRow(RowEvent::AboutToRemove, row);
   view_.Erase(s);
@@ -245,13 +262,14 @@ const TDataSet::Record* TDataSet::RowRecord(int row) const {
   return &store_[view_.At(row)].record;
 }
 
-Variant TDataSet::RowValue(int row, const TField& field) const {
+const Variant& TDataSet::RowValue(int row, const TField& field) const {
+  static const Variant kNull = Variant::Null();
   if (field.dataSet_ != this) throw DatabaseError("Field '" + field.FieldName() + "' is not of this dataset");
   const Record* rec = RowRecord(row);
-  if (field.slot_ < 0) return Variant::Null();
+  if (field.slot_ < 0) return kNull;
   const auto& values = field.IsDataField() ? rec->values : rec->calc;
   const auto slot = static_cast<size_t>(field.slot_);
-  if (slot >= values.size() || values[slot].IsEmpty()) return Variant::Null();
+  if (slot >= values.size() || values[slot].IsEmpty()) return kNull;
   return values[slot];
 }
 
