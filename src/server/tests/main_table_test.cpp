@@ -1,6 +1,7 @@
 // Deltas travel with the dataset's main table: the server applies them to that table, only from
 // its own columns, and refuses a table that is missing, not the client's to write, not the
-// provider's or not in the statement.
+// provider's or not in the statement. Also, a dataset requeried through the server keeps its
+// fields as the form left them.
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
 #include "platform/error.h"
@@ -100,6 +101,26 @@ TEST_P(QZ_SUITE(MainTableTest), TheScratchProviderWritesTheTableItIsToldOf) {
   contracts_.FieldByName("COD_CARG").SetAsString("DIRECTOR");
   contracts_.Post();
   EXPECT_EQ(Value("SELECT COD_CARG FROM NM_CONTR WHERE COD_EMPL = 200"), "DIRECTOR");
+}
+
+TEST_P(QZ_SUITE(MainTableTest), ARequeryKeepsTheFieldsAsTheFormLeftThem) {
+  contracts_.SMainTable = "NM_CONTR";
+  contracts_.SQL().Add(kJoined);
+  contracts_.Open();
+  contracts_.FieldByName("COD_CARG").SetDisplayLabel("Cargo");
+  contracts_.FieldByName("ACT_USUA").Visible = false;
+  contracts_.Refresh();
+  EXPECT_EQ(contracts_.FieldByName("COD_CARG").DisplayLabel(), "Cargo");
+  contracts_.Close();
+  contracts_.SQL().Clear();
+  contracts_.SQL().Add(kJoined);  // the usual requery: the same statement written again
+  contracts_.Open();
+  EXPECT_EQ(contracts_.FieldByName("COD_CARG").DisplayLabel(), "Cargo");
+  EXPECT_FALSE(contracts_.FieldByName("ACT_USUA").Visible);
+  contracts_.SQL().Clear();
+  contracts_.SQL().Add("SELECT COD_EMPR, COD_EMPL, NRO_CONT, COD_CARG FROM NM_CONTR");
+  contracts_.Open();
+  EXPECT_EQ(contracts_.FieldByName("COD_CARG").DisplayLabel(), "COD_CARG");
 }
 
 TEST_P(QZ_SUITE(MainTableTest), TablesThatCannotTakeTheChangesAreRefused) {
