@@ -19,7 +19,8 @@ class RowOrder {
   bool Contains(Slot slot) const { return slot < nodes_.size() && nodes_[slot].size != 0; }
 
   // The slot at a 0-based position; kNone when out of range. Asking for the position next to the
-  // one asked before costs O(1) amortized, so reading the rows in order is linear.
+  // one asked before costs O(1) amortized, so reading the rows in order is linear. (It remembers
+  // that position, so one RowOrder is not read from two threads at once.)
   Slot At(int position) const;
   // The position of a slot, or -1 when it is not in the sequence.
   int PositionOf(Slot slot) const;
