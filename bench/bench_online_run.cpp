@@ -145,7 +145,8 @@ void OnlineRunBridge(benchmark::State& state, bool memo) {
   settings.asOf = AsOf();
   ApplicationServer server(BasePath(), settings);
   const FixedClock reloj(EncodeDate(2024, 5, 15));
-  TDtmZelmi zelmi(&reloj);
+  TDtmZelmi zelmi(SessionReaders{[] { return kEmpresa; }, [] { return std::string("ANA"); }},
+                  &reloj);
   zelmi.DCOMCnction().SetTransport([&](const SDCOMConnection&) { return server.Connect(); });
   std::vector<Variant> login = {
       VarArrayOf({Variant("bench"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"),
@@ -155,8 +156,6 @@ void OnlineRunBridge(benchmark::State& state, bool memo) {
     state.SkipWithError(("login: " + VarToStr(login[2])).c_str());
     return;
   }
-  zelmi.gStCodiUsua = "ANA";
-  zelmi.SetCodEmpr(kEmpresa);
   zelmi.SetMemoSqlBase(memo);
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "server/server_settings.h"
+#include "session/application.h"
 
 namespace qz {
 namespace {
@@ -139,7 +140,9 @@ int Panel(const Args& args) {
   }
 
   std::unique_ptr<quorix::ApplicationServer> local;
-  quorix::TDtmZelmi dtm;
+  quorix::TApplication app;  // owns the current company, which the module and the panel read
+  app.SetTag(company);
+  quorix::TDtmZelmi dtm(quorix::SessionReaders{[&app] { return app.Tag(); }, [user] { return user; }});
   if (!db.empty()) {
     quorix::ServerSettings settings = quorix::LoadServerSettings(quorix::DefaultSettingsPath());
     if (!asOf.empty()) settings.asOf = quorix::ParseDateTime(asOf);
@@ -153,10 +156,8 @@ int Panel(const Args& args) {
   }
   dtm.DCOMCnction().Open();
   Login(dtm, user, Password(), company, db.empty() ? "DCOM" : "BRIDGE");
-  dtm.SetCodEmpr(company);
-  dtm.gStCodiUsua = user;
 
-  quorix::DtmZelmiPanelSource source(dtm, "QZelmi", [online](int index) {
+  quorix::DtmZelmiPanelSource source(dtm, app, "QZelmi", [online](int index) {
     return index == 4 && online ? std::string("ONLINE") : std::string();
   });
   GridCapture grid;

@@ -8,6 +8,7 @@
 #include "engine/dtm_zelmi.h"
 #include "panel/logic/dtm_zelmi_source.h"
 #include "server/app_server.h"
+#include "session/application.h"
 
 namespace quorix::testing {
 
@@ -23,6 +24,7 @@ class PanelServer {
   // A new data module logged in as the demo user in `company`; `online` makes the host's
   // fourth parameter "ONLINE".
   struct Session {
+    std::unique_ptr<TApplication> app;  // owns the current company; outlives the module
     std::unique_ptr<TDtmZelmi> dtm;
     std::unique_ptr<DtmZelmiPanelSource> source;
   };
