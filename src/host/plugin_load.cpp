@@ -1,6 +1,7 @@
 #include "host/plugin_load.h"
 
 #include "data/gn_libre.h"
+#include "platform/error.h"
 #include "session/application.h"
 #include "session/launch_params.h"
 
@@ -14,40 +15,96 @@ LoadedModules& Loaded() {
   return modules;
 }
 
-uintptr_t LoadPlugin(TApplication& app, const std::array<std::string, 9>& arguments,
-                     const SessionServices& services, const PanelWindowFactory& panels) {
-  // A load asked for from inside the running session's window would free the modules that the
-  // session is using; it is ignored.
-  static bool running = false;
-  if (running) return 0;
-  running = true;
-  struct Done {
-    ~Done() { running = false; }
-  } done;
+namespace {
 
-  LoadedModules& m = Loaded();
-  // A load after one that was not unloaded replaces it.
+// A load or an open asked for from inside a running one's modal window would free what that
+// window is using; it is ignored.
+bool gRunning = false;
+
+class RunScope {
+ public:
+  RunScope() : entered_(!gRunning) { gRunning = true; }
+  ~RunScope() {
+    if (entered_) gRunning = false;
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  bool entered_;
+};
+
+// Frees what the last load left and stores the arguments as the launch parameters.
+LaunchParams& StartLoad(TApplication& app, const std::array<std::string, 9>& arguments) {
   UnloadPlugin();
   LaunchParams& launch = Launch();
   StoreLaunchArguments(arguments, launch);
   app.Reset();
+  return launch;
+}
+
+// The password is not kept past the session start.
+void ForgetPassword(LaunchParams& launch) {
+  launch.gStPassHost.assign(launch.gStPassHost.size(), '\0');
+  launch.gStPassHost.clear();
+}
+
+const SystemClock& ClientClock() {
   static const SystemClock clock;
+  return clock;
+}
+
+}  // namespace
+
+uintptr_t LoadPlugin(TApplication& app, const std::array<std::string, 9>& arguments,
+                     const SessionServices& services, const PanelWindowFactory& panels) {
+  const RunScope scope;
+  if (!scope.Entered()) return 0;
+  LoadedModules& m = Loaded();
+  LaunchParams& launch = StartLoad(app, arguments);
   try {
-    m.DtmGnLibre = std::make_unique<TDtmGnLibre>(clock);
+    m.DtmGnLibre = std::make_unique<TDtmGnLibre>(ClientClock());
     m.DtmZelmi = std::make_unique<TDtmZelmiSession>(app, launch, services, panels);
     m.DtmZelmi->DataModuleCreate();
   } catch (const std::exception& e) {
     app.HandleException(e);
   }
-  // The password is not kept past the session start.
-  launch.gStPassHost.assign(launch.gStPassHost.size(), '\0');
-  launch.gStPassHost.clear();
+  ForgetPassword(launch);
   const IPanelWindow* panel = m.DtmZelmi ? m.DtmZelmi->FrmZelmi() : nullptr;
   return panel ? panel->WindowHandle() : 0;
 }
 
+uintptr_t OpenMaintenanceWindow(TApplication& app, const MaintenanceWindows& windows,
+                                const std::string& name,
+                                const std::array<std::string, 9>& arguments,
+                                const SessionServices& services) {
+  const MaintenanceWindowFactory* factory = windows.Find(name);
+  if (!factory) throw Error("No existe la ventana de mantenimiento \"" + name + "\".");
+  const RunScope scope;
+  if (!scope.Entered()) return 0;
+  LoadedModules& m = Loaded();
+  LaunchParams& launch = StartLoad(app, arguments);
+  try {
+    m.DtmGnLibre = std::make_unique<TDtmGnLibre>(ClientClock());
+    m.FormContext = std::make_unique<MaintenanceWindowContext>(
+        MaintenanceWindowContext{app, launch, services});
+    m.Form = (*factory)(*m.FormContext);
+    m.Form->ShowModal();
+  } catch (const std::exception& e) {
+    app.HandleException(e);
+  }
+  ForgetPassword(launch);
+  return m.Form ? m.Form->WindowHandle() : 0;
+}
+
 void UnloadPlugin() {
   LoadedModules& m = Loaded();
+  if (m.Form) {
+    m.Form->Close();
+    m.Form.reset();
+  }
+  m.FormContext.reset();
   if (m.DtmZelmi) {
     m.DtmZelmi->FreePanel();
     m.DtmZelmi.reset();  // frees the indicator and variable modules first
