@@ -35,44 +35,51 @@ class RunScope {
   bool entered_;
 };
 
-// Frees what the last load left and stores the arguments as the launch parameters.
-LaunchParams& StartLoad(TApplication& app, const std::array<std::string, 9>& arguments) {
+const SystemClock& ClientClock() {
+  static const SystemClock clock;
+  return clock;
+}
+
+// One load or open: frees what the last one left, stores the arguments as the launch parameters,
+// creates the general library module, then runs `session` on the launch parameters. An exception
+// goes to the application's standard handler; the password is not kept past the session start.
+// Returns what `window` answers then (the window's handle, 0 when it was not made), or 0 when
+// another load or open is running.
+template <typename Session, typename Window>
+uintptr_t RunLoad(TApplication& app, const std::array<std::string, 9>& arguments,
+                  Session session, Window window) {
+  const RunScope scope;
+  if (!scope.Entered()) return 0;
   UnloadPlugin();
   LaunchParams& launch = Launch();
   StoreLaunchArguments(arguments, launch);
   app.Reset();
-  return launch;
-}
-
-// The password is not kept past the session start.
-void ForgetPassword(LaunchParams& launch) {
+  try {
+    Loaded().DtmGnLibre = std::make_unique<TDtmGnLibre>(ClientClock());
+    session(launch);
+  } catch (const std::exception& e) {
+    app.HandleException(e);
+  }
   launch.gStPassHost.assign(launch.gStPassHost.size(), '\0');
   launch.gStPassHost.clear();
-}
-
-const SystemClock& ClientClock() {
-  static const SystemClock clock;
-  return clock;
+  return window();
 }
 
 }  // namespace
 
 uintptr_t LoadPlugin(TApplication& app, const std::array<std::string, 9>& arguments,
                      const SessionServices& services, const PanelWindowFactory& panels) {
-  const RunScope scope;
-  if (!scope.Entered()) return 0;
   LoadedModules& m = Loaded();
-  LaunchParams& launch = StartLoad(app, arguments);
-  try {
-    m.DtmGnLibre = std::make_unique<TDtmGnLibre>(ClientClock());
-    m.DtmZelmi = std::make_unique<TDtmZelmiSession>(app, launch, services, panels);
-    m.DtmZelmi->DataModuleCreate();
-  } catch (const std::exception& e) {
-    app.HandleException(e);
-  }
-  ForgetPassword(launch);
-  const IPanelWindow* panel = m.DtmZelmi ? m.DtmZelmi->FrmZelmi() : nullptr;
-  return panel ? panel->WindowHandle() : 0;
+  return RunLoad(
+      app, arguments,
+      [&](const LaunchParams& launch) {
+        m.DtmZelmi = std::make_unique<TDtmZelmiSession>(app, launch, services, panels);
+        m.DtmZelmi->DataModuleCreate();
+      },
+      [&]() -> uintptr_t {
+        const IPanelWindow* panel = m.DtmZelmi ? m.DtmZelmi->FrmZelmi() : nullptr;
+        return panel ? panel->WindowHandle() : 0;
+      });
 }
 
 uintptr_t OpenMaintenanceWindow(TApplication& app, const MaintenanceWindows& windows,
@@ -81,21 +88,16 @@ uintptr_t OpenMaintenanceWindow(TApplication& app, const MaintenanceWindows& win
                                 const SessionServices& services) {
   const MaintenanceWindowFactory* factory = windows.Find(name);
   if (!factory) throw Error("No existe la ventana de mantenimiento \"" + name + "\".");
-  const RunScope scope;
-  if (!scope.Entered()) return 0;
   LoadedModules& m = Loaded();
-  LaunchParams& launch = StartLoad(app, arguments);
-  try {
-    m.DtmGnLibre = std::make_unique<TDtmGnLibre>(ClientClock());
-    m.FormContext = std::make_unique<MaintenanceWindowContext>(
-        MaintenanceWindowContext{app, launch, services});
-    m.Form = (*factory)(*m.FormContext);
-    m.Form->ShowModal();
-  } catch (const std::exception& e) {
-    app.HandleException(e);
-  }
-  ForgetPassword(launch);
-  return m.Form ? m.Form->WindowHandle() : 0;
+  return RunLoad(
+      app, arguments,
+      [&](const LaunchParams& launch) {
+        m.FormContext = std::make_unique<MaintenanceWindowContext>(
+            MaintenanceWindowContext{app, launch, services});
+        m.Form = (*factory)(*m.FormContext);
+        m.Form->ShowModal();
+      },
+      [&]() -> uintptr_t { return m.Form ? m.Form->WindowHandle() : 0; });
 }
 
 void UnloadPlugin() {

@@ -11,17 +11,14 @@
 #include "session/application.h"
 #include "session/comma_text.h"
 #include "session/hand_off_library.h"
+#include "session/hand_offs.h"
 #include "session/launch_text.h"
 
 namespace quorix {
 namespace {
 
 constexpr const char* kKindDcom = "DCOM";
-constexpr const char* kHandOffKey = "\\CoSymUndoAsq";
-constexpr const char* kHandOffValue = "CusVerQ";
 constexpr const char* kErrorCaption = "Error";
-
-std::string LaunchKey(const std::string& program) { return "\\SOFTWARE\\QUORIX\\" + program; }
 
 // Overwrites a secret before its buffer goes.
 void Wipe(std::string& secret) {

@@ -2,6 +2,8 @@
 // A demo database on SQLite, the real application server on it through the in-process bridge,
 // and the engine's data module logged in as the demo user: what the panel runs on.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -33,6 +35,17 @@ class PanelServer {
  private:
   std::string path_;
   std::unique_ptr<ApplicationServer> server_;
+};
+
+// A test suite that shares one PanelServer among its cases.
+class PanelServerSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new PanelServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  static inline PanelServer* server_ = nullptr;
 };
 
 }  // namespace quorix::testing
