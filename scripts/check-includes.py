@@ -3,8 +3,9 @@
 
 The table below is DESIGN.md's architecture table (section 2), one entry per folder: what each
 folder may include, besides itself and the standard library. Dependencies are transitive and
-point downwards only. A folder split into logic/ and ui/ has one entry per half; only ui halves
-(and apps/) may include Qt. Tests under src/<folder>/tests may include any folder of src/
+point downwards only. A folder split into logic/ and ui/ has one entry per half: everything of
+it outside ui/ (logic/ or a feature folder such as components/change_log/) is its logic half.
+Only ui halves (and apps/) may include Qt. Tests under src/<folder>/tests may include any folder of src/
 (tests link what they exercise, the server and the test support included), never apps/.
 apps/, bench/ and fuzz/ sit on top and may include everything.
 
@@ -55,8 +56,8 @@ def layer_of_path(parts):
     top = parts[0]
     if len(parts) > 1 and parts[1] == "tests":
         return None
-    if top in SPLIT and len(parts) > 2 and parts[1] in ("logic", "ui"):
-        return top + "/" + parts[1]
+    if top in SPLIT:
+        return top + ("/ui" if len(parts) > 2 and parts[1] == "ui" else "/logic")
     return top
 
 
@@ -67,8 +68,8 @@ def layer_of_include(path):
         return None
     if parts[1] == "tests":
         return parts[0] + "/tests"
-    if parts[0] in SPLIT and len(parts) > 2 and parts[1] in ("logic", "ui"):
-        return parts[0] + "/" + parts[1]
+    if parts[0] in SPLIT:
+        return parts[0] + ("/ui" if len(parts) > 2 and parts[1] == "ui" else "/logic")
     return parts[0]
 
 
