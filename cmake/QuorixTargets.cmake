@@ -66,13 +66,19 @@ function(quorix_test name)
   target_link_libraries(${name} PRIVATE ${QT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(library_path "")
   if(QT_LOADS)
     add_dependencies(${name} ${QT_LOADS})
+    # Found by the run-time path, and by the library path too: a sanitizer's dlopen looks up
+    # bare names from its own runtime, which has no run-time path of ours.
     set_target_properties(${name} PROPERTIES BUILD_RPATH "${PROJECT_BINARY_DIR}/lib")
+    set(library_path ENVIRONMENT_MODIFICATION
+        "LD_LIBRARY_PATH=path_list_prepend:${PROJECT_BINARY_DIR}/lib")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${QT_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES LABELS "${QT_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${library_path}
+    TIMEOUT 300)
 endfunction()
 
 # Collects every library a target links, directly or through other targets.
