@@ -3,10 +3,11 @@
 
 The table below is DESIGN.md's architecture table (section 2), one entry per folder: what each
 folder may include, besides itself and the standard library. Dependencies are transitive and
-point downwards only. A folder split into logic/ and ui/ has one entry per half: everything of
-it outside ui/ (logic/ or a feature folder such as components/change_log/) is its logic half.
-Only ui halves (and apps/) may include Qt. Tests under src/<folder>/tests may include any folder of src/
-(tests link what they exercise, the server and the test support included), never apps/.
+point downwards only. A folder split into logic/ and ui/ has one entry per half: what lies in a
+ui/ folder at any depth (components/notes/ui/) is its ui half, everything else (logic/, or a
+feature folder such as components/change_log/) its logic half. Only ui halves (and apps/) may
+include Qt. Tests (any tests/ folder of src/) may include any folder of src/ (tests link what they
+exercise, the server and the test support included), never apps/.
 apps/, bench/ and fuzz/ sit on top and may include everything.
 
 Usage: check-includes.py [REPOSITORY]   (prints every violation; exit status 1 when any)
@@ -53,11 +54,11 @@ def closure(folder, seen=None):
 
 def layer_of_path(parts):
     """The table entry of a path below src/ (a list of its parts), or None for a test folder."""
-    top = parts[0]
-    if len(parts) > 1 and parts[1] == "tests":
+    top, folders = parts[0], parts[1:-1]
+    if "tests" in folders:
         return None
     if top in SPLIT:
-        return top + ("/ui" if len(parts) > 2 and parts[1] == "ui" else "/logic")
+        return top + ("/ui" if "ui" in folders else "/logic")
     return top
 
 
@@ -66,10 +67,11 @@ def layer_of_include(path):
     parts = path.split("/")
     if len(parts) < 2 or parts[0] not in {key.split("/")[0] for key in TABLE}:
         return None
-    if parts[1] == "tests":
+    folders = parts[1:-1]
+    if "tests" in folders:
         return parts[0] + "/tests"
     if parts[0] in SPLIT:
-        return parts[0] + ("/ui" if len(parts) > 2 and parts[1] == "ui" else "/logic")
+        return parts[0] + ("/ui" if "ui" in folders else "/logic")
     return parts[0]
 
 
