@@ -31,12 +31,11 @@ std::set<std::string> DefinedDynamicSymbols(const std::filesystem::path& library
   while (pipe && std::fgets(line, sizeof line, pipe)) {
     std::string text(line);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    // "ADDRESS TYPE NAME": only global symbols (upper-case types, "u" for unique ones) are
-    // exported; the linker may list local ones too.
     const size_t space = text.rfind(' ');
-    if (space == std::string::npos || space < 2) continue;
-    const char type = text[space - 1];
-    if (!std::isupper(static_cast<unsigned char>(type)) && type != 'u') continue;
+    // "address type name": a lower-case type is a local symbol, which nothing outside binds to
+    // (the linker keeps the unique symbols that a C++ library it links also defines, demoted).
+    const char type = space != std::string::npos && space >= 1 ? text[space - 1] : 'U';
+    if (std::islower(static_cast<unsigned char>(type))) continue;
     names.insert(text.substr(space + 1));
   }
   if (pipe) ::pclose(pipe);
