@@ -17,16 +17,16 @@ std::string InfoBde(const std::string& engine, const std::string& database, cons
   return text + "     Protocolo: " + kind;
 }
 
-uint32_t ColorMotor(const std::string& engine, bool serverFlag, uint32_t fallback) {
+uint32_t EngineColor(const std::string& engine, bool serverFlag, uint32_t fallback) {
   if (serverFlag) return 458751;
   if (engine == "ORA") return 255;
   if (engine == "MSSQL") return 16711680;
   if (engine == "PG") return 32768;
-  if (engine == "SQLITE") return kColorMotorSqlite;
+  if (engine == "SQLITE") return kSqliteEngineColor;
   return fallback;
 }
 
-char TipoExcepcion(const std::exception* e) {
+char ExceptionKind(const std::exception* e) {
   if (e == nullptr) return 'G';
   if (dynamic_cast<const DatabaseError*>(e)) return 'D';
   if (dynamic_cast<const ConvertError*>(e) || dynamic_cast<const VariantError*>(e) ||

@@ -15,12 +15,12 @@ std::string InfoBde(const std::string& engine, const std::string& database, cons
 // The engine panel's colour as a stored colour (0x00BBGGRR): red for "ORA", blue for "MSSQL",
 // green for "PG", teal (RGB 0,128,128) for "SQLITE", 458751 whenever the server flag is set;
 // otherwise `fallback`.
-uint32_t ColorMotor(const std::string& engine, bool serverFlag, uint32_t fallback);
-inline constexpr uint32_t kColorMotorSqlite = 0x808000;
+uint32_t EngineColor(const std::string& engine, bool serverFlag, uint32_t fallback);
+inline constexpr uint32_t kSqliteEngineColor = 0x808000;
 
 // The kind letter the error window gets for an exception that reached the application: "D" for a
 // database error, "C" for a conversion error, "R" for a system resource exhausted, "X" for any
 // other, "G" without an exception. Out of memory is no kind: the caller raises it again.
-char TipoExcepcion(const std::exception* e);
+char ExceptionKind(const std::exception* e);
 
 }  // namespace quorix

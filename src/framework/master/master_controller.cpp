@@ -36,7 +36,7 @@ MasterController::MasterController(TApplication& app, SDCOMConnection& connectio
       prompt_(prompt),
       view_(view),
       session_(std::move(session)),
-      listaBeforePost_([this] { return FechaServidor(); }) {
+      listaBeforePost_([this] { return BuscarFechaServidor(); }) {
   cdsGnEmpre_.SetRemoteServer(&connection_);
   cdsGnEmpre_.ProviderName = "DtsGnEmpre";
   cdsGnEmpre_.SetCommandText("SELECT COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR, PAI_EMPR FROM GN_EMPRE "
@@ -48,14 +48,14 @@ MasterController::MasterController(TApplication& app, SDCOMConnection& connectio
 
 MasterController::~MasterController() {
   // The main dataset may outlive the window's decisions: it gets its own handlers back.
-  if (!enganchado_) return;
+  if (!hooked_) return;
   main_.AfterOpen = savedAfterOpen_;
   main_.BeforeDelete = savedBeforeDelete_;
   main_.BeforeEdit = savedBeforeEdit_;
   main_.BeforeInsert = savedBeforeInsert_;
 }
 
-void MasterController::Enganchar() {
+void MasterController::HookMainDataset() {
   savedAfterOpen_ = main_.AfterOpen;
   savedBeforeDelete_ = main_.BeforeDelete;
   savedBeforeEdit_ = main_.BeforeEdit;
@@ -64,28 +64,28 @@ void MasterController::Enganchar() {
   main_.BeforeDelete = [this](TDataSet& ds) { BeforeDeleteMaestro(ds); };
   main_.BeforeEdit = [this](TDataSet& ds) { BeforeEditMaestro(ds); };
   main_.BeforeInsert = [this](TDataSet& ds) { BeforeInsertMaestro(ds); };
-  enganchado_ = true;
+  hooked_ = true;
 }
 
-bool MasterController::VerificarUsuario(const Variant& answer) {
+bool MasterController::CheckUser(const Variant& answer) {
   if (session_.user.empty()) {
     prompt_.ShowError("Quorix\nNo Existe Usuario de Conexión a Quorix!!", session_.title);
     return false;
   }
   if (Element(answer, 4).IsEmptyOrNull() || !Element(answer, 4).AsBoolean()) return true;
   const std::string reason = Text(Element(answer, 3));
-  prompt_.ShowError("Quorix\n" + (reason.empty() ? std::string("Verifique Permisos de Usuarios y Empresas. "
+  prompt_.ShowError("Quorix\n" + (reason.empty() ? std::string("Verifique Permissions de Usuarios y Empresas. "
                                                                "Bloqueado Acceso!")
                                                  : reason),
                     session_.title);
   return false;
 }
 
-bool MasterController::Iniciar(const Variant& answer) {
-  motor_ = Text(Element(answer, 0));
-  AplicarPermisos(Text(Element(answer, 11)));
-  view_.PanelUsuario(session_.windowsUser + ":" + session_.user);
-  view_.PanelPrograma(session_.program);
+bool MasterController::Start(const Variant& answer) {
+  engine_ = Text(Element(answer, 0));
+  ApplyPermissions(Text(Element(answer, 11)));
+  view_.ShowUser(session_.windowsUser + ":" + session_.user);
+  view_.ShowProgram(session_.program);
   if (!Element(answer, 6).AsBoolean()) {
     prompt_.ShowError("El Usuario \"" + session_.user + "\" no tiene permisos para la(s) empresa(s) del sistema.",
                       session_.title);
@@ -93,63 +93,63 @@ bool MasterController::Iniciar(const Variant& answer) {
   }
   const std::vector<std::string> codes = ParseCommaText(Text(Element(answer, 7)));
   const std::vector<std::string> names = ParseCommaText(Text(Element(answer, 8)));
-  view_.LlenarEmpresas(codes, names);
+  view_.FillCompanies(codes, names);
   int chosen = 0;
   for (size_t i = 0; i < codes.size(); ++i)
     if (Trim(codes[i]) == Trim(session_.company)) chosen = static_cast<int>(i);
-  view_.SeleccionarEmpresa(codes.empty() ? -1 : chosen);
-  coloresCambiados_ = false;
+  view_.SelectCompany(codes.empty() ? -1 : chosen);
+  colorsChanged_ = false;
   if (const std::string format = Text(Element(answer, 13)); !format.empty()) qbe_.FormatoFecha = format;
 
-  qbe_.Inicializar(permisos_.auditor);
-  CambiarEmpresa(codes.empty() ? std::string("0") : codes[chosen]);
-  PrimeraCarga();
+  qbe_.Inicializar(permissions_.auditor);
+  cmbEmpresaChange(codes.empty() ? std::string("0") : codes[chosen]);
+  FirstLoad();
   clipboard_.SetCopyPaste(false);
 
   const Variant flag = Element(answer, 15);
   const bool serverFlag = !flag.IsEmptyOrNull() && flag.AsBoolean();
-  infoBde_ = InfoBde(motor_, Text(Element(answer, 1)), Text(Element(answer, 2)), session_.connectionKind);
-  view_.LineaConexion(infoBde_);
-  view_.ColorMotor(ColorMotor(motor_, serverFlag, kColorMotorSqlite));
+  infoBde_ = InfoBde(engine_, Text(Element(answer, 1)), Text(Element(answer, 2)), session_.connectionKind);
+  view_.ShowConnectionLine(infoBde_);
+  view_.PaintEnginePanel(EngineColor(engine_, serverFlag, kSqliteEngineColor));
   return true;
 }
 
-void MasterController::AplicarPermisos(const std::string& userTypeString) {
-  permisos_ = PermisosDeUsuario(userTypeString);
-  botones_ = permisos_.Navigator();
-  if (!permisos_.Modify()) view_.EdicionAutomatica(false);
-  main_.SetReadOnly(permisos_.ReadOnly());
-  view_.MostrarBotones(botones_);
-  view_.HabilitarConsulta(permisos_.Consult());
-  view_.HabilitarImpresion(permisos_.Print());
-  view_.MenusGrupo(permisos_.GroupDeleteRecord(), permisos_.GroupDeleteStatement(), permisos_.GroupUpdateRecord(),
-                   permisos_.GroupUpdateStatement());
+void MasterController::ApplyPermissions(const std::string& userTypeString) {
+  permissions_ = PermissionsOf(userTypeString);
+  navigatorButtons_ = permissions_.Navigator();
+  if (!permissions_.Modify()) view_.SetAutoEdit(false);
+  main_.SetReadOnly(permissions_.ReadOnly());
+  view_.ShowNavigatorButtons(navigatorButtons_);
+  view_.EnableQuery(permissions_.Consult());
+  view_.EnablePrint(permissions_.Print());
+  view_.ShowGroupMenus(permissions_.GroupDeleteRecord(), permissions_.GroupDeleteStatement(), permissions_.GroupUpdateRecord(),
+                   permissions_.GroupUpdateStatement());
 }
 
-void MasterController::CambiarEmpresa(const std::string& code) {
+void MasterController::cmbEmpresaChange(const std::string& code) {
   const int company = static_cast<int>(StrToInt64(Trim(code)));
   qbe_.FCodEmpr = std::to_string(company);
   cdsGnEmpre_.Close();
   cdsGnEmpre_.Params().ParamByName("PSM_COD_EMPR").SetAsSmallInt(static_cast<int16_t>(company));
   cdsGnEmpre_.Open();
-  view_.PanelEmpresa(cdsGnEmpre_.IsEmpty() ? std::string() : Trim(cdsGnEmpre_.FieldByName("INI_EMPR").AsString()));
+  view_.ShowCompanyName(cdsGnEmpre_.IsEmpty() ? std::string() : Trim(cdsGnEmpre_.FieldByName("INI_EMPR").AsString()));
 
   if (company != 0) {
     app_.SetTag(company);
-    if (insertOcultoPorCero_) botones_ |= Bit(NavigatorButton::Insert);
-    insertOcultoPorCero_ = false;
-    if (!primeraCarga_) qbe_.Kquery(" AND 1=0");
-    view_.ColorPaneles(std::to_string(company) == Trim(permisos_.company));
+    if (insertHiddenForAllCompanies_) navigatorButtons_ |= Bit(NavigatorButton::Insert);
+    insertHiddenForAllCompanies_ = false;
+    if (!firstLoad_) qbe_.Kquery(" AND 1=0");
+    view_.PaintStatusPanels(std::to_string(company) == Trim(permissions_.company));
   } else {
     app_.SetTag(0);
-    if (botones_ & Bit(NavigatorButton::Insert)) insertOcultoPorCero_ = true;
-    botones_ &= static_cast<NavigatorButtons>(~Bit(NavigatorButton::Insert));
-    if (!primeraCarga_) qbe_.Kquery(qbe_.Tag != 0 ? " AND 1=0" : " WHERE 1=0");
+    if (navigatorButtons_ & Bit(NavigatorButton::Insert)) insertHiddenForAllCompanies_ = true;
+    navigatorButtons_ &= static_cast<NavigatorButtons>(~Bit(NavigatorButton::Insert));
+    if (!firstLoad_) qbe_.Kquery(qbe_.Tag != 0 ? " AND 1=0" : " WHERE 1=0");
   }
-  view_.MostrarBotones(botones_);
+  view_.ShowNavigatorButtons(navigatorButtons_);
   AsignaEmpresa(app_.Tag());
-  sentenciaBase_ = main_.CommandText();
-  LlenarVariables();
+  filterBase_ = main_.CommandText();
+  LoadProgramVariables();
 }
 
 void MasterController::AsignaEmpresa(int company) {
@@ -157,32 +157,32 @@ void MasterController::AsignaEmpresa(int company) {
   connection_.AppServer().CallMethod("AsignaEmpresa", args);
 }
 
-void MasterController::LlenarVariables() {
+void MasterController::LoadProgramVariables() {
   variables_.clear();
-  cdsTemporal_.SetCommandText(kSqlVariablesPrograma);
+  cdsTemporal_.SetCommandText(kProgramVariablesSql);
   cdsTemporal_.Params().ParamByName("P_COD_PROG").SetAsString(UpperCase(Trim(session_.program)));
   cdsTemporal_.Open();
   for (cdsTemporal_.First(); !cdsTemporal_.Eof(); cdsTemporal_.Next())
     variables_.push_back(UpperCase(Trim(cdsTemporal_.Fields(0).AsString())));
   cdsTemporal_.Close();
-  view_.HabilitarVarFlags(!variables_.empty());
+  view_.EnableVarFlags(!variables_.empty());
 }
 
-std::string MasterController::AliasPrincipal() const {
-  return AliasTablaPrincipal(main_.CommandText(), main_.SMainTable);
+std::string MasterController::MainAlias() const {
+  return MainTableAlias(main_.CommandText(), main_.SMainTable);
 }
 
-void MasterController::PrimeraCarga() {
-  if (!CargaPosicionada()) {
+void MasterController::FirstLoad() {
+  if (!PositionedLoad()) {
     main_.Close();
     main_.Open();
-    if (permisos_.auditor) view_.ColumnasAuditor();
+    if (permissions_.auditor) view_.AddAuditorColumns();
   }
-  primeraCarga_ = false;
+  firstLoad_ = false;
 }
 
-bool MasterController::CargaPosicionada() {
-  const std::vector<LaunchPair> pairs = ParesLanzamiento(session_.launchCondition);
+bool MasterController::PositionedLoad() {
+  const std::vector<LaunchPair> pairs = LaunchPairs(session_.launchCondition);
   if (pairs.empty()) return false;
   // A dataset that knows its fields tells whether the condition names any; one that has not been
   // opened yet leaves it to the server.
@@ -195,13 +195,13 @@ bool MasterController::CargaPosicionada() {
   }
   if (!names) return false;
 
-  const std::string alias = AliasPrincipal();
+  const std::string alias = MainAlias();
   std::vector<Variant> values;
-  const std::string statement = main_.CommandText() + CondicionEmpresa(qbe_.Tag != 0, alias, app_.Tag()) + " " +
-                                CondicionesLanzamiento(pairs, alias, values);
+  const std::string statement = main_.CommandText() + CompanyCondition(qbe_.Tag != 0, alias, app_.Tag()) + " " +
+                                LaunchConditions(pairs, alias, values);
   main_.Close();
   main_.SetCommandText(statement);
-  for (size_t i = 0; i < values.size(); ++i) main_.Params().ParamByName(ParametroLanzamiento(i + 1)).SetValue(values[i]);
+  for (size_t i = 0; i < values.size(); ++i) main_.Params().ParamByName(LaunchParam(i + 1)).SetValue(values[i]);
   main_.Open();
   if (main_.IsEmpty()) {
     main_.Append();
@@ -218,57 +218,57 @@ bool MasterController::CargaPosicionada() {
 }
 
 void MasterController::AfterOpenMaestro(TDataSet& dataSet) {
-  view_.EdicionAutomatica(permisos_.Modify());
-  view_.HabilitarEditar(!dataSet.IsEmpty() && permisos_.Modify());
-  if (dataSet.IsEmpty()) view_.EdicionAutomatica(false);
-  view_.PanelRegistros(std::to_string(dataSet.RecordCount()));
+  view_.SetAutoEdit(permissions_.Modify());
+  view_.EnableEditButton(!dataSet.IsEmpty() && permissions_.Modify());
+  if (dataSet.IsEmpty()) view_.SetAutoEdit(false);
+  view_.ShowRecordCount(std::to_string(dataSet.RecordCount()));
   if (savedAfterOpen_) savedAfterOpen_(dataSet);
 }
 
 void MasterController::dtsFrmDataChange() {
   if (!main_.Active()) return;
-  view_.EdicionAutomatica(permisos_.Modify() && !main_.IsEmpty());
-  view_.HabilitarEditar(permisos_.Modify() && !main_.IsEmpty());
+  view_.SetAutoEdit(permissions_.Modify() && !main_.IsEmpty());
+  view_.EnableEditButton(permissions_.Modify() && !main_.IsEmpty());
 }
 
 void MasterController::BeforeDeleteMaestro(TDataSet& dataSet) {
-  if (!permisos_.Delete()) Abort();
+  if (!permissions_.Delete()) Abort();
   if (!prompt_.AskOkCancel("Eliminar Registro ?", session_.title)) Abort();
   if (savedBeforeDelete_) savedBeforeDelete_(dataSet);
 }
 
 void MasterController::BeforeEditMaestro(TDataSet& dataSet) {
-  if (!permisos_.Modify()) Abort();
+  if (!permissions_.Modify()) Abort();
   if (savedBeforeEdit_) savedBeforeEdit_(dataSet);
 }
 
 void MasterController::BeforeInsertMaestro(TDataSet& dataSet) {
-  if (!permisos_.Insert()) Abort();
+  if (!permissions_.Insert()) Abort();
   if (savedBeforeInsert_) savedBeforeInsert_(dataSet);
 }
 
-TDateTime MasterController::FechaServidor() {
+TDateTime MasterController::BuscarFechaServidor() {
   std::vector<Variant> none;
   return connection_.AppServer().CallMethod("BuscarFechaServidor", none).AsDateTime();
 }
 
-void MasterController::CopiarRegistro() { clipboard_.Copiar(main_); }
+void MasterController::spCopiarClick() { clipboard_.Copy(main_); }
 
-void MasterController::PegarRegistro() {
-  clipboard_.Pegar(main_, session_.user, [this] { return FechaServidor(); });
+void MasterController::SpbPegarClick() {
+  clipboard_.Paste(main_, session_.user, [this] { return BuscarFechaServidor(); });
 }
 
-void MasterController::CortarRegistro() { clipboard_.Cortar(main_); }
+void MasterController::SpbCortarClick() { clipboard_.Cut(main_); }
 
 void MasterController::FormClose(const GridColors& colors, const std::filesystem::path& textsFile) {
-  if (coloresCambiados_ &&
+  if (colorsChanged_ &&
       prompt_.AskYesNo("Desea Guardar La Nueva Configuración de Colores de La Grilla", session_.title)) {
     std::filesystem::create_directories(textsFile.parent_path());
     IniFile ini(textsFile);
     ini.WriteString("GRILLA", "ColorFilaA", ColorToString(colors.FColorA));
     ini.WriteString("GRILLA", "ColorFilaB", ColorToString(colors.FColorB));
     ini.WriteString("GRILLA", "ColorFoco", ColorToString(colors.FColorF));
-    coloresCambiados_ = false;
+    colorsChanged_ = false;
   }
   try {
     std::vector<Variant> args = {Variant(session_.program)};

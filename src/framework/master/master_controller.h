@@ -47,21 +47,21 @@ class MasterController {
 
   // Gives the main dataset the form's after-open, before-delete, before-edit and before-insert
   // handlers; the handlers it had run from them.
-  void Enganchar();
+  void HookMainDataset();
   // The user check on the login answer: false (with the refusal shown) for an empty session user
   // or a refused launch (element 4).
-  bool VerificarUsuario(const Variant& answer);
+  bool CheckUser(const Variant& answer);
   // The rest of the first showing on the login answer: engine, rights, the company list, the
   // chosen company, the first load, the connection line. False when the user has no company (the
   // refusal has been shown). Throws what the server throws, and Error("Tipo de Usuario
   // Invalido") for a user-type string without a type letter.
-  bool Iniciar(const Variant& answer);
+  bool Start(const Variant& answer);
   // Applies the rights of a user-type string to the navigator, the toolbar and the menus.
-  void AplicarPermisos(const std::string& userTypeString);
+  void ApplyPermissions(const std::string& userTypeString);
 
   // The company combo chose `code` (cmbEmpresaChange). Throws ConvertError for a code that is no
   // number, the server's Error when it refuses the company.
-  void CambiarEmpresa(const std::string& code);
+  void cmbEmpresaChange(const std::string& code);
 
   // ---- hooks of the main dataset
   void AfterOpenMaestro(TDataSet& dataSet);
@@ -74,21 +74,21 @@ class MasterController {
   void dtsFrmDataChange();
 
   // ---- records
-  void CopiarRegistro();
-  void PegarRegistro();
-  void CortarRegistro();
+  void spCopiarClick();
+  void SpbPegarClick();
+  void SpbCortarClick();
   // "BuscarFechaServidor". Throws the server's Error.
-  TDateTime FechaServidor();
+  TDateTime BuscarFechaServidor();
   BeforePostList& ListaBeforePost() { return listaBeforePost_; }
 
   // ---- grid keys: true when Down on the last row (or Tab in its last column) must be swallowed
   // so that no new row starts.
-  bool TragarNuevaFila(bool onLastRow) const { return onLastRow && !permisos_.Insert(); }
+  bool SwallowsNewRow(bool onLastRow) const { return onLastRow && !permissions_.Insert(); }
 
   // ---- colours and closing
   // A colour of the grid was changed by the user (the grid keeps the colours).
-  void ColoresModificados() { coloresCambiados_ = true; }
-  bool ColoresCambiados() const { return coloresCambiados_; }
+  void MarkColorsChanged() { colorsChanged_ = true; }
+  bool ColorsChanged() const { return colorsChanged_; }
   // FormClose: when the colours were changed, "Desea Guardar La Nueva Configuración de Colores de
   // La Grilla" (yes / no); yes writes `colors` by name into `textsFile`, section "GRILLA". Then the
   // server hears that the program leaves ("ActualizarSalidas"); that failure is ignored. Throws
@@ -96,21 +96,21 @@ class MasterController {
   void FormClose(const GridColors& colors, const std::filesystem::path& textsFile);
 
   // ---- state
-  const MasterPermissions& Permisos() const { return permisos_; }
-  NavigatorButtons Botones() const { return botones_; }
-  const std::vector<std::string>& VariablesPrograma() const { return variables_; }
-  bool PrimeraCargaPendiente() const { return primeraCarga_; }
-  const std::string& LineaInfoBde() const { return infoBde_; }
+  const MasterPermissions& Permissions() const { return permissions_; }
+  NavigatorButtons BtnNavigator() const { return navigatorButtons_; }
+  const std::vector<std::string>& ProgramVariables() const { return variables_; }
+  bool FirstLoadPending() const { return firstLoad_; }
+  const std::string& InfoBdeLine() const { return infoBde_; }
   // The statement as it stood after the last company change (the base of the filters).
-  const std::string& SentenciaBase() const { return sentenciaBase_; }
+  const std::string& FilterBase() const { return filterBase_; }
   // The alias of the main table in the main statement, or "".
-  std::string AliasPrincipal() const;
-  RecordClipboard& Portapapeles() { return clipboard_; }
+  std::string MainAlias() const;
+  RecordClipboard& Clipboard() { return clipboard_; }
 
  private:
-  void PrimeraCarga();
-  bool CargaPosicionada();
-  void LlenarVariables();
+  void FirstLoad();
+  bool PositionedLoad();
+  void LoadProgramVariables();
   void AsignaEmpresa(int company);
 
   TApplication& app_;
@@ -123,19 +123,19 @@ class MasterController {
 
   SClientDataSet cdsGnEmpre_{"CdsGnEmpre"};
   SClientDataSet cdsTemporal_{"CdsTemporal"};
-  // The handlers the main dataset had before Enganchar.
+  // The handlers the main dataset had before HookMainDataset.
   TDataSet::Event savedAfterOpen_, savedBeforeDelete_, savedBeforeEdit_, savedBeforeInsert_;
-  bool enganchado_ = false;
+  bool hooked_ = false;
 
-  MasterPermissions permisos_;
-  NavigatorButtons botones_ = kMasterNavigatorButtons;  // BtnNavigator
-  bool insertOcultoPorCero_ = false;
+  MasterPermissions permissions_;
+  NavigatorButtons navigatorButtons_ = kMasterNavigatorButtons;  // BtnNavigator
+  bool insertHiddenForAllCompanies_ = false;
   std::vector<std::string> variables_;
-  std::string motor_;
+  std::string engine_;
   std::string infoBde_;
-  std::string sentenciaBase_;
-  bool primeraCarga_ = true;
-  bool coloresCambiados_ = false;
+  std::string filterBase_;
+  bool firstLoad_ = true;
+  bool colorsChanged_ = false;
   RecordClipboard clipboard_;
   BeforePostList listaBeforePost_;
 };

@@ -9,7 +9,7 @@ const std::array<const char*, kNavigatorButtonCount> kNavigatorHints = {
     "Primer Registro", "Anterior", "Siguiente", "Último Registro", "Insertar",        "Borrar",
     "Editar",          "Aplicar",  "Cancelar",  "Refrescar",       "Aplicar Cambios", "Cancelar Cambios"};
 
-MasterPermissions PermisosDeUsuario(const std::string& userTypeString) {
+MasterPermissions PermissionsOf(const std::string& userTypeString) {
   const LaunchText split = ParseLaunchText(userTypeString);
   if (split.userType.empty()) throw Error("Tipo de Usuario Invalido");
   MasterPermissions p;

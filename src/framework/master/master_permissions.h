@@ -54,6 +54,6 @@ struct MasterPermissions {
 // "A" (auditor) may only consult and print. A letter missing from the string counts as "N"; a
 // consult "N" also takes modify and print away. Throws Error("Tipo de Usuario Invalido") when
 // the string has none of the type letters.
-MasterPermissions PermisosDeUsuario(const std::string& userTypeString);
+MasterPermissions PermissionsOf(const std::string& userTypeString);
 
 }  // namespace quorix

@@ -44,7 +44,7 @@ std::vector<std::string> SplitAtAnd(const std::string& text) {
 
 }  // namespace
 
-std::string AliasTablaPrincipal(const std::string& statement, const std::string& table) {
+std::string MainTableAlias(const std::string& statement, const std::string& table) {
   const std::string upper = UpperCase(statement);
   const std::string name = UpperCase(Trim(table));
   const size_t from = upper.find("FROM");
@@ -64,12 +64,12 @@ std::string AliasTablaPrincipal(const std::string& statement, const std::string&
   return {};
 }
 
-std::string CondicionEmpresa(bool hasWhere, const std::string& alias, int company) {
+std::string CompanyCondition(bool hasWhere, const std::string& alias, int company) {
   return std::string(hasWhere ? " AND " : " WHERE ") + (alias.empty() ? "" : alias + ".") + "COD_EMPR = " +
          std::to_string(company);
 }
 
-std::vector<LaunchPair> ParesLanzamiento(const std::string& condition) {
+std::vector<LaunchPair> LaunchPairs(const std::string& condition) {
   std::vector<LaunchPair> pairs;
   if (Trim(condition).empty()) return pairs;
   std::vector<std::string> pieces = SplitAtAnd(condition);
@@ -97,15 +97,15 @@ std::vector<LaunchPair> ParesLanzamiento(const std::string& condition) {
   return pairs;
 }
 
-std::string ParametroLanzamiento(size_t n) { return "P_LAUNCH_" + std::to_string(n); }
+std::string LaunchParam(size_t n) { return "P_LAUNCH_" + std::to_string(n); }
 
-std::string CondicionesLanzamiento(const std::vector<LaunchPair>& pairs, const std::string& alias,
+std::string LaunchConditions(const std::vector<LaunchPair>& pairs, const std::string& alias,
                                    std::vector<Variant>& values) {
   std::string out;
   const std::string prefix = alias.empty() ? std::string() : alias + ".";
   values.clear();
   for (size_t i = 0; i < pairs.size(); ++i) {
-    const std::string param = ":" + ParametroLanzamiento(i + 1);
+    const std::string param = ":" + LaunchParam(i + 1);
     if (pairs[i].upper)
       out += " AND UPPER(" + prefix + pairs[i].column + ") = UPPER(" + param + ")";
     else

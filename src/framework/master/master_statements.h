@@ -10,27 +10,27 @@
 namespace quorix {
 
 // The variable codes of the program (parameter P_COD_PROG: the program name, trimmed, upper case).
-inline constexpr const char* kSqlVariablesPrograma =
+inline constexpr const char* kProgramVariablesSql =
     " SELECT COD_VARI FROM GN_DVARF \r\n WHERE UPPER(LTRIM(RTRIM(COD_PROG))) = :P_COD_PROG ";
 // The companies of a user (the component CdsGnUempr).
-inline constexpr const char* kSqlUsuarioEmpresas = "select * from gn_uempr where cod_usua = :P_COD_USUA";
+inline constexpr const char* kUserCompaniesSql = "select * from gn_uempr where cod_usua = :P_COD_USUA";
 // The program's row, for its help file.
-inline constexpr const char* kSqlProgramaAyuda = " select * from gn_progr  where upper (cod_prog) = upper(:P_COD_PROG) ";
+inline constexpr const char* kProgramHelpSql = " select * from gn_progr  where upper (cod_prog) = upper(:P_COD_PROG) ";
 // The saved reports, graphs, Word merges and rules of a window (parameter: the program name).
-inline constexpr const char* kSqlReportes = " SELECT * FROM GN_DREPO  WHERE UPPER(FOR_DREP) = UPPER(:P_FOR_DREP) ";
-inline constexpr const char* kSqlGraficas = " SELECT * FROM GN_DGRAF  WHERE FOR_DGRA = :P_FOR_DGRA ";
-inline constexpr const char* kSqlWord = " SELECT * FROM GN_CWORD  WHERE FOR_CWOR = :P_FOR_CWOR ";
-inline constexpr const char* kSqlReglasConteo = " SELECT COUNT(*) AS CONTEO FROM GN_REGLA  WHERE FOR_REGL = :P_FOR_REGL ";
-inline constexpr const char* kSqlReglas = " SELECT * FROM GN_REGLA  WHERE FOR_REGL = :P_FOR_REGL ";
+inline constexpr const char* kReportsSql = " SELECT * FROM GN_DREPO  WHERE UPPER(FOR_DREP) = UPPER(:P_FOR_DREP) ";
+inline constexpr const char* kGraphsSql = " SELECT * FROM GN_DGRAF  WHERE FOR_DGRA = :P_FOR_DGRA ";
+inline constexpr const char* kWordMergesSql = " SELECT * FROM GN_CWORD  WHERE FOR_CWOR = :P_FOR_CWOR ";
+inline constexpr const char* kRuleCountSql = " SELECT COUNT(*) AS CONTEO FROM GN_REGLA  WHERE FOR_REGL = :P_FOR_REGL ";
+inline constexpr const char* kRulesSql = " SELECT * FROM GN_REGLA  WHERE FOR_REGL = :P_FOR_REGL ";
 
 // The alias the FROM clause of `statement` gives `table`: the text between FROM and WHERE (upper
 // case, trimmed) split at commas; the first item that holds the table name and a blank gives the
 // trimmed text from that blank to its end. Empty when there is none.
-std::string AliasTablaPrincipal(const std::string& statement, const std::string& table);
+std::string MainTableAlias(const std::string& statement, const std::string& table);
 
 // " AND " (when the statement has a WHERE clause already, `hasWhere`) or " WHERE ", the alias and
 // a dot when there is an alias, "COD_EMPR = " and the company code.
-std::string CondicionEmpresa(bool hasWhere, const std::string& alias, int company);
+std::string CompanyCondition(bool hasWhere, const std::string& alias, int company);
 
 // One pair of a launch condition: `column = value`, the column compared in upper case when the
 // host wrote "UPPER(" around it.
@@ -46,13 +46,13 @@ struct LaunchPair {
 // "AND"). Empty for an
 // empty text. Throws Error("Condición de lanzamiento inválida: <piece>") for a piece that is not a
 // column name, "=" and a value: the host's text never becomes part of a statement itself.
-std::vector<LaunchPair> ParesLanzamiento(const std::string& condition);
+std::vector<LaunchPair> LaunchPairs(const std::string& condition);
 
 // The conditions of a positioned load: one " AND [UPPER(]alias.COLUMN[)] = [UPPER(]:P_LAUNCH_n[)]"
 // per pair, n from 1; `values` receives the parameter values in order (texts).
-std::string CondicionesLanzamiento(const std::vector<LaunchPair>& pairs, const std::string& alias,
+std::string LaunchConditions(const std::vector<LaunchPair>& pairs, const std::string& alias,
                                    std::vector<Variant>& values);
 // The name of the parameter of pair n (1-based).
-std::string ParametroLanzamiento(size_t n);
+std::string LaunchParam(size_t n);
 
 }  // namespace quorix

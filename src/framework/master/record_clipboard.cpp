@@ -5,13 +5,13 @@
 
 namespace quorix {
 
-void RecordClipboard::Copiar(const TDataSet& dataSet) {
+void RecordClipboard::Copy(const TDataSet& dataSet) {
   copyPaste_ = true;
   values_.assign(static_cast<size_t>(dataSet.FieldCount()), Variant());
   for (int i = 0; i < dataSet.FieldCount(); ++i) values_[i] = dataSet.Fields(i).Value();
 }
 
-void RecordClipboard::Pegar(TDataSet& dataSet, const std::string& user,
+void RecordClipboard::Paste(TDataSet& dataSet, const std::string& user,
                             const std::function<TDateTime()>& serverTime) const {
   if (dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert) dataSet.Cancel();
   const Variant now = dataSet.FindField("ACT_HORA") ? Variant(serverTime()) : Variant();
@@ -33,9 +33,9 @@ void RecordClipboard::Pegar(TDataSet& dataSet, const std::string& user,
   }
 }
 
-void RecordClipboard::Cortar(TDataSet& dataSet) {
+void RecordClipboard::Cut(TDataSet& dataSet) {
   dataSet.Edit();
-  Copiar(dataSet);
+  Copy(dataSet);
   for (int i = 0; i < dataSet.FieldCount(); ++i) {
     try {
       dataSet.Fields(i).Clear();
@@ -44,12 +44,12 @@ void RecordClipboard::Cortar(TDataSet& dataSet) {
   }
 }
 
-void BeforePostList::Registrar(TDataSet& dataSet) {
+void BeforePostList::Register(TDataSet& dataSet) {
   entries_.push_back({&dataSet, dataSet.BeforePost});
   dataSet.BeforePost = [this](TDataSet& ds) { BeforePostMaestro(ds); };
 }
 
-bool BeforePostList::Registrado(const TDataSet& dataSet) const {
+bool BeforePostList::IsRegistered(const TDataSet& dataSet) const {
   for (const Entry& e : entries_)
     if (e.dataSet == &dataSet) return true;
   return false;

@@ -18,15 +18,15 @@ class RecordClipboard {
   RecordClipboard() : values_(2) {}
 
   // Sets the copy-paste switch and takes every field of the current record, by field index.
-  void Copiar(const TDataSet& dataSet);
+  void Copy(const TDataSet& dataSet);
   // Cancels an edit or insert in progress, inserts a record and fills it in field order:
   // ACT_USUA with `user`, ACT_HORA with `serverTime()`, ACT_ESTA with "A", any other field with
   // the element of its index. A field that cannot take its value is skipped. The record is left
   // in insert state. Throws what the insert or the server time throws.
-  void Pegar(TDataSet& dataSet, const std::string& user, const std::function<TDateTime()>& serverTime) const;
+  void Paste(TDataSet& dataSet, const std::string& user, const std::function<TDateTime()>& serverTime) const;
   // Puts the current record in edit state, copies it and sets every field to Null (fields that
   // refuse it are skipped).
-  void Cortar(TDataSet& dataSet);
+  void Cut(TDataSet& dataSet);
 
   bool CopyPaste() const { return copyPaste_; }
   void SetCopyPaste(bool on) { copyPaste_ = on; }
@@ -48,12 +48,12 @@ class BeforePostList {
   BeforePostList& operator=(const BeforePostList&) = delete;
 
   // Registers `dataSet` with its previous before-post handler and gives it the stamp.
-  void Registrar(TDataSet& dataSet);
+  void Register(TDataSet& dataSet);
   // The stamp: a registered dataset with an ACT_HORA field gets the server time there, then its
   // previous handler runs. An unregistered dataset is left alone. Throws what the server time
   // throws (the post does not happen).
   void BeforePostMaestro(TDataSet& dataSet) const;
-  bool Registrado(const TDataSet& dataSet) const;
+  bool IsRegistered(const TDataSet& dataSet) const;
 
  private:
   struct Entry {

@@ -35,27 +35,27 @@ struct RecordingMasterView : IMasterView {
   bool ownCompany = false, varFlags = false;
   uint32_t engineColor = 0;
 
-  void MostrarBotones(NavigatorButtons b) override { buttons = b; }
-  void HabilitarEditar(bool e) override { editEnabled = e; }
-  void EdicionAutomatica(bool on) override { autoEdit = on; }
-  void HabilitarConsulta(bool e) override { consult = e; }
-  void HabilitarImpresion(bool e) override { print = e; }
-  void MenusGrupo(bool a, bool b, bool c, bool d) override {
+  void ShowNavigatorButtons(NavigatorButtons b) override { buttons = b; }
+  void EnableEditButton(bool e) override { editEnabled = e; }
+  void SetAutoEdit(bool on) override { autoEdit = on; }
+  void EnableQuery(bool e) override { consult = e; }
+  void EnablePrint(bool e) override { print = e; }
+  void ShowGroupMenus(bool a, bool b, bool c, bool d) override {
     groupDelRec = a, groupDelSql = b, groupUpdRec = c, groupUpdSql = d;
   }
-  void ColumnasAuditor() override { ++auditorColumns; }
-  void LlenarEmpresas(const std::vector<std::string>& c, const std::vector<std::string>& n) override {
+  void AddAuditorColumns() override { ++auditorColumns; }
+  void FillCompanies(const std::vector<std::string>& c, const std::vector<std::string>& n) override {
     codes = c, names = n;
   }
-  void SeleccionarEmpresa(int index) override { selected = index; }
-  void PanelRegistros(const std::string& t) override { records = t; }
-  void PanelEmpresa(const std::string& t) override { company = t; }
-  void PanelUsuario(const std::string& t) override { user = t; }
-  void PanelPrograma(const std::string& t) override { program = t; }
-  void ColorPaneles(bool own) override { ownCompany = own; }
-  void ColorMotor(uint32_t c) override { engineColor = c; }
-  void LineaConexion(const std::string& t) override { line = t; }
-  void HabilitarVarFlags(bool e) override { varFlags = e; }
+  void SelectCompany(int index) override { selected = index; }
+  void ShowRecordCount(const std::string& t) override { records = t; }
+  void ShowCompanyName(const std::string& t) override { company = t; }
+  void ShowUser(const std::string& t) override { user = t; }
+  void ShowProgram(const std::string& t) override { program = t; }
+  void PaintStatusPanels(bool own) override { ownCompany = own; }
+  void PaintEnginePanel(uint32_t c) override { engineColor = c; }
+  void ShowConnectionLine(const std::string& t) override { line = t; }
+  void EnableVarFlags(bool e) override { varFlags = e; }
 };
 
 bool Has(NavigatorButtons set, NavigatorButton b) { return (set & Bit(b)) != 0; }
@@ -100,8 +100,8 @@ class MasterFixture : public ServerTest {
     qbe_.Prompt = &prompt_;
     MasterSession session{user, "ana", "QZelmi", std::to_string(company), launch, "BRIDGE", "Quorix"};
     controller_ = std::make_unique<MasterController>(app_, connection_, main_, qbe_, prompt_, view_, session);
-    controller_->Enganchar();
-    return controller_->VerificarUsuario(answer_) && controller_->Iniciar(answer_);
+    controller_->HookMainDataset();
+    return controller_->CheckUser(answer_) && controller_->Start(answer_);
   }
 
   std::vector<std::string> Codes() {
@@ -144,25 +144,25 @@ TEST_P(QZ_SUITE(MasterControllerTest), StartsOnTheLoginAnswer) {
   // The first load opens the statement as it stands; the variable codes of the program.
   EXPECT_EQ(main_.RecordCount(), 3);
   EXPECT_EQ(view_.records, "3");
-  EXPECT_EQ(controller_->VariablesPrograma(), (std::vector<std::string>{"MOSTRAR_ONLINE"}));
+  EXPECT_EQ(controller_->ProgramVariables(), (std::vector<std::string>{"MOSTRAR_ONLINE"}));
   EXPECT_TRUE(view_.varFlags);
   const std::string engine = IsPostgres() ? "PG" : "SQLITE";
   EXPECT_EQ(view_.line.rfind("    Motor :" + engine + "  Base :", 0), 0u) << view_.line;
   EXPECT_NE(view_.line.find("     Protocolo: BRIDGE"), std::string::npos);
-  EXPECT_EQ(view_.engineColor, IsPostgres() ? 32768u : kColorMotorSqlite);
-  EXPECT_FALSE(controller_->PrimeraCargaPendiente());
+  EXPECT_EQ(view_.engineColor, IsPostgres() ? 32768u : kSqliteEngineColor);
+  EXPECT_FALSE(controller_->FirstLoadPending());
   EXPECT_TRUE(prompt_.History().empty());
 }
 
 TEST_P(QZ_SUITE(MasterControllerTest), CompanyZeroHidesInsertAndARealCompanyRestoresIt) {
   ASSERT_TRUE(Start());
-  controller_->CambiarEmpresa("0");
+  controller_->cmbEmpresaChange("0");
   EXPECT_FALSE(Has(view_.buttons, NavigatorButton::Insert));
   EXPECT_TRUE(main_.Active());
   EXPECT_TRUE(main_.IsEmpty());
   EXPECT_EQ(app_.Tag(), 0);
 
-  controller_->CambiarEmpresa("2");
+  controller_->cmbEmpresaChange("2");
   EXPECT_TRUE(Has(view_.buttons, NavigatorButton::Insert));
   EXPECT_EQ(app_.Tag(), 2);
   EXPECT_TRUE(main_.IsEmpty());  // the grid stays empty until the user queries
@@ -175,7 +175,7 @@ TEST_P(QZ_SUITE(MasterControllerTest), CompanyZeroHidesInsertAndARealCompanyRest
 
 TEST_P(QZ_SUITE(MasterControllerTest), AuditorIsReadOnlyWithAuditColumnsAndNoGroupMenus) {
   ASSERT_TRUE(Start("LUIS", 1));
-  EXPECT_TRUE(controller_->Permisos().auditor);
+  EXPECT_TRUE(controller_->Permissions().auditor);
   EXPECT_EQ(view_.auditorColumns, 1);
   EXPECT_TRUE(main_.ReadOnly());
   EXPECT_FALSE(Has(view_.buttons, NavigatorButton::Insert));
@@ -221,7 +221,7 @@ TEST_P(QZ_SUITE(MasterControllerTest), DeleteAsksAndWithoutRightAsksNothing) {
   main_.Delete();
   EXPECT_EQ(ServerCount("COD_EMPR = 1"), 1);
 
-  controller_->AplicarPermisos("1CSSNSS");
+  controller_->ApplyPermissions("1CSSNSS");
   EXPECT_FALSE(Has(view_.buttons, NavigatorButton::Delete));
   EXPECT_THROW(main_.Delete(), SilentAbort);
   EXPECT_EQ(prompt_.History().size(), 2u);
@@ -231,25 +231,25 @@ TEST_P(QZ_SUITE(MasterControllerTest), DeleteAsksAndWithoutRightAsksNothing) {
 
 TEST_P(QZ_SUITE(MasterControllerTest), EditAndInsertWithoutRightAreCancelledSilently) {
   ASSERT_TRUE(Start());
-  controller_->AplicarPermisos("1CNNSS");
+  controller_->ApplyPermissions("1CNNSS");
   main_.First();
   EXPECT_THROW(main_.Edit(), SilentAbort);
   EXPECT_THROW(main_.Append(), SilentAbort);
   EXPECT_EQ(main_.State(), DataSetState::Browse);
-  EXPECT_TRUE(controller_->TragarNuevaFila(true));
-  EXPECT_FALSE(controller_->TragarNuevaFila(false));
-  controller_->AplicarPermisos("1CSSSS");
-  EXPECT_FALSE(controller_->TragarNuevaFila(true));
+  EXPECT_TRUE(controller_->SwallowsNewRow(true));
+  EXPECT_FALSE(controller_->SwallowsNewRow(false));
+  controller_->ApplyPermissions("1CSSSS");
+  EXPECT_FALSE(controller_->SwallowsNewRow(true));
   EXPECT_TRUE(prompt_.History().empty());
 }
 
 TEST_P(QZ_SUITE(MasterControllerTest), PasteMakesANewRecordWithTheAuditOfTheServer) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(main_.Locate("COD_VARI", Variant("VENTAS")));
-  controller_->CopiarRegistro();
+  controller_->spCopiarClick();
   main_.Edit();
   main_.FieldByName("NOM_VARI").SetAsString("sin guardar");
-  controller_->PegarRegistro();  // discards the edit
+  controller_->SpbPegarClick();  // discards the edit
   ASSERT_EQ(main_.State(), DataSetState::Insert);
   EXPECT_EQ(main_.FieldByName("ACT_ESTA").AsString(), "A");
   EXPECT_EQ(main_.FieldByName("ACT_USUA").AsString(), "ANA");
@@ -262,7 +262,7 @@ TEST_P(QZ_SUITE(MasterControllerTest), PasteMakesANewRecordWithTheAuditOfTheServ
 
 TEST_P(QZ_SUITE(MasterControllerTest), RegisteredDatasetPostsWithTheServerTime) {
   ASSERT_TRUE(Start());
-  controller_->ListaBeforePost().Registrar(main_);
+  controller_->ListaBeforePost().Register(main_);
   ASSERT_TRUE(main_.Locate("COD_VARI", Variant("COSTOS")));
   main_.Edit();
   main_.FieldByName("NOM_VARI").SetAsString("Costos fijos");
@@ -278,7 +278,7 @@ TEST_P(QZ_SUITE(MasterControllerTest), ColoursAreSavedOnlyAfterYes) {
   EXPECT_TRUE(prompt_.History().empty());
   EXPECT_FALSE(std::filesystem::exists(ini));
 
-  controller_->ColoresModificados();
+  controller_->MarkColorsChanged();
   prompt_.Answer(false);
   controller_->FormClose(GridColors{}, ini);
   ASSERT_EQ(prompt_.History().size(), 1u);
@@ -300,7 +300,7 @@ TEST_P(QZ_SUITE(MasterControllerTest), UserCheckRefusesAnEmptyUserAndARefusedLau
   connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
   connection_.Open();
   MasterController empty(app_, connection_, main_, qbe_, prompt_, view_, MasterSession{});
-  EXPECT_FALSE(empty.VerificarUsuario(VarArrayOf({Variant("PG")})));
+  EXPECT_FALSE(empty.CheckUser(VarArrayOf({Variant("PG")})));
   ASSERT_EQ(prompt_.History().size(), 1u);
   EXPECT_EQ(prompt_.History()[0].text, "Quorix\nNo Existe Usuario de Conexión a Quorix!!");
 
@@ -309,7 +309,7 @@ TEST_P(QZ_SUITE(MasterControllerTest), UserCheckRefusesAnEmptyUserAndARefusedLau
   MasterController refused(app_, connection_, main_, qbe_, prompt_, view_, session);
   // ANA asks for company 3, which she may not use.
   ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 3, &answer_), 0);
-  EXPECT_FALSE(refused.VerificarUsuario(answer_));
+  EXPECT_FALSE(refused.CheckUser(answer_));
   ASSERT_EQ(prompt_.History().size(), 2u);
   EXPECT_NE(prompt_.History()[1].text.find("Bloqueado Acceso!"), std::string::npos);
 }

@@ -25,7 +25,7 @@ struct RightsCase {
 class MasterRights : public ::testing::TestWithParam<RightsCase> {};
 
 TEST_P(MasterRights, LettersFollowTheUserType) {
-  const MasterPermissions p = PermisosDeUsuario(GetParam().userType);
+  const MasterPermissions p = PermissionsOf(GetParam().userType);
   EXPECT_EQ(std::string(p.letters.begin(), p.letters.end()), GetParam().letters);
   EXPECT_EQ(p.auditor, GetParam().auditor);
 }
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MasterRights, AStringWithoutTypeLetterIsRefused) {
   for (const char* text : {"", "123", "1XSSSS"}) {
     try {
-      PermisosDeUsuario(text);
+      PermissionsOf(text);
       ADD_FAILURE() << text;
     } catch (const Error& e) {
       EXPECT_STREQ(e.what(), "Tipo de Usuario Invalido");
@@ -57,21 +57,21 @@ TEST(MasterRights, AStringWithoutTypeLetterIsRefused) {
 
 TEST(MasterRights, NavigatorLosesWhatTheLettersDeny) {
   const auto has = [](NavigatorButtons set, NavigatorButton b) { return (set & Bit(b)) != 0; };
-  const NavigatorButtons all = PermisosDeUsuario("1CSSSSSSSSS").Navigator();
+  const NavigatorButtons all = PermissionsOf("1CSSSSSSSSS").Navigator();
   EXPECT_EQ(all, kMasterNavigatorButtons);
 
-  const NavigatorButtons noInsert = PermisosDeUsuario("1CSNSSS").Navigator();
+  const NavigatorButtons noInsert = PermissionsOf("1CSNSSS").Navigator();
   EXPECT_FALSE(has(noInsert, NavigatorButton::Insert));
   EXPECT_TRUE(has(noInsert, NavigatorButton::Edit));
   EXPECT_TRUE(has(noInsert, NavigatorButton::Post));
 
-  const MasterPermissions auditor = PermisosDeUsuario("1A");
+  const MasterPermissions auditor = PermissionsOf("1A");
   EXPECT_TRUE(auditor.ReadOnly());
   const NavigatorButtons readOnly = auditor.Navigator();
   EXPECT_EQ(readOnly, Bit(NavigatorButton::First) | Bit(NavigatorButton::Prior) | Bit(NavigatorButton::Next) |
                           Bit(NavigatorButton::Last));
 
-  const NavigatorButtons noConsult = PermisosDeUsuario("1CSSSNS").Navigator();
+  const NavigatorButtons noConsult = PermissionsOf("1CSSSNS").Navigator();
   EXPECT_FALSE(has(noConsult, NavigatorButton::First));
   EXPECT_FALSE(has(noConsult, NavigatorButton::Last));
   EXPECT_FALSE(has(noConsult, NavigatorButton::Edit));  // consult "N" takes modify away
@@ -89,33 +89,33 @@ TEST(MasterStatements, AliasOfTheMainTable) {
                         Case{"SELECT * FROM BI_EMPLE E, NM_CONTR C WHERE C.COD_EMPL = E.COD_EMPL", "NM_CONTR", "C"},
                         Case{"SELECT * FROM NM_CONTR  CT  ", "NM_CONTR", "CT"},
                         Case{"SELECT * FROM IG_VARIA", "", ""}, Case{"SELECT 1", "IG_VARIA", ""}}) {
-    EXPECT_EQ(AliasTablaPrincipal(c.sql, c.table), c.alias) << c.sql;
+    EXPECT_EQ(MainTableAlias(c.sql, c.table), c.alias) << c.sql;
   }
-  EXPECT_EQ(CondicionEmpresa(false, "", 3), " WHERE COD_EMPR = 3");
-  EXPECT_EQ(CondicionEmpresa(true, "V", 1), " AND V.COD_EMPR = 1");
+  EXPECT_EQ(CompanyCondition(false, "", 3), " WHERE COD_EMPR = 3");
+  EXPECT_EQ(CompanyCondition(true, "V", 1), " AND V.COD_EMPR = 1");
 }
 
 TEST(MasterStatements, LaunchConditionBecomesBoundPairs) {
   const std::vector<LaunchPair> pairs =
-      ParesLanzamiento(" AND UPPER(cod_vari) = UPPER('Ventas and Costos') AND COD_EMPR = 1 AND nom_vari='O''Brien'");
+      LaunchPairs(" AND UPPER(cod_vari) = UPPER('Ventas and Costos') AND COD_EMPR = 1 AND nom_vari='O''Brien'");
   ASSERT_EQ(pairs.size(), 3u);
   EXPECT_EQ(pairs[0], (LaunchPair{"COD_VARI", "Ventas and Costos", true, true}));
   EXPECT_EQ(pairs[1], (LaunchPair{"COD_EMPR", "1", false, false}));
   EXPECT_EQ(pairs[2].column, "NOM_VARI");
 
   std::vector<Variant> values;
-  EXPECT_EQ(CondicionesLanzamiento(pairs, "V", values),
+  EXPECT_EQ(LaunchConditions(pairs, "V", values),
             " AND UPPER(V.COD_VARI) = UPPER(:P_LAUNCH_1) AND V.COD_EMPR = :P_LAUNCH_2 AND V.NOM_VARI = :P_LAUNCH_3");
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(values[0], Variant("Ventas and Costos"));
   EXPECT_EQ(values[1], Variant(1.0));
-  EXPECT_TRUE(ParesLanzamiento("   ").empty());
+  EXPECT_TRUE(LaunchPairs("   ").empty());
 }
 
 TEST(MasterStatements, LaunchConditionThatIsNoPairIsRefused) {
   for (const char* text : {"COD_VARI = 'X'", " AND COD_VARI", " AND 1=1 OR 1", " AND COD_VARI; DROP = 1",
                            " AND (SELECT 1) = 1"}) {
-    EXPECT_THROW(ParesLanzamiento(text), Error) << text;
+    EXPECT_THROW(LaunchPairs(text), Error) << text;
   }
 }
 
@@ -124,12 +124,12 @@ TEST(MasterConnection, InfoBdeAndEngineColour) {
             "    Motor :PG  Base :quorix  Servidor : db1     Protocolo: DCOM");
   EXPECT_EQ(InfoBde("ORA", "QZPROD", "ignored", "SOCKET"),
             "    Motor :ORA  Base :  Servidor : QZPROD     Protocolo: SOCKET");
-  EXPECT_EQ(ColorMotor("ORA", false, 1), 255u);
-  EXPECT_EQ(ColorMotor("MSSQL", false, 1), 16711680u);
-  EXPECT_EQ(ColorMotor("PG", false, 1), 32768u);
-  EXPECT_EQ(ColorMotor("SQLITE", false, 1), kColorMotorSqlite);
-  EXPECT_EQ(ColorMotor("PG", true, 1), 458751u);
-  EXPECT_EQ(ColorMotor("DB2", false, 7), 7u);
+  EXPECT_EQ(EngineColor("ORA", false, 1), 255u);
+  EXPECT_EQ(EngineColor("MSSQL", false, 1), 16711680u);
+  EXPECT_EQ(EngineColor("PG", false, 1), 32768u);
+  EXPECT_EQ(EngineColor("SQLITE", false, 1), kSqliteEngineColor);
+  EXPECT_EQ(EngineColor("PG", true, 1), 458751u);
+  EXPECT_EQ(EngineColor("DB2", false, 7), 7u);
 }
 
 TEST(MasterConnection, ExceptionKindLetters) {
@@ -137,11 +137,11 @@ TEST(MasterConnection, ExceptionKindLetters) {
   const ConvertError conv("x");
   const std::system_error files(std::make_error_code(std::errc::too_many_files_open));
   const std::runtime_error other("x");
-  EXPECT_EQ(TipoExcepcion(&db), 'D');
-  EXPECT_EQ(TipoExcepcion(&conv), 'C');
-  EXPECT_EQ(TipoExcepcion(&files), 'R');
-  EXPECT_EQ(TipoExcepcion(&other), 'X');
-  EXPECT_EQ(TipoExcepcion(nullptr), 'G');
+  EXPECT_EQ(ExceptionKind(&db), 'D');
+  EXPECT_EQ(ExceptionKind(&conv), 'C');
+  EXPECT_EQ(ExceptionKind(&files), 'R');
+  EXPECT_EQ(ExceptionKind(&other), 'X');
+  EXPECT_EQ(ExceptionKind(nullptr), 'G');
 }
 
 TEST(MasterColours, NamesGoBothWays) {
@@ -179,9 +179,9 @@ class RecordClipboardTest : public ::testing::Test {
 
 TEST_F(RecordClipboardTest, PasteCopiesFieldsAndStampsTheAudit) {
   RecordClipboard clip;
-  clip.Copiar(ds_);
+  clip.Copy(ds_);
   EXPECT_TRUE(clip.CopyPaste());
-  clip.Pegar(ds_, "ANA", clock_);
+  clip.Paste(ds_, "ANA", clock_);
   ASSERT_EQ(ds_.State(), DataSetState::Insert);
   EXPECT_EQ(ds_.FieldByName("COD_VARI").AsString(), "VENTAS");
   EXPECT_DOUBLE_EQ(ds_.FieldByName("MET_SATI").AsFloat(), 12.5);
@@ -192,7 +192,7 @@ TEST_F(RecordClipboardTest, PasteCopiesFieldsAndStampsTheAudit) {
 
 TEST_F(RecordClipboardTest, PasteWithoutCopyFillsOnlyTheAudit) {
   RecordClipboard clip;
-  clip.Pegar(ds_, "ANA", clock_);
+  clip.Paste(ds_, "ANA", clock_);
   EXPECT_TRUE(ds_.FieldByName("COD_VARI").IsNull());
   EXPECT_TRUE(ds_.FieldByName("MET_SATI").IsNull());
   EXPECT_EQ(ds_.FieldByName("ACT_USUA").AsString(), "ANA");
@@ -201,10 +201,10 @@ TEST_F(RecordClipboardTest, PasteWithoutCopyFillsOnlyTheAudit) {
 
 TEST_F(RecordClipboardTest, PasteWhileEditingDiscardsTheEdit) {
   RecordClipboard clip;
-  clip.Copiar(ds_);
+  clip.Copy(ds_);
   ds_.Edit();
   ds_.FieldByName("COD_VARI").SetAsString("CAMBIADO");
-  clip.Pegar(ds_, "ANA", clock_);
+  clip.Paste(ds_, "ANA", clock_);
   EXPECT_EQ(ds_.FieldByName("COD_VARI").AsString(), "VENTAS");
   ds_.Cancel();
   EXPECT_EQ(ds_.RecordCount(), 1);
@@ -214,7 +214,7 @@ TEST_F(RecordClipboardTest, PasteWhileEditingDiscardsTheEdit) {
 
 TEST_F(RecordClipboardTest, PasteSkipsAFieldThatRefusesItsValue) {
   RecordClipboard clip;
-  clip.Copiar(ds_);
+  clip.Copy(ds_);
   // A copy from another dataset whose second field held a text.
   TClientDataSet other;
   other.SetFieldDefs({{"A", FieldType::String, 10}, {"B", FieldType::String, 10}});
@@ -223,8 +223,8 @@ TEST_F(RecordClipboardTest, PasteSkipsAFieldThatRefusesItsValue) {
   other.FieldByName("A").SetAsString("X");
   other.FieldByName("B").SetAsString("no es numero");
   other.Post();
-  clip.Copiar(other);
-  clip.Pegar(ds_, "ANA", clock_);
+  clip.Copy(other);
+  clip.Paste(ds_, "ANA", clock_);
   EXPECT_EQ(ds_.FieldByName("COD_VARI").AsString(), "X");
   EXPECT_TRUE(ds_.FieldByName("MET_SATI").IsNull());
   EXPECT_EQ(ds_.FieldByName("ACT_ESTA").AsString(), "A");
@@ -232,7 +232,7 @@ TEST_F(RecordClipboardTest, PasteSkipsAFieldThatRefusesItsValue) {
 
 TEST_F(RecordClipboardTest, CutCopiesAndBlanksTheRecord) {
   RecordClipboard clip;
-  clip.Cortar(ds_);
+  clip.Cut(ds_);
   EXPECT_EQ(ds_.State(), DataSetState::Edit);
   EXPECT_TRUE(ds_.FieldByName("COD_VARI").IsNull());
   ASSERT_EQ(clip.Values().size(), 5u);
@@ -243,7 +243,7 @@ TEST_F(RecordClipboardTest, BeforePostStampsOnlyRegisteredDatasets) {
   BeforePostList list(clock_);
   int previous = 0;
   ds_.BeforePost = [&](TDataSet&) { ++previous; };
-  list.Registrar(ds_);
+  list.Register(ds_);
   ds_.Edit();
   ds_.FieldByName("COD_VARI").SetAsString("OTRA");
   ds_.Post();
@@ -262,7 +262,7 @@ TEST_F(RecordClipboardTest, BeforePostStampsOnlyRegisteredDatasets) {
 
 TEST_F(RecordClipboardTest, AFailingServerClockStopsThePost) {
   BeforePostList list([]() -> TDateTime { throw Error("sin servidor"); });
-  list.Registrar(ds_);
+  list.Register(ds_);
   ds_.Edit();
   ds_.FieldByName("COD_VARI").SetAsString("OTRA");
   EXPECT_THROW(ds_.Post(), Error);
