@@ -7,8 +7,8 @@
 
 namespace quorix {
 
-std::string InfoBde(const std::string& engine, const std::string& database, const std::string& server,
-                    const std::string& kind) {
+std::string InfoBde(const std::string& engine, const std::string& database,
+                    const std::string& server, const std::string& kind) {
   std::string text = "    Motor :" + engine;
   if (engine != "ORA")
     text += "  Base :" + database + "  Servidor : " + server;
@@ -34,7 +34,8 @@ char ExceptionKind(const std::exception* e) {
     return 'C';
   if (const auto* s = dynamic_cast<const std::system_error*>(e)) {
     const int code = s->code().value();
-    if (s->code().category() == std::generic_category() || s->code().category() == std::system_category())
+    if (s->code().category() == std::generic_category() ||
+        s->code().category() == std::system_category())
       if (code == EMFILE || code == ENFILE || code == ENOSPC || code == EAGAIN) return 'R';
   }
   return 'X';

@@ -9,8 +9,8 @@ namespace quorix {
 
 // "    Motor :" + engine, then "  Base :" + database + "  Servidor : " + server ("ORA" names its
 // database where the server goes), then "     Protocolo: " + connection kind.
-std::string InfoBde(const std::string& engine, const std::string& database, const std::string& server,
-                    const std::string& kind);
+std::string InfoBde(const std::string& engine, const std::string& database,
+                    const std::string& server, const std::string& kind);
 
 // The engine panel's colour as a stored colour (0x00BBGGRR): red for "ORA", blue for "MSSQL",
 // green for "PG", teal (RGB 0,128,128) for "SQLITE", 458751 whenever the server flag is set;

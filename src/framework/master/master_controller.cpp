@@ -27,8 +27,9 @@ bool IsText(FieldType t) { return t == FieldType::String || t == FieldType::Memo
 
 }  // namespace
 
-MasterController::MasterController(TApplication& app, SDCOMConnection& connection, SClientDataSet& main,
-                                   TQSDBQbe& qbe, IPrompt& prompt, IMasterView& view, MasterSession session)
+MasterController::MasterController(TApplication& app, SDCOMConnection& connection,
+                                   SClientDataSet& main, TQSDBQbe& qbe, IPrompt& prompt,
+                                   IMasterView& view, MasterSession session)
     : app_(app),
       connection_(connection),
       main_(main),
@@ -39,8 +40,9 @@ MasterController::MasterController(TApplication& app, SDCOMConnection& connectio
       listaBeforePost_([this] { return BuscarFechaServidor(); }) {
   cdsGnEmpre_.SetRemoteServer(&connection_);
   cdsGnEmpre_.ProviderName = "DtsGnEmpre";
-  cdsGnEmpre_.SetCommandText("SELECT COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR, PAI_EMPR FROM GN_EMPRE "
-                             "WHERE COD_EMPR = :PSM_COD_EMPR");
+  cdsGnEmpre_.SetCommandText(
+      "SELECT COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR, PAI_EMPR FROM GN_EMPRE "
+      "WHERE COD_EMPR = :PSM_COD_EMPR");
   cdsTemporal_.SetRemoteServer(&connection_);
   cdsTemporal_.ProviderName = "DtsPTemporal";
   cdsTemporal_.AutoApply = false;
@@ -74,10 +76,11 @@ bool MasterController::CheckUser(const Variant& answer) {
   }
   if (Element(answer, 4).IsEmptyOrNull() || !Element(answer, 4).AsBoolean()) return true;
   const std::string reason = Text(Element(answer, 3));
-  prompt_.ShowError("Quorix\n" + (reason.empty() ? std::string("Verifique Permissions de Usuarios y Empresas. "
-                                                               "Bloqueado Acceso!")
-                                                 : reason),
-                    session_.title);
+  prompt_.ShowError(
+      "Quorix\n" + (reason.empty() ? std::string("Verifique Permissions de Usuarios y Empresas. "
+                                                 "Bloqueado Acceso!")
+                                   : reason),
+      session_.title);
   return false;
 }
 
@@ -87,8 +90,9 @@ bool MasterController::Start(const Variant& answer) {
   view_.ShowUser(session_.windowsUser + ":" + session_.user);
   view_.ShowProgram(session_.program);
   if (!Element(answer, 6).AsBoolean()) {
-    prompt_.ShowError("El Usuario \"" + session_.user + "\" no tiene permisos para la(s) empresa(s) del sistema.",
-                      session_.title);
+    prompt_.ShowError(
+        "El Usuario \"" + session_.user + "\" no tiene permisos para la(s) empresa(s) del sistema.",
+        session_.title);
     return false;
   }
   const std::vector<std::string> codes = ParseCommaText(Text(Element(answer, 7)));
@@ -99,7 +103,8 @@ bool MasterController::Start(const Variant& answer) {
     if (Trim(codes[i]) == Trim(session_.company)) chosen = static_cast<int>(i);
   view_.SelectCompany(codes.empty() ? -1 : chosen);
   colorsChanged_ = false;
-  if (const std::string format = Text(Element(answer, 13)); !format.empty()) qbe_.FormatoFecha = format;
+  if (const std::string format = Text(Element(answer, 13)); !format.empty())
+    qbe_.FormatoFecha = format;
 
   qbe_.Inicializar(permissions_.auditor);
   cmbEmpresaChange(codes.empty() ? std::string("0") : codes[chosen]);
@@ -108,7 +113,8 @@ bool MasterController::Start(const Variant& answer) {
 
   const Variant flag = Element(answer, 15);
   const bool serverFlag = !flag.IsEmptyOrNull() && flag.AsBoolean();
-  infoBde_ = InfoBde(engine_, Text(Element(answer, 1)), Text(Element(answer, 2)), session_.connectionKind);
+  infoBde_ =
+      InfoBde(engine_, Text(Element(answer, 1)), Text(Element(answer, 2)), session_.connectionKind);
   view_.ShowConnectionLine(infoBde_);
   view_.PaintEnginePanel(EngineColor(engine_, serverFlag, kSqliteEngineColor));
   return true;
@@ -122,8 +128,8 @@ void MasterController::ApplyPermissions(const std::string& userTypeString) {
   view_.ShowNavigatorButtons(navigatorButtons_);
   view_.EnableQuery(permissions_.Consult());
   view_.EnablePrint(permissions_.Print());
-  view_.ShowGroupMenus(permissions_.GroupDeleteRecord(), permissions_.GroupDeleteStatement(), permissions_.GroupUpdateRecord(),
-                   permissions_.GroupUpdateStatement());
+  view_.ShowGroupMenus(permissions_.GroupDeleteRecord(), permissions_.GroupDeleteStatement(),
+                       permissions_.GroupUpdateRecord(), permissions_.GroupUpdateStatement());
 }
 
 void MasterController::cmbEmpresaChange(const std::string& code) {
@@ -132,7 +138,8 @@ void MasterController::cmbEmpresaChange(const std::string& code) {
   cdsGnEmpre_.Close();
   cdsGnEmpre_.Params().ParamByName("PSM_COD_EMPR").SetAsSmallInt(static_cast<int16_t>(company));
   cdsGnEmpre_.Open();
-  view_.ShowCompanyName(cdsGnEmpre_.IsEmpty() ? std::string() : Trim(cdsGnEmpre_.FieldByName("INI_EMPR").AsString()));
+  view_.ShowCompanyName(
+      cdsGnEmpre_.IsEmpty() ? std::string() : Trim(cdsGnEmpre_.FieldByName("INI_EMPR").AsString()));
 
   if (company != 0) {
     app_.SetTag(company);
@@ -197,11 +204,13 @@ bool MasterController::PositionedLoad() {
 
   const std::string alias = MainAlias();
   std::vector<Variant> values;
-  const std::string statement = main_.CommandText() + CompanyCondition(qbe_.Tag != 0, alias, app_.Tag()) + " " +
+  const std::string statement = main_.CommandText() +
+                                CompanyCondition(qbe_.Tag != 0, alias, app_.Tag()) + " " +
                                 LaunchConditions(pairs, alias, values);
   main_.Close();
   main_.SetCommandText(statement);
-  for (size_t i = 0; i < values.size(); ++i) main_.Params().ParamByName(LaunchParam(i + 1)).SetValue(values[i]);
+  for (size_t i = 0; i < values.size(); ++i)
+    main_.Params().ParamByName(LaunchParam(i + 1)).SetValue(values[i]);
   main_.Open();
   if (main_.IsEmpty()) {
     main_.Append();
@@ -262,7 +271,8 @@ void MasterController::SpbCortarClick() { clipboard_.Cut(main_); }
 
 void MasterController::FormClose(const GridColors& colors, const std::filesystem::path& textsFile) {
   if (colorsChanged_ &&
-      prompt_.AskYesNo("Desea Guardar La Nueva Configuración de Colores de La Grilla", session_.title)) {
+      prompt_.AskYesNo("Desea Guardar La Nueva Configuración de Colores de La Grilla",
+                       session_.title)) {
     std::filesystem::create_directories(textsFile.parent_path());
     IniFile ini(textsFile);
     ini.WriteString("GRILLA", "ColorFilaA", ColorToString(colors.FColorA));

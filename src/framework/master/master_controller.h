@@ -39,8 +39,8 @@ struct MasterSession {
 class MasterController {
  public:
   // The connection must be open and logged in; every reference must outlive the controller.
-  MasterController(TApplication& app, SDCOMConnection& connection, SClientDataSet& main, TQSDBQbe& qbe,
-                   IPrompt& prompt, IMasterView& view, MasterSession session);
+  MasterController(TApplication& app, SDCOMConnection& connection, SClientDataSet& main,
+                   TQSDBQbe& qbe, IPrompt& prompt, IMasterView& view, MasterSession session);
   MasterController(const MasterController&) = delete;
   MasterController& operator=(const MasterController&) = delete;
   ~MasterController();

@@ -6,8 +6,9 @@
 namespace quorix {
 
 const std::array<const char*, kNavigatorButtonCount> kNavigatorHints = {
-    "Primer Registro", "Anterior", "Siguiente", "Último Registro", "Insertar",        "Borrar",
-    "Editar",          "Aplicar",  "Cancelar",  "Refrescar",       "Aplicar Cambios", "Cancelar Cambios"};
+    "Primer Registro", "Anterior",  "Siguiente",       "Último Registro",
+    "Insertar",        "Borrar",    "Editar",          "Aplicar",
+    "Cancelar",        "Refrescar", "Aplicar Cambios", "Cancelar Cambios"};
 
 MasterPermissions PermissionsOf(const std::string& userTypeString) {
   const LaunchText split = ParseLaunchText(userTypeString);
@@ -31,7 +32,8 @@ MasterPermissions PermissionsOf(const std::string& userTypeString) {
 NavigatorButtons MasterPermissions::Navigator(NavigatorButtons buttons) const {
   auto drop = [&](NavigatorButton b) { buttons &= static_cast<NavigatorButtons>(~Bit(b)); };
   if (!Consult())
-    for (auto b : {NavigatorButton::First, NavigatorButton::Prior, NavigatorButton::Next, NavigatorButton::Last})
+    for (auto b : {NavigatorButton::First, NavigatorButton::Prior, NavigatorButton::Next,
+                   NavigatorButton::Last})
       drop(b);
   if (!Modify()) drop(NavigatorButton::Edit);
   if (!Insert()) drop(NavigatorButton::Insert);

@@ -10,7 +10,18 @@ namespace quorix {
 
 // The buttons of a navigator, in its button order.
 enum class NavigatorButton : uint8_t {
-  First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh, ApplyUpdates, CancelUpdates
+  First,
+  Prior,
+  Next,
+  Last,
+  Insert,
+  Delete,
+  Edit,
+  Post,
+  Cancel,
+  Refresh,
+  ApplyUpdates,
+  CancelUpdates
 };
 inline constexpr int kNavigatorButtonCount = 12;
 // A set of navigator buttons, one bit per button (bit i = button i).

@@ -33,7 +33,8 @@ std::vector<std::string> SplitAtAnd(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\'') quoted = !quoted;
     if (quoted || i + 3 > text.size() || !SameText(text.substr(i, 3), "AND")) continue;
-    if ((i > 0 && IsWordChar(text[i - 1])) || (i + 3 < text.size() && IsWordChar(text[i + 3]))) continue;
+    if ((i > 0 && IsWordChar(text[i - 1])) || (i + 3 < text.size() && IsWordChar(text[i + 3])))
+      continue;
     pieces.push_back(text.substr(from, i - from));
     from = i + 3;
     i += 2;
@@ -50,23 +51,24 @@ std::string MainTableAlias(const std::string& statement, const std::string& tabl
   const size_t from = upper.find("FROM");
   if (from == std::string::npos || name.empty()) return {};
   const size_t where = upper.find("WHERE", from + 4);
-  const std::string clause =
-      Trim(upper.substr(from + 4, where == std::string::npos ? std::string::npos : where - from - 4));
+  const std::string clause = Trim(
+      upper.substr(from + 4, where == std::string::npos ? std::string::npos : where - from - 4));
   size_t start = 0;
   while (start <= clause.size()) {
     size_t comma = clause.find(',', start);
     if (comma == std::string::npos) comma = clause.size();
     const std::string item = Trim(clause.substr(start, comma - start));
     const size_t blank = item.find(' ');
-    if (item.find(name) != std::string::npos && blank != std::string::npos) return Trim(item.substr(blank));
+    if (item.find(name) != std::string::npos && blank != std::string::npos)
+      return Trim(item.substr(blank));
     start = comma + 1;
   }
   return {};
 }
 
 std::string CompanyCondition(bool hasWhere, const std::string& alias, int company) {
-  return std::string(hasWhere ? " AND " : " WHERE ") + (alias.empty() ? "" : alias + ".") + "COD_EMPR = " +
-         std::to_string(company);
+  return std::string(hasWhere ? " AND " : " WHERE ") + (alias.empty() ? "" : alias + ".") +
+         "COD_EMPR = " + std::to_string(company);
 }
 
 std::vector<LaunchPair> LaunchPairs(const std::string& condition) {
@@ -74,7 +76,8 @@ std::vector<LaunchPair> LaunchPairs(const std::string& condition) {
   if (Trim(condition).empty()) return pairs;
   std::vector<std::string> pieces = SplitAtAnd(condition);
   // The text starts with "AND": what stands before the first one is no pair.
-  if (!Trim(pieces.front()).empty()) throw Error("Condición de lanzamiento inválida: " + Trim(pieces.front()));
+  if (!Trim(pieces.front()).empty())
+    throw Error("Condición de lanzamiento inválida: " + Trim(pieces.front()));
   pieces.erase(pieces.begin());
   for (const std::string& raw : pieces) {
     const std::string piece = Trim(raw);
@@ -100,7 +103,7 @@ std::vector<LaunchPair> LaunchPairs(const std::string& condition) {
 std::string LaunchParam(size_t n) { return "P_LAUNCH_" + std::to_string(n); }
 
 std::string LaunchConditions(const std::vector<LaunchPair>& pairs, const std::string& alias,
-                                   std::vector<Variant>& values) {
+                             std::vector<Variant>& values) {
   std::string out;
   const std::string prefix = alias.empty() ? std::string() : alias + ".";
   values.clear();

@@ -13,14 +13,19 @@ namespace quorix {
 inline constexpr const char* kProgramVariablesSql =
     " SELECT COD_VARI FROM GN_DVARF \r\n WHERE UPPER(LTRIM(RTRIM(COD_PROG))) = :P_COD_PROG ";
 // The companies of a user (the component CdsGnUempr).
-inline constexpr const char* kUserCompaniesSql = "select * from gn_uempr where cod_usua = :P_COD_USUA";
+inline constexpr const char* kUserCompaniesSql =
+    "select * from gn_uempr where cod_usua = :P_COD_USUA";
 // The program's row, for its help file.
-inline constexpr const char* kProgramHelpSql = " select * from gn_progr  where upper (cod_prog) = upper(:P_COD_PROG) ";
+inline constexpr const char* kProgramHelpSql =
+    " select * from gn_progr  where upper (cod_prog) = upper(:P_COD_PROG) ";
 // The saved reports, graphs, Word merges and rules of a window (parameter: the program name).
-inline constexpr const char* kReportsSql = " SELECT * FROM GN_DREPO  WHERE UPPER(FOR_DREP) = UPPER(:P_FOR_DREP) ";
+inline constexpr const char* kReportsSql =
+    " SELECT * FROM GN_DREPO  WHERE UPPER(FOR_DREP) = UPPER(:P_FOR_DREP) ";
 inline constexpr const char* kGraphsSql = " SELECT * FROM GN_DGRAF  WHERE FOR_DGRA = :P_FOR_DGRA ";
-inline constexpr const char* kWordMergesSql = " SELECT * FROM GN_CWORD  WHERE FOR_CWOR = :P_FOR_CWOR ";
-inline constexpr const char* kRuleCountSql = " SELECT COUNT(*) AS CONTEO FROM GN_REGLA  WHERE FOR_REGL = :P_FOR_REGL ";
+inline constexpr const char* kWordMergesSql =
+    " SELECT * FROM GN_CWORD  WHERE FOR_CWOR = :P_FOR_CWOR ";
+inline constexpr const char* kRuleCountSql =
+    " SELECT COUNT(*) AS CONTEO FROM GN_REGLA  WHERE FOR_REGL = :P_FOR_REGL ";
 inline constexpr const char* kRulesSql = " SELECT * FROM GN_REGLA  WHERE FOR_REGL = :P_FOR_REGL ";
 
 // The alias the FROM clause of `statement` gives `table`: the text between FROM and WHERE (upper
@@ -36,7 +41,8 @@ std::string CompanyCondition(bool hasWhere, const std::string& alias, int compan
 // host wrote "UPPER(" around it.
 struct LaunchPair {
   std::string column;  // upper case, without "UPPER", parentheses and the blanks around it
-  std::string value;   // the text between its quotes, or without "UPPER", parentheses and outer blanks
+  std::string
+      value;  // the text between its quotes, or without "UPPER", parentheses and outer blanks
   bool upper = false;
   bool quoted = false;  // the value stood in single quotes
   friend bool operator==(const LaunchPair&, const LaunchPair&) = default;
@@ -51,7 +57,7 @@ std::vector<LaunchPair> LaunchPairs(const std::string& condition);
 // The conditions of a positioned load: one " AND [UPPER(]alias.COLUMN[)] = [UPPER(]:P_LAUNCH_n[)]"
 // per pair, n from 1; `values` receives the parameter values in order (texts).
 std::string LaunchConditions(const std::vector<LaunchPair>& pairs, const std::string& alias,
-                                   std::vector<Variant>& values);
+                             std::vector<Variant>& values);
 // The name of the parameter of pair n (1-based).
 std::string LaunchParam(size_t n);
 

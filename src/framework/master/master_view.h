@@ -23,12 +23,14 @@ class IMasterView {
   virtual void EnableQuery(bool enabled) = 0;
   virtual void EnablePrint(bool enabled) = 0;
   // "Borrado en Grupo" / "Actualizacion en Grupo" and their "Log Registro" / "Log General".
-  virtual void ShowGroupMenus(bool deleteRecord, bool deleteStatement, bool updateRecord, bool updateStatement) = 0;
+  virtual void ShowGroupMenus(bool deleteRecord, bool deleteStatement, bool updateRecord,
+                              bool updateStatement) = 0;
   // The three audit columns ("act_usua", "act_hora", "act_esta") added to the grid.
   virtual void AddAuditorColumns() = 0;
 
   // The company combo: codes and names in parallel, then the chosen entry.
-  virtual void FillCompanies(const std::vector<std::string>& codes, const std::vector<std::string>& names) = 0;
+  virtual void FillCompanies(const std::vector<std::string>& codes,
+                             const std::vector<std::string>& names) = 0;
   virtual void SelectCompany(int index) = 0;
 
   // The status panels: the first (record count), the company's short name, the user, the

@@ -13,7 +13,8 @@ void RecordClipboard::Copy(const TDataSet& dataSet) {
 
 void RecordClipboard::Paste(TDataSet& dataSet, const std::string& user,
                             const std::function<TDateTime()>& serverTime) const {
-  if (dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert) dataSet.Cancel();
+  if (dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert)
+    dataSet.Cancel();
   const Variant now = dataSet.FindField("ACT_HORA") ? Variant(serverTime()) : Variant();
   dataSet.Insert();
   for (int i = 0; i < dataSet.FieldCount(); ++i) {

@@ -23,7 +23,8 @@ class RecordClipboard {
   // ACT_USUA with `user`, ACT_HORA with `serverTime()`, ACT_ESTA with "A", any other field with
   // the element of its index. A field that cannot take its value is skipped. The record is left
   // in insert state. Throws what the insert or the server time throws.
-  void Paste(TDataSet& dataSet, const std::string& user, const std::function<TDateTime()>& serverTime) const;
+  void Paste(TDataSet& dataSet, const std::string& user,
+             const std::function<TDateTime()>& serverTime) const;
   // Puts the current record in edit state, copies it and sets every field to Null (fields that
   // refuse it are skipped).
   void Cut(TDataSet& dataSet);
@@ -43,7 +44,8 @@ class RecordClipboard {
 class BeforePostList {
  public:
   // `serverTime` gives the server's date and time ("BuscarFechaServidor").
-  explicit BeforePostList(std::function<TDateTime()> serverTime) : serverTime_(std::move(serverTime)) {}
+  explicit BeforePostList(std::function<TDateTime()> serverTime)
+      : serverTime_(std::move(serverTime)) {}
   BeforePostList(const BeforePostList&) = delete;
   BeforePostList& operator=(const BeforePostList&) = delete;
 

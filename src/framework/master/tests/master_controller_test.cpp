@@ -44,7 +44,8 @@ struct RecordingMasterView : IMasterView {
     groupDelRec = a, groupDelSql = b, groupUpdRec = c, groupUpdSql = d;
   }
   void AddAuditorColumns() override { ++auditorColumns; }
-  void FillCompanies(const std::vector<std::string>& c, const std::vector<std::string>& n) override {
+  void FillCompanies(const std::vector<std::string>& c,
+                     const std::vector<std::string>& n) override {
     codes = c, names = n;
   }
   void SelectCompany(int index) override { selected = index; }
@@ -65,14 +66,17 @@ class MasterFixture : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
-         "(1, 'VENTAS', 'Ventas del mes', 100), (1, 'COSTOS', 'Costos del mes', 80), (2, 'PLANTA', 'Planta', 5)");
-    Exec("INSERT INTO GN_DVARF (COD_PROG, COD_VARI, VAL_VARF) VALUES ('QZELMI', ' mostrar_online ', 'S')");
+    Exec(
+        "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
+        "(1, 'VENTAS', 'Ventas del mes', 100), (1, 'COSTOS', 'Costos del mes', 80), (2, 'PLANTA', 'Planta', 5)");
+    Exec(
+        "INSERT INTO GN_DVARF (COD_PROG, COD_VARI, VAL_VARF) VALUES ('QZELMI', ' mostrar_online ', 'S')");
     ServerSettings settings = TestSettings();
     settings.asOf = EncodeDateTime(2026, 3, 14, 9, 30, 0, 0);
     StartServer(std::move(settings));
-    home_ = std::filesystem::temp_directory_path() / ("qz-master-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    home_ = std::filesystem::temp_directory_path() /
+            ("qz-master-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(home_);
     app_.SetPrompt(&prompt_);
   }
@@ -91,27 +95,34 @@ class MasterFixture : public ServerTest {
     connection_.Open();
     std::string error;
     const std::string password = user == "ANA" ? "clave-ana-1" : "clave-luis-1";
-    EXPECT_EQ(Login(connection_.AppServer(), user, password, company, &answer_, &error), 0) << error;
+    EXPECT_EQ(Login(connection_.AppServer(), user, password, company, &answer_, &error), 0)
+        << error;
     main_.SetRemoteServer(&connection_);
     main_.ProviderName = "DtsPTemporal";
     main_.SMainTable = "IG_VARIA";
     main_.SetCommandText(statement);
     qbe_.Dataset = &main_;
     qbe_.Prompt = &prompt_;
-    MasterSession session{user, "ana", "QZelmi", std::to_string(company), launch, "BRIDGE", "Quorix"};
-    controller_ = std::make_unique<MasterController>(app_, connection_, main_, qbe_, prompt_, view_, session);
+    MasterSession session{user,   "ana",    "QZelmi", std::to_string(company),
+                          launch, "BRIDGE", "Quorix"};
+    controller_ =
+        std::make_unique<MasterController>(app_, connection_, main_, qbe_, prompt_, view_, session);
     controller_->HookMainDataset();
     return controller_->CheckUser(answer_) && controller_->Start(answer_);
   }
 
   std::vector<std::string> Codes() {
     std::vector<std::string> out;
-    for (main_.First(); !main_.Eof(); main_.Next()) out.push_back(main_.FieldByName("COD_VARI").AsString());
+    for (main_.First(); !main_.Eof(); main_.Next())
+      out.push_back(main_.FieldByName("COD_VARI").AsString());
     return out;
   }
 
   int ServerCount(const std::string& where) {
-    return Rows(connection_.AppServer(), "SELECT COUNT(*) FROM IG_VARIA WHERE " + where).at(0).at(0).AsInteger();
+    return Rows(connection_.AppServer(), "SELECT COUNT(*) FROM IG_VARIA WHERE " + where)
+        .at(0)
+        .at(0)
+        .AsInteger();
   }
 
   TApplication app_;
@@ -256,7 +267,8 @@ TEST_P(QZ_SUITE(MasterControllerTest), PasteMakesANewRecordWithTheAuditOfTheServ
   EXPECT_EQ(main_.FieldByName("ACT_HORA").AsDateTime(), EncodeDateTime(2026, 3, 14, 9, 30, 0, 0));
   main_.FieldByName("COD_VARI").SetAsString("VENTAS2");
   main_.Post();
-  EXPECT_EQ(ServerCount("COD_VARI = 'VENTAS2' AND NOM_VARI = 'Ventas del mes' AND ACT_ESTA = 'A'"), 1);
+  EXPECT_EQ(ServerCount("COD_VARI = 'VENTAS2' AND NOM_VARI = 'Ventas del mes' AND ACT_ESTA = 'A'"),
+            1);
   EXPECT_EQ(ServerCount("NOM_VARI = 'sin guardar'"), 0);
 }
 
@@ -267,7 +279,8 @@ TEST_P(QZ_SUITE(MasterControllerTest), RegisteredDatasetPostsWithTheServerTime) 
   main_.Edit();
   main_.FieldByName("NOM_VARI").SetAsString("Costos fijos");
   main_.Post();
-  const auto rows = Rows(connection_.AppServer(), "SELECT ACT_HORA FROM IG_VARIA WHERE COD_VARI = 'COSTOS'");
+  const auto rows =
+      Rows(connection_.AppServer(), "SELECT ACT_HORA FROM IG_VARIA WHERE COD_VARI = 'COSTOS'");
   EXPECT_EQ(rows.at(0).at(0).AsDateTime(), EncodeDateTime(2026, 3, 14, 9, 30, 0, 0));
 }
 
@@ -282,7 +295,8 @@ TEST_P(QZ_SUITE(MasterControllerTest), ColoursAreSavedOnlyAfterYes) {
   prompt_.Answer(false);
   controller_->FormClose(GridColors{}, ini);
   ASSERT_EQ(prompt_.History().size(), 1u);
-  EXPECT_EQ(prompt_.History()[0].text, "Desea Guardar La Nueva Configuración de Colores de La Grilla");
+  EXPECT_EQ(prompt_.History()[0].text,
+            "Desea Guardar La Nueva Configuración de Colores de La Grilla");
   EXPECT_FALSE(std::filesystem::exists(ini));
 
   GridColors colors;

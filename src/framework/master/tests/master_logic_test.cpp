@@ -34,11 +34,13 @@ INSTANTIATE_TEST_SUITE_P(
     ByType, MasterRights,
     ::testing::Values(RightsCase{"1CSSSSSNNNN", "SSSSSNNNN", false},
                       // A short "C" string: the missing letters count as "N".
-                      RightsCase{"1CSNSS", "SNSSNNNNN", false}, RightsCase{"12C", "NNNNNNNNN", false},
+                      RightsCase{"1CSNSS", "SNSSNNNNN", false},
+                      RightsCase{"12C", "NNNNNNNNN", false},
                       // Without consult, modify and print go too.
                       RightsCase{"1CSSSNSNNNN", "NSSNNNNNN", false},
                       // "D" grants the first five and takes the group letters from the string.
-                      RightsCase{"2DNNNNNSNSN", "SSSSSSNSN", false}, RightsCase{"2D", "SSSSSNNNN", false},
+                      RightsCase{"2DNNNNNSNSN", "SSSSSSNSN", false},
+                      RightsCase{"2D", "SSSSSNNNN", false},
                       // The auditor only consults and prints, whatever the string says.
                       RightsCase{"1ASSSSSSSSS", "NNNSSNNNN", true},
                       // "C" is looked for first in the whole string.
@@ -68,8 +70,8 @@ TEST(MasterRights, NavigatorLosesWhatTheLettersDeny) {
   const MasterPermissions auditor = PermissionsOf("1A");
   EXPECT_TRUE(auditor.ReadOnly());
   const NavigatorButtons readOnly = auditor.Navigator();
-  EXPECT_EQ(readOnly, Bit(NavigatorButton::First) | Bit(NavigatorButton::Prior) | Bit(NavigatorButton::Next) |
-                          Bit(NavigatorButton::Last));
+  EXPECT_EQ(readOnly, Bit(NavigatorButton::First) | Bit(NavigatorButton::Prior) |
+                          Bit(NavigatorButton::Next) | Bit(NavigatorButton::Last));
 
   const NavigatorButtons noConsult = PermissionsOf("1CSSSNS").Navigator();
   EXPECT_FALSE(has(noConsult, NavigatorButton::First));
@@ -84,11 +86,12 @@ TEST(MasterStatements, AliasOfTheMainTable) {
     const char* table;
     const char* alias;
   };
-  for (const Case& c : {Case{"SELECT * FROM IG_VARIA", "IG_VARIA", ""},
-                        Case{"select v.* from ig_varia v where v.cod_empr = 1", "IG_VARIA", "V"},
-                        Case{"SELECT * FROM BI_EMPLE E, NM_CONTR C WHERE C.COD_EMPL = E.COD_EMPL", "NM_CONTR", "C"},
-                        Case{"SELECT * FROM NM_CONTR  CT  ", "NM_CONTR", "CT"},
-                        Case{"SELECT * FROM IG_VARIA", "", ""}, Case{"SELECT 1", "IG_VARIA", ""}}) {
+  for (const Case& c :
+       {Case{"SELECT * FROM IG_VARIA", "IG_VARIA", ""},
+        Case{"select v.* from ig_varia v where v.cod_empr = 1", "IG_VARIA", "V"},
+        Case{"SELECT * FROM BI_EMPLE E, NM_CONTR C WHERE C.COD_EMPL = E.COD_EMPL", "NM_CONTR", "C"},
+        Case{"SELECT * FROM NM_CONTR  CT  ", "NM_CONTR", "CT"},
+        Case{"SELECT * FROM IG_VARIA", "", ""}, Case{"SELECT 1", "IG_VARIA", ""}}) {
     EXPECT_EQ(MainTableAlias(c.sql, c.table), c.alias) << c.sql;
   }
   EXPECT_EQ(CompanyCondition(false, "", 3), " WHERE COD_EMPR = 3");
@@ -96,16 +99,17 @@ TEST(MasterStatements, AliasOfTheMainTable) {
 }
 
 TEST(MasterStatements, LaunchConditionBecomesBoundPairs) {
-  const std::vector<LaunchPair> pairs =
-      LaunchPairs(" AND UPPER(cod_vari) = UPPER('Ventas and Costos') AND COD_EMPR = 1 AND nom_vari='O''Brien'");
+  const std::vector<LaunchPair> pairs = LaunchPairs(
+      " AND UPPER(cod_vari) = UPPER('Ventas and Costos') AND COD_EMPR = 1 AND nom_vari='O''Brien'");
   ASSERT_EQ(pairs.size(), 3u);
   EXPECT_EQ(pairs[0], (LaunchPair{"COD_VARI", "Ventas and Costos", true, true}));
   EXPECT_EQ(pairs[1], (LaunchPair{"COD_EMPR", "1", false, false}));
   EXPECT_EQ(pairs[2].column, "NOM_VARI");
 
   std::vector<Variant> values;
-  EXPECT_EQ(LaunchConditions(pairs, "V", values),
-            " AND UPPER(V.COD_VARI) = UPPER(:P_LAUNCH_1) AND V.COD_EMPR = :P_LAUNCH_2 AND V.NOM_VARI = :P_LAUNCH_3");
+  EXPECT_EQ(
+      LaunchConditions(pairs, "V", values),
+      " AND UPPER(V.COD_VARI) = UPPER(:P_LAUNCH_1) AND V.COD_EMPR = :P_LAUNCH_2 AND V.NOM_VARI = :P_LAUNCH_3");
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(values[0], Variant("Ventas and Costos"));
   EXPECT_EQ(values[1], Variant(1.0));
@@ -113,8 +117,8 @@ TEST(MasterStatements, LaunchConditionBecomesBoundPairs) {
 }
 
 TEST(MasterStatements, LaunchConditionThatIsNoPairIsRefused) {
-  for (const char* text : {"COD_VARI = 'X'", " AND COD_VARI", " AND 1=1 OR 1", " AND COD_VARI; DROP = 1",
-                           " AND (SELECT 1) = 1"}) {
+  for (const char* text : {"COD_VARI = 'X'", " AND COD_VARI", " AND 1=1 OR 1",
+                           " AND COD_VARI; DROP = 1", " AND (SELECT 1) = 1"}) {
     EXPECT_THROW(LaunchPairs(text), Error) << text;
   }
 }
@@ -161,8 +165,10 @@ TEST(MasterColours, NamesGoBothWays) {
 class RecordClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ds_.SetFieldDefs({{"COD_VARI", FieldType::String, 15}, {"MET_SATI", FieldType::Float},
-                      {"ACT_USUA", FieldType::String, 8}, {"ACT_HORA", FieldType::DateTime},
+    ds_.SetFieldDefs({{"COD_VARI", FieldType::String, 15},
+                      {"MET_SATI", FieldType::Float},
+                      {"ACT_USUA", FieldType::String, 8},
+                      {"ACT_HORA", FieldType::DateTime},
                       {"ACT_ESTA", FieldType::String, 1}});
     ds_.CreateDataSet();
     ds_.Append();
