@@ -60,11 +60,13 @@ class QZ_SUITE(MasterWindow) : public ServerTest {
     connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
     connection_.Open();
     std::string error;
-    ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 1, &answer_, &error), 0) << error;
+    ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 1, &answer_, &error), 0)
+        << error;
     main_.SetRemoteServer(&connection_);
     main_.ProviderName = "DtsPTemporal";
     main_.SMainTable = "IG_VARIA";
-    main_.SetCommandText("SELECT COD_EMPR, COD_VARI, NOM_VARI, MET_SATI, ACT_USUA, ACT_HORA, ACT_ESTA FROM IG_VARIA");
+    main_.SetCommandText(
+        "SELECT COD_EMPR, COD_VARI, NOM_VARI, MET_SATI, ACT_USUA, ACT_HORA, ACT_ESTA FROM IG_VARIA");
   }
   void TearDown() override {
     form_.reset();
@@ -99,10 +101,12 @@ TEST_P(QZ_SUITE(MasterWindow), DrawsTheShellWithItsHintsMenusAndPanels) {
     const char* name;
     const char* hint;
   };
-  for (const Hint& h : {Hint{"SpdBttnCorreo", "Correo Electrónico"}, Hint{"SpeedButton2", "Copiar Registro"},
-                        Hint{"SpeedButton4", "Pegar Registro"}, Hint{"DBQbe1", "Query By Example"},
-                        Hint{"SpeedButton1", "Forma / Tabla"}, Hint{"spAccessExport", "Exportar MS Access"},
-                        Hint{"TBtnFiltro", "Ejecutar Filtros"}, Hint{"SpFiltroFecha", "Seleccionar X Fecha Auditoria"}}) {
+  for (const Hint& h :
+       {Hint{"SpdBttnCorreo", "Correo Electrónico"}, Hint{"SpeedButton2", "Copiar Registro"},
+        Hint{"SpeedButton4", "Pegar Registro"}, Hint{"DBQbe1", "Query By Example"},
+        Hint{"SpeedButton1", "Forma / Tabla"}, Hint{"spAccessExport", "Exportar MS Access"},
+        Hint{"TBtnFiltro", "Ejecutar Filtros"},
+        Hint{"SpFiltroFecha", "Seleccionar X Fecha Auditoria"}}) {
     auto* w = f.findChild<QWidget*>(h.name);
     ASSERT_NE(w, nullptr) << h.name;
     EXPECT_EQ(w->toolTip(), QString::fromUtf8(h.hint)) << h.name;
@@ -117,15 +121,18 @@ TEST_P(QZ_SUITE(MasterWindow), DrawsTheShellWithItsHintsMenusAndPanels) {
     hints << b->toolTip();
     shown += b->isVisible();
   }
-  EXPECT_EQ(hints, (QStringList{"Primer Registro", "Anterior", "Siguiente", "Último Registro", "Insertar", "Borrar",
-                                "Editar", "Aplicar", "Cancelar", "Refrescar", "Aplicar Cambios", "Cancelar Cambios"}));
+  EXPECT_EQ(hints, (QStringList{"Primer Registro", "Anterior", "Siguiente", "Último Registro",
+                                "Insertar", "Borrar", "Editar", "Aplicar", "Cancelar", "Refrescar",
+                                "Aplicar Cambios", "Cancelar Cambios"}));
   EXPECT_EQ(shown, 9);
 
   const QStringList menus = MenuTitles(f.MMnFrm());
   ASSERT_GE(menus.size(), 7);
-  EXPECT_EQ(menus.mid(0, 6), (QStringList{"&Archivo", "&Edición", "E&xportar", "Herramientas", "&Parámetros", "?"}));
+  EXPECT_EQ(menus.mid(0, 6),
+            (QStringList{"&Archivo", "&Edición", "E&xportar", "Herramientas", "&Parámetros", "?"}));
   const std::string engine = IsPostgres() ? "PG" : "SQLITE";
-  EXPECT_TRUE(menus[6].startsWith(QString::fromStdString("    Motor :" + engine))) << menus[6].toStdString();
+  EXPECT_TRUE(menus[6].startsWith(QString::fromStdString("    Motor :" + engine)))
+      << menus[6].toStdString();
 
   // The grid of the main dataset; the company combo and the status panels.
   EXPECT_EQ(f.DBGFrm()->model()->rowCount(), 2);
@@ -181,7 +188,8 @@ TEST_P(QZ_SUITE(MasterWindow), ChangedColoursAreSavedAfterYes) {
   prompt_.Answer(true);
   form_->close();
   ASSERT_EQ(prompt_.History().size(), 1u);
-  EXPECT_EQ(prompt_.History()[0].text, "Desea Guardar La Nueva Configuración de Colores de La Grilla");
+  EXPECT_EQ(prompt_.History()[0].text,
+            "Desea Guardar La Nueva Configuración de Colores de La Grilla");
   const IniFile saved(TextosIniPath());
   EXPECT_EQ(saved.ReadString("GRILLA", "ColorFilaA", ""), "$000000FF");
   EXPECT_EQ(saved.ReadString("GRILLA", "ColorFoco", ""), "clHighlight");
@@ -192,14 +200,16 @@ TEST_P(QZ_SUITE(MasterWindow), TheGridPopupListsTheColumnsByTitle) {
   QStringList items;
   bool afterSeparator = false;
   for (QAction* a : form_->PpMGrilla()->actions()) {
-    if (a->isSeparator()) afterSeparator = true;
-    else if (afterSeparator) items << a->text();
+    if (a->isSeparator())
+      afterSeparator = true;
+    else if (afterSeparator)
+      items << a->text();
   }
-  EXPECT_EQ(items, (QStringList{"ACT_ESTA", "ACT_HORA", "ACT_USUA", "COD_EMPR", "COD_VARI", "MET_SATI", "NOM_VARI"}));
-  std::find_if(form_->PpMGrilla()->actions().begin(), form_->PpMGrilla()->actions().end(),
-               [](QAction* a) { return a->text() == "NOM_VARI"; })
-      .operator*()
-      ->trigger();
+  EXPECT_EQ(items, (QStringList{"ACT_ESTA", "ACT_HORA", "ACT_USUA", "COD_EMPR", "COD_VARI",
+                                "MET_SATI", "NOM_VARI"}));
+  QAction* name = Find(form_->PpMGrilla(), "NOM_VARI");
+  ASSERT_NE(name, nullptr);
+  name->trigger();
   EXPECT_EQ(form_->DBGFrm()->currentIndex().column(), 2);
 }
 

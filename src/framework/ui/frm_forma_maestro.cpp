@@ -1,7 +1,6 @@
 #include "framework/ui/frm_forma_maestro.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
@@ -12,6 +11,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "components/qbe/tq_sdb_qbe.h"
 #include "components/qbe/ui/qbe_button.h"
@@ -81,7 +81,9 @@ void TfrmFormaMaestro::Guarded(F action) {
 }
 
 TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), context_(context), qbe_(std::make_unique<TQSDBQbe>()) {
+    : QDialog(parent, Qt::FramelessWindowHint),
+      context_(context),
+      qbe_(std::make_unique<TQSDBQbe>()) {
   setObjectName("frmFormaMaestro");
   NombrePrograma = "frmFormaMaestro";
   auto* layout = new QVBoxLayout(this);
@@ -114,14 +116,20 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   resize(900, 620);
 }
 
-TfrmFormaMaestro::~TfrmFormaMaestro() {
+TfrmFormaMaestro::~TfrmFormaMaestro() { ReleaseMainDataset(); }
+
+void TfrmFormaMaestro::ReleaseMainDataset() {
   controller_.reset();
+  // The controls of the form view follow dtsFrm: they go before it.
+  for (QWidget* w : formContent_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete w;
   grid_->SetDataSet(nullptr);
   dtsFrm_.SetDataSet(nullptr);
+  qbe_->Dataset = nullptr;
+  main_ = nullptr;
 }
 
-QToolButton* TfrmFormaMaestro::ToolButton(QWidget* parent, const char* name, const char* hint, int left,
-                                          const QString& glyph) {
+QToolButton* TfrmFormaMaestro::ToolButton(QWidget* parent, const char* name, const char* hint,
+                                          int left, const QString& glyph) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setToolTip(QString::fromUtf8(hint));
@@ -152,12 +160,19 @@ QWidget* TfrmFormaMaestro::BuildTop() {
 
   for (const ToolbarEntry& e : kToolbarLeft) {
     QToolButton* b = ToolButton(menu, e.name, e.hint, e.left, QString::fromUtf8(e.glyph));
-    if (std::string(e.name) == "spbReporte" || std::string(e.name) == "spbPreview") printControls_.push_back(b);
+    if (std::string(e.name) == "spbReporte" || std::string(e.name) == "spbPreview")
+      printControls_.push_back(b);
   }
-  connect(menu->findChild<QToolButton*>("SpeedButton2"), &QToolButton::clicked, this,
-          [this] { Guarded([this] { if (controller_) controller_->spCopiarClick(); }); });
-  connect(menu->findChild<QToolButton*>("SpeedButton4"), &QToolButton::clicked, this,
-          [this] { Guarded([this] { if (controller_) controller_->SpbPegarClick(); }); });
+  connect(menu->findChild<QToolButton*>("SpeedButton2"), &QToolButton::clicked, this, [this] {
+    Guarded([this] {
+      if (controller_) controller_->spCopiarClick();
+    });
+  });
+  connect(menu->findChild<QToolButton*>("SpeedButton4"), &QToolButton::clicked, this, [this] {
+    Guarded([this] {
+      if (controller_) controller_->SpbPegarClick();
+    });
+  });
   navigator_ = BuildNavigator(menu);
   auto* qbe = new QbeButton(*qbe_, menu);
   qbe->setObjectName("DBQbe1");
@@ -169,7 +184,8 @@ QWidget* TfrmFormaMaestro::BuildTop() {
     const std::string name = e.name;
     if (name != "SpeedButton1" && name != "NotasQuorix") printControls_.push_back(b);
   }
-  connect(menu->findChild<QToolButton*>("SpeedButton1"), &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(menu->findChild<QToolButton*>("SpeedButton1"), &QToolButton::clicked, this,
+          [this] { SpeedButton1Click(); });
 
   cmbEmpresa_ = new QComboBox(menu);
   cmbEmpresa_->setObjectName("cmbEmpresa");
@@ -297,14 +313,27 @@ void TfrmFormaMaestro::BuildMenus() {
   QMenu* edicion = menuBar_->addMenu(QString::fromUtf8("&Edición"));
   QAction* cortar = edicion->addAction("Cortar Registro");
   cortar->setVisible(false);
-  connect(cortar, &QAction::triggered, this, [this] { Guarded([this] { if (controller_) controller_->SpbCortarClick(); }); });
-  connect(edicion->addAction("Copiar Registro"), &QAction::triggered, this,
-          [this] { Guarded([this] { if (controller_) controller_->spCopiarClick(); }); });
-  connect(edicion->addAction("Pegar Registro"), &QAction::triggered, this,
-          [this] { Guarded([this] { if (controller_) controller_->SpbPegarClick(); }); });
+  connect(cortar, &QAction::triggered, this, [this] {
+    Guarded([this] {
+      if (controller_) controller_->SpbCortarClick();
+    });
+  });
+  connect(edicion->addAction("Copiar Registro"), &QAction::triggered, this, [this] {
+    Guarded([this] {
+      if (controller_) controller_->spCopiarClick();
+    });
+  });
+  connect(edicion->addAction("Pegar Registro"), &QAction::triggered, this, [this] {
+    Guarded([this] {
+      if (controller_) controller_->SpbPegarClick();
+    });
+  });
   edicion->addSeparator();
-  connect(edicion->addAction("QBE"), &QAction::triggered, this, [this] { if (qbeButton_) qbeButton_->click(); });
-  connect(edicion->addAction("Tabla"), &QAction::triggered, this, [this] { scBFrm_->setVisible(!scBFrm_->isVisible()); });
+  connect(edicion->addAction("QBE"), &QAction::triggered, this, [this] {
+    if (qbeButton_) qbeButton_->click();
+  });
+  connect(edicion->addAction("Tabla"), &QAction::triggered, this,
+          [this] { scBFrm_->setVisible(!scBFrm_->isVisible()); });
   edicion->addSeparator();
   groupDelete_ = edicion->addMenu("Borrado en Grupo");
   groupDelete_->addAction("Log Registro");
@@ -335,7 +364,8 @@ void TfrmFormaMaestro::BuildMenus() {
   varFlags_ = parametros->addAction("Var&Flags");
   varFlags_->setObjectName("MnuIGnVarf");
   varFlags_->setEnabled(false);
-  parametros->addAction(QString::fromUtf8("Librerías Vinculadas"))->setObjectName("MnuParametrosDependInfo");
+  parametros->addAction(QString::fromUtf8("Librerías Vinculadas"))
+      ->setObjectName("MnuParametrosDependInfo");
 
   QMenu* help = menuBar_->addMenu("?");
   QAction* ayuda = help->addAction("Ayuda");
@@ -353,7 +383,8 @@ void TfrmFormaMaestro::BuildMenus() {
 void TfrmFormaMaestro::BuildGridPopup() {
   gridPopup_ = new QMenu(this);
   gridPopup_->setObjectName("PpMGrilla");
-  connect(gridPopup_->addAction("Color Foco"), &QAction::triggered, this, [this] { CustomColor('F'); });
+  connect(gridPopup_->addAction("Color Foco"), &QAction::triggered, this,
+          [this] { CustomColor('F'); });
   connect(gridPopup_->addAction("Desactivar Colores"), &QAction::triggered, this, [this] {
     grid_->EstablecerColores(true, 'G', GridColor{});
     if (controller_) controller_->MarkColorsChanged();
@@ -362,8 +393,10 @@ void TfrmFormaMaestro::BuildGridPopup() {
     grid_->EstablecerColores(false, 'G', GridColor{});
     if (controller_) controller_->MarkColorsChanged();
   });
-  connect(gridPopup_->addAction("Color Fila A"), &QAction::triggered, this, [this] { CustomColor('A'); });
-  connect(gridPopup_->addAction("Color Fila B"), &QAction::triggered, this, [this] { CustomColor('B'); });
+  connect(gridPopup_->addAction("Color Fila A"), &QAction::triggered, this,
+          [this] { CustomColor('A'); });
+  connect(gridPopup_->addAction("Color Fila B"), &QAction::triggered, this,
+          [this] { CustomColor('B'); });
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { gridPopup_->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -390,16 +423,19 @@ void TfrmFormaMaestro::BindMainDataset(SClientDataSet* dataSet) {
   };
 }
 
-void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& answer, const std::string& user,
-                                    const std::string& company, const std::string& launchCondition,
-                                    const std::string& kind) {
+void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& answer,
+                                    const std::string& user, const std::string& company,
+                                    const std::string& launchCondition, const std::string& kind) {
   if (!main_) return;
+  main_->SetRemoteServer(&connection);
   grid_->SetPrompt(&Application().Prompt());
   qbe_->Prompt = &Application().Prompt();
-  MasterSession session{user, "", NombrePrograma, company, launchCondition, kind, windowTitle().toStdString()};
-  if (context_) session.windowsUser = context_->services.osUserName ? context_->services.osUserName() : "";
-  controller_ = std::make_unique<MasterController>(Application(), connection, *main_, *qbe_, Application().Prompt(),
-                                                   *this, session);
+  MasterSession session{
+      user, "", NombrePrograma, company, launchCondition, kind, windowTitle().toStdString()};
+  if (context_)
+    session.windowsUser = context_->services.osUserName ? context_->services.osUserName() : "";
+  controller_ = std::make_unique<MasterController>(Application(), connection, *main_, *qbe_,
+                                                   Application().Prompt(), *this, session);
   controller_->HookMainDataset();
   if (!controller_->CheckUser(answer)) {
     Application().Terminate();
@@ -417,8 +453,10 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
   for (const QString& t : titles) {
     connect(gridPopup_->addAction(t), &QAction::triggered, this, [this, t] {
       for (int i = 0; i < grid_->model()->columnCount(); ++i)
-        if (grid_->model()->headerData(i, Qt::Horizontal).toString().trimmed() == QString(t).remove('&').trimmed()) {
-          grid_->setCurrentIndex(grid_->model()->index(std::max(0, grid_->currentIndex().row()), i));
+        if (grid_->model()->headerData(i, Qt::Horizontal).toString().trimmed() ==
+            QString(t).remove('&').trimmed()) {
+          grid_->setCurrentIndex(
+              grid_->model()->index(std::max(0, grid_->currentIndex().row()), i));
           break;
         }
     });
@@ -428,12 +466,13 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
 void TfrmFormaMaestro::FirstShowing() {
   if (!context_ || !main_) return;
   connection_ = std::make_unique<SDCOMConnection>("DCOMCnction");
-  session_ = std::make_unique<SessionStart>(context_->app, context_->launch, context_->services, *connection_);
+  session_ = std::make_unique<SessionStart>(context_->app, context_->launch, context_->services,
+                                            *connection_);
   Guarded([this] {
     if (!session_->Open(NombrePrograma)) return;
-    main_->SetRemoteServer(connection_.get());
-    IniciarSobre(*connection_, session_->LoginAnswer(), session_->gStCodiUsua, session_->gStCodiEmpr(),
-                 context_->launch.gStCriterio, context_->launch.gStTipoConex);
+    IniciarSobre(*connection_, session_->LoginAnswer(), session_->gStCodiUsua,
+                 session_->gStCodiEmpr(), context_->launch.gStCriterio,
+                 context_->launch.gStTipoConex);
   });
 }
 
@@ -467,9 +506,13 @@ void TfrmFormaMaestro::SpeedButton1Click() {
   (toForm ? static_cast<QWidget*>(scBFrm_) : grid_)->setFocus();
 }
 
-bool TfrmFormaMaestro::FormViewShown() const { return scBFrm_->isVisibleTo(const_cast<TfrmFormaMaestro*>(this)); }
+bool TfrmFormaMaestro::FormViewShown() const {
+  return scBFrm_->isVisibleTo(const_cast<TfrmFormaMaestro*>(this));
+}
 
-void TfrmFormaMaestro::EnableEditButton(bool enabled) { navButtons_[static_cast<int>(NavigatorButton::Edit)]->setEnabled(enabled); }
+void TfrmFormaMaestro::EnableEditButton(bool enabled) {
+  navButtons_[static_cast<int>(NavigatorButton::Edit)]->setEnabled(enabled);
+}
 
 void TfrmFormaMaestro::EnableQuery(bool enabled) { qbeButton_->setEnabled(enabled); }
 
@@ -478,7 +521,8 @@ void TfrmFormaMaestro::EnablePrint(bool enabled) {
   for (QAction* a : printActions_) a->setEnabled(enabled);
 }
 
-void TfrmFormaMaestro::ShowGroupMenus(bool deleteRecord, bool deleteStatement, bool updateRecord, bool updateStatement) {
+void TfrmFormaMaestro::ShowGroupMenus(bool deleteRecord, bool deleteStatement, bool updateRecord,
+                                      bool updateStatement) {
   groupDelete_->menuAction()->setVisible(deleteRecord || deleteStatement);
   groupDelete_->actions()[0]->setVisible(deleteRecord);
   groupDelete_->actions()[1]->setVisible(deleteStatement);
@@ -491,7 +535,8 @@ void TfrmFormaMaestro::AddAuditorColumns() {
   // The grid shows every field of the main dataset, the audit columns among them.
 }
 
-void TfrmFormaMaestro::FillCompanies(const std::vector<std::string>& codes, const std::vector<std::string>& names) {
+void TfrmFormaMaestro::FillCompanies(const std::vector<std::string>& codes,
+                                     const std::vector<std::string>& names) {
   companyCodes_ = codes;
   cmbEmpresa_->clear();
   for (const std::string& n : names) cmbEmpresa_->addItem(QString::fromStdString(n));
@@ -499,10 +544,18 @@ void TfrmFormaMaestro::FillCompanies(const std::vector<std::string>& codes, cons
 
 void TfrmFormaMaestro::SelectCompany(int index) { cmbEmpresa_->setCurrentIndex(index); }
 
-void TfrmFormaMaestro::ShowRecordCount(const std::string& text) { StatusPanel("pnlVacio")->setText(QString::fromStdString(text)); }
-void TfrmFormaMaestro::ShowCompanyName(const std::string& text) { StatusPanel("pnlEmpresa")->setText(QString::fromStdString(text)); }
-void TfrmFormaMaestro::ShowUser(const std::string& text) { StatusPanel("pnlUsuario")->setText(QString::fromStdString(text)); }
-void TfrmFormaMaestro::ShowProgram(const std::string& text) { StatusPanel("pnlPrograma")->setText(QString::fromStdString(text)); }
+void TfrmFormaMaestro::ShowRecordCount(const std::string& text) {
+  StatusPanel("pnlVacio")->setText(QString::fromStdString(text));
+}
+void TfrmFormaMaestro::ShowCompanyName(const std::string& text) {
+  StatusPanel("pnlEmpresa")->setText(QString::fromStdString(text));
+}
+void TfrmFormaMaestro::ShowUser(const std::string& text) {
+  StatusPanel("pnlUsuario")->setText(QString::fromStdString(text));
+}
+void TfrmFormaMaestro::ShowProgram(const std::string& text) {
+  StatusPanel("pnlPrograma")->setText(QString::fromStdString(text));
+}
 
 void TfrmFormaMaestro::PaintStatusPanels(bool ownCompany) {
   const QPalette::ColorRole role = ownCompany ? QPalette::Button : QPalette::ToolTipBase;
@@ -520,7 +573,9 @@ void TfrmFormaMaestro::PaintEnginePanel(uint32_t storedColor) {
   enginePanel_->setPalette(p);
 }
 
-void TfrmFormaMaestro::ShowConnectionLine(const std::string& text) { infoBde_->setText(QString::fromStdString(text)); }
+void TfrmFormaMaestro::ShowConnectionLine(const std::string& text) {
+  infoBde_->setText(QString::fromStdString(text));
+}
 
 void TfrmFormaMaestro::EnableVarFlags(bool enabled) { varFlags_->setEnabled(enabled); }
 

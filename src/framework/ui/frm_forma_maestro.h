@@ -36,7 +36,8 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
 
  public:
   // `context` is the session of a window opened by name; nullptr for the bare form.
-  explicit TfrmFormaMaestro(const MaintenanceWindowContext* context = nullptr, QWidget* parent = nullptr);
+  explicit TfrmFormaMaestro(const MaintenanceWindowContext* context = nullptr,
+                            QWidget* parent = nullptr);
   ~TfrmFormaMaestro() override;
 
   // The host's docking area changed size: the form's maximum height (and width) follow it.
@@ -62,7 +63,8 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   // ---- the first showing (FormCreate), on a connection that is open and logged in with the
   // login `answer`: the decisions of the form take over. Throws what they throw.
   void IniciarSobre(SDCOMConnection& connection, const Variant& answer, const std::string& user,
-                    const std::string& company, const std::string& launchCondition, const std::string& kind);
+                    const std::string& company, const std::string& launchCondition,
+                    const std::string& kind);
   MasterController* Controller() const { return controller_.get(); }
 
   // ---- views
@@ -85,9 +87,11 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   void SetAutoEdit(bool on) override { autoEdit_ = on; }
   void EnableQuery(bool enabled) override;
   void EnablePrint(bool enabled) override;
-  void ShowGroupMenus(bool deleteRecord, bool deleteStatement, bool updateRecord, bool updateStatement) override;
+  void ShowGroupMenus(bool deleteRecord, bool deleteStatement, bool updateRecord,
+                      bool updateStatement) override;
   void AddAuditorColumns() override;
-  void FillCompanies(const std::vector<std::string>& codes, const std::vector<std::string>& names) override;
+  void FillCompanies(const std::vector<std::string>& codes,
+                     const std::vector<std::string>& names) override;
   void SelectCompany(int index) override;
   void ShowRecordCount(const std::string& text) override;
   void ShowCompanyName(const std::string& text) override;
@@ -99,6 +103,9 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   void EnableVarFlags(bool enabled) override;
 
  protected:
+  // Lets go of the main dataset: the decisions, the form view's controls, the grid. A derived
+  // window that owns its main dataset calls it in its destructor.
+  void ReleaseMainDataset();
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,7 +118,8 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   QWidget* BuildAuditor();
   void BuildMenus();
   void BuildGridPopup();
-  QToolButton* ToolButton(QWidget* parent, const char* name, const char* hint, int left, const QString& glyph);
+  QToolButton* ToolButton(QWidget* parent, const char* name, const char* hint, int left,
+                          const QString& glyph);
   void Navigate(int button);
   void CustomColor(char kind);
   void FirstShowing();
