@@ -256,6 +256,12 @@ void MasterController::BeforeInsertMaestro(TDataSet& dataSet) {
   if (savedBeforeInsert_) savedBeforeInsert_(dataSet);
 }
 
+void MasterController::DBQbe1Click() {
+  if (!bandera_) return;
+  view_.ShowToolLists(ReadToolLists(connection_, session_.program));
+  bandera_ = false;
+}
+
 TDateTime MasterController::BuscarFechaServidor() {
   std::vector<Variant> none;
   return connection_.AppServer().CallMethod("BuscarFechaServidor", none).AsDateTime();

@@ -73,6 +73,11 @@ class MasterController {
   // disabled when the dataset is empty.
   void dtsFrmDataChange();
 
+  // The press of the query button: the first one (while Bandera is set) rebuilds the tools
+  // menu's four lists from the database. Throws the server's Error.
+  void DBQbe1Click();
+  bool Bandera() const { return bandera_; }
+
   // ---- records
   void spCopiarClick();
   void SpbPegarClick();
@@ -96,6 +101,7 @@ class MasterController {
   void FormClose(const GridColors& colors, const std::filesystem::path& textsFile);
 
   // ---- state
+  SDCOMConnection& Connection() const { return connection_; }
   const MasterPermissions& Permissions() const { return permissions_; }
   NavigatorButtons BtnNavigator() const { return navigatorButtons_; }
   const std::vector<std::string>& ProgramVariables() const { return variables_; }
@@ -135,6 +141,7 @@ class MasterController {
   std::string infoBde_;
   std::string filterBase_;
   bool firstLoad_ = true;
+  bool bandera_ = true;
   bool colorsChanged_ = false;
   RecordClipboard clipboard_;
   BeforePostList listaBeforePost_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/master/master_permissions.h"
+#include "framework/master/tool_lists.h"
 
 namespace quorix {
 
@@ -45,6 +46,8 @@ class IMasterView {
   virtual void ShowConnectionLine(const std::string& text) = 0;
   // "Var&Flags" is enabled exactly when the program has variable codes.
   virtual void EnableVarFlags(bool enabled) = 0;
+  // The rows of the tools menu's reports, graphs, Word and rules submenus, after their fixed items.
+  virtual void ShowToolLists(const ToolLists& lists) = 0;
 };
 
 }  // namespace quorix

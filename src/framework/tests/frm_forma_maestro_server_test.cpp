@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <cstdlib>
 
@@ -193,6 +194,24 @@ TEST_P(QZ_SUITE(MasterWindow), ChangedColoursAreSavedAfterYes) {
   const IniFile saved(TextosIniPath());
   EXPECT_EQ(saved.ReadString("GRILLA", "ColorFilaA", ""), "$000000FF");
   EXPECT_EQ(saved.ReadString("GRILLA", "ColorFoco", ""), "clHighlight");
+}
+
+TEST_P(QZ_SUITE(MasterWindow), FirstPressOfTheQueryButtonListsTheSavedGraphs) {
+  Exec("INSERT INTO GN_DGRAF (FOR_DGRA, RMT_DGRA, NOM_DGRA) VALUES ('QZelmi', 1, 'Metas')");
+  Open();
+  QMenu* tools = form_->MMnFrm()->actions()[3]->menu();
+  QMenu* graphs = Find(tools, "&Graficas")->menu();
+  ASSERT_EQ(graphs->actions().size(), 3);
+  form_->SpeedButton1Click();  // form view: the press returns to the grid
+  QWidget* qbe = form_->findChild<QWidget*>("DBQbe1");
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(qbe, &press);
+  EXPECT_FALSE(form_->FormViewShown());
+  ASSERT_EQ(graphs->actions().size(), 5);
+  EXPECT_TRUE(graphs->actions()[3]->isSeparator());
+  EXPECT_EQ(graphs->actions()[4]->text(), "&1 Metas");
+  EXPECT_FALSE(form_->Controller()->Bandera());
 }
 
 TEST_P(QZ_SUITE(MasterWindow), TheGridPopupListsTheColumnsByTitle) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -26,8 +27,9 @@ class QZ_SUITE(VariablesWindow) : public ServerTest {
     ServerTest::SetUp();
     if (IsSkipped()) return;
     Exec(
-        "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
-        "(1, 'VENTAS', 'Ventas del mes', 100), (1, 'COSTOS', 'Costos del mes', 80), (2, 'PLANTA', 'Planta', 5)");
+        "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI, ACT_USUA, ACT_ESTA) VALUES "
+        "(1, 'VENTAS', 'Ventas del mes', 100, 'ANA', 'A'), (1, 'COSTOS', 'Costos del mes', 80, 'LUIS', 'M'), "
+        "(2, 'PLANTA', 'Planta', 5, 'ANA', 'A')");
     Application().Reset();
     Application().SetPrompt(&prompt_);
     connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
@@ -70,8 +72,19 @@ TEST_P(QZ_SUITE(VariablesWindow), ShowsTheCompanysVariablesInGridAndForm) {
   auto* label = qobject_cast<QLabel*>(form_->FormView()->findChild<QLabel*>());
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), QString::fromUtf8("Código"));
+  // The audit panel follows the record.
+  auto auditState = [&] {
+    QString checked;
+    for (QRadioButton* r : form_->findChild<QWidget*>("RdgActEsta")->findChildren<QRadioButton*>())
+      if (r->isChecked()) checked += r->text();
+    return checked;
+  };
+  EXPECT_EQ(Edit("act_usua")->text(), "LUIS");
+  EXPECT_EQ(auditState(), QString::fromUtf8("Modificó"));
   form_->QryIgVaria().Next();
   EXPECT_EQ(Edit("COD_VARI")->text(), "VENTAS");
+  EXPECT_EQ(Edit("act_usua")->text(), "ANA");
+  EXPECT_EQ(auditState(), QString::fromUtf8("Adicionó"));
 }
 
 TEST_P(QZ_SUITE(VariablesWindow), AnEditInTheFormViewReachesTheDatabase) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,12 +18,16 @@
 #include "components/qbe/ui/qbe_button.h"
 #include "components/ui/q_quorix_dbgrid.h"
 #include "data/dcom_connection.h"
+#include "data/field.h"
 #include "data/s_client_dataset.h"
 #include "framework/master/master_controller.h"
+#include "framework/master/master_help.h"
 #include "platform/color_dialog.h"
 #include "platform/paths.h"
+#include "platform/posix_shell.h"
 #include "session/application.h"
 #include "session/session_start.h"
+#include "widgets/ui/db_edit.h"
 
 namespace quorix {
 
@@ -67,6 +72,16 @@ QLabel* Panel(QWidget* parent, const char* name, int width = -1) {
   label->setAutoFillBackground(true);
   if (width > 0) label->setFixedWidth(width);
   return label;
+}
+
+// A panel of the form's height with its controls in a row.
+QHBoxLayout* Strip(QWidget* panel, const char* name, int height, int spacing) {
+  panel->setObjectName(name);
+  panel->setFixedHeight(height);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(spacing);
+  return row;
 }
 
 }  // namespace
@@ -120,8 +135,9 @@ TfrmFormaMaestro::~TfrmFormaMaestro() { ReleaseMainDataset(); }
 
 void TfrmFormaMaestro::ReleaseMainDataset() {
   controller_.reset();
-  // The controls of the form view follow dtsFrm: they go before it.
+  // The controls that follow dtsFrm (the form view's, the audit panel's) go before it.
   for (QWidget* w : formContent_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete w;
+  for (TDBEdit* e : findChildren<TDBEdit*>()) delete e;
   grid_->SetDataSet(nullptr);
   dtsFrm_.SetDataSet(nullptr);
   qbe_->Dataset = nullptr;
@@ -142,11 +158,7 @@ QToolButton* TfrmFormaMaestro::ToolButton(QWidget* parent, const char* name, con
 
 QWidget* TfrmFormaMaestro::BuildTop() {
   auto* top = new QWidget(this);
-  top->setObjectName("GrdPnlTop");
-  top->setFixedHeight(65);
-  auto* row = new QHBoxLayout(top);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  QHBoxLayout* row = Strip(top, "GrdPnlTop", 65, 0);
   auto* menu = new QWidget(top);
   menu->setObjectName("PnlMenu");
   auto* quorix = new QLabel(top);
@@ -262,29 +274,46 @@ void TfrmFormaMaestro::Navigate(int button) {
 
 QWidget* TfrmFormaMaestro::BuildAuditor() {
   auto* panel = new QWidget(this);
-  panel->setObjectName("pnlAuditor");
-  panel->setFixedHeight(38);
-  auto* row = new QHBoxLayout(panel);
+  QHBoxLayout* row = Strip(panel, "pnlAuditor", 38, 6);
   row->setContentsMargins(8, 2, 8, 2);
   row->addWidget(new QLabel("Usuario", panel));
-  auto* user = Panel(panel, "EdtActUsua", 80);
+  auto* user = new TDBEdit(dtsFrm_, "act_usua", panel);
+  user->setReadOnly(true);
+  user->setMaxLength(8);
+  user->setFixedWidth(80);
   row->addWidget(user);
   row->addWidget(new QLabel("Fecha/Hora", panel));
-  auto* time = Panel(panel, "EdtActHora", 150);
+  auto* time = new TDBEdit(dtsFrm_, "act_hora", panel);
+  time->setReadOnly(true);
+  time->setFixedWidth(150);
   row->addWidget(time);
-  auto* state = Panel(panel, "RdgActEsta", 240);
+  auto* state = new QWidget(panel);
+  state->setObjectName("RdgActEsta");
+  auto* states = new QHBoxLayout(state);
+  states->setContentsMargins(0, 0, 0, 0);
+  for (const char* item : {"Adicionó", "Modificó", "Temporal"}) {
+    auto* r = new QRadioButton(QString::fromUtf8(item), state);
+    r->setAttribute(Qt::WA_TransparentForMouseEvents);
+    r->setFocusPolicy(Qt::NoFocus);
+    r->setAutoExclusive(false);
+    states->addWidget(r);
+    auditStates_.push_back(r);
+  }
   row->addWidget(state);
   row->addStretch(1);
   return panel;
 }
 
+void TfrmFormaMaestro::ShowAuditState() {
+  const TField* f = main_ && main_->Active() ? main_->FindField("act_esta") : nullptr;
+  const std::string value = f ? f->AsString() : std::string();
+  const char* letters[] = {"A", "M", "T"};
+  for (size_t i = 0; i < auditStates_.size(); ++i) auditStates_[i]->setChecked(value == letters[i]);
+}
+
 QWidget* TfrmFormaMaestro::BuildStatus() {
   auto* status = new QWidget(this);
-  status->setObjectName("PnlStatus");
-  status->setFixedHeight(22);
-  auto* row = new QHBoxLayout(status);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(1);
+  QHBoxLayout* row = Strip(status, "PnlStatus", 22, 1);
   row->addWidget(Panel(status, "pnlVacio", 80));
   hintPanel_ = Panel(status, "PD");
   QFont italic = hintPanel_->font();
@@ -350,10 +379,12 @@ void TfrmFormaMaestro::BuildMenus() {
   tools->setObjectName("Herramientas");
   printActions_.push_back(tools->addAction("&Correo"));
   tools->addSeparator();
+  int k = 0;
   for (const char* t : {"&Reportes", "&Graficas", "Combinación con &Word"}) {
     QMenu* sub = tools->addMenu(QString::fromUtf8(t));
     for (const char* item : {"&Insertar", "&Eliminar", "E&ditar"}) sub->addAction(item);
     printActions_.push_back(sub->menuAction());
+    toolMenus_[k++] = sub;
   }
   tools->addSeparator();
   tools->addAction("&Sumatoria Columna");
@@ -370,7 +401,7 @@ void TfrmFormaMaestro::BuildMenus() {
   QMenu* help = menuBar_->addMenu("?");
   QAction* ayuda = help->addAction("Ayuda");
   ayuda->setShortcut(QKeySequence("Ctrl+F1"));
-  ayuda->setVisible(false);
+  connect(ayuda, &QAction::triggered, this, [this] { Ayuda1Click(); });
   help->addSeparator()->setVisible(false);
   help->addAction("Calculadora")->setVisible(false);
   help->addSeparator();
@@ -419,6 +450,7 @@ void TfrmFormaMaestro::BindMainDataset(SClientDataSet* dataSet) {
   grid_->SetDataSet(dataSet);
   qbe_->Dataset = dataSet;
   dtsFrm_.OnDataChange = [this](SDataSource&, TField* field) {
+    ShowAuditState();
     if (!field && controller_) controller_->dtsFrmDataChange();
   };
 }
@@ -463,13 +495,22 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
   }
 }
 
+void TfrmFormaMaestro::Ayuda1Click() {
+  if (!controller_) return;
+  Guarded([this] {
+    MostrarAyudaPrograma(controller_->Connection(), NombrePrograma,
+                         HelpRoot(VersionDir() / "help.ini", AyudaDir().string()),
+                         QdbLocalDir() / "errayuda.html", shell_ ? *shell_ : *ownShell_);
+  });
+}
+
 void TfrmFormaMaestro::FirstShowing() {
   if (!context_ || !main_) return;
   connection_ = std::make_unique<SDCOMConnection>("DCOMCnction");
   session_ = std::make_unique<SessionStart>(context_->app, context_->launch, context_->services,
                                             *connection_);
   Guarded([this] {
-    if (!session_->Open(NombrePrograma)) return;
+    if (!session_->Open(ProgramaSesion)) return;
     IniciarSobre(*connection_, session_->LoginAnswer(), session_->gStCodiUsua,
                  session_->gStCodiEmpr(), context_->launch.gStCriterio,
                  context_->launch.gStTipoConex);
@@ -489,6 +530,12 @@ void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == qbeButton_ && event->type() == QEvent::MouseButtonPress &&
+      qbeButton_->isEnabled()) {
+    // The query always works on the grid view; the first press lists the saved tools.
+    if (FormViewShown()) SpeedButton1Click();
+    if (controller_) Guarded([this] { controller_->DBQbe1Click(); });
+  }
   if (event->type() == QEvent::Enter) {
     if (auto* w = qobject_cast<QWidget*>(watched); w && w != grid_ && !w->toolTip().isEmpty())
       hintPanel_->setText(w->toolTip());
@@ -578,6 +625,18 @@ void TfrmFormaMaestro::ShowConnectionLine(const std::string& text) {
 }
 
 void TfrmFormaMaestro::EnableVarFlags(bool enabled) { varFlags_->setEnabled(enabled); }
+
+void TfrmFormaMaestro::ShowToolLists(const ToolLists& lists) {
+  // The rules have no submenu of their own in this menu; their rows have no action.
+  const std::vector<std::string>* rows[] = {&lists.reports, &lists.graphs, &lists.wordMerges};
+  for (int i = 0; i < 3; ++i) {
+    QMenu* menu = toolMenus_[i];
+    const QList<QAction*> actions = menu->actions();
+    for (int a = 3; a < actions.size(); ++a) menu->removeAction(actions[a]), delete actions[a];
+    if (!rows[i]->empty()) menu->addSeparator();
+    for (const std::string& caption : *rows[i]) menu->addAction(QString::fromStdString(caption));
+  }
+}
 
 void TfrmFormaMaestro::CambiarAltura(int Alto) {
   constraints_.CambiarAltura(Alto);

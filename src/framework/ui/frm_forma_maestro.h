@@ -18,12 +18,14 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QRadioButton;
 class QScrollArea;
 class QToolButton;
 class QWidget;
 
 namespace quorix {
 
+class IShell;
 class MasterController;
 class SClientDataSet;
 class SDCOMConnection;
@@ -57,8 +59,11 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   TQSDBQbe& DBQbe1() { return *qbe_; }
   // The form view's area, where derived windows put their edit controls.
   QWidget* FormView() const { return formContent_; }
-  // The program the window logs in as (its own name by default).
+  // The window's program: its help, its variable codes, its exit report (its own name by default).
   std::string NombrePrograma;
+  // The program the session of a window opened by name logs in as: the plug-in's, under which
+  // the menu hands the launch over.
+  std::string ProgramaSesion = "QZelmi";
 
   // ---- the first showing (FormCreate), on a connection that is open and logged in with the
   // login `answer`: the decisions of the form take over. Throws what they throw.
@@ -66,6 +71,11 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
                     const std::string& company, const std::string& launchCondition,
                     const std::string& kind);
   MasterController* Controller() const { return controller_.get(); }
+
+  // Where documents and programs open (the desktop's own by default; not owned).
+  void SetShell(IShell* shell) { shell_ = shell; }
+  // "Ayuda": the program's help file, or the error page under qdblocal.
+  void Ayuda1Click();
 
   // ---- views
   // "Forma / Tabla": between grid view and form view.
@@ -101,6 +111,7 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   void PaintEnginePanel(uint32_t storedColor) override;
   void ShowConnectionLine(const std::string& text) override;
   void EnableVarFlags(bool enabled) override;
+  void ShowToolLists(const ToolLists& lists) override;
 
  protected:
   // Lets go of the main dataset: the decisions, the form view's controls, the grid. A derived
@@ -122,6 +133,8 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
                           const QString& glyph);
   void Navigate(int button);
   void CustomColor(char kind);
+  // The audit state radio items follow "act_esta" of the current record.
+  void ShowAuditState();
   void FirstShowing();
   // Runs a user action; what it throws goes to the application's handler.
   template <typename F>
@@ -135,6 +148,8 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   std::unique_ptr<SDCOMConnection> connection_;
   std::unique_ptr<SessionStart> session_;
   std::unique_ptr<MasterController> controller_;
+  std::unique_ptr<IShell> ownShell_;
+  IShell* shell_ = nullptr;
   bool shown_ = false;
   bool autoEdit_ = true;
 
@@ -152,8 +167,10 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   QLabel* enginePanel_ = nullptr;
   QAction* infoBde_ = nullptr;
   QAction* varFlags_ = nullptr;
+  QMenu* toolMenus_[3] = {};  // "&Reportes", "&Graficas", "Combinación con &Word"
   QMenu* groupDelete_ = nullptr;
   QMenu* groupUpdate_ = nullptr;
+  std::vector<QRadioButton*> auditStates_;
   std::vector<QWidget*> printControls_;
   std::vector<QAction*> printActions_;
 };

@@ -12,10 +12,12 @@
 #include "data/s_client_dataset.h"
 #include "framework/master/connection_line.h"
 #include "framework/master/master_controller.h"
+#include "framework/master/master_help.h"
 #include "platform/date_time.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
+#include "platform/recording_shell.h"
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
 #include "testing/test_backend.h"
@@ -34,6 +36,8 @@ struct RecordingMasterView : IMasterView {
   std::string records, company, user, program, line;
   bool ownCompany = false, varFlags = false;
   uint32_t engineColor = 0;
+  ToolLists lists;
+  int listsShown = 0;
 
   void ShowNavigatorButtons(NavigatorButtons b) override { buttons = b; }
   void EnableEditButton(bool e) override { editEnabled = e; }
@@ -57,6 +61,7 @@ struct RecordingMasterView : IMasterView {
   void PaintEnginePanel(uint32_t c) override { engineColor = c; }
   void ShowConnectionLine(const std::string& t) override { line = t; }
   void EnableVarFlags(bool e) override { varFlags = e; }
+  void ShowToolLists(const ToolLists& l) override { lists = l, ++listsShown; }
 };
 
 bool Has(NavigatorButtons set, NavigatorButton b) { return (set & Bit(b)) != 0; }
@@ -326,6 +331,53 @@ TEST_P(QZ_SUITE(MasterControllerTest), UserCheckRefusesAnEmptyUserAndARefusedLau
   EXPECT_FALSE(refused.CheckUser(answer_));
   ASSERT_EQ(prompt_.History().size(), 2u);
   EXPECT_NE(prompt_.History()[1].text.find("Bloqueado Acceso!"), std::string::npos);
+}
+
+TEST_P(QZ_SUITE(MasterControllerTest), FirstQueryPressListsTheSavedToolsOnce) {
+  Exec(
+      "INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) VALUES "
+      "('ANA', '2026-01-01', 'A', 'qzelmi', 2, 'Variables por módulo', 'r.json')");
+  Exec(
+      "INSERT INTO GN_DGRAF (FOR_DGRA, RMT_DGRA, NOM_DGRA) VALUES ('QZelmi', 1, 'Metas'), ('OTRO', 2, 'Ajena')");
+  Exec("INSERT INTO GN_REGLA (FOR_REGL, RMT_REGL, NOM_REGL) VALUES ('QZelmi', 7, 'Regla ')");
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(controller_->Bandera());
+  controller_->DBQbe1Click();
+  EXPECT_FALSE(controller_->Bandera());
+  EXPECT_EQ(view_.lists.reports, (std::vector<std::string>{"&2 Variables por módulo"}));
+  EXPECT_EQ(view_.lists.graphs, (std::vector<std::string>{"&1 Metas"}));
+  EXPECT_TRUE(view_.lists.wordMerges.empty());
+  EXPECT_EQ(view_.lists.rules, (std::vector<std::string>{"&7 Regla"}));
+  controller_->DBQbe1Click();
+  EXPECT_EQ(view_.listsShown, 1);
+}
+
+TEST_P(QZ_SUITE(MasterControllerTest), HelpOpensTheProgramsFileOrWritesTheErrorPage) {
+  ASSERT_TRUE(Start());
+  Exec(
+      "INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, RTF_HELP) VALUES ('QIGVARIA', 'Variables', 'variables.html'), "
+      "('QSINAYUDA', 'Sin ayuda', '  ')");
+  const std::filesystem::path helpIni = home_ / "Version" / "help.ini";
+  EXPECT_EQ(HelpRoot(helpIni, "/q/Ayuda"), "/q/Ayuda");
+  std::filesystem::create_directories(helpIni.parent_path());
+  WriteFileAtomic(helpIni, "[AYUDAS]\r\nServidorWeb=http://ayudas.example\r\n");
+  const std::string root = HelpRoot(helpIni, "/q/Ayuda");
+  EXPECT_EQ(root, "http://ayudas.example/Ayudas");
+
+  RecordingShell shell;
+  const std::filesystem::path page = home_ / "qdblocal" / "errayuda.html";
+  MostrarAyudaPrograma(connection_, "qIgVaria", root, page, shell);
+  EXPECT_EQ(shell.Opened(),
+            (std::vector<std::string>{"http://ayudas.example/Ayudas/variables.html"}));
+  EXPECT_FALSE(std::filesystem::exists(page));
+
+  MostrarAyudaPrograma(connection_, "QSINAYUDA", root, page, shell);
+  ASSERT_EQ(shell.Opened().size(), 2u);
+  EXPECT_EQ(shell.Opened()[1], page.string());
+  const std::string html = ReadFileIfExists(page).value_or("");
+  EXPECT_NE(html.find("#cbdbea"), std::string::npos);
+  EXPECT_NE(html.find("No fue posible localizar el archivo de ayuda seleccionado"),
+            std::string::npos);
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(MasterControllerTest));
