@@ -29,7 +29,14 @@ class ApplicationServer {
   std::unique_ptr<IAppServer> Connect();
   std::shared_ptr<ServerConnection> NewConnection();
 
+  // Connections for the server's own work, and connections for client statements.
   ConnectionPool& Pool() { return pool_; }
+  ConnectionPool& ClientPool() { return *clientPool_; }
+  Dialect::Kind DialectKind() const { return dialect_; }
+  // A password hash of the settings' cost that no password matches, tried for unknown users.
+  const std::string& DummyHash() const { return dummyHash_; }
+  // Stops every client statement that runs (the server is stopping).
+  void InterruptStatements();
   const ServerSettings& Settings() const { return settings_; }
   TDateTime Now() const { return clock_.Now(); }
   LoginThrottle& Throttle() { return throttle_; }
@@ -38,7 +45,10 @@ class ApplicationServer {
  private:
   ServerSettings settings_;
   ServerClock clock_;
+  Dialect::Kind dialect_;
   ConnectionPool pool_;
+  std::unique_ptr<ConnectionPool> clientPool_;
+  std::string dummyHash_;
   LoginThrottle throttle_;
 };
 

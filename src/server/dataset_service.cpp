@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/error.h"
+#include "server/permissions.h"
 #include "server/providers.h"
 #include "server/schema.h"
 #include "server/secrets.h"
@@ -130,7 +131,44 @@ void CheckOwnUserRow(const Delta& delta, const DeltaRecord& record, const std::s
   if (!own) throw Error("Solo puede modificar su nombre, idioma y buzón en GN_USUAR");
 }
 
-Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord& record, const Sealer& sealer) {
+// The company of a record's row before and after the change (0 when the table has none or the
+// value is missing).
+int CompanyOf(const Delta& delta, const std::vector<Variant>& values) {
+  const Variant v = At(values, FieldIndex(delta, "COD_EMPR"));
+  if (v.IsEmptyOrNull()) return 0;
+  try {
+    return static_cast<int>(v.AsInt64());
+  } catch (const Error&) {
+    return 0;
+  }
+}
+
+// Refuses a record the session's user may not change: a row of a company without rights, or an
+// insert, update or delete his permission letters there forbid.
+void CheckRecordRights(const Session& session, const TableDef& table, const Delta& delta, const DeltaRecord& record) {
+  const Permission needed = record.kind == UpdateKind::Insert   ? Permission::Insert
+                            : record.kind == UpdateKind::Modify ? Permission::Modify
+                                                                : Permission::Delete;
+  if (!table.FindColumn("COD_EMPR")) {
+    RequirePermission(session, table.name, session.company, needed);
+    return;
+  }
+  if (record.kind != UpdateKind::Insert) RequirePermission(session, table.name, CompanyOf(delta, record.oldValues), needed);
+  if (record.kind != UpdateKind::Delete) {
+    const Variant moved = At(record.newValues, FieldIndex(delta, "COD_EMPR"));
+    if (record.kind == UpdateKind::Insert || !moved.IsEmpty())
+      RequirePermission(session, table.name, CompanyOf(delta, record.newValues), needed);
+  }
+}
+
+// The name a change writes the table under (see ClientChangeSql).
+std::string WrittenName(const TableDef& table, Dialect::Kind dialect) {
+  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(table.name) ? "main." + table.name : table.name;
+}
+
+Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord& record, const Sealer& sealer,
+                   Dialect::Kind dialect) {
+  const std::string name = WrittenName(table, dialect);
   Change change;
   switch (record.kind) {
     case UpdateKind::Insert: {
@@ -144,7 +182,7 @@ Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord&
         change.values.push_back(sealer.Store(static_cast<int>(i), record, v));
       }
       if (cols.empty()) throw Error("El registro nuevo no tiene valores");
-      change.sql = "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + marks + ")";
+      change.sql = "INSERT INTO " + name + " (" + cols + ") VALUES (" + marks + ")";
       break;
     }
     case UpdateKind::Modify: {
@@ -157,12 +195,12 @@ Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord&
         change.values.push_back(sealer.Store(static_cast<int>(i), record, v));
       }
       if (set.empty()) return {};
-      change.sql = "UPDATE " + table.name + " SET " + set;
+      change.sql = "UPDATE " + name + " SET " + set;
       AddKey(table, delta, record, change);
       break;
     }
     case UpdateKind::Delete:
-      change.sql = "DELETE FROM " + table.name;
+      change.sql = "DELETE FROM " + name;
       AddKey(table, delta, record, change);
       break;
   }
@@ -183,10 +221,10 @@ std::vector<Variant> BindParams(const ClientStatement& statement,
   return values;
 }
 
-QueryResult RunClientQuery(Database& db, int64_t sessionId, const ClientStatement& statement,
+QueryResult RunClientQuery(Database& db, const Session& session, const ClientStatement& statement,
                            const std::vector<Variant>& values) {
   RequireSelect(statement);
-  db.SetSession(sessionId);
+  db.SetSession(session.id, session.Companies());
   Transaction tx(db, TxMode::ReadOnly);
   QueryResult r;
   {
@@ -195,6 +233,11 @@ QueryResult RunClientQuery(Database& db, int64_t sessionId, const ClientStatemen
   }
   tx.Commit();
   return r;
+}
+
+std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dialect) {
+  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(statement.target) ? WithTargetSchema(statement, "main")
+                                                                              : statement.sql;
 }
 
 void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std::string& user) {
@@ -226,8 +269,8 @@ DataPacket OpenDataset(ServerConnection& connection, const std::string& provider
   });
   QueryResult r;
   {
-    ConnectionPool::Lease db = connection.Server().Pool().Acquire();
-    r = RunClientQuery(*db, session.id, statement, values);
+    ConnectionPool::Lease db = connection.Server().ClientPool().Acquire();
+    r = RunClientQuery(*db, session, statement, values);
   }
   OpenSecrets(r, connection.Server().Settings(), session.user);
 
@@ -268,15 +311,18 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   if (!table->clientWritable) throw Error("La tabla " + table->name + " solo se modifica desde la administración");
   const Sealer sealer(connection.Server().Settings(), *table, delta);
 
+  for (const DeltaRecord& record : delta.records) CheckRecordRights(session, *table, delta, record);
+
   std::vector<UpdateError> errors;
-  ConnectionPool::Lease db = connection.Server().Pool().Acquire();
-  db->SetSession(session.id);
+  ConnectionPool::Lease db = connection.Server().ClientPool().Acquire();
+  db->SetSession(session.id, session.Companies());
   Transaction tx(*db);
   ClientScope client(*db);
+  WriteTargetScope target(*db, IsCompanyTable(table->name) ? table->name : std::string());
   for (size_t i = 0; i < delta.records.size(); ++i) {
     try {
       if (table->name == "GN_USUAR") CheckOwnUserRow(delta, delta.records[i], session.user);
-      const Change change = BuildChange(*table, delta, delta.records[i], sealer);
+      const Change change = BuildChange(*table, delta, delta.records[i], sealer, db->GetDialect().GetKind());
       if (change.sql.empty()) continue;
       db->Savepoint("qz_record");
       try {

@@ -62,7 +62,7 @@ void ServerConnection::EndSession() {
 
 std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::string& text) {
   if (const auto* kept = parsed_.Find(text)) return *kept;
-  return parsed_.Insert(text, std::make_shared<const ClientStatement>(ParseClientStatement(text)));
+  return parsed_.Insert(text, std::make_shared<const ClientStatement>(ParseClientStatement(text, server_.DialectKind())));
 }
 
 DataPacket ServerConnection::GetRecords(const std::string& provider, const std::string& commandText,

@@ -59,6 +59,10 @@ ServerSettings LoadServerSettings(const std::string& path) {
       s.sessionIdleMinutes = ToInt(key, value);
     } else if (key == "connections") {
       s.connections = std::max(1, ToInt(key, value));
+    } else if (key == "statement_timeout_ms") {
+      s.statementTimeoutMs = ToInt(key, value);
+    } else if (key == "client_password") {
+      s.clientPassword = value;
     } else if (key == "as_of") {
       TDateTime t;
       if (!sqltext::ParseDateTime(value, t)) throw Error("Fecha inválida para as_of: " + value);
