@@ -75,7 +75,13 @@ size_t Listener::SessionCount() {
 
 void Listener::DropDeadSessions() {
   for (auto it = sessions_.begin(); it != sessions_.end();) {
-    it = it->second->IsSessionLive() ? std::next(it) : sessions_.erase(it);
+    if (!it->second->IsSessionLive()) {
+      it = sessions_.erase(it);
+      continue;
+    }
+    // An idle session keeps its login and little more.
+    if (it->second->IdleFor() > std::chrono::minutes(1)) it->second->ReleaseMemory();
+    ++it;
   }
 }
 
@@ -104,6 +110,12 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
   }
   std::string reply = wire::Serve(*connection, request);
   if (!token.empty() && connection->HasSession()) return {200, std::move(reply), token};
+  if (!token.empty()) {
+    // The session ended (CerrarSesion, expiry): its token goes with it.
+    std::lock_guard lock(mutex_);
+    const auto it = sessions_.find(token);
+    if (it != sessions_.end() && it->second == connection) sessions_.erase(it);
+  }
   if (connection->HasSession()) {
     const std::string fresh = RandomToken();
     std::lock_guard lock(mutex_);

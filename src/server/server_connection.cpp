@@ -37,7 +37,9 @@ Session& ServerConnection::RequireSession() {
 }
 
 bool ServerConnection::IsSessionLive() {
-  std::lock_guard lock(mutex_);
+  // A connection busy with a call is live; the caller must not wait for the call to end.
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return true;
   if (!session_) return false;
   const auto idle = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - session_->lastUsed);
   return idle.count() < server_.Settings().sessionIdleMinutes;
@@ -58,6 +60,17 @@ void ServerConnection::EndSession() {
   db->Execute("UPDATE QZ_SESION SET FEC_FINA = ? WHERE ID_SESI = ?",
               {Variant(server_.Now()), Variant(static_cast<long long>(id))});
   tx.Commit();
+}
+
+void ServerConnection::ReleaseMemory() {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) parsed_.Clear();  // a connection busy with a call is not idle
+}
+
+std::chrono::steady_clock::duration ServerConnection::IdleFor() {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock() || !session_) return {};
+  return std::chrono::steady_clock::now() - session_->lastUsed;
 }
 
 std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::string& text) {

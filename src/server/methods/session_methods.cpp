@@ -41,4 +41,9 @@ Variant AsignaEmpresa(ServerConnection& c, std::vector<Variant>& args) {
   return Variant();
 }
 
+Variant CerrarSesion(ServerConnection& c, std::vector<Variant>&) {
+  c.EndSession();
+  return Variant();
+}
+
 }  // namespace quorix::methods

@@ -40,6 +40,27 @@ TEST_P(QZ_SUITE(ListenerTest), LoginGivesATokenThatKeepsTheSession) {
   EXPECT_EQ(client->CallMethod("BuscarFechaServidor", none).Type(), VarType::DateTime);
 }
 
+TEST_P(QZ_SUITE(ListenerTest), AClientThatIsDoneEndsItsSession) {
+  {
+    auto client = LoggedIn();
+    EXPECT_EQ(listener_->SessionCount(), 1u);
+  }
+  EXPECT_EQ(listener_->SessionCount(), 0u);  // the transport ended it when destroyed
+  httplib::Client http("127.0.0.1", port_);
+  wire::CallRequest login{"ProgramLogin",
+                          {VarArrayOf({Variant("h"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"), Variant(1),
+                                       Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
+                           Variant(VariantArray(0, -1)), Variant(std::string())}};
+  auto answer = http.Post("/rpc", wire::EncodeRequest(login), "application/cbor");
+  const std::string token = answer->get_header_value(Listener::kSessionHeader);
+  ASSERT_FALSE(token.empty());
+  const httplib::Headers headers{{Listener::kSessionHeader, token}};
+  EXPECT_EQ(http.Post("/rpc", headers, wire::EncodeRequest(wire::CallRequest{"CerrarSesion", {}}), "application/cbor")->status, 200);
+  EXPECT_EQ(listener_->SessionCount(), 0u);
+  const std::string date = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}});
+  EXPECT_EQ(http.Post("/rpc", headers, date, "application/cbor")->status, 401);
+}
+
 TEST_P(QZ_SUITE(ListenerTest), ServesOverTlsWithAVerifiedCertificate) {
   const auto dir = std::filesystem::temp_directory_path() / ("qz-tls-" + std::to_string(port_) + "-" + pgDatabase_ +
                                                              std::to_string(reinterpret_cast<uintptr_t>(this)));
