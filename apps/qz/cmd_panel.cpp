@@ -98,6 +98,13 @@ void Login(quorix::TDtmZelmi& dtm, const std::string& user, const std::string& p
   const int code = dtm.DCOMCnction().AppServer().CallMethod("ProgramLogin", args).AsInteger();
   if (code == 1) throw quorix::Error("Error al iniciar sesión: " + quorix::VarToStr(args[2]));
   if (code == 2) throw quorix::Error("qz panel: the server asks for the menu's launch hand-off");
+  // A launch from the command line carries no launch handle, so it never matches one: when the
+  // server asks to refuse unmatched launches (a company without rights), the panel is refused.
+  const quorix::Variant& answer = args[1];
+  if (answer.IsArray() && answer.AsArray().Count() > 4 &&
+      answer.AsArray()[answer.AsArray().LowBound() + 4].AsBoolean()) {
+    throw quorix::Error("Quorix\r" + quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 3]));
+  }
 }
 
 }  // namespace

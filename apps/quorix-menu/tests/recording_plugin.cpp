@@ -37,7 +37,8 @@ extern "C" __attribute__((visibility("default"))) uintptr_t QOpLoadDllW(
   if (registry.OpenKey("\\SOFTWARE\\QUORIX\\QZelmi", false)) {
     out << "handle=" << registry.ReadInteger("HANDLE") << "\n";
   }
-  return 0;
+  // A window handle, unless the test asks for a program that opens none.
+  return std::getenv("QZ_TEST_NO_WINDOW") ? 0 : 1;
 }
 
 extern "C" __attribute__((visibility("default"))) void QOpUnLoadDll() {}
