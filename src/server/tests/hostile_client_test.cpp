@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "server/database.h"
+#include "server/user_admin.h"
 #include "server/tests/test_backend.h"
 
 namespace quorix::testing {
@@ -221,6 +222,26 @@ TEST_P(QZ_SUITE(HostileClientTest), AStoppingServerStopsTheStatementsThatRun) {
     std::this_thread::yield();
   }
   runner.join();
+}
+
+// What qz user grant and revoke set is what the next login answers and the server enforces.
+TEST_P(QZ_SUITE(HostileClientTest), GrantedAndRevokedRightsHoldFromTheNextLogin) {
+  {
+    std::unique_ptr<Database> db = OpenDatabase(target_);
+    RevokeCompany(*db, "ana", 2);
+    GrantCompany(*db, "ANA", 3, "a", "nnnssnnnn");
+    EXPECT_THROW(GrantCompany(*db, "ANA", 9, "C", "SSSSSSSSS"), Error);  // no such company
+    EXPECT_THROW(GrantCompany(*db, "ANA", 1, "X", "SSSSSSSSS"), Error);
+    EXPECT_THROW(GrantCompany(*db, "ANA", 1, "C", "SSS"), Error);
+    EXPECT_THROW(RevokeCompany(*db, "ANA", 2), Error);  // nothing left to revoke
+  }
+  auto client = Connect();
+  Variant answer;
+  ASSERT_EQ(Login(*client, "ANA", "clave-ana-1", 2, &answer), 0);
+  EXPECT_TRUE(answer.AsArray()[4].AsBoolean());
+  EXPECT_EQ(answer.AsArray()[7].AsString(), "1,3");
+  auto ana = LoggedIn("ANA", 3);
+  EXPECT_NE(Execute(*ana, "DELETE FROM IG_VARIA WHERE COD_EMPR = 3").find("auditor"), std::string::npos);
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(HostileClientTest));
