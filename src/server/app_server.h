@@ -39,6 +39,9 @@ class ApplicationServer {
   void InterruptStatements();
   const ServerSettings& Settings() const { return settings_; }
   TDateTime Now() const { return clock_.Now(); }
+  // The machine's clock, even when --as-of fixes Now(): the server's own records of sessions
+  // (when they started, were last used, ended) are kept in real time.
+  TDateTime RealNow() const { return ServerClock().Now(); }
   LoginThrottle& Throttle() { return throttle_; }
   static const char* Version();
 

@@ -139,11 +139,11 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
         "INSERT INTO QZ_SESION (ID_SESI, COD_USUA, NOM_PROG, HOS_SESI, DIR_IP, TIP_CONX, COD_EMPR, FEC_INIC, FEC_ULTI) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {Variant(static_cast<long long>(s.id)), Variant(code), Variant(program), Variant(host), Variant(address),
-         Variant(s.connectionKind), Variant(s.company), Variant(s.started), Variant(s.started)});
+         Variant(s.connectionKind), Variant(s.company), Variant(server.RealNow()), Variant(server.RealNow())});
     // Snapshot rows of sessions that ended without removing them, or of clients that vanished
     // (unused for longer than the idle limit), belong to nobody any more.
     const TDateTime abandoned =
-        s.started - (server.Settings().sessionIdleMinutes + 5) / (24.0 * 60.0);
+        server.RealNow() - (server.Settings().sessionIdleMinutes + 5) / (24.0 * 60.0);
     db->Execute(
         "DELETE FROM IG_HISTT_SES WHERE SES_HIST IN (SELECT ID_SESI FROM QZ_SESION "
         "WHERE FEC_FINA IS NOT NULL OR FEC_ULTI < ?)",

@@ -30,7 +30,7 @@ Session& ServerConnection::RequireSession() {
   if (now - session_->lastRecorded >= std::chrono::minutes(5)) {
     ConnectionPool::Lease db = server_.Pool().Acquire();
     db->Execute("UPDATE QZ_SESION SET FEC_ULTI = ? WHERE ID_SESI = ?",
-                {Variant(server_.Now()), Variant(static_cast<long long>(session_->id))});
+                {Variant(server_.RealNow()), Variant(static_cast<long long>(session_->id))});
     session_->lastRecorded = now;
   }
   return *session_;
@@ -58,7 +58,7 @@ void ServerConnection::EndSession() {
   Transaction tx(*db);
   db->Execute("DELETE FROM IG_HISTT_SES WHERE SES_HIST = ?", {Variant(static_cast<long long>(id))});
   db->Execute("UPDATE QZ_SESION SET FEC_FINA = ? WHERE ID_SESI = ?",
-              {Variant(server_.Now()), Variant(static_cast<long long>(id))});
+              {Variant(server_.RealNow()), Variant(static_cast<long long>(id))});
   tx.Commit();
 }
 

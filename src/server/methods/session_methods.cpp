@@ -20,7 +20,7 @@ Variant ActualizarSalidas(ServerConnection& c, std::vector<Variant>& args) {
   ConnectionPool::Lease db = c.Server().Pool().Acquire();
   Transaction tx(*db);
   db->Execute("UPDATE QZ_SESION SET FEC_ULTI = ? WHERE ID_SESI = ?",
-              {Variant(c.Server().Now()), Variant(static_cast<long long>(s.id))});
+              {Variant(c.Server().RealNow()), Variant(static_cast<long long>(s.id))});
   tx.Commit();
   return Variant();
 }
