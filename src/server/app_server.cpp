@@ -46,6 +46,8 @@ ApplicationServer::ApplicationServer(const std::string& target, ServerSettings s
 
 void ApplicationServer::InterruptStatements() { clientPool_->InterruptAll(); }
 
+void ApplicationServer::InterruptStatementsOf(std::thread::id thread) { clientPool_->InterruptThread(thread); }
+
 ApplicationServer::~ApplicationServer() = default;
 
 std::unique_ptr<IAppServer> ApplicationServer::Connect() { return std::make_unique<ServerConnection>(*this); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "data/app_server.h"
 #include "server/connection_pool.h"
@@ -37,6 +38,8 @@ class ApplicationServer {
   const std::string& DummyHash() const { return dummyHash_; }
   // Stops every client statement that runs (the server is stopping).
   void InterruptStatements();
+  // Stops the client statements run for a request on that thread (its client has gone).
+  void InterruptStatementsOf(std::thread::id thread);
   const ServerSettings& Settings() const { return settings_; }
   TDateTime Now() const { return clock_.Now(); }
   // The machine's clock, even when --as-of fixes Now(): the server's own records of sessions

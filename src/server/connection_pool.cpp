@@ -17,7 +17,7 @@ ConnectionPool::Lease ConnectionPool::Acquire() {
   if (!idle_.empty()) {
     std::unique_ptr<Database> db = std::move(idle_.back());
     idle_.pop_back();
-    leased_.insert(db.get());
+    leased_[db.get()] = std::this_thread::get_id();
     return Lease(*this, std::move(db));
   }
   ++opened_;
@@ -25,7 +25,7 @@ ConnectionPool::Lease ConnectionPool::Acquire() {
   try {
     std::unique_ptr<Database> db = open_();
     std::lock_guard again(mutex_);
-    leased_.insert(db.get());
+    leased_[db.get()] = std::this_thread::get_id();
     return Lease(*this, std::move(db));
   } catch (...) {
     std::lock_guard again(mutex_);
@@ -37,7 +37,13 @@ ConnectionPool::Lease ConnectionPool::Acquire() {
 
 void ConnectionPool::InterruptAll() {
   std::lock_guard lock(mutex_);
-  for (Database* db : leased_) db->Interrupt();
+  for (const auto& [db, thread] : leased_) db->Interrupt();
+}
+
+void ConnectionPool::InterruptThread(std::thread::id thread) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [db, holder] : leased_)
+    if (holder == thread) db->Interrupt();
 }
 
 void ConnectionPool::Release(std::unique_ptr<Database> db) {

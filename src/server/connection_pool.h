@@ -6,7 +6,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class ConnectionPool {
   Lease Acquire();
   // Stops the statements that run on the leased connections (see Database::Interrupt).
   void InterruptAll();
+  // Stops the statements of the connections leased by that thread.
+  void InterruptThread(std::thread::id thread);
 
  private:
   void Release(std::unique_ptr<Database> db);
@@ -47,7 +50,7 @@ class ConnectionPool {
   int size_;
   int opened_ = 0;
   std::vector<std::unique_ptr<Database>> idle_;
-  std::set<Database*> leased_;
+  std::map<Database*, std::thread::id> leased_;
   std::mutex mutex_;
   std::condition_variable freed_;
 };

@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 #include <map>
 #include <mutex>
 #include <type_traits>
@@ -133,12 +136,80 @@ class GuardedStream final : public httplib::Stream {
 };
 
 // The HTTP server of `Base` (plain or TLS) with its connections served by GuardedStream.
+// Watches the connections whose requests are being answered, and tells when a client closes
+// its end before its answer.
+class Watchdog {
+ public:
+  explicit Watchdog(ClientGone gone) : gone_(std::move(gone)) {
+    if (gone_) thread_ = std::thread([this] { Run(); });
+  }
+  ~Watchdog() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  // The request on `sock` is being answered by the calling thread, for the object's lifetime.
+  class Answering {
+   public:
+    Answering(Watchdog& w, int sock) : w_(w), sock_(sock) {
+      std::lock_guard lock(w_.mutex_);
+      w_.answering_[sock_] = std::this_thread::get_id();
+    }
+    ~Answering() {
+      std::lock_guard lock(w_.mutex_);
+      w_.answering_.erase(sock_);
+    }
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+
+   private:
+    Watchdog& w_;
+    int sock_;
+  };
+
+ private:
+  void Run() {
+    while (!stop_) {
+      std::vector<pollfd> fds;
+      {
+        std::lock_guard lock(mutex_);
+        for (const auto& [sock, thread] : answering_) fds.push_back({sock, POLLRDHUP, 0});
+      }
+      if (fds.empty()) {
+        ::poll(nullptr, 0, 100);
+        continue;
+      }
+      if (::poll(fds.data(), fds.size(), 100) <= 0) continue;
+      for (const pollfd& p : fds) {
+        if ((p.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0) continue;
+        std::thread::id worker;
+        {
+          std::lock_guard lock(mutex_);
+          const auto it = answering_.find(p.fd);
+          if (it == answering_.end()) continue;
+          worker = it->second;
+          answering_.erase(it);
+        }
+        gone_(worker);
+      }
+    }
+  }
+
+  ClientGone gone_;
+  std::mutex mutex_;
+  std::map<int, std::thread::id> answering_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 template <class Base>
 class Guarded final : public Base {
  public:
   template <class... Args>
-  explicit Guarded(const ConnectionLimits& limits, Args&&... args)
-      : Base(std::forward<Args>(args)...), limits_(limits), admission_(limits_) {
+  Guarded(const ConnectionLimits& limits, ClientGone gone, Args&&... args)
+      : Base(std::forward<Args>(args)...), limits_(limits), admission_(limits_), watchdog_(std::move(gone)) {
     const size_t workers = static_cast<size_t>(std::max(2, limits_.workers));
     this->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   }
@@ -182,6 +253,7 @@ class Guarded final : public Base {
       stream.StartRequest();
       const bool last = i + 1 == requests;
       bool closed = false;
+      Watchdog::Answering answering(watchdog_, sock);
       if (!this->process_request(stream, last, closed, nullptr)) {
         ok = false;
         break;
@@ -197,14 +269,16 @@ class Guarded final : public Base {
 
   const ConnectionLimits limits_;
   Admission admission_;
+  Watchdog watchdog_;
 };
 
 }  // namespace
 
 std::unique_ptr<httplib::Server> MakeGuardedServer(const ConnectionLimits& limits, const std::string& tlsCert,
-                                                   const std::string& tlsKey) {
-  if (tlsCert.empty()) return std::make_unique<Guarded<httplib::Server>>(limits);
-  auto tls = std::make_unique<Guarded<httplib::SSLServer>>(limits, tlsCert.c_str(), tlsKey.c_str());
+                                                   const std::string& tlsKey, ClientGone clientGone) {
+  if (tlsCert.empty()) return std::make_unique<Guarded<httplib::Server>>(limits, std::move(clientGone));
+  auto tls = std::make_unique<Guarded<httplib::SSLServer>>(limits, std::move(clientGone), tlsCert.c_str(),
+                                                           tlsKey.c_str());
   if (!tls->is_valid()) return nullptr;
   return tls;
 }

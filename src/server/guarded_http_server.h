@@ -4,8 +4,10 @@
 // bytes ends the connection, one address holds at most a few connections, and the last free
 // worker serves connections one request at a time, so that a new client always finds a worker.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace httplib {
 class Server;
@@ -23,9 +25,13 @@ struct ConnectionLimits {
   int keepAliveRequests = 1000;
 };
 
+// Called with the worker thread whose client closed its connection while its request was being
+// answered, so that what the request waits for can be cancelled.
+using ClientGone = std::function<void(std::thread::id worker)>;
+
 // A plain HTTP server, or HTTPS when `tlsCert` and `tlsKey` are given (nullptr when they cannot
 // be loaded).
 std::unique_ptr<httplib::Server> MakeGuardedServer(const ConnectionLimits& limits, const std::string& tlsCert,
-                                                   const std::string& tlsKey);
+                                                   const std::string& tlsKey, ClientGone clientGone = {});
 
 }  // namespace quorix

@@ -34,7 +34,9 @@ Listener::~Listener() { Stop(); }
 
 int Listener::Start() {
   if (UsesTls() != !options_.tlsKey.empty()) throw Error("TLS necesita el certificado y la llave");
-  http_ = MakeGuardedServer(options_.limits, options_.tlsCert, options_.tlsKey);
+  // A statement whose client has gone is cancelled.
+  http_ = MakeGuardedServer(options_.limits, options_.tlsCert, options_.tlsKey,
+                            [this](std::thread::id worker) { server_.InterruptStatementsOf(worker); });
   if (!http_) throw Error("No se pudo cargar el certificado o la llave TLS");
   http_->set_payload_max_length(options_.maxBodyBytes);
   http_->set_tcp_nodelay(true);

@@ -123,6 +123,26 @@ TEST_P(QZ_SUITE(ListenerTest), SlowClientsDoNotKeepOthersOut) {
   }
 }
 
+// A client that gives up on its answer closes its connection; the statement it was waiting for
+// stops, and the database connection it held serves the next client.
+TEST_P(QZ_SUITE(ListenerTest), AStatementWhoseClientHasGoneIsCancelled) {
+  ServerSettings s = TestSettings();
+  s.statementTimeoutMs = 0;
+  s.connections = 1;
+  StartServer(s);
+  Connect();  // starts the listener
+  {
+    NetworkOptions impatient;
+    impatient.readTimeoutSeconds = 1;
+    NetworkAppServer client("127.0.0.1:" + std::to_string(port_), impatient);
+    ASSERT_EQ(Login(client, "ANA", "clave-ana-1", 1), 0);
+    EXPECT_THROW(Rows(client, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"),
+                 Error);
+  }
+  auto next = LoggedIn();
+  EXPECT_EQ(Rows(*next, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
+}
+
 TEST_P(QZ_SUITE(ListenerTest), ServesOverTlsWithAVerifiedCertificate) {
   const auto dir = std::filesystem::temp_directory_path() / ("qz-tls-" + std::to_string(port_) + "-" + pgDatabase_ +
                                                              std::to_string(reinterpret_cast<uintptr_t>(this)));
