@@ -20,7 +20,7 @@
 
 #include <httplib.h>
 
-#include "data/network_app_server.h"
+#include "network/network_app_server.h"
 #include "data/wire_codec.h"
 #include "platform/error.h"
 #include "server/app_server.h"

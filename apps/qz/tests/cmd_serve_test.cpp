@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "data/network_app_server.h"
+#include "network/network_app_server.h"
 #include "platform/error.h"
 #include "platform/tests/temp_dir.h"
 #include "server/database.h"

@@ -1,6 +1,6 @@
 #include "platform/error.h"
 #include "server/server_clock.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {
