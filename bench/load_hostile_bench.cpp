@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -69,6 +70,7 @@ class HostileBed {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
   }
   std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+  ApplicationServer& Server() { return *server_; }
   int Port() const { return port_; }
 
  private:
@@ -174,6 +176,33 @@ void BM_NormalSessionDuringSlowClients(benchmark::State& state) {
   state.counters["slow_connections"] = static_cast<double>(opened + 14);
 }
 
+// The resident memory of the process, in bytes.
+double ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// What a session costs the server while its client keeps it open and idle: 300 sessions, each
+// after a login and the reads of a session, held on the server's own connection objects.
+void BM_IdleSessionMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<IAppServer>> sessions;
+    const double before = ResidentBytes();
+    for (int i = 0; i < 300; ++i) {
+      sessions.push_back(Bed().Server().Connect());
+      auto args = LoginArgs("ANA", "clave-ana-1");
+      sessions.back()->CallMethod("ProgramLogin", args);
+      for (int k = 0; k < 5; ++k)
+        sessions.back()->GetRecords("DtsPTemporal", "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPL > " +
+                                                        std::to_string(k), {});
+    }
+    state.counters["bytes_per_idle_session"] = (ResidentBytes() - before) / 300.0;
+  }
+}
+
+BENCHMARK(BM_IdleSessionMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NormalSession)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_NormalSessionDuringFailedLogins)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_NormalSessionDuringSlowClients)->Unit(benchmark::kMillisecond)->MinTime(2.0);

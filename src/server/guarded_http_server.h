@@ -16,8 +16,8 @@ class Server;
 namespace quorix {
 
 struct ConnectionLimits {
-  int workers = 32;            // threads serving connections
-  int perAddress = 8;          // connections served at once for one client address
+  int workers = 64;            // threads serving connections
+  int perAddress = 16;         // connections served at once for one client address
   int idleReadSeconds = 5;     // a read that gets no byte for this long ends the connection
   int requestSeconds = 30;     // the whole of one request: headers and body
   int keepAliveSeconds = 5;    // how long a kept connection waits for its next request

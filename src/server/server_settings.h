@@ -26,6 +26,11 @@ struct ServerSettings {
   // A client statement running longer than this is cancelled (key "statement_timeout_ms"; 0: no
   // limit).
   int statementTimeoutMs = 60000;
+  // The network listener: threads serving connections (key "workers") and connections served at
+  // once for one client address (key "connections_per_address"; offices behind one address
+  // need more).
+  int workers = 64;
+  int connectionsPerAddress = 16;
   // PostgreSQL: the password of the client login quorix_client (key "client_password"; empty
   // when the server reaches PostgreSQL without one, as over a trusted local socket).
   std::string clientPassword;
