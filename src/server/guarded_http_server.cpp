@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 #include <map>
@@ -88,13 +89,24 @@ class GuardedStream final : public httplib::Stream {
   }
   bool is_writable() const override { return Wait(POLLOUT, limits_.writeSeconds * 1000); }
 
+  // Reads through a buffer: the request line and headers are read a byte at a time.
   ssize_t read(char* ptr, size_t size) override {
-    ssize_t n = -1;
-    if (is_readable()) {
-      n = ssl_ ? SSL_read(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30))) : ::recv(fd_, ptr, size, 0);
+    if (begin_ == end_) {
+      ssize_t n = -1;
+      if (is_readable()) {
+        n = ssl_ ? SSL_read(ssl_, buffer_, sizeof buffer_) : ::recv(fd_, buffer_, sizeof buffer_, 0);
+      }
+      if (n <= 0) {
+        broken_ = true;
+        return -1;
+      }
+      begin_ = 0;
+      end_ = static_cast<size_t>(n);
     }
-    if (n <= 0) broken_ = true;
-    return n > 0 ? n : -1;
+    const size_t n = std::min(size, end_ - begin_);
+    std::memcpy(ptr, buffer_ + begin_, n);
+    begin_ += n;
+    return static_cast<ssize_t>(n);
   }
   // True once a read failed or ran out of time: the connection is not kept.
   bool Broken() const { return broken_; }
@@ -122,7 +134,7 @@ class GuardedStream final : public httplib::Stream {
   socket_t socket() const override { return fd_; }
 
  private:
-  bool Pending() const { return ssl_ && SSL_pending(ssl_) > 0; }
+  bool Pending() const { return begin_ != end_ || (ssl_ && SSL_pending(ssl_) > 0); }
   bool Wait(short events, int milliseconds) const {
     pollfd p{fd_, events, 0};
     return ::poll(&p, 1, milliseconds) > 0 && (p.revents & events) != 0;
@@ -133,6 +145,8 @@ class GuardedStream final : public httplib::Stream {
   const ConnectionLimits& limits_;
   Clock::time_point deadline_ = Clock::now();
   bool broken_ = false;
+  char buffer_[4096];
+  size_t begin_ = 0, end_ = 0;  // the bytes of buffer_ not yet read
 };
 
 // The HTTP server of `Base` (plain or TLS) with its connections served by GuardedStream.
