@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/error.h"
+#include "server/delta_target.h"
 #include "server/permissions.h"
 #include "server/providers.h"
 #include "server/schema.h"
@@ -66,22 +67,17 @@ struct Change {
   std::vector<Variant> values;
 };
 
-int FieldIndex(const Delta& delta, const std::string& name) {
-  for (size_t i = 0; i < delta.fields.size(); ++i)
-    if (sqltext::EqualsNoCase(delta.fields[i].name, name)) return static_cast<int>(i);
-  return -1;
-}
-
 Variant At(const std::vector<Variant>& values, int index) {
   return index >= 0 && index < static_cast<int>(values.size()) ? values[index] : Variant();
 }
 
 // The key condition of a record, from the values it was read with.
-void AddKey(const TableDef& table, const Delta& delta, const DeltaRecord& record, Change& change) {
+void AddKey(const DeltaTarget& target, const DeltaRecord& record, Change& change) {
+  const TableDef& table = *target.table;
   if (table.primaryKey.empty()) throw Error("La tabla " + table.name + " no tiene llave primaria");
   std::string where;
   for (const std::string& key : table.primaryKey) {
-    const int i = FieldIndex(delta, key);
+    const int i = target.Field(key);
     if (i < 0) throw Error("Falta el campo llave " + key + " de la tabla " + table.name);
     const Variant old = At(record.oldValues, i);
     where += where.empty() ? " WHERE " : " AND ";
@@ -97,9 +93,9 @@ void AddKey(const TableDef& table, const Delta& delta, const DeltaRecord& record
 
 class Sealer {
  public:
-  Sealer(const ServerSettings& settings, const TableDef& table, const Delta& delta)
-      : settings_(settings), active_(table.name == "GN_USUAR"), field_(FieldIndex(delta, "PAS_MBOX")),
-        owner_(FieldIndex(delta, "COD_USUA")) {}
+  Sealer(const ServerSettings& settings, const DeltaTarget& target)
+      : settings_(settings), active_(target.table->name == "GN_USUAR"), field_(target.Field("PAS_MBOX")),
+        owner_(target.Field("COD_USUA")) {}
   // The value to store: a mailbox password is sealed for the row's user.
   Variant Store(int field, const DeltaRecord& record, const Variant& value) const {
     if (!active_ || field != field_ || value.IsEmptyOrNull() || IsSealed(value.AsString())) return value;
@@ -118,23 +114,24 @@ class Sealer {
 };
 
 // A user changes only his own row of GN_USUAR, and only his name, language and mailbox.
-void CheckOwnUserRow(const Delta& delta, const DeltaRecord& record, const std::string& user) {
-  const int code = FieldIndex(delta, "COD_USUA");
+void CheckOwnUserRow(const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
+                     const std::string& user) {
+  const int code = target.Field("COD_USUA");
   const Variant owner = At(record.oldValues, code);
   bool own = record.kind == UpdateKind::Modify && !owner.IsEmptyOrNull() &&
              sqltext::EqualsNoCase(sqltext::Trim(owner.AsString()), sqltext::Trim(user));
   for (size_t i = 0; own && i < delta.fields.size(); ++i) {
-    if (At(record.newValues, static_cast<int>(i)).IsEmpty()) continue;
-    const std::string name = sqltext::Upper(delta.fields[i].name);
+    if (At(record.newValues, static_cast<int>(i)).IsEmpty() || !target.columns[i]) continue;
+    const std::string name = sqltext::Upper(target.columns[i]->name);
     own = name == "NOM_USUA" || name == "USU_MBOX" || name == "PAS_MBOX" || name == "COD_LANG";
   }
   if (!own) throw Error("Solo puede modificar su nombre, idioma y buzón en GN_USUAR");
 }
 
-// The company of a record's row before and after the change (0 when the table has none or the
-// value is missing).
-int CompanyOf(const Delta& delta, const std::vector<Variant>& values) {
-  const Variant v = At(values, FieldIndex(delta, "COD_EMPR"));
+// The company of a record's row in the target table (0 when the table has none or the value is
+// missing).
+int CompanyOf(const DeltaTarget& target, const std::vector<Variant>& values) {
+  const Variant v = At(values, target.Field("COD_EMPR"));
   if (v.IsEmptyOrNull()) return 0;
   try {
     return static_cast<int>(v.AsInt64());
@@ -144,11 +141,11 @@ int CompanyOf(const Delta& delta, const std::vector<Variant>& values) {
 }
 
 // Refuses a record of a company the session's user has no rights to.
-void CheckRecordCompanies(const Session& session, const TableDef& table, const Delta& delta, const DeltaRecord& record) {
-  if (!table.FindColumn("COD_EMPR")) return;
+void CheckRecordCompanies(const Session& session, const DeltaTarget& target, const DeltaRecord& record) {
+  if (target.Field("COD_EMPR") < 0) return;
   for (const std::vector<Variant>* values : {&record.oldValues, &record.newValues}) {
-    if (At(*values, FieldIndex(delta, "COD_EMPR")).IsEmpty()) continue;
-    const int company = CompanyOf(delta, *values);
+    if (At(*values, target.Field("COD_EMPR")).IsEmpty()) continue;
+    const int company = CompanyOf(target, *values);
     if (!session.MayUseCompany(company) || company == 0)
       throw Error("El usuario " + session.user + " no tiene acceso a la empresa " + std::to_string(company));
   }
@@ -156,19 +153,23 @@ void CheckRecordCompanies(const Session& session, const TableDef& table, const D
 
 // Refuses a record the session's user may not change: a row of a company without rights, or an
 // insert, update or delete his permission letters there forbid.
-void CheckRecordRights(const Session& session, const TableDef& table, const Delta& delta, const DeltaRecord& record) {
+void CheckRecordRights(const Session& session, const DeltaTarget& target, const DeltaRecord& record) {
+  const std::string& table = target.table->name;
   const Permission needed = record.kind == UpdateKind::Insert   ? Permission::Insert
                             : record.kind == UpdateKind::Modify ? Permission::Modify
                                                                 : Permission::Delete;
-  if (!table.FindColumn("COD_EMPR")) {
-    RequirePermission(session, table.name, session.company, needed);
+  // Without the table's own COD_EMPR among the fields the session's company is the one; such a
+  // record of a company table is refused anyway, as it lacks a key field (the database refuses
+  // an insert without a company).
+  if (target.Field("COD_EMPR") < 0) {
+    RequirePermission(session, table, session.company, needed);
     return;
   }
-  if (record.kind != UpdateKind::Insert) RequirePermission(session, table.name, CompanyOf(delta, record.oldValues), needed);
+  if (record.kind != UpdateKind::Insert) RequirePermission(session, table, CompanyOf(target, record.oldValues), needed);
   if (record.kind != UpdateKind::Delete) {
-    const Variant moved = At(record.newValues, FieldIndex(delta, "COD_EMPR"));
+    const Variant moved = At(record.newValues, target.Field("COD_EMPR"));
     if (record.kind == UpdateKind::Insert || !moved.IsEmpty())
-      RequirePermission(session, table.name, CompanyOf(delta, record.newValues), needed);
+      RequirePermission(session, table, CompanyOf(target, record.newValues), needed);
   }
 }
 
@@ -177,15 +178,16 @@ std::string WrittenName(const TableDef& table, Dialect::Kind dialect) {
   return dialect == Dialect::Kind::Sqlite && IsCompanyTable(table.name) ? "main." + table.name : table.name;
 }
 
-Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord& record, const Sealer& sealer,
-                   Dialect::Kind dialect) {
+Change BuildChange(const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
+                   const Sealer& sealer, Dialect::Kind dialect) {
+  const TableDef& table = *target.table;
   const std::string name = WrittenName(table, dialect);
   Change change;
   switch (record.kind) {
     case UpdateKind::Insert: {
       std::string cols, marks;
       for (size_t i = 0; i < delta.fields.size(); ++i) {
-        const ColumnDef* column = table.FindColumn(delta.fields[i].name);
+        const ColumnDef* column = target.columns[i];
         const Variant v = At(record.newValues, static_cast<int>(i));
         if (!column || v.IsEmpty()) continue;
         cols += (cols.empty() ? "" : ", ") + column->name;
@@ -199,7 +201,7 @@ Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord&
     case UpdateKind::Modify: {
       std::string set;
       for (size_t i = 0; i < delta.fields.size(); ++i) {
-        const ColumnDef* column = table.FindColumn(delta.fields[i].name);
+        const ColumnDef* column = target.columns[i];
         const Variant v = At(record.newValues, static_cast<int>(i));
         if (!column || v.IsEmpty() || delta.fields[i].readOnly) continue;
         set += (set.empty() ? "" : ", ") + column->name + " = ?";
@@ -207,12 +209,12 @@ Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord&
       }
       if (set.empty()) return {};
       change.sql = "UPDATE " + name + " SET " + set;
-      AddKey(table, delta, record, change);
+      AddKey(target, record, change);
       break;
     }
     case UpdateKind::Delete:
       change.sql = "DELETE FROM " + name;
-      AddKey(table, delta, record, change);
+      AddKey(target, record, change);
       break;
   }
   return change;
@@ -312,9 +314,9 @@ namespace {
 
 // Writes one record of a delta inside the caller's transaction; a failure leaves nothing of it
 // and throws Error.
-void ApplyRecord(Database& db, const TableDef& table, const Delta& delta, const DeltaRecord& record,
+void ApplyRecord(Database& db, const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
                  const Sealer& sealer) {
-  const Change change = BuildChange(table, delta, record, sealer, db.GetDialect().GetKind());
+  const Change change = BuildChange(target, delta, record, sealer, db.GetDialect().GetKind());
   if (change.sql.empty()) return;
   db.Savepoint("qz_record");
   try {
@@ -339,35 +341,29 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   std::shared_ptr<const ClientStatement> statement;
   const std::string text = sqltext::Trim(commandText).empty() ? provider.defaultSql : commandText;
   if (!sqltext::Trim(text).empty()) statement = connection.Parsed(text);
-  const TableDef* table = MainTable(provider, statement.get());
-  if (!table) throw Error("No se pudo determinar la tabla principal de los cambios del proveedor " + providerName);
-  if (!table->clientWritable) throw Error("La tabla " + table->name + " solo se modifica desde la administración");
-  const Sealer sealer(connection.Server().Settings(), *table, delta);
-
-  for (const DeltaRecord& record : delta.records) CheckRecordRights(session, *table, delta, record);
-
-  // The companions' tables, checked before anything is written. Their rows go with a change
-  // the letters allow; they stay within the user's companies.
-  std::vector<const TableDef*> companionTables;
-  for (const Delta& companion : delta.companions) {
-    const TableDef* t = FindTable(sqltext::Trim(companion.mainTable));
-    if (!t || !t->clientTable)
-      throw Error("No se pudo determinar la tabla de los cambios que acompañan a " + table->name);
-    if (!t->clientWritable) throw Error("La tabla " + t->name + " solo se modifica desde la administración");
-    for (const DeltaRecord& record : companion.records) CheckRecordCompanies(session, *t, companion, record);
-    companionTables.push_back(t);
-  }
 
   std::vector<UpdateError> errors;
   ConnectionPool::Lease db = connection.Server().ClientPool().Acquire();
   db->SetSession(session.id, session.Companies());
   Transaction tx(*db);
+  const DeltaTarget target = ResolveDeltaTarget(*db, provider, statement.get(), delta);
+  const Sealer sealer(connection.Server().Settings(), target);
+  // The companions' tables, checked before anything is written.
+  std::vector<DeltaTarget> companionTargets;
+  for (const Delta& companion : delta.companions)
+    companionTargets.push_back(CompanionTarget(companion, target.table->name));
+  // Nothing is written when one record is refused by the rights of the session's user. The
+  // companions' rows go with a change the letters allow; they stay within the user's companies.
+  for (const DeltaRecord& record : delta.records) CheckRecordRights(session, target, record);
+  for (size_t c = 0; c < delta.companions.size(); ++c)
+    for (const DeltaRecord& record : delta.companions[c].records)
+      CheckRecordCompanies(session, companionTargets[c], record);
   ClientScope client(*db);
-  WriteTargetScope target(*db, IsCompanyTable(table->name) ? table->name : std::string());
+  WriteTargetScope written(*db, IsCompanyTable(target.table->name) ? target.table->name : std::string());
   for (size_t i = 0; i < delta.records.size(); ++i) {
     try {
-      if (table->name == "GN_USUAR") CheckOwnUserRow(delta, delta.records[i], session.user);
-      ApplyRecord(*db, *table, delta, delta.records[i], sealer);
+      if (target.table->name == "GN_USUAR") CheckOwnUserRow(target, delta, delta.records[i], session.user);
+      ApplyRecord(*db, target, delta, delta.records[i], sealer);
     } catch (const Error& e) {
       errors.push_back({static_cast<int>(i), e.what(), 1});
       if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) return errors;  // rolled back
@@ -379,11 +375,11 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
     if (!errors.empty()) return errors;  // rolled back
     for (size_t c = 0; c < delta.companions.size(); ++c) {
       const Delta& companion = delta.companions[c];
-      const Sealer companionSealer(connection.Server().Settings(), *companionTables[c], companion);
-      WriteTargetScope companionTarget(
-          *db, IsCompanyTable(companionTables[c]->name) ? companionTables[c]->name : std::string());
+      const Sealer companionSealer(connection.Server().Settings(), companionTargets[c]);
+      const std::string& name = companionTargets[c].table->name;
+      WriteTargetScope companionWritten(*db, IsCompanyTable(name) ? name : std::string());
       for (const DeltaRecord& record : companion.records)
-        ApplyRecord(*db, *companionTables[c], companion, record, companionSealer);
+        ApplyRecord(*db, companionTargets[c], companion, record, companionSealer);
     }
   }
   db->SetClientMode(false);
