@@ -237,7 +237,7 @@ std::vector<Variant> BindParams(const ClientStatement& statement,
 QueryResult RunClientQuery(Database& db, const Session& session, const ClientStatement& statement,
                            const std::vector<Variant>& values) {
   RequireSelect(statement);
-  db.SetSession(session.id, session.Companies());
+  db.SetSession(session.id, session.Companies(), session.user);
   Transaction tx(db, TxMode::ReadOnly);
   QueryResult r;
   {
@@ -344,7 +344,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
 
   std::vector<UpdateError> errors;
   ConnectionPool::Lease db = connection.Server().ClientPool().Acquire();
-  db->SetSession(session.id, session.Companies());
+  db->SetSession(session.id, session.Companies(), session.user);
   Transaction tx(*db);
   const DeltaTarget target = ResolveDeltaTarget(*db, provider, statement.get(), delta);
   const Sealer sealer(connection.Server().Settings(), target);

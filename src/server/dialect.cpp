@@ -118,6 +118,17 @@ std::vector<std::string> Dialect::ClientLoginAndPolicies(const std::vector<std::
   return sql;
 }
 
+std::vector<std::string> Dialect::OwnUserRowPolicy() const {
+  if (kind_ != Kind::Postgres) return {};
+  const std::string role = kClientRole;
+  return {
+      "ALTER TABLE GN_USUAR ENABLE ROW LEVEL SECURITY",
+      "CREATE POLICY QZ_LEER ON GN_USUAR FOR SELECT TO " + role + " USING (true)",
+      "CREATE POLICY QZ_PROPIO ON GN_USUAR FOR UPDATE TO " + role +
+          " USING (UPPER(COD_USUA) = UPPER(current_setting('quorix.login', true)))",
+  };
+}
+
 std::string Dialect::LockSchemaVersion() const {
   return kind_ == Kind::Postgres ? "LOCK TABLE QZ_SCHEMA_VERSION IN EXCLUSIVE MODE" : "";
 }

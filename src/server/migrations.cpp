@@ -36,6 +36,11 @@ void RestrictClients(Database& db) {
   for (const std::string& sql : db.GetDialect().ClientLoginAndPolicies(CompanyTableNames())) db.ExecuteScript(sql);
 }
 
+// A client changes his own row of the users only.
+void RestrictUserRows(Database& db) {
+  for (const std::string& sql : db.GetDialect().OwnUserRowPolicy()) db.ExecuteScript(sql);
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -44,6 +49,7 @@ const std::vector<Migration>& Migrations() {
       {2, "Índice de permisos por código recortado", &IndexPermissions},
       {3, "Índice de la instantánea por sesión y código", &IndexSnapshotCodes},
       {4, "Conexión propia de los clientes, limitada a las empresas de su usuario", &RestrictClients},
+      {5, "Cada usuario modifica solo su propia fila de GN_USUAR", &RestrictUserRows},
   };
   return list;
 }

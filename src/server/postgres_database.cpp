@@ -273,12 +273,14 @@ class PostgresDatabase final : public Database {
     clientMode_ = on;
   }
 
-  // Numbers written by the server itself: SET takes no parameters.
-  void SetSession(int64_t sessionId, const std::vector<int>& companies) override {
+  // Numbers and a user code written by the server itself (a code that is no plain name is left
+  // out): SET takes no parameters.
+  void SetSession(int64_t sessionId, const std::vector<int>& companies, const std::string& user) override {
     std::string list;
     for (int c : companies) list += (list.empty() ? "" : ",") + std::to_string(c);
     ExecuteScript("SET quorix.session = '" + (sessionId == 0 ? std::string() : std::to_string(sessionId)) +
-                  "'; SET quorix.companies = '" + list + "'");
+                  "'; SET quorix.companies = '" + list + "'; SET quorix.login = '" +
+                  (sqltext::IsIdentifier(user) ? user : std::string()) + "'");
   }
 
   void Interrupt() override {

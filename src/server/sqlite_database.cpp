@@ -199,6 +199,9 @@ std::vector<std::string> CompanyViews() {
     sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "UPD") + " BEFORE UPDATE" + on + skip + refuse + " END");
     sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "DEL") + " BEFORE DELETE" + on + skip + " END");
   }
+  // A user changes his own row of GN_USUAR only; the others are passed over.
+  sql.push_back("CREATE TEMP TRIGGER QZ_GN_USUAR_UPD BEFORE UPDATE ON main.GN_USUAR FOR EACH ROW "
+                "WHEN UPPER(OLD.COD_USUA) <> UPPER(quorix_user()) BEGIN SELECT RAISE(IGNORE); END");
   return sql;
 }
 
@@ -234,6 +237,8 @@ class SqliteDatabase final : public Database {
                                &SessionFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "quorix_company", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
                                &CompanyFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "quorix_user", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this, &UserFunction,
+                               nullptr, nullptr, nullptr);
     // UPPER and LOWER map accented letters as the clients do ("ñandú" <-> "ÑANDÚ"), so a
     // comparison of upper-cased texts holds for names with accents.
     sqlite3_create_function_v2(db_, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
@@ -333,9 +338,10 @@ class SqliteDatabase final : public Database {
   void SetClientMode(bool on) override {
     if (!clientOnly_) clientMode_ = on;
   }
-  void SetSession(int64_t sessionId, const std::vector<int>& companies) override {
+  void SetSession(int64_t sessionId, const std::vector<int>& companies, const std::string& user) override {
     session_ = sessionId;
     companies_ = companies;
+    user_ = user;
   }
   void SetWriteTarget(const std::string& table) override {
     // The authorizer judges a statement when it is prepared: statements are kept by the target
@@ -445,6 +451,11 @@ class SqliteDatabase final : public Database {
     sqlite3_result_text(ctx, mapped.data(), static_cast<int>(mapped.size()), SQLITE_TRANSIENT);
   }
 
+  static void UserFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
+    sqlite3_result_text(ctx, self->user_.c_str(), static_cast<int>(self->user_.size()), SQLITE_TRANSIENT);
+  }
+
   static void SessionFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
     if (self->session_ == 0) {
@@ -503,6 +514,7 @@ class SqliteDatabase final : public Database {
   bool clientOnly_ = false;  // a connection for client statements only
   int64_t session_ = 0;
   std::vector<int> companies_;
+  std::string user_;
   std::string writeTarget_;  // the company table a client change writes, while it is prepared
   std::chrono::milliseconds statementTimeout_{0};
   std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();

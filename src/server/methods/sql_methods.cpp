@@ -61,7 +61,7 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
                                                                  : Permission::GroupDeleteByStatement;
     RequirePermission(s, st.target, s.company, needed);
     ConnectionPool::Lease db = c.Server().ClientPool().Acquire();
-    db->SetSession(s.id, s.Companies());
+    db->SetSession(s.id, s.Companies(), s.user);
     Transaction tx(*db);
     int64_t changed;
     {

@@ -55,13 +55,15 @@ TEST_P(QZ_SUITE(HostileClientTest), QuotedUserTableNamesAreStillTheUserTable) {
 TEST_P(QZ_SUITE(HostileClientTest), TheClientConnectionRefusesWhatTheReaderWouldLetThrough) {
   StartServer();
   std::unique_ptr<Database> db = OpenClientDatabase(target_, ClientLogin{});
-  db->SetSession(1, {1, 2});
+  db->SetSession(1, {1, 2}, "ANA");
   for (const char* sql : {"UPDATE GN_USUAR SET EST_USUA = 'I'", "DELETE FROM GN_USUAR",
                           "INSERT INTO GN_USUAR (COD_USUA) VALUES ('EVIL')", "DELETE FROM GN_UEMPR",
                           "UPDATE QZ_CLAVE SET HAS_CLAV = 'x'"})
     EXPECT_THROW(db->Execute(sql), DatabaseError) << sql;
   EXPECT_THROW(db->Query("SELECT HAS_CLAV FROM QZ_CLAVE"), DatabaseError);
   EXPECT_EQ(db->Execute("UPDATE GN_USUAR SET NOM_USUA = NOM_USUA WHERE COD_USUA = 'ANA'"), 1);
+  EXPECT_EQ(db->Execute("UPDATE GN_USUAR SET NOM_USUA = 'Otro' WHERE COD_USUA = 'LUIS'"), 0);  // not hers
+  EXPECT_EQ(db->Execute("UPDATE GN_USUAR SET NOM_USUA = 'Todos'"), 1);
   if (IsPostgres()) {
     // The connection's login is the client role: resetting the role gains nothing.
     EXPECT_THROW(db->Query("SELECT set_config('role', 'none', false), (SELECT COUNT(*) FROM qz_clave)"), DatabaseError);
