@@ -143,14 +143,13 @@ void Anotar(const std::string& name, double seconds) {
 void OnlineRunBridge(benchmark::State& state, bool memo) {
   ApplicationServer server(BasePath(), bench::BenchSettings(AsOf()));
   const FixedClock reloj(EncodeDate(2024, 5, 15));
-  TDtmZelmi zelmi(&reloj);
+  TDtmZelmi zelmi(SessionReaders{[] { return kEmpresa; }, [] { return std::string("ANA"); }},
+                  &reloj);
   const std::string refused = bench::LogIn(zelmi.DCOMCnction(), server, "ANA", "clave-ana-1", kEmpresa);
   if (!refused.empty()) {
     state.SkipWithError(("login: " + refused).c_str());
     return;
   }
-  zelmi.gStCodiUsua = "ANA";
-  zelmi.SetCodEmpr(kEmpresa);
   zelmi.SetMemoSqlBase(memo);
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

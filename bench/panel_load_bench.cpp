@@ -12,6 +12,7 @@
 #include "engine/dtm_zelmi.h"
 #include "panel/logic/dtm_zelmi_source.h"
 #include "panel/logic/panel_controller.h"
+#include "session/application.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "server/database.h"
@@ -92,7 +93,8 @@ BenchDatabase& Data() {
 
 struct Session {
   std::unique_ptr<ApplicationServer> server;
-  TDtmZelmi dtm;
+  TApplication app;  // owns the current company
+  TDtmZelmi dtm{SessionReaders{[this] { return app.Tag(); }, [] { return std::string("BENCH"); }}};
   std::unique_ptr<DtmZelmiPanelSource> source;
   NullView view;
   std::unique_ptr<PanelController> panel;
@@ -101,9 +103,9 @@ struct Session {
     server = std::make_unique<ApplicationServer>(Data().Path(), bench::BenchSettings(kAsOf));
     const std::string refused = bench::LogIn(dtm.DCOMCnction(), *server, "BENCH", "bench-pass-1", 1);
     if (!refused.empty()) throw Error("bench login refused: " + refused);
-    dtm.SetCodEmpr(1);
-    dtm.gStCodiUsua = "BENCH";
-    source = std::make_unique<DtmZelmiPanelSource>(dtm, "QZelmi", [](int) { return std::string(); });
+    app.SetTag(1);
+    source = std::make_unique<DtmZelmiPanelSource>(dtm, app, "QZelmi",
+                                                   [](int) { return std::string(); });
     panel = std::make_unique<PanelController>(*source, view, NumberFormat());
   }
 };
