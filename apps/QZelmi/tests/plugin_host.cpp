@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
@@ -42,12 +43,16 @@ void PluginHost::Answer() {
   if (auto* dialog = qobject_cast<QDialog*>(modal)) {
     SeenPanel seen;
     seen.objectName = dialog->objectName().toStdString();
-    if (auto* companies = dialog->findChild<QComboBox*>("CBEmpresas")) {
+    auto* companies = dialog->findChild<QComboBox*>("CBEmpresas");
+    if (!companies) companies = dialog->findChild<QComboBox*>("cmbEmpresa");
+    if (companies) {
       for (int i = 0; i < companies->count(); ++i) {
         seen.companies.push_back(companies->itemText(i).toStdString());
       }
       seen.selected = companies->currentIndex();
     }
+    if (auto* grid = dialog->findChild<QAbstractItemView*>("DBGFrm"); grid && grid->model())
+      seen.gridRows = grid->model()->rowCount();
     panels_.push_back(seen);
     dialog->done(QDialog::Accepted);
   }
@@ -57,8 +62,8 @@ uintptr_t PluginHost::LoadW(const std::array<std::string, 9>& args) {
   std::array<std::u16string, 9> w;
   for (size_t i = 0; i < 9; ++i) w[i] = Utf8ToUtf16(args[i]);
   auto load = Entry<decltype(&QOpLoadDllW)>("QOpLoadDllW");
-  return load(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(),
-              w[5].c_str(), w[6].c_str(), w[7].c_str(), w[8].c_str());
+  return load(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(),
+              w[6].c_str(), w[7].c_str(), w[8].c_str());
 }
 
 uintptr_t PluginHost::OpenFormW(const std::string& name, const std::array<std::string, 9>& args) {

@@ -1,14 +1,14 @@
 // Whole sessions through the plug-in's load entry points, as the menu runs them: the in-process
 // server on a seeded database, the menu's hand-offs, and the real panel window.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "session/hand_offs.h"
 #include "plugin_host.h"
+#include "session/hand_offs.h"
 #include "testing/session_home.h"
 
 namespace quorix::testing_support {
@@ -45,6 +45,20 @@ TEST_F(PluginSession, BothLoadEntryPointsRunTheSessionUpToThePanel) {
     host_.Unload();
     host_.Forget();
   }
+}
+
+TEST_F(PluginSession, TheVariablesWindowOpensByNameInTheSessionOfTheMenu) {
+  const int32_t handle = WriteHandOffs("QZelmi", "ANA");
+  const uintptr_t window = host_.OpenFormW("frmIgVaria", Arguments(Launch("2", handle)));
+  EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+  ASSERT_EQ(host_.Panels().size(), 1u);
+  EXPECT_EQ(host_.Panels()[0].objectName, "frmIgVaria");
+  EXPECT_EQ(host_.Panels()[0].companies,
+            (std::vector<std::string>{"Andes Servicios S.A.", "Pacífico Logística"}));
+  EXPECT_EQ(host_.Panels()[0].selected, 1);
+  EXPECT_GE(host_.Panels()[0].gridRows, 0);
+  EXPECT_NE(window, 0u);
+  host_.Unload();
 }
 
 TEST_F(PluginSession, ALoadAfterAnUnloadStartsFromTheBeginning) {

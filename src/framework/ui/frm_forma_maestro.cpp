@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "platform/posix_shell.h"
 #include "session/application.h"
+#include "session/launch_text.h"
 #include "session/session_start.h"
 #include "widgets/ui/db_edit.h"
 
@@ -512,8 +513,8 @@ void TfrmFormaMaestro::FirstShowing() {
   Guarded([this] {
     if (!session_->Open(ProgramaSesion)) return;
     IniciarSobre(*connection_, session_->LoginAnswer(), session_->gStCodiUsua,
-                 session_->gStCodiEmpr(), context_->launch.gStCriterio,
-                 context_->launch.gStTipoConex);
+                 ParseLaunchText(context_->launch.gStEmprTipo).company,
+                 context_->launch.gStCriterio, context_->launch.gStTipoConex);
   });
 }
 

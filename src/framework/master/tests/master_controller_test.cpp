@@ -200,7 +200,7 @@ TEST_P(QZ_SUITE(MasterControllerTest), AuditorIsReadOnlyWithAuditColumnsAndNoGro
   EXPECT_TRUE(view_.print);
   EXPECT_FALSE(view_.groupDelRec || view_.groupUpdSql);
   EXPECT_FALSE(view_.autoEdit);
-  EXPECT_EQ(main_.RecordCount(), 3);  // navigable
+  EXPECT_EQ(main_.RecordCount(), 2);  // navigable: the variables of the company he may use
 }
 
 TEST_P(QZ_SUITE(MasterControllerTest), PositionedLoadFindsTheRecordOfTheLaunch) {
