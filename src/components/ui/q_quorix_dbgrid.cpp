@@ -36,8 +36,9 @@ class TQuorixDBgrid::Painter : public DataSetDelegate {
     o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     const QColor background = grid_.Resolve(c.background);
     o.backgroundBrush = background;
-    o.palette.setColor(QPalette::Text, grid_.Resolve(c.text));
-    o.palette.setColor(QPalette::Base, background);
+    // Only a text colour that differs touches the palette (a change copies it).
+    const QColor text = grid_.Resolve(c.text);
+    if (o.palette.color(QPalette::Text) != text) o.palette.setColor(QPalette::Text, text);
     const QWidget* widget = option.widget;
     (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, widget);
   }
