@@ -111,6 +111,8 @@ bool MasterController::Start(const Variant& answer) {
   FirstLoad();
   clipboard_.SetCopyPaste(false);
 
+  svrVersion_ = Text(Element(answer, 9));
+  svrDate_ = Text(Element(answer, 10));
   const Variant flag = Element(answer, 15);
   const bool serverFlag = !flag.IsEmptyOrNull() && flag.AsBoolean();
   infoBde_ =
@@ -254,6 +256,13 @@ void MasterController::BeforeEditMaestro(TDataSet& dataSet) {
 void MasterController::BeforeInsertMaestro(TDataSet& dataSet) {
   if (!permissions_.Insert()) Abort();
   if (savedBeforeInsert_) savedBeforeInsert_(dataSet);
+}
+
+void MasterController::AcercadeQuorix1Click() {
+  prompt_.ShowInfo(session_.title + "\nPrograma: " + session_.program +
+                       "\nServidor: " + svrVersion_ + "  " + svrDate_ +
+                       "\nCliente: " + session_.clientVersion + "  " + session_.clientDate,
+                   "Acerca de Quorix");
 }
 
 void MasterController::DBQbe1Click() {

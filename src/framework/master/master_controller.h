@@ -34,6 +34,8 @@ struct MasterSession {
   std::string launchCondition;  // the host's condition for a positioned first load
   std::string connectionKind;   // "DCOM" or the bridge
   std::string title;            // the application title (the notes button's form title)
+  std::string clientVersion;    // the client's version and date handed over at launch
+  std::string clientDate;
 };
 
 class MasterController {
@@ -90,6 +92,12 @@ class MasterController {
   // so that no new row starts.
   bool SwallowsNewRow(bool onLastRow) const { return onLastRow && !permissions_.Insert(); }
 
+  // "Acerca de Quorix": the application, the program, the server's version and date from the
+  // login and the client's, in an information box.
+  void AcercadeQuorix1Click();
+  const std::string& gStSvrVersion() const { return svrVersion_; }
+  const std::string& gStSvrDate() const { return svrDate_; }
+
   // ---- colours and closing
   // A colour of the grid was changed by the user (the grid keeps the colours).
   void MarkColorsChanged() { colorsChanged_ = true; }
@@ -138,6 +146,7 @@ class MasterController {
   bool insertHiddenForAllCompanies_ = false;
   std::vector<std::string> variables_;
   std::string engine_;
+  std::string svrVersion_, svrDate_;
   std::string infoBde_;
   std::string filterBase_;
   bool firstLoad_ = true;

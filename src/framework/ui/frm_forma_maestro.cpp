@@ -22,6 +22,7 @@
 #include "data/s_client_dataset.h"
 #include "framework/master/master_controller.h"
 #include "framework/master/master_help.h"
+#include "framework/ui/dlg_depend_info.h"
 #include "platform/color_dialog.h"
 #include "platform/paths.h"
 #include "platform/posix_shell.h"
@@ -396,8 +397,12 @@ void TfrmFormaMaestro::BuildMenus() {
   varFlags_ = parametros->addAction("Var&Flags");
   varFlags_->setObjectName("MnuIGnVarf");
   varFlags_->setEnabled(false);
-  parametros->addAction(QString::fromUtf8("Librerías Vinculadas"))
-      ->setObjectName("MnuParametrosDependInfo");
+  QAction* depend = parametros->addAction(QString::fromUtf8("Librerías Vinculadas"));
+  depend->setObjectName("MnuParametrosDependInfo");
+  connect(depend, &QAction::triggered, this, [this] {
+    TDlgDependInfo dialog(this);
+    dialog.exec();
+  });
 
   QMenu* help = menuBar_->addMenu("?");
   QAction* ayuda = help->addAction("Ayuda");
@@ -406,7 +411,11 @@ void TfrmFormaMaestro::BuildMenus() {
   help->addSeparator()->setVisible(false);
   help->addAction("Calculadora")->setVisible(false);
   help->addSeparator();
-  help->addAction("Acerca de Quorix");
+  connect(help->addAction("Acerca de Quorix"), &QAction::triggered, this, [this] {
+    Guarded([this] {
+      if (controller_) controller_->AcercadeQuorix1Click();
+    });
+  });
   infoBde_ = menuBar_->addAction(QString());
   infoBde_->setObjectName("InfoBde");
   infoBde_->setEnabled(false);
@@ -463,10 +472,18 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
   main_->SetRemoteServer(&connection);
   grid_->SetPrompt(&Application().Prompt());
   qbe_->Prompt = &Application().Prompt();
-  MasterSession session{
-      user, "", NombrePrograma, company, launchCondition, kind, windowTitle().toStdString()};
-  if (context_)
-    session.windowsUser = context_->services.osUserName ? context_->services.osUserName() : "";
+  MasterSession session;
+  session.user = user;
+  session.program = NombrePrograma;
+  session.company = company;
+  session.launchCondition = launchCondition;
+  session.connectionKind = kind;
+  session.title = windowTitle().toStdString();
+  if (context_) {
+    if (context_->services.osUserName) session.windowsUser = context_->services.osUserName();
+    session.clientVersion = context_->launch.gStVersionCliente;
+    session.clientDate = context_->launch.gStFechaCliente;
+  }
   controller_ = std::make_unique<MasterController>(Application(), connection, *main_, *qbe_,
                                                    Application().Prompt(), *this, session);
   controller_->HookMainDataset();

@@ -108,8 +108,8 @@ class MasterFixture : public ServerTest {
     main_.SetCommandText(statement);
     qbe_.Dataset = &main_;
     qbe_.Prompt = &prompt_;
-    MasterSession session{user,   "ana",    "QZelmi", std::to_string(company),
-                          launch, "BRIDGE", "Quorix"};
+    MasterSession session{user,     "ana", "QZelmi",    std::to_string(company), launch, "BRIDGE",
+                          "Quorix", "2.4", "2026-03-01"};
     controller_ =
         std::make_unique<MasterController>(app_, connection_, main_, qbe_, prompt_, view_, session);
     controller_->HookMainDataset();
@@ -350,6 +350,20 @@ TEST_P(QZ_SUITE(MasterControllerTest), FirstQueryPressListsTheSavedToolsOnce) {
   EXPECT_EQ(view_.lists.rules, (std::vector<std::string>{"&7 Regla"}));
   controller_->DBQbe1Click();
   EXPECT_EQ(view_.listsShown, 1);
+}
+
+TEST_P(QZ_SUITE(MasterControllerTest), AboutBoxNamesProgramServerAndClient) {
+  ASSERT_TRUE(Start());
+  controller_->AcercadeQuorix1Click();
+  ASSERT_EQ(prompt_.History().size(), 1u);
+  const std::string& text = prompt_.History()[0].text;
+  EXPECT_EQ(prompt_.History()[0].caption, "Acerca de Quorix");
+  EXPECT_NE(text.find("Programa: QZelmi"), std::string::npos) << text;
+  EXPECT_FALSE(controller_->gStSvrVersion().empty());
+  EXPECT_NE(
+      text.find("Servidor: " + controller_->gStSvrVersion() + "  " + controller_->gStSvrDate()),
+      std::string::npos);
+  EXPECT_NE(text.find("Cliente: 2.4  2026-03-01"), std::string::npos) << text;
 }
 
 TEST_P(QZ_SUITE(MasterControllerTest), HelpOpensTheProgramsFileOrWritesTheErrorPage) {
