@@ -69,6 +69,24 @@ SqlLines SqlHistoriaIndicador(int codEmpr, const std::string& codIndi) {
   };
 }
 
+SqlLines SqlHistoriasVariables(int codEmpr) {
+  return {
+      "SELECT COD_VARI, FEC_FINA, VAL_VARI FROM IG_HVARI",
+      "WHERE COD_EMPR = " + std::to_string(codEmpr),
+      "  AND FEC_FINA <= :FECPROC",
+  };
+}
+
+SqlLines SqlHistoriasIndicadores(int codEmpr) {
+  return {
+      "SELECT COD_INDI, FEC_FINA, VAL_VALH FROM IG_HISTO",
+      "WHERE COD_EMPR = " + std::to_string(codEmpr),
+      "  AND FEC_FINA <= :FECPROC",
+  };
+}
+
+SqlLines SqlValoresOnLine() { return {"SELECT COD_VARI, TIP_VARI, VAL_VARI, VAL_ANTE FROM IG_HISTT"}; }
+
 SqlLines SqlValorOnLine(const std::string& codVari, const std::string& tipo) {
   return {
       "SELECT VAL_VARI, VAL_ANTE FROM IG_HISTT",

@@ -24,6 +24,12 @@ SqlLines SqlMaximoHistt(int codEmpr);
 SqlLines SqlHistoriaVariable(int codEmpr, const std::string& codVari);
 // An indicator's history up to :FECPROC, latest first.
 SqlLines SqlHistoriaIndicador(int codEmpr, const std::string& codIndi);
+// The company's whole history of variables (COD_VARI, FEC_FINA, VAL_VARI) up to :FECPROC, and
+// of indicators (COD_INDI, FEC_FINA, VAL_VALH), in no particular order.
+SqlLines SqlHistoriasVariables(int codEmpr);
+SqlLines SqlHistoriasIndicadores(int codEmpr);
+// Every snapshot row of the session (COD_VARI, TIP_VARI, VAL_VARI, VAL_ANTE).
+SqlLines SqlValoresOnLine();
 // The snapshot values of one code and row type.
 SqlLines SqlValorOnLine(const std::string& codVari, const std::string& tipo);
 
