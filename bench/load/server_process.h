@@ -1,0 +1,47 @@
+#pragma once
+// ServerProcess: the application server as a child process (`qz serve`) on a free loopback
+// port, for the load and fault runs: started, killed, restarted, and measured from outside
+// (resident memory and open descriptors from /proc).
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace quorix::load {
+
+class ServerProcess {
+ public:
+  // `qz` is the qz binary; `db` a SQLite path or a PostgreSQL connection string; `home` the
+  // QUORIX_HOME of the server (its settings file lives there). Does not start yet.
+  ServerProcess(std::string qz, std::string db, std::string home, std::string asOf = {});
+  ~ServerProcess();  // SIGKILLs a server still running
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  // Starts `qz serve` on 127.0.0.1 and a free port and waits until it prints its address.
+  // Throws std::runtime_error when it exits or prints something else.
+  void Start();
+  // SIGTERM and wait (a clean stop); SIGKILL and wait (a crash).
+  void Stop();
+  void Kill();
+  bool Running() const { return pid_ > 0; }
+
+  int Port() const { return port_; }
+  std::string Address() const;  // "127.0.0.1:PORT"
+  pid_t Pid() const { return pid_; }
+  // VmRSS in KiB and the number of open descriptors of the running server.
+  long RssKiB() const;
+  int OpenDescriptors() const;
+  // The open descriptors that are sockets (the listening socket and client connections).
+  int OpenSockets() const;
+
+ private:
+  void Wait();
+
+  std::string qz_, db_, home_, asOf_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace quorix::load
