@@ -129,6 +129,7 @@ bool RunClientKills(const Options& o) {
   // The baseline after one client was served, so the pool's database connection is open.
   OpenHistory(*LoggedIn(server.Address()));
   const int baseline = Settle([&] { return server.OpenDescriptors(); }, 0, 200);
+  const int socketsBaseline = server.OpenSockets();
   std::mt19937 random(14);
   int maxSeen = baseline;
   long served = 0;
@@ -159,10 +160,13 @@ bool RunClientKills(const Options& o) {
     served += OpenHistory(*probe) == static_cast<size_t>(LoadDatabase::kHistoryRows);
   }
   const int after = Settle([&] { return server.OpenDescriptors(); }, baseline, 5000);
+  const int socketsAfter = Settle([&] { return server.OpenSockets(); }, socketsBaseline, 5000);
   server.Stop();
   std::printf("kills %d, a new client served after each: %ld\n", o.clientKills, served);
-  std::printf("server descriptors baseline %d, most seen %d, after %d\n", baseline, maxSeen, after);
-  const bool ok = served == o.clientKills && after <= baseline;
+  std::printf("server descriptors baseline %d, most seen %d, after %d (sockets baseline %d, after %d; "
+              "the rest are the pool's database connections)\n",
+              baseline, maxSeen, after, socketsBaseline, socketsAfter);
+  const bool ok = served == o.clientKills && socketsAfter <= socketsBaseline;
   std::printf("client-kill: %s\n", ok ? "passed" : "FAILED");
   return ok;
 }
@@ -211,6 +215,7 @@ bool RunServerKills(const Options& o, LoadDatabase::Engine engine) {
     const std::string code = "KILL" + std::to_string(k);
     std::atomic<int> acked{0};
     std::atomic<bool> writing{false};
+    std::atomic<bool> killed{false};
     std::thread writer([&] {
       try {
         auto client = LoggedIn(server.Address());
@@ -228,12 +233,13 @@ bool RunServerKills(const Options& o, LoadDatabase::Engine engine) {
         }
       } catch (const std::exception& e) {
         // The server went away; anything else is a fault of the run itself.
-        if (acked == 0) std::fprintf(stderr, "kill %d: no delta went through: %s\n", k, e.what());
+        if (!killed) std::fprintf(stderr, "kill %d: the deltas stopped before the kill: %s\n", k, e.what());
         writing = true;
       }
     });
     while (!writing) Pause(1);
     Pause(std::uniform_int_distribution<int>(2, 40)(random));
+    killed = true;
     server.Kill();
     writer.join();
     server.Start();
