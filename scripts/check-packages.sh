@@ -25,9 +25,9 @@ command -v dpkg-query >/dev/null && command -v apt-cache >/dev/null ||
 # --- the allowed packages -----------------------------------------------------------------
 listed() { sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$' || true; }
 
-closure_file="$build/package-closure.txt"
 key="$( (cat "$list"; stat -c '%Y %s' /var/lib/dpkg/status) | sha256sum | cut -d' ' -f1)"
-if [ ! -f "$closure_file" ] || [ "$(head -n1 "$closure_file")" != "$key" ]; then
+closure_file="$build/package-closure-${key:0:16}.txt"
+if [ ! -f "$closure_file" ]; then
   mapfile -t roots < <(listed; dpkg-query -W -f='${Package} ${Essential}\n' | awk '$2 == "yes" {print $1}')
   # `apt-cache depends --recurse` prints every package of the closure at the start of a line,
   # its dependencies indented below it; virtual names come in angle brackets.
@@ -36,14 +36,15 @@ if [ ! -f "$closure_file" ] || [ "$(head -n1 "$closure_file")" != "$key" ]; then
     apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
       --no-breaks --no-replaces --no-enhances "${roots[@]}" 2>/dev/null |
       grep -v '^[[:space:]<]' | sed 's/:.*//' | sort -u
-  } >"$closure_file.tmp"
-  mv "$closure_file.tmp" "$closure_file"
+  } >"$closure_file.$$"
+  mv "$closure_file.$$" "$closure_file"
 fi
 declare -A allowed=()
 while read -r p; do allowed["$p"]=1; done < <(tail -n +2 "$closure_file")
 
 # --- the files the build used -------------------------------------------------------------
-files="$build/package-check-files.txt"
+files="$build/package-check-files.$$.txt"
+trap 'rm -f "$files"' EXIT
 {
   # Files and package folders the configure step found.
   sed -n -e 's/^[^#/][^:]*:\(FILEPATH\|PATH\)=\(\/.*\)$/\2/p' "$cache" | while read -r path; do
@@ -70,26 +71,35 @@ files="$build/package-check-files.txt"
 } | grep -v -e "^$build/" -e "^$root/" | sort -u >"$files"
 
 # --- map them to packages -----------------------------------------------------------------
-owner_of() { # a path as dpkg knows it: the path itself, its /usr-merged twin or its target
-  local path="$1" alt
-  for alt in "$path" "${path#/usr}" "/usr$path" "$(readlink -f "$path")"; do
-    dpkg -S "$alt" 2>/dev/null | grep -v '^diversion' | head -n1 | sed 's/[:,].*//' | grep . && return 0
-  done
-  return 1
+declare -A package_of=()
+map_paths() { # one dpkg call for every path on standard input
+  local line pkgs path
+  while IFS= read -r line; do
+    pkgs="${line%%: /*}"; path="${line#*: }"
+    package_of["$path"]="${pkgs%%,*}"
+  done < <(xargs -d '\n' dpkg -S 2>/dev/null | grep -v '^diversion' || true)
 }
+map_paths <"$files"
+# Paths dpkg does not know as such: their /usr-merged twin or the file a link points to.
+declare -A twin_of=()
+while IFS= read -r path; do
+  [ -n "${package_of[$path]:-}" ] && continue
+  for alt in "${path#/usr}" "/usr$path" "$(readlink -f "$path")"; do
+    [ "$alt" != "$path" ] && [ -z "${twin_of[$alt]:-}" ] && twin_of["$alt"]="$path"
+  done
+done <"$files"
+if [ ${#twin_of[@]} -gt 0 ]; then
+  map_paths < <(printf '%s\n' "${!twin_of[@]}")
+  for alt in "${!twin_of[@]}"; do
+    orig="${twin_of[$alt]}"
+    [ -n "${package_of[$alt]:-}" ] && [ -z "${package_of[$orig]:-}" ] && package_of["$orig"]="${package_of[$alt]}"
+  done
+fi
 
 declare -A first_file=()
-declare -A package_of=()
-# One dpkg call for all files; the few it cannot place are looked up one by one.
-while IFS= read -r line; do
-  pkgs="${line%%: /*}"; path="${line#*: }"
-  package_of["$path"]="${pkgs%%,*}"
-done < <(xargs -a "$files" -d '\n' dpkg -S 2>/dev/null | grep -v '^diversion' || true)
-
 status=0
 while IFS= read -r path; do
   pkg="${package_of[$path]:-}"
-  [ -n "$pkg" ] || pkg="$(owner_of "$path" || true)"
   pkg="${pkg%%:*}"
   if [ -z "$pkg" ]; then
     echo "not from any Debian package: $path" >&2
