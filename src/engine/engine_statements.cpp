@@ -69,20 +69,30 @@ SqlLines SqlHistoriaIndicador(int codEmpr, const std::string& codIndi) {
   };
 }
 
-SqlLines SqlHistoriasVariables(int codEmpr) {
+namespace {
+
+// The three latest rows of every code of a history table up to :FECPROC: the first two are
+// what the getters read, the third tells whether the second ties with a row after it.
+SqlLines LatestHistories(const char* table, const char* code, const char* value, int codEmpr) {
   return {
-      "SELECT COD_VARI, FEC_FINA, VAL_VARI FROM IG_HVARI",
-      "WHERE COD_EMPR = " + std::to_string(codEmpr),
-      "  AND FEC_FINA <= :FECPROC",
+      std::string("SELECT ") + code + ", FEC_FINA, " + value + " FROM (",
+      std::string("  SELECT ") + code + ", FEC_FINA, " + value + ",",
+      std::string("         ROW_NUMBER() OVER (PARTITION BY ") + code + " ORDER BY FEC_FINA DESC) POS_HIST",
+      std::string("  FROM ") + table,
+      "  WHERE COD_EMPR = " + std::to_string(codEmpr),
+      "    AND FEC_FINA <= :FECPROC) H",
+      "WHERE POS_HIST <= 3",
   };
 }
 
+}  // namespace
+
+SqlLines SqlHistoriasVariables(int codEmpr) {
+  return LatestHistories("IG_HVARI", "COD_VARI", "VAL_VARI", codEmpr);
+}
+
 SqlLines SqlHistoriasIndicadores(int codEmpr) {
-  return {
-      "SELECT COD_INDI, FEC_FINA, VAL_VALH FROM IG_HISTO",
-      "WHERE COD_EMPR = " + std::to_string(codEmpr),
-      "  AND FEC_FINA <= :FECPROC",
-  };
+  return LatestHistories("IG_HISTO", "COD_INDI", "VAL_VALH", codEmpr);
 }
 
 SqlLines SqlValoresOnLine() { return {"SELECT COD_VARI, TIP_VARI, VAL_VARI, VAL_ANTE FROM IG_HISTT"}; }

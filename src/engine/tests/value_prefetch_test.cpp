@@ -32,7 +32,8 @@ class QZ_SUITE(ValuePrefetch) : public EngineTest {
         {1, "EMPATE3", 9, 30, "17"}, {1, "EMPATE3", 20, 30, "18"}, {1, "EMPATE3", 20, 10, "19"},
         {1, "O'Q", 4, 30, "20"},     {1, "O'Q", 8, 30, "21"},      {1, "ESP ", 4, 30, "22"},
         {1, "ESP", 4, 30, "23"},     {2, "SOLO", 1, 30, "24"},     {2, "NORMAL", 1, 30, "25"},
-        {1, "hoy", 0, 30, "26"},
+        {1, "hoy", 0, 30, "26"},       {1, "MUCHAS", 50, 30, "30"}, {1, "MUCHAS", 5, 30, "31"},
+        {1, "MUCHAS", 80, 30, "32"},   {1, "MUCHAS", 3, 30, "33"},  {1, "MUCHAS", 20, 30, "34"},
     };
     for (const Row& r : rows) {
       const TDateTime fin(hoy.Value() - r.daysBefore);
@@ -50,7 +51,8 @@ class QZ_SUITE(ValuePrefetch) : public EngineTest {
 
   static std::vector<std::string> Codes() {
     return {"NORMAL", "SOLO",    "FUTURO",  "LUEGO", "NULO1", "NULO2", "EMPATE1", "EMPATE2",
-            "EMPATE3", "O'Q",    "ESP ",    "ESP",   "hoy",   "HOY",   "NADA",    ""};
+            "EMPATE3", "O'Q",    "ESP ",    "ESP",   "hoy",   "HOY",   "NADA",    "",
+            "MUCHAS"};
   }
 };
 
@@ -76,6 +78,8 @@ TEST_P(QZ_SUITE(ValuePrefetch), HistoryAnswersAsTheStatementOfEachCode) {
   EXPECT_EQ(ahead->GetValorIndicador("O'Q", "A"), Variant(21.0));
   EXPECT_EQ(ahead->GetValorIndicador("ESP ", "U"), Variant(22.0));
   EXPECT_EQ(ahead->GetValorIndicador("hoy", "U"), Variant(26.0));
+  EXPECT_EQ(ahead->GetValorVariable("MUCHAS", "U"), Variant(33.0));
+  EXPECT_EQ(ahead->GetValorVariable("MUCHAS", "A"), Variant(31.0));
 }
 
 TEST_P(QZ_SUITE(ValuePrefetch), AnswersFromWhatItReadUnlessTiesDecideAndForgetsIt) {
