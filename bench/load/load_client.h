@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/network_app_server.h"
+#include "network/network_app_server.h"
 
 namespace quorix::load {
 
