@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
 #include "load/load_client.h"
 #include "load/load_database.h"
+#include "load/server_process.h"
+#include "data/wire_codec.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "server/listener.h"
@@ -107,8 +110,55 @@ void BridgeOpen(benchmark::State& state) {
   Open(state, *client);
 }
 
+// What the transport adds to the bridge, in parts: the reply's encoding on the server and its
+// decoding on the client.
+DataPacket HistoryPacket() {
+  std::unique_ptr<IAppServer> client = Shared().server->Connect();
+  std::vector<Variant> args = {
+      VarArrayOf({Variant("load"), Variant(LoadDatabase::kUser), Variant(LoadDatabase::kPassword),
+                  Variant("D"), Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
+      Variant(VariantArray(0, -1)), Variant(std::string())};
+  client->CallMethod("ProgramLogin", args);
+  return client->GetRecords(LoadDatabase::kProvider, LoadDatabase::kOpen, {});
+}
+
+void EncodeReply(benchmark::State& state) {
+  const DataPacket packet = HistoryPacket();
+  for (auto _ : state) benchmark::DoNotOptimize(wire::EncodeOpenReply(packet));
+}
+
+void DecodeReply(benchmark::State& state) {
+  const std::string bytes = wire::EncodeOpenReply(HistoryPacket());
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  for (auto _ : state) benchmark::DoNotOptimize(wire::DecodeOpenReply(bytes));
+}
+
 void NetworkOpen(benchmark::State& state) {
   auto client = LoggedIn("127.0.0.1:" + std::to_string(Shared().plainPort));
+  Open(state, *client);
+}
+
+// The same against `qz serve` as a process of its own, as clients meet it.
+void NetworkOpenServerProcess(benchmark::State& state) {
+  static ServerProcess server(QZ_BINARY, Shared().db.Target(), Shared().db.Home());
+  if (!server.Running()) server.Start();
+  auto client = LoggedIn(server.Address());
+  Open(state, *client);
+}
+
+void NetworkOpenTlsServerProcess(benchmark::State& state) {
+  if (!Shared().tls) {
+    state.SkipWithError("openssl could not make a certificate");
+    return;
+  }
+  static ServerProcess server(QZ_BINARY, Shared().db.Target(), Shared().db.Home());
+  if (!server.Running()) {
+    server.UseTls(Shared().cert, Shared().db.Home() + "/key.pem");
+    server.Start();
+  }
+  NetworkOptions trust;
+  trust.caCertFile = Shared().cert;
+  auto client = LoggedIn(server.Address(), trust);
   Open(state, *client);
 }
 
@@ -128,33 +178,60 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) us_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      // With repetitions, the median of each; otherwise the single run.
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && run.run_type != Run::RT_Iteration) continue;
+      std::string name = run.benchmark_name();
+      name = name.substr(0, name.find('/'));
+      if (!median && medians_.count(name)) continue;
+      if (median) medians_.insert(name);
+      us_[name] = run.GetAdjustedRealTime();
+      cpuUs_[name] = run.GetAdjustedCPUTime();
     }
   }
   void PrintSummary() const {
     const auto direct = us_.find("quorix::load::DirectSelect");
     if (direct == us_.end()) return;
-    std::printf("\n100-row dataset open, against the same SELECT directly on SQLite (%.1f us):\n", direct->second);
-    for (const char* name : {"quorix::load::BridgeOpen", "quorix::load::NetworkOpen", "quorix::load::NetworkOpenTls"}) {
+    const double directCpu = cpuUs_.at(direct->first);
+    std::printf("\n100-row dataset open, against the same SELECT directly on SQLite (%.1f us; CPU of the "
+                "whole process, client and server threads, %.1f us):\n",
+                direct->second, directCpu);
+    for (const char* name : {"quorix::load::BridgeOpen", "quorix::load::EncodeReply", "quorix::load::DecodeReply",
+                             "quorix::load::NetworkOpen", "quorix::load::NetworkOpenServerProcess",
+                             "quorix::load::NetworkOpenTls", "quorix::load::NetworkOpenTlsServerProcess"}) {
       const auto it = us_.find(name);
       if (it == us_.end()) continue;
       const double ratio = it->second / direct->second;
-      std::printf("  %-30s %8.1f us  %.2fx%s\n", name + 14, it->second, ratio,
-                  std::string(name) == "quorix::load::NetworkOpen" ? (ratio <= 3.0 ? "  (target <= 3x: met)" : "  (target <= 3x: MISSED)") : "");
+      const auto cpu = cpuUs_.find(name);
+      std::printf("  %-24s %8.1f us  %.2fx", name + 14, it->second, ratio);
+      if (std::string(name).find("Open") != std::string::npos && std::string(name).find("Process") == std::string::npos &&
+          cpu != cpuUs_.end()) {
+        std::printf("   process CPU %6.1f us  %.2fx", cpu->second, cpu->second / directCpu);
+      }
+      if (std::string(name).rfind("quorix::load::NetworkOpen", 0) == 0 && std::string(name).find("Tls") == std::string::npos) {
+        std::printf("  (target <= 3x: %s)", ratio <= 3.0 ? "met" : "MISSED");
+      }
+      std::printf("\n");
     }
   }
 
  private:
-  std::map<std::string, double> us_;
+  std::map<std::string, double> us_, cpuUs_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
 }  // namespace quorix::load
 
-BENCHMARK(quorix::load::DirectSelect)->Unit(benchmark::kMicrosecond);
-BENCHMARK(quorix::load::BridgeOpen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(quorix::load::NetworkOpen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(quorix::load::NetworkOpenTls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quorix::load::DirectSelect)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(quorix::load::BridgeOpen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(quorix::load::EncodeReply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quorix::load::DecodeReply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quorix::load::NetworkOpen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(quorix::load::NetworkOpenServerProcess)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quorix::load::NetworkOpenTls)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(quorix::load::NetworkOpenTlsServerProcess)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -28,6 +28,9 @@ void ServerProcess::Start() {
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> args = {qz_, "serve", "--db", db_, "--listen", "127.0.0.1:0",
                                    "--settings", home_ + "/appserver.ini"};
+  if (!tlsCert_.empty()) {
+    args.insert(args.end(), {"--tls-cert", tlsCert_, "--tls-key", tlsKey_});
+  }
   if (!asOf_.empty()) {
     args.push_back("--as-of");
     args.push_back(asOf_);
@@ -83,7 +86,9 @@ void ServerProcess::Kill() {
   Wait();
 }
 
-std::string ServerProcess::Address() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string ServerProcess::Address() const {
+  return (tlsCert_.empty() ? "" : "https://") + std::string("127.0.0.1:") + std::to_string(port_);
+}
 
 long ServerProcess::RssKiB() const {
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");

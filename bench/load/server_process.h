@@ -19,6 +19,11 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
+  // Serves HTTPS with this certificate and key from the next Start on.
+  void UseTls(std::string cert, std::string key) {
+    tlsCert_ = std::move(cert);
+    tlsKey_ = std::move(key);
+  }
   // Starts `qz serve` on 127.0.0.1 and a free port and waits until it prints its address.
   // Throws std::runtime_error when it exits or prints something else.
   void Start();
@@ -28,7 +33,7 @@ class ServerProcess {
   bool Running() const { return pid_ > 0; }
 
   int Port() const { return port_; }
-  std::string Address() const;  // "127.0.0.1:PORT"
+  std::string Address() const;  // "127.0.0.1:PORT", or "https://127.0.0.1:PORT" with TLS
   pid_t Pid() const { return pid_; }
   // VmRSS in KiB and the number of open descriptors of the running server.
   long RssKiB() const;
@@ -39,7 +44,7 @@ class ServerProcess {
  private:
   void Wait();
 
-  std::string qz_, db_, home_, asOf_;
+  std::string qz_, db_, home_, asOf_, tlsCert_, tlsKey_;
   pid_t pid_ = -1;
   int port_ = 0;
 };
