@@ -99,14 +99,7 @@ void Open(benchmark::State& state, IAppServer& client) {
 
 void BridgeOpen(benchmark::State& state) {
   std::unique_ptr<IAppServer> client = Shared().server->Connect();
-  std::vector<Variant> args = {
-      VarArrayOf({Variant("load"), Variant(LoadDatabase::kUser), Variant(LoadDatabase::kPassword),
-                  Variant("D"), Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
-      Variant(VariantArray(0, -1)), Variant(std::string())};
-  if (client->CallMethod("ProgramLogin", args).AsInteger() != 0) {
-    state.SkipWithError("login refused");
-    return;
-  }
+  LogIn(*client, "BRIDGE");
   Open(state, *client);
 }
 
@@ -114,11 +107,7 @@ void BridgeOpen(benchmark::State& state) {
 // decoding on the client.
 DataPacket HistoryPacket() {
   std::unique_ptr<IAppServer> client = Shared().server->Connect();
-  std::vector<Variant> args = {
-      VarArrayOf({Variant("load"), Variant(LoadDatabase::kUser), Variant(LoadDatabase::kPassword),
-                  Variant("D"), Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
-      Variant(VariantArray(0, -1)), Variant(std::string())};
-  client->CallMethod("ProgramLogin", args);
+  LogIn(*client, "BRIDGE");
   return client->GetRecords(LoadDatabase::kProvider, LoadDatabase::kOpen, {});
 }
 

@@ -9,14 +9,18 @@
 
 namespace quorix::load {
 
-std::unique_ptr<NetworkAppServer> LoggedIn(const std::string& address, NetworkOptions options) {
-  auto client = std::make_unique<NetworkAppServer>(address, std::move(options));
+void LogIn(IAppServer& server, const std::string& kind) {
   std::vector<Variant> args = {
       VarArrayOf({Variant("load"), Variant(LoadDatabase::kUser), Variant(LoadDatabase::kPassword),
-                  Variant("D"), Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
+                  Variant("D"), Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant(kind)}),
       Variant(VariantArray(0, -1)), Variant(std::string())};
-  const Variant code = client->CallMethod("ProgramLogin", args);
+  const Variant code = server.CallMethod("ProgramLogin", args);
   if (code.AsInteger() != 0) throw Error("load login refused: " + VarToStr(args[2]));
+}
+
+std::unique_ptr<NetworkAppServer> LoggedIn(const std::string& address, NetworkOptions options) {
+  auto client = std::make_unique<NetworkAppServer>(address, std::move(options));
+  LogIn(*client, "DCOM");
   return client;
 }
 

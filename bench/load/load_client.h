@@ -11,6 +11,9 @@
 
 namespace quorix::load {
 
+// Logs `server` in as the load user in company 1; `kind` is the connection kind it reports
+// ("DCOM" for the network, "BRIDGE" in process). Throws Error.
+void LogIn(IAppServer& server, const std::string& kind);
 // A network connection to `address` logged in as the load user in company 1. Throws Error.
 std::unique_ptr<NetworkAppServer> LoggedIn(const std::string& address, NetworkOptions options = {});
 // Opens LoadDatabase::kOpen and returns the number of rows. Throws Error.
