@@ -1,7 +1,7 @@
 // The application server under load and under faults, as a separate process on loopback:
-//   load          sessions opening the 100-row history for a fixed time: errors, requests per
-//                 second, latency percentiles, the server's memory and descriptors before,
-//                 during and after
+//   load          sessions opening the 100-row history for a fixed time, on SQLite and on
+//                 PostgreSQL: errors, requests per second, latency percentiles, the server's
+//                 memory and descriptors before, during and after
 //   client-kill   a client process killed in the middle of its requests, many times: the
 //                 server keeps serving and its descriptors come back to where they were
 //   server-kill   the server SIGKILLed while a client applies deltas, many times, on SQLite
@@ -56,10 +56,14 @@ int Settle(Count count, int target, int ms) {
   return n;
 }
 
-bool RunLoad(const Options& o) {
-  std::printf("\n== load: %d sessions opening %d-row datasets for %d s over the network transport (SQLite)\n",
-              o.sessions, LoadDatabase::kHistoryRows, o.seconds);
-  LoadDatabase db(LoadDatabase::Engine::SQLite);
+const char* EngineName(LoadDatabase::Engine engine) {
+  return engine == LoadDatabase::Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+bool RunLoad(const Options& o, LoadDatabase::Engine engine) {
+  std::printf("\n== load: %d sessions opening %d-row datasets for %d s over the network transport (%s)\n",
+              o.sessions, LoadDatabase::kHistoryRows, o.seconds, EngineName(engine));
+  LoadDatabase db(engine);
   ServerProcess server(QZ_BINARY, db.Target(), db.Home());
   server.Start();
   const long rssBefore = server.RssKiB();
@@ -73,17 +77,30 @@ bool RunLoad(const Options& o) {
   std::atomic<int> ready{0};
   for (int i = 0; i < o.sessions; ++i) {
     threads.emplace_back([&, i] {
-      try {
-        auto client = LoggedIn(server.Address());
-        ++ready;
-        while (!stop) {
-          const double t0 = NowUs();
-          if (OpenHistory(*client) != static_cast<size_t>(LoadDatabase::kHistoryRows)) ++errors;
-          latencies[static_cast<size_t>(i)].Add(NowUs() - t0);
+      // Every failure counts; the first few are told with when they happened.
+      auto failed = [&](const char* what, const std::exception& e, long done) {
+        if (errors++ < 5) {
+          std::fprintf(stderr, "session %d, %s after %ld requests: %s\n", i, what, done, e.what());
         }
+      };
+      std::unique_ptr<NetworkAppServer> client;
+      try {
+        client = LoggedIn(server.Address());
       } catch (const std::exception& e) {
-        if (errors++ == 0) std::fprintf(stderr, "first error: %s\n", e.what());
-        ++ready;
+        failed("login", e, 0);
+      }
+      ++ready;
+      if (!client) return;
+      long done = 0;
+      while (!stop) {
+        const double t0 = NowUs();
+        try {
+          if (OpenHistory(*client) != static_cast<size_t>(LoadDatabase::kHistoryRows)) ++errors;
+        } catch (const std::exception& e) {
+          failed("open", e, done);
+        }
+        latencies[static_cast<size_t>(i)].Add(NowUs() - t0);
+        ++done;
       }
     });
   }
@@ -116,7 +133,7 @@ bool RunLoad(const Options& o) {
               "the rest are the pool's database connections)\n",
               fdsBefore, fdsDuring, fdsAfter, socketsBefore, socketsAfter);
   const bool ok = errors == 0 && all.Count() > 0 && socketsAfter <= socketsBefore;
-  std::printf("load: %s\n", ok ? "passed" : "FAILED");
+  std::printf("load (%s): %s\n", EngineName(engine), ok ? "passed" : "FAILED");
   return ok;
 }
 
@@ -203,7 +220,7 @@ Delta Inserts(const DataPacket& shape, const std::string& form, int number) {
 }
 
 bool RunServerKills(const Options& o, LoadDatabase::Engine engine) {
-  const char* name = engine == LoadDatabase::Engine::SQLite ? "SQLite" : "PostgreSQL";
+  const char* name = EngineName(engine);
   std::printf("\n== server-kill: the server SIGKILLed during delta applies, %d times (%s)\n", o.serverKills,
               name);
   LoadDatabase db(engine);
@@ -296,16 +313,18 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   bool ok = true;
   try {
-    if (o.only.empty() || o.only == "load") ok &= RunLoad(o);
-    if (o.only.empty() || o.only == "client-kill") ok &= RunClientKills(o);
-    if (o.only.empty() || o.only == "server-kill") {
-      ok &= RunServerKills(o, LoadDatabase::Engine::SQLite);
+    // The runs that depend on the database run on both engines.
+    auto onBoth = [&](const char* what, bool (*run)(const Options&, LoadDatabase::Engine)) {
+      ok &= run(o, LoadDatabase::Engine::SQLite);
       if (LoadDatabase::PostgresAvailable()) {
-        ok &= RunServerKills(o, LoadDatabase::Engine::PostgreSQL);
+        ok &= run(o, LoadDatabase::Engine::PostgreSQL);
       } else {
-        std::printf("\nserver-kill (PostgreSQL): skipped, QUORIX_TEST_PG is not set\n");
+        std::printf("\n%s (PostgreSQL): skipped, QUORIX_TEST_PG is not set\n", what);
       }
-    }
+    };
+    if (o.only.empty() || o.only == "load") onBoth("load", RunLoad);
+    if (o.only.empty() || o.only == "client-kill") ok &= RunClientKills(o);
+    if (o.only.empty() || o.only == "server-kill") onBoth("server-kill", RunServerKills);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_server_faults: %s\n", e.what());
     return 1;

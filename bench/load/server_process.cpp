@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -106,9 +108,28 @@ long ServerProcess::RssKiB() const {
 
 namespace {
 
-// Counts the descriptors of `pid`, or only those that are sockets.
+// The inodes of the TCP sockets in the network namespace of `pid`.
+std::set<std::string> TcpInodes(pid_t pid) {
+  std::set<std::string> inodes;
+  for (const char* table : {"/net/tcp", "/net/tcp6"}) {
+    std::ifstream in("/proc/" + std::to_string(pid) + table);
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string field;
+      for (int i = 0; i < 10 && fields >> field; ++i) {
+      }
+      inodes.insert(field);  // the tenth column
+    }
+  }
+  return inodes;
+}
+
+// Counts the descriptors of `pid`, or only those that are TCP sockets.
 int CountDescriptors(pid_t pid, bool socketsOnly) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const std::set<std::string> tcp = socketsOnly ? TcpInodes(pid) : std::set<std::string>();
   DIR* dir = opendir(fds.c_str());
   if (!dir) return -1;
   int n = 0;
@@ -117,7 +138,9 @@ int CountDescriptors(pid_t pid, bool socketsOnly) {
     if (socketsOnly) {
       char target[64];
       const ssize_t len = readlink((fds + "/" + e->d_name).c_str(), target, sizeof target - 1);
-      if (len <= 0 || std::string(target, static_cast<size_t>(len)).rfind("socket:", 0) != 0) continue;
+      const std::string link(target, len > 0 ? static_cast<size_t>(len) : 0);
+      // "socket:[INODE]"
+      if (link.rfind("socket:[", 0) != 0 || !tcp.count(link.substr(8, link.size() - 9))) continue;
     }
     ++n;
   }

@@ -38,7 +38,8 @@ class ServerProcess {
   // VmRSS in KiB and the number of open descriptors of the running server.
   long RssKiB() const;
   int OpenDescriptors() const;
-  // The open descriptors that are sockets (the listening socket and client connections).
+  // The open descriptors that are TCP sockets: the listening socket and the client connections
+  // (a PostgreSQL pool's Unix sockets are not counted).
   int OpenSockets() const;
 
  private:
