@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "host/panel_window.h"
-#include "host/zelmi_panel_source.h"
+#include "panel/logic/dtm_zelmi_source.h"
 #include "platform/posix_shell.h"
 
 namespace quorix {
@@ -30,7 +30,8 @@ class FrmZelmiWindow : public IPanelWindow {
   uintptr_t WindowHandle() const override;
 
  private:
-  ZelmiPanelSource source_;
+  TDtmZelmiSession& session_;
+  DtmZelmiPanelSource source_;
   PosixShell shell_;  // starts the web graph program or opens its address
   std::unique_ptr<TFrmZelmi> form_;
 };

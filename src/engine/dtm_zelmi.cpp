@@ -41,7 +41,8 @@ class Corrida {
 
 }  // namespace
 
-TDtmZelmi::TDtmZelmi(const IClock* reloj) : reloj_(reloj ? reloj : &kRelojSistema) {
+TDtmZelmi::TDtmZelmi(SessionReaders sesion, const IClock* reloj)
+    : sesion_(std::move(sesion)), reloj_(reloj ? reloj : &kRelojSistema) {
   DCOMCnction_.SetName("DCOMCnction");
   Preparar(QryVariables_, "QryVariables", DCOMCnction_, "DtsPVariables", nullptr);
   Preparar(QryIndicador_, "QryIndicador", DCOMCnction_, "DtsPIndicador", nullptr);
@@ -74,9 +75,12 @@ void TDtmZelmi::CalcularFrecuencia(const Variant& pVrTfrMedi, const Variant& pVr
 void TDtmZelmi::CalcularDatos() {
   QryLHisto_.Close();
   const Corrida corrida(*variable_, memoSqlBase_);
-  variable_->AbrirQueryVariables(codEmpr_);
+  // One company and one user for the whole run.
+  const int codEmpr = CodEmpr();
+  const std::string usuario = CodigoUsuario();
+  variable_->AbrirQueryVariables(codEmpr);
 
-  Reemplazar(QryVariables_, SqlVariablesPermitidas(gStCodiUsua, codEmpr_));
+  Reemplazar(QryVariables_, SqlVariablesPermitidas(usuario, codEmpr));
   QryVariables_.Open();
   for (QryVariables_.First(); !QryVariables_.Eof(); QryVariables_.Next()) {
     CalcularFrecuencia(QryVariables_.FieldByName("TFR_MEDI").Value(),
@@ -84,11 +88,11 @@ void TDtmZelmi::CalcularDatos() {
     AplicarIgHvari(QryVariables_.FieldByName("COD_VARI").AsString());
   }
 
-  indicador_->AbrirQueryVariables(codEmpr_);
+  indicador_->AbrirQueryVariables(codEmpr);
   indicador_->QryIgHVari().Close();
   indicador_->QryIgHVari().Open();
 
-  Reemplazar(QryIndicador_, SqlIndicadoresPermitidos(gStCodiUsua, codEmpr_));
+  Reemplazar(QryIndicador_, SqlIndicadoresPermitidos(usuario, codEmpr));
   QryIndicador_.Open();
   for (QryIndicador_.First(); !QryIndicador_.Eof(); QryIndicador_.Next()) {
     CalcularFrecuencia(QryIndicador_.FieldByName("TFR_MEDI").Value(),
@@ -111,7 +115,8 @@ void TDtmZelmi::AplicarIgHisto(const std::string& pStCodIndi, const std::string&
 }
 
 void TDtmZelmi::InsertarFila(const std::string& codigo, const char* tipo, const Variant& valor) {
-  Reemplazar(QryTemporal_, SqlMaximoHistt(codEmpr_));
+  const int codEmpr = CodEmpr();
+  Reemplazar(QryTemporal_, SqlMaximoHistt(codEmpr));
   QryTemporal_.Open();
   const int maximo = QryTemporal_.FieldByName("MAXIMO").AsInteger();
   const int n = maximo == 0 ? 1 : maximo + 1;
@@ -123,8 +128,8 @@ void TDtmZelmi::InsertarFila(const std::string& codigo, const char* tipo, const 
   try {
     QryInsHisto_.FieldByName("ACT_ESTA").SetAsString("M");
     QryInsHisto_.FieldByName("ACT_HORA").SetAsDateTime(hora);
-    QryInsHisto_.FieldByName("ACT_USUA").SetAsString(gStCodiUsua);
-    QryInsHisto_.FieldByName("COD_EMPR").SetAsInteger(codEmpr_);
+    QryInsHisto_.FieldByName("ACT_USUA").SetAsString(CodigoUsuario());
+    QryInsHisto_.FieldByName("COD_EMPR").SetAsInteger(codEmpr);
     QryInsHisto_.FieldByName("RMT_HIST").SetAsInteger(n);
     QryInsHisto_.FieldByName("VAL_VARI").SetValue(valor);
     QryInsHisto_.FieldByName("COD_VARI").SetAsString(codigo);
@@ -157,7 +162,7 @@ Variant TDtmZelmi::ValorHistorico(SClientDataSet& qry, const std::vector<std::st
 }
 
 void TDtmZelmi::PrefetchValues(bool snapshot) {
-  Prefetched p{codEmpr_, {}, {}, std::nullopt};
+  Prefetched p{CodEmpr(), {}, {}, std::nullopt};
   const TDateTime fecha = BuscarFechaServidor();
   auto history = [&](SClientDataSet& qry, const SqlLines& lines, const char* codigo,
                      const char* campo, HistoryPrefetch& into) {
@@ -172,8 +177,8 @@ void TDtmZelmi::PrefetchValues(bool snapshot) {
     }
     qry.Close();
   };
-  history(QryIgHvari_, SqlHistoriasVariables(codEmpr_), "COD_VARI", "VAL_VARI", p.variables);
-  history(QryIgHisto_, SqlHistoriasIndicadores(codEmpr_), "COD_INDI", "VAL_VALH", p.indicadores);
+  history(QryIgHvari_, SqlHistoriasVariables(CodEmpr()), "COD_VARI", "VAL_VARI", p.variables);
+  history(QryIgHisto_, SqlHistoriasIndicadores(CodEmpr()), "COD_INDI", "VAL_VALH", p.indicadores);
   if (snapshot) {
     p.snapshot.emplace();
     Reemplazar(QryLHisto_, SqlValoresOnLine());
@@ -193,18 +198,18 @@ void TDtmZelmi::PrefetchValues(bool snapshot) {
 void TDtmZelmi::DropPrefetchedValues() { prefetched_.reset(); }
 
 Variant TDtmZelmi::GetValorVariable(const std::string& pStCodVari, const std::string& pStTipFrec) {
-  if (prefetched_ && prefetched_->codEmpr == codEmpr_) {
+  if (prefetched_ && prefetched_->codEmpr == CodEmpr()) {
     if (std::optional<Variant> v = prefetched_->variables.Valor(pStCodVari, pStTipFrec)) return *v;
   }
-  return ValorHistorico(QryIgHvari_, SqlHistoriaVariable(codEmpr_, pStCodVari), "VAL_VARI",
+  return ValorHistorico(QryIgHvari_, SqlHistoriaVariable(CodEmpr(), pStCodVari), "VAL_VARI",
                         pStTipFrec);
 }
 
 Variant TDtmZelmi::GetValorIndicador(const std::string& pStCodVari, const std::string& pStTipFrec) {
-  if (prefetched_ && prefetched_->codEmpr == codEmpr_) {
+  if (prefetched_ && prefetched_->codEmpr == CodEmpr()) {
     if (std::optional<Variant> v = prefetched_->indicadores.Valor(pStCodVari, pStTipFrec)) return *v;
   }
-  return ValorHistorico(QryIgHisto_, SqlHistoriaIndicador(codEmpr_, pStCodVari), "VAL_VALH",
+  return ValorHistorico(QryIgHisto_, SqlHistoriaIndicador(CodEmpr(), pStCodVari), "VAL_VALH",
                         pStTipFrec);
 }
 

@@ -70,14 +70,14 @@ int Listener::Start() {
     throw Error("No se pudo escuchar en " + options_.host + ":" + std::to_string(port));
   }
   if (*listening != INVALID_SOCKET) ::listen(*listening, SOMAXCONN);
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  thread_ = std::thread([this, ended] {
+  ended_ = false;
+  thread_ = std::thread([this] {
     http_->listen_after_bind();
-    *ended = true;
+    ended_ = true;
   });
-  // The library ignores a stop that comes before its loop runs, so Stop right after Start would
-  // wait for ever: return once the loop runs (or has already ended).
-  while (!http_->is_running() && !*ended) std::this_thread::yield();
+  // A Stop before the server runs would be lost and its join would wait for ever: Start returns
+  // once the server accepts connections.
+  while (!http_->is_running() && !ended_) std::this_thread::yield();
   return port;
 }
 

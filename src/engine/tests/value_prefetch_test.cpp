@@ -95,9 +95,9 @@ TEST_P(QZ_SUITE(ValuePrefetch), AnswersFromWhatItReadUnlessTiesDecideAndForgetsI
   EXPECT_EQ(ahead->GetValorVariable("EMPATE2", "U"), Variant(13.0));
 
   // Another company is asked of the server, and so is everything after the values are dropped.
-  ahead->SetCodEmpr(2);
+  EmpresaDeLaUltimaSesion() = 2;
   EXPECT_EQ(ahead->GetValorVariable("SOLO", "U"), Variant(124.0));
-  ahead->SetCodEmpr(1);
+  EmpresaDeLaUltimaSesion() = 1;
   EXPECT_EQ(ahead->GetValorVariable("SOLO", "U"), Variant(8.0));
   ahead->DropPrefetchedValues();
   EXPECT_EQ(ahead->GetValorVariable("SOLO", "U"), Variant(108.0));
