@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "data/wire_codec.h"
 #include "load/load_client.h"
 #include "load/load_database.h"
 #include "load/server_process.h"
-#include "data/wire_codec.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "server/listener.h"
@@ -41,8 +41,8 @@ struct Fixture {
     cert = db.Home() + "/cert.pem";
     const std::string key = db.Home() + "/key.pem";
     const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
-                            "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
-                            " >/dev/null 2>&1";
+                            "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                            key + " -out " + cert + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) == 0) {
       options.tlsCert = cert;
       options.tlsKey = key;
@@ -59,7 +59,8 @@ Fixture& Shared() {
 
 void DirectSelect(benchmark::State& state) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(Shared().db.Target().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(Shared().db.Target().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
     state.SkipWithError("cannot open the database");
     return;
   }
@@ -75,7 +76,10 @@ void DirectSelect(benchmark::State& state) {
         switch (sqlite3_column_type(stmt, c)) {
           case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(stmt, c)); break;
           case SQLITE_FLOAT: sum += sqlite3_column_double(stmt, c); break;
-          case SQLITE_TEXT: sum += sqlite3_column_bytes(stmt, c); benchmark::DoNotOptimize(sqlite3_column_text(stmt, c)); break;
+          case SQLITE_TEXT:
+            sum += sqlite3_column_bytes(stmt, c);
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            break;
           default: break;
         }
       }
@@ -83,7 +87,8 @@ void DirectSelect(benchmark::State& state) {
     sqlite3_reset(stmt);
   }
   benchmark::DoNotOptimize(sum);
-  if (rows != static_cast<size_t>(state.iterations()) * LoadDatabase::kHistoryRows) state.SkipWithError("wrong row count");
+  if (rows != static_cast<size_t>(state.iterations()) * LoadDatabase::kHistoryRows)
+    state.SkipWithError("wrong row count");
   sqlite3_finalize(stmt);
   sqlite3_close(db);
 }
@@ -183,22 +188,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto direct = us_.find("quorix::load::DirectSelect");
     if (direct == us_.end()) return;
     const double directCpu = cpuUs_.at(direct->first);
-    std::printf("\n100-row dataset open, against the same SELECT directly on SQLite (%.1f us; CPU of the "
-                "whole process, client and server threads, %.1f us):\n",
-                direct->second, directCpu);
-    for (const char* name : {"quorix::load::BridgeOpen", "quorix::load::EncodeReply", "quorix::load::DecodeReply",
-                             "quorix::load::NetworkOpen", "quorix::load::NetworkOpenServerProcess",
-                             "quorix::load::NetworkOpenTls", "quorix::load::NetworkOpenTlsServerProcess"}) {
+    std::printf(
+        "\n100-row dataset open, against the same SELECT directly on SQLite (%.1f us; CPU of the "
+        "whole process, client and server threads, %.1f us):\n",
+        direct->second, directCpu);
+    for (const char* name :
+         {"quorix::load::BridgeOpen", "quorix::load::EncodeReply", "quorix::load::DecodeReply",
+          "quorix::load::NetworkOpen", "quorix::load::NetworkOpenServerProcess",
+          "quorix::load::NetworkOpenTls", "quorix::load::NetworkOpenTlsServerProcess"}) {
       const auto it = us_.find(name);
       if (it == us_.end()) continue;
       const double ratio = it->second / direct->second;
       const auto cpu = cpuUs_.find(name);
       std::printf("  %-24s %8.1f us  %.2fx", name + 14, it->second, ratio);
-      if (std::string(name).find("Open") != std::string::npos && std::string(name).find("Process") == std::string::npos &&
-          cpu != cpuUs_.end()) {
+      if (std::string(name).find("Open") != std::string::npos &&
+          std::string(name).find("Process") == std::string::npos && cpu != cpuUs_.end()) {
         std::printf("   process CPU %6.1f us  %.2fx", cpu->second, cpu->second / directCpu);
       }
-      if (std::string(name).rfind("quorix::load::NetworkOpen", 0) == 0 && std::string(name).find("Tls") == std::string::npos) {
+      if (std::string(name).rfind("quorix::load::NetworkOpen", 0) == 0 &&
+          std::string(name).find("Tls") == std::string::npos) {
         std::printf("  (target <= 3x: %s)", ratio <= 3.0 ? "met" : "MISSED");
       }
       std::printf("\n");

@@ -181,13 +181,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto peer = Find("TwoHistoryQueriesDirect");
     const auto sort = Find("SortAndGridTexts");
     if (load == perRowUs_.end() || peer == perRowUs_.end()) return;
-    std::printf("\npanel history load: %.1f us per row; two direct history queries: %.1f us per row;"
-                " ratio %.2fx (target <= 1.5x: %s)\n",
-                load->second, peer->second, load->second / peer->second,
-                load->second / peer->second <= 1.5 ? "met" : "MISSED");
+    std::printf(
+        "\npanel history load: %.1f us per row; two direct history queries: %.1f us per row;"
+        " ratio %.2fx (target <= 1.5x: %s)\n",
+        load->second, peer->second, load->second / peer->second,
+        load->second / peer->second <= 1.5 ? "met" : "MISSED");
     if (perRow != perRowUs_.end()) {
-      std::printf("the same load with one query per value, as before: %.1f us per row, ratio %.2fx\n",
-                  perRow->second, perRow->second / peer->second);
+      std::printf(
+          "the same load with one query per value, as before: %.1f us per row, ratio %.2fx\n",
+          perRow->second, perRow->second / peer->second);
     }
     if (sort != perRowUs_.end()) {
       std::printf("sort + grid texts: %.3f us per row (%.4fx the load, no server call)\n",

@@ -61,8 +61,9 @@ const char* EngineName(LoadDatabase::Engine engine) {
 }
 
 bool RunLoad(const Options& o, LoadDatabase::Engine engine) {
-  std::printf("\n== load: %d sessions opening %d-row datasets for %d s over the network transport (%s)\n",
-              o.sessions, LoadDatabase::kHistoryRows, o.seconds, EngineName(engine));
+  std::printf(
+      "\n== load: %d sessions opening %d-row datasets for %d s over the network transport (%s)\n",
+      o.sessions, LoadDatabase::kHistoryRows, o.seconds, EngineName(engine));
   LoadDatabase db(engine);
   ServerProcess server(QZ_BINARY, db.Target(), db.Home());
   server.Start();
@@ -127,19 +128,21 @@ bool RunLoad(const Options& o, LoadDatabase::Engine engine) {
               static_cast<double>(all.Count()) / elapsed);
   std::printf("latency p50 %.0f us, p95 %.0f us, p99 %.0f us, max %.0f us\n", all.Percentile(50),
               all.Percentile(95), all.Percentile(99), all.Percentile(100));
-  std::printf("server RSS before %ld KiB, during (max) %ld KiB, after %ld KiB\n", rssBefore, rssDuring,
-              rssAfter);
-  std::printf("server descriptors before %d, during (max) %d, after %d (sockets before %d, after %d; "
-              "the rest are the pool's database connections)\n",
-              fdsBefore, fdsDuring, fdsAfter, socketsBefore, socketsAfter);
+  std::printf("server RSS before %ld KiB, during (max) %ld KiB, after %ld KiB\n", rssBefore,
+              rssDuring, rssAfter);
+  std::printf(
+      "server descriptors before %d, during (max) %d, after %d (sockets before %d, after %d; "
+      "the rest are the pool's database connections)\n",
+      fdsBefore, fdsDuring, fdsAfter, socketsBefore, socketsAfter);
   const bool ok = errors == 0 && all.Count() > 0 && socketsAfter <= socketsBefore;
   std::printf("load (%s): %s\n", EngineName(engine), ok ? "passed" : "FAILED");
   return ok;
 }
 
 bool RunClientKills(const Options& o) {
-  std::printf("\n== client-kill: a client process SIGKILLed in the middle of its requests, %d times\n",
-              o.clientKills);
+  std::printf(
+      "\n== client-kill: a client process SIGKILLed in the middle of its requests, %d times\n",
+      o.clientKills);
   LoadDatabase db(LoadDatabase::Engine::SQLite);
   ServerProcess server(QZ_BINARY, db.Target(), db.Home());
   server.Start();
@@ -180,9 +183,10 @@ bool RunClientKills(const Options& o) {
   const int socketsAfter = Settle([&] { return server.OpenSockets(); }, socketsBaseline, 5000);
   server.Stop();
   std::printf("kills %d, a new client served after each: %ld\n", o.clientKills, served);
-  std::printf("server descriptors baseline %d, most seen %d, after %d (sockets baseline %d, after %d; "
-              "the rest are the pool's database connections)\n",
-              baseline, maxSeen, after, socketsBaseline, socketsAfter);
+  std::printf(
+      "server descriptors baseline %d, most seen %d, after %d (sockets baseline %d, after %d; "
+      "the rest are the pool's database connections)\n",
+      baseline, maxSeen, after, socketsBaseline, socketsAfter);
   const bool ok = served == o.clientKills && socketsAfter <= socketsBaseline;
   std::printf("client-kill: %s\n", ok ? "passed" : "FAILED");
   return ok;
@@ -205,13 +209,20 @@ Delta Inserts(const DataPacket& shape, const std::string& form, int number) {
     for (const FieldDef& f : shape.fields) {
       const std::string& n = f.name;
       Variant v = Variant::Null();
-      if (n == "FOR_DREP") v = Variant(form);
-      else if (n == "RMT_DREP") v = Variant(number * 100 + r);
-      else if (n == "NOM_DREP") v = Variant("delta " + std::to_string(number));
-      else if (n == "RUT_DREP") v = Variant("row " + std::to_string(r));
-      else if (n == "ACT_USUA") v = Variant(LoadDatabase::kUser);
-      else if (n == "ACT_HORA") v = Variant(EncodeDate(2024, 12, 15));
-      else if (n == "ACT_ESTA") v = Variant("A");
+      if (n == "FOR_DREP")
+        v = Variant(form);
+      else if (n == "RMT_DREP")
+        v = Variant(number * 100 + r);
+      else if (n == "NOM_DREP")
+        v = Variant("delta " + std::to_string(number));
+      else if (n == "RUT_DREP")
+        v = Variant("row " + std::to_string(r));
+      else if (n == "ACT_USUA")
+        v = Variant(LoadDatabase::kUser);
+      else if (n == "ACT_HORA")
+        v = Variant(EncodeDate(2024, 12, 15));
+      else if (n == "ACT_ESTA")
+        v = Variant("A");
       rec.newValues.push_back(v);
     }
     delta.records.push_back(std::move(rec));
@@ -221,8 +232,8 @@ Delta Inserts(const DataPacket& shape, const std::string& form, int number) {
 
 bool RunServerKills(const Options& o, LoadDatabase::Engine engine) {
   const char* name = EngineName(engine);
-  std::printf("\n== server-kill: the server SIGKILLed during delta applies, %d times (%s)\n", o.serverKills,
-              name);
+  std::printf("\n== server-kill: the server SIGKILLed during delta applies, %d times (%s)\n",
+              o.serverKills, name);
   LoadDatabase db(engine);
   ServerProcess server(QZ_BINARY, db.Target(), db.Home());
   server.Start();
@@ -250,7 +261,8 @@ bool RunServerKills(const Options& o, LoadDatabase::Engine engine) {
         }
       } catch (const std::exception& e) {
         // The server went away; anything else is a fault of the run itself.
-        if (!killed) std::fprintf(stderr, "kill %d: the deltas stopped before the kill: %s\n", k, e.what());
+        if (!killed)
+          std::fprintf(stderr, "kill %d: the deltas stopped before the kill: %s\n", k, e.what());
         writing = true;
       }
     });
@@ -268,15 +280,18 @@ bool RunServerKills(const Options& o, LoadDatabase::Engine engine) {
     bool whole = integrity == "ok";
     if (!whole) std::fprintf(stderr, "integrity check after kill %d: %s\n", k, integrity.c_str());
     for (size_t g = 0; g < groups.rows.size(); ++g) {
-      if (groups.rows[g][0].AsInt64() != static_cast<int64_t>(g) || groups.rows[g][1].AsInt64() != kDeltaRows) {
-        std::fprintf(stderr, "kill %d: delta %s has %s of %d rows\n", k, VarToStr(groups.rows[g][0]).c_str(),
-                     VarToStr(groups.rows[g][1]).c_str(), kDeltaRows);
+      if (groups.rows[g][0].AsInt64() != static_cast<int64_t>(g) ||
+          groups.rows[g][1].AsInt64() != kDeltaRows) {
+        std::fprintf(stderr, "kill %d: delta %s has %s of %d rows\n", k,
+                     VarToStr(groups.rows[g][0]).c_str(), VarToStr(groups.rows[g][1]).c_str(),
+                     kDeltaRows);
         whole = false;
       }
     }
     const int present = static_cast<int>(groups.rows.size());
     if (present < acked || present > acked + 1) {
-      std::fprintf(stderr, "kill %d: %d deltas acknowledged, %d present\n", k, acked.load(), present);
+      std::fprintf(stderr, "kill %d: %d deltas acknowledged, %d present\n", k, acked.load(),
+                   present);
       whole = false;
     }
     acknowledged += acked;
@@ -285,11 +300,13 @@ bool RunServerKills(const Options& o, LoadDatabase::Engine engine) {
     bad += !whole;
   }
   // The restarted server serves.
-  const bool serves = OpenHistory(*LoggedIn(server.Address())) == static_cast<size_t>(LoadDatabase::kHistoryRows);
+  const bool serves =
+      OpenHistory(*LoggedIn(server.Address())) == static_cast<size_t>(LoadDatabase::kHistoryRows);
   server.Stop();
-  std::printf("kills %d: %ld deltas of %d rows acknowledged and all present; the delta in flight was "
-              "committed whole %ld times and absent %ld times; half-applied or failed checks: %ld\n",
-              o.serverKills, acknowledged, kDeltaRows, inFlightKept, inFlightDropped, bad);
+  std::printf(
+      "kills %d: %ld deltas of %d rows acknowledged and all present; the delta in flight was "
+      "committed whole %ld times and absent %ld times; half-applied or failed checks: %ld\n",
+      o.serverKills, acknowledged, kDeltaRows, inFlightKept, inFlightDropped, bad);
   const bool ok = bad == 0 && serves;
   std::printf("server-kill (%s): %s\n", name, ok ? "passed" : "FAILED");
   return ok;
@@ -304,11 +321,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto number = [&] { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
-    if (a == "--only" && i + 1 < argc) o.only = argv[++i];
-    else if (a == "--seconds") o.seconds = number();
-    else if (a == "--sessions") o.sessions = number();
-    else if (a == "--client-kills") o.clientKills = number();
-    else if (a == "--server-kills") o.serverKills = number();
+    if (a == "--only" && i + 1 < argc)
+      o.only = argv[++i];
+    else if (a == "--seconds")
+      o.seconds = number();
+    else if (a == "--sessions")
+      o.sessions = number();
+    else if (a == "--client-kills")
+      o.clientKills = number();
+    else if (a == "--server-kills")
+      o.serverKills = number();
   }
   signal(SIGPIPE, SIG_IGN);
   bool ok = true;

@@ -12,7 +12,8 @@ namespace quorix::load {
 void LogIn(IAppServer& server, const std::string& kind) {
   std::vector<Variant> args = {
       VarArrayOf({Variant("load"), Variant(LoadDatabase::kUser), Variant(LoadDatabase::kPassword),
-                  Variant("D"), Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant(kind)}),
+                  Variant("D"), Variant(1), Variant("QZelmi"), Variant("127.0.0.1"),
+                  Variant(kind)}),
       Variant(VariantArray(0, -1)), Variant(std::string())};
   const Variant code = server.CallMethod("ProgramLogin", args);
   if (code.AsInteger() != 0) throw Error("load login refused: " + VarToStr(args[2]));
@@ -39,7 +40,8 @@ double Latencies::Percentile(double p) {
 }
 
 double NowUs() {
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration<double, std::micro>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 

@@ -19,12 +19,14 @@ bool LoadDatabase::PostgresAvailable() {
 
 LoadDatabase::LoadDatabase(Engine engine) : engine_(engine) {
   home_ = std::filesystem::temp_directory_path() /
-          ("quorix-load-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this) & 0xffff));
+          ("quorix-load-" + std::to_string(getpid()) + "-" +
+           std::to_string(reinterpret_cast<uintptr_t>(this) & 0xffff));
   std::filesystem::create_directories(home_);
   if (engine == Engine::PostgreSQL) {
     if (!PostgresAvailable()) throw std::runtime_error("QUORIX_TEST_PG is not set");
     const std::string base = std::getenv("QUORIX_TEST_PG");
-    pgDatabase_ = "qz_load_" + std::to_string(getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this) & 0xffff);
+    pgDatabase_ = "qz_load_" + std::to_string(getpid()) + "_" +
+                  std::to_string(reinterpret_cast<uintptr_t>(this) & 0xffff);
     OpenDatabase(base)->ExecuteScript("CREATE DATABASE " + pgDatabase_);
     target_ = base + " dbname=" + pgDatabase_;
   } else {
@@ -34,9 +36,10 @@ LoadDatabase::LoadDatabase(Engine engine) : engine_(engine) {
   Migrate(*db);
   const Variant now(EncodeDate(2024, 12, 15));
   db->Begin(TxMode::ReadWrite);
-  db->Execute("INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
-              "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'L', 'Load', 1, 57, 'S')",
-              {now});
+  db->Execute(
+      "INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
+      "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'L', 'Load', 1, 57, 'S')",
+      {now});
   for (int i = 0; i < kHistoryRows; ++i) {
     const double end = EncodeDate(2016, 1, 31).Value() + 30.0 * i;
     db->Execute("INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, "
@@ -70,10 +73,10 @@ std::string LoadDatabase::IntegrityCheck() const {
     return out;
   }
   db->ExecuteScript("CREATE EXTENSION IF NOT EXISTS amcheck");
-  const QueryResult r = db->Query(
-      "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
-      "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_am a ON a.oid = c.relam "
-      "WHERE n.nspname = 'public' AND a.amname = 'btree'");
+  const QueryResult r =
+      db->Query("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_am a ON a.oid = c.relam "
+                "WHERE n.nspname = 'public' AND a.amname = 'btree'");
   for (const auto& row : r.rows) {
     db->Query("SELECT bt_index_check('" + VarToStr(row[0]) + "'::regclass, true)");
   }

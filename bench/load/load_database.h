@@ -18,7 +18,8 @@ class LoadDatabase {
   static constexpr const char* kPassword = "load-pass-1";
   // The statement that opens the kHistoryRows rows, with its provider.
   static constexpr const char* kProvider = "DtsPIgHvari";
-  static constexpr const char* kOpen = "SELECT * FROM IG_HVARI WHERE COD_EMPR = 1 AND COD_VARI = 'LOAD'";
+  static constexpr const char* kOpen =
+      "SELECT * FROM IG_HVARI WHERE COD_EMPR = 1 AND COD_VARI = 'LOAD'";
 
   enum class Engine { SQLite, PostgreSQL };
   // Throws std::runtime_error for PostgreSQL when QUORIX_TEST_PG is not set.

@@ -1,9 +1,9 @@
 #include "engine/dtm_zelmi.h"
 
+#include "data/field.h"
 #include "engine/dtm_calculo_indicador.h"
 #include "engine/dtm_calculo_variable.h"
 #include "engine/engine_statements.h"
-#include "data/field.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -207,7 +207,8 @@ Variant TDtmZelmi::GetValorVariable(const std::string& pStCodVari, const std::st
 
 Variant TDtmZelmi::GetValorIndicador(const std::string& pStCodVari, const std::string& pStTipFrec) {
   if (prefetched_ && prefetched_->codEmpr == CodEmpr()) {
-    if (std::optional<Variant> v = prefetched_->indicadores.Valor(pStCodVari, pStTipFrec)) return *v;
+    if (std::optional<Variant> v = prefetched_->indicadores.Valor(pStCodVari, pStTipFrec))
+      return *v;
   }
   return ValorHistorico(QryIgHisto_, SqlHistoriaIndicador(CodEmpr(), pStCodVari), "VAL_VALH",
                         pStTipFrec);

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "data/s_client_dataset.h"
 #include "data/dcom_connection.h"
+#include "data/s_client_dataset.h"
 #include "engine/frequency.h"
 #include "engine/value_prefetch.h"
 #include "platform/clock.h"

@@ -77,7 +77,8 @@ SqlLines LatestHistories(const char* table, const char* code, const char* value,
   return {
       std::string("SELECT ") + code + ", FEC_FINA, " + value + " FROM (",
       std::string("  SELECT ") + code + ", FEC_FINA, " + value + ",",
-      std::string("         ROW_NUMBER() OVER (PARTITION BY ") + code + " ORDER BY FEC_FINA DESC) POS_HIST",
+      std::string("         ROW_NUMBER() OVER (PARTITION BY ") + code +
+          " ORDER BY FEC_FINA DESC) POS_HIST",
       std::string("  FROM ") + table,
       "  WHERE COD_EMPR = " + std::to_string(codEmpr),
       "    AND FEC_FINA <= :FECPROC) H",
@@ -95,7 +96,9 @@ SqlLines SqlHistoriasIndicadores(int codEmpr) {
   return LatestHistories("IG_HISTO", "COD_INDI", "VAL_VALH", codEmpr);
 }
 
-SqlLines SqlValoresOnLine() { return {"SELECT COD_VARI, TIP_VARI, VAL_VARI, VAL_ANTE FROM IG_HISTT"}; }
+SqlLines SqlValoresOnLine() {
+  return {"SELECT COD_VARI, TIP_VARI, VAL_VARI, VAL_ANTE FROM IG_HISTT"};
+}
 
 SqlLines SqlValorOnLine(const std::string& codVari, const std::string& tipo) {
   return {

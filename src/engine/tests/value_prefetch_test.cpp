@@ -32,8 +32,8 @@ class QZ_SUITE(ValuePrefetch) : public EngineTest {
         {1, "EMPATE3", 9, 30, "17"}, {1, "EMPATE3", 20, 30, "18"}, {1, "EMPATE3", 20, 10, "19"},
         {1, "O'Q", 4, 30, "20"},     {1, "O'Q", 8, 30, "21"},      {1, "ESP ", 4, 30, "22"},
         {1, "ESP", 4, 30, "23"},     {2, "SOLO", 1, 30, "24"},     {2, "NORMAL", 1, 30, "25"},
-        {1, "hoy", 0, 30, "26"},       {1, "MUCHAS", 50, 30, "30"}, {1, "MUCHAS", 5, 30, "31"},
-        {1, "MUCHAS", 80, 30, "32"},   {1, "MUCHAS", 3, 30, "33"},  {1, "MUCHAS", 20, 30, "34"},
+        {1, "hoy", 0, 30, "26"},     {1, "MUCHAS", 50, 30, "30"},  {1, "MUCHAS", 5, 30, "31"},
+        {1, "MUCHAS", 80, 30, "32"}, {1, "MUCHAS", 3, 30, "33"},   {1, "MUCHAS", 20, 30, "34"},
     };
     for (const Row& r : rows) {
       const TDateTime fin(hoy.Value() - r.daysBefore);
@@ -50,9 +50,8 @@ class QZ_SUITE(ValuePrefetch) : public EngineTest {
   }
 
   static std::vector<std::string> Codes() {
-    return {"NORMAL", "SOLO",    "FUTURO",  "LUEGO", "NULO1", "NULO2", "EMPATE1", "EMPATE2",
-            "EMPATE3", "O'Q",    "ESP ",    "ESP",   "hoy",   "HOY",   "NADA",    "",
-            "MUCHAS"};
+    return {"NORMAL", "SOLO", "FUTURO", "LUEGO", "NULO1", "NULO2", "EMPATE1", "EMPATE2", "EMPATE3",
+            "O'Q",    "ESP ", "ESP",    "hoy",   "HOY",   "NADA",  "",        "MUCHAS"};
   }
 };
 
@@ -128,7 +127,8 @@ TEST_P(QZ_SUITE(ValuePrefetch), SnapshotAnswersAsTheStatementOfEachCode) {
   for (const char* code : {"TRES", "NULA", "CAMBIA", "NADA"}) {
     for (const char* type : {"V", "I"}) {
       for (const char* which : {"U", "A"}) {
-        EXPECT_EQ(ahead->GetValorOnLine(type, code, which), perRow->GetValorOnLine(type, code, which))
+        EXPECT_EQ(ahead->GetValorOnLine(type, code, which),
+                  perRow->GetValorOnLine(type, code, which))
             << type << " " << code << " " << which;
       }
     }

@@ -85,13 +85,14 @@ int ListenBacklog(int port) {
     sockaddr_in address{};
     socklen_t length = sizeof address;
     if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET ||
-        ntohs(address.sin_port) != port) {
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.sin_family != AF_INET || ntohs(address.sin_port) != port) {
       continue;
     }
     tcp_info info{};
     socklen_t infoSize = sizeof info;
-    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize) == 0) return static_cast<int>(info.tcpi_sacked);
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize) == 0)
+      return static_cast<int>(info.tcpi_sacked);
   }
   return -1;
 }
