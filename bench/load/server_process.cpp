@@ -69,6 +69,10 @@ void ServerProcess::Start() {
   port_ = std::stoi(line.substr(colon + 1));
 }
 
+void ServerProcess::AddSetting(const std::string& key, const std::string& value) const {
+  std::ofstream(home_ + "/appserver.ini", std::ios::app) << key << " = " << value << "\n";
+}
+
 void ServerProcess::Wait() {
   int status = 0;
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

@@ -19,6 +19,9 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
+  // Adds "key = value" to the server's settings file (appserver.ini in its home), read at the next
+  // Start.
+  void AddSetting(const std::string& key, const std::string& value) const;
   // Serves HTTPS with this certificate and key from the next Start on.
   void UseTls(std::string cert, std::string key) {
     tlsCert_ = std::move(cert);
