@@ -66,8 +66,10 @@ bool RunLoad(const Options& o, LoadDatabase::Engine engine) {
       o.sessions, LoadDatabase::kHistoryRows, o.seconds, EngineName(engine));
   LoadDatabase db(engine);
   ServerProcess server(QZ_BINARY, db.Target(), db.Home());
-  // The sessions stand for as many offices; here they all come from the loopback address.
-  server.AddSetting("connections_per_address", std::to_string(o.sessions));
+  // The sessions stand for as many offices; here they all come from the loopback address. Twice as
+  // many: a client that reconnects when the server ends its kept connection must not find the old
+  // connection still counted.
+  server.AddSetting("connections_per_address", std::to_string(2 * o.sessions));
   server.Start();
   const long rssBefore = server.RssKiB();
   const int fdsBefore = server.OpenDescriptors();
