@@ -16,6 +16,11 @@ std::string RemoveAll(std::string s, std::string_view word) {
   return s;
 }
 
+std::string Unquote(std::string s) {
+  for (size_t at = s.find("''"); at != std::string::npos; at = s.find("''", at + 1)) s.erase(at, 1);
+  return s;
+}
+
 bool IsIdentifier(const std::string& s) {
   if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
   for (unsigned char c : s)
@@ -92,7 +97,8 @@ std::vector<LaunchPair> LaunchPairs(const std::string& condition) {
     const std::string right = piece.substr(eq + 1);
     const size_t open = right.find('\''), close = right.rfind('\'');
     pair.quoted = open != std::string::npos && close > open;
-    pair.value = pair.quoted ? right.substr(open + 1, close - open - 1)
+    // Inside the quotes a doubled quote stands for one.
+    pair.value = pair.quoted ? Unquote(right.substr(open + 1, close - open - 1))
                              : Trim(RemoveAll(RemoveAll(RemoveAll(right, "UPPER"), "("), ")"));
     if (!IsIdentifier(pair.column)) throw Error("Condición de lanzamiento inválida: " + piece);
     pairs.push_back(std::move(pair));

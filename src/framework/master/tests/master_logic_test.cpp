@@ -104,7 +104,7 @@ TEST(MasterStatements, LaunchConditionBecomesBoundPairs) {
   ASSERT_EQ(pairs.size(), 3u);
   EXPECT_EQ(pairs[0], (LaunchPair{"COD_VARI", "Ventas and Costos", true, true}));
   EXPECT_EQ(pairs[1], (LaunchPair{"COD_EMPR", "1", false, false}));
-  EXPECT_EQ(pairs[2].column, "NOM_VARI");
+  EXPECT_EQ(pairs[2], (LaunchPair{"NOM_VARI", "O'Brien", false, true}));
 
   std::vector<Variant> values;
   EXPECT_EQ(
