@@ -1,0 +1,96 @@
+// Saved dynamic reports in GN_DREPO on the real application server, both databases.
+
+#include <gtest/gtest.h>
+
+#include "data/dcom_connection.h"
+#include "framework/report/dynamic_report_store.h"
+#include "testing/test_backend.h"
+
+namespace quorix::testing {
+namespace {
+
+TEST(ProposedReportName, StartsFromTheCountAndSkipsUsedNumbers) {
+  EXPECT_EQ(ProposedReportName({}), "Reporte Dinámico 1");
+  EXPECT_EQ(ProposedReportName({1, 2, 5}), "Reporte Dinámico 4");
+  EXPECT_EQ(ProposedReportName({1, 2, 3, 4}), "Reporte Dinámico 5");
+  EXPECT_EQ(ProposedReportName({2, 3}), "Reporte Dinámico 4");
+}
+
+class QZ_SUITE(DynamicReportStoreTest) : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    StartServer();
+    connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
+    connection_.Open();
+    std::string error;
+    ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 1, nullptr, &error), 0) << error;
+  }
+  void TearDown() override {
+    connection_.Close();
+    ServerTest::TearDown();
+  }
+  void Stored(const std::string& program, int number) {
+    Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+         "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', ?, ?, ?, 'x')",
+         {Variant(program), Variant(number), Variant("R" + std::to_string(number))});
+  }
+  SDCOMConnection connection_;
+};
+
+TEST_P(QZ_SUITE(DynamicReportStoreTest), SavesAfterTheHighestNumberOfTheProgram) {
+  for (int n : {1, 2, 5}) Stored("FrmEmpleados", n);
+  Stored("OtroPrograma", 9);
+  DynamicReportStore store(connection_);
+  const auto before = store.Read("FRMEMPLEADOS");
+  ASSERT_EQ(before.size(), 3u);
+  std::vector<int> numbers;
+  for (const auto& r : before) numbers.push_back(r.number);
+  EXPECT_EQ(ProposedReportName(numbers), "Reporte Dinámico 4");
+  EXPECT_FALSE(before[0].plantilla.has_value());
+
+  const std::string plantilla = R"({"format":"quorix-report","version":1,"pages":[{}]})";
+  EXPECT_EQ(store.GuardarReporte("FrmEmpleados", "ANA", "Reporte Dinámico 4", plantilla), 6);
+  const auto rows = Rows(connection_.AppServer(),
+                         "SELECT ACT_USUA, ACT_ESTA, FOR_DREP, NOM_DREP, RUT_DREP FROM GN_DREPO WHERE RMT_DREP = 6");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsString().substr(0, 3), "ANA");
+  EXPECT_EQ(rows[0][1].AsString(), "A");
+  EXPECT_EQ(rows[0][2].AsString(), "FrmEmpleados");
+  EXPECT_EQ(rows[0][3].AsString(), "Reporte Dinámico 4");
+  EXPECT_EQ(rows[0][4].AsString(), "PLANTILLA DINAMICA FASTREPORTS");
+  const auto after = store.Read("FrmEmpleados");
+  ASSERT_EQ(after.size(), 4u);
+  bool found = false;
+  for (const auto& r : after) {
+    if (r.number != 6) continue;
+    found = true;
+    EXPECT_EQ(r.plantilla, plantilla);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_P(QZ_SUITE(DynamicReportStoreTest), FirstReportOfAProgramIsNumberOne) {
+  DynamicReportStore store(connection_);
+  EXPECT_EQ(store.MaximoForma("FrmNuevo"), 1);
+  EXPECT_EQ(store.GuardarReporte("FrmNuevo", "ANA", "Uno", "{}"), 1);
+  EXPECT_EQ(store.MaximoForma("frmnuevo"), 2);
+}
+
+TEST_P(QZ_SUITE(DynamicReportStoreTest), AFailedSaveSaysSoAndKeepsNothing) {
+  DynamicReportStore store(connection_);
+  try {
+    store.GuardarReporte("FrmNuevo", "ANA", std::string(80, 'n'), "{}");  // longer than NOM_DREP
+    if (!IsPostgres()) GTEST_SKIP() << "SQLite does not bound text lengths";
+    FAIL() << "saved a name longer than the column";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Error al guardar el Reporte Dinámico: ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(store.Read("FrmNuevo").size(), 0u);
+}
+
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(DynamicReportStoreTest));
+
+}  // namespace
+}  // namespace quorix::testing
