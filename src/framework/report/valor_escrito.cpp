@@ -50,30 +50,32 @@ void Append(std::string& words, const std::string& part) {
   words += part;
 }
 
+// high × scale + rest: `one` for a single scale ("mil", "un millón"), else the words of `high`
+// followed by `many`; then the words of `rest`.
+template <typename HighWords, typename RestWords>
+std::string Scaled(int high, int rest, const char* one, const char* many, HighWords highWords, RestWords restWords) {
+  std::string words;
+  if (high == 1) {
+    words = one;
+  } else if (high > 1) {
+    words = highWords(high) + many;
+  }
+  if (rest != 0) Append(words, restWords(rest));
+  return words;
+}
+
 // 1..999999, "mil" alone for exactly one thousand.
 std::string BelowMillion(int n, bool shortOne) {
-  std::string words;
-  const int thousands = n / 1000, rest = n % 1000;
-  if (thousands == 1) {
-    words = "mil";
-  } else if (thousands > 1) {
-    words = BelowThousand(thousands, true) + " mil";
-  }
-  if (rest != 0) Append(words, BelowThousand(rest, shortOne));
-  return words;
+  return Scaled(
+      n / 1000, n % 1000, "mil", " mil", [](int h) { return BelowThousand(h, true); },
+      [shortOne](int r) { return BelowThousand(r, shortOne); });
 }
 
 std::string Whole(std::int64_t n) {
   if (n == 0) return kUnits[0];
-  const int millions = static_cast<int>(n / 1000000), rest = static_cast<int>(n % 1000000);
-  std::string words;
-  if (millions == 1) {
-    words = "un millón";
-  } else if (millions > 1) {
-    words = BelowMillion(millions, true) + " millones";
-  }
-  if (rest != 0) Append(words, BelowMillion(rest, false));
-  return words;
+  return Scaled(
+      static_cast<int>(n / 1000000), static_cast<int>(n % 1000000), "un millón", " millones",
+      [](int h) { return BelowMillion(h, true); }, [](int r) { return BelowMillion(r, false); });
 }
 
 }  // namespace

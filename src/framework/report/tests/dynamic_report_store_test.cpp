@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/dcom_connection.h"
+#include "framework/report/dynamic_report_sources.h"
 #include "framework/report/dynamic_report_store.h"
 #include "testing/test_backend.h"
 
@@ -88,6 +89,17 @@ TEST_P(QZ_SUITE(DynamicReportStoreTest), AFailedSaveSaysSoAndKeepsNothing) {
     EXPECT_EQ(std::string(e.what()).rfind("Error al guardar el Reporte Dinámico: ", 0), 0u) << e.what();
   }
   EXPECT_EQ(store.Read("FrmNuevo").size(), 0u);
+}
+
+TEST_P(QZ_SUITE(DynamicReportStoreTest), CompanySourceIsTheSessionsCompanyOrTheDefaultOne) {
+  SClientDataSet company("QryGnEmpre");
+  AbrirEmpresaReporte(company, connection_, 2);
+  ASSERT_EQ(company.RecordCount(), 1);
+  EXPECT_EQ(company.FieldByName("NOM_EMPR").AsString(), "Pacífico Logística");
+  AbrirEmpresaReporte(company, connection_, 0);
+  ASSERT_EQ(company.RecordCount(), 1);
+  EXPECT_EQ(company.FieldByName("COD_EMPR").AsInteger(), 1);
+  EXPECT_NE(company.FindField("BMP_REPO"), nullptr);
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(DynamicReportStoreTest));

@@ -1,6 +1,5 @@
 #include "framework/ui/report/qt_text_measure.h"
 
-#include <QFontMetricsF>
 
 namespace quorix {
 
@@ -38,12 +37,20 @@ QtTextMeasure::QtTextMeasure() : device_(1, 1, QImage::Format_ARGB32) {
   device_.setDotsPerMeterY(kDotsPerMetreAt96Dpi);
 }
 
+const QFontMetricsF& QtTextMeasure::Metrics(const ReportFont& font) const {
+  for (const auto& [f, metrics] : metrics_) {
+    if (f == font) return *metrics;
+  }
+  metrics_.emplace_back(font, std::make_unique<QFontMetricsF>(ReportQFont(font), const_cast<QImage*>(&device_)));
+  return *metrics_.back().second;
+}
+
 double QtTextMeasure::TextHeight(const std::string& text, const ReportFont& font, double width) const {
-  const QFontMetricsF metrics(ReportQFont(font), const_cast<QImage*>(&device_));
-  if (text.empty()) return metrics.height();
-  const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                                          QString::fromStdString(text));
-  return box.height();
+  const QFontMetricsF& metrics = Metrics(font);
+  const QString qtext = QString::fromStdString(text);
+  // One line that fits needs no wrapping.
+  if (!qtext.contains('\n') && metrics.horizontalAdvance(qtext) <= width) return metrics.height();
+  return metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, qtext).height();
 }
 
 }  // namespace quorix

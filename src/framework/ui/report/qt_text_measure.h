@@ -2,7 +2,11 @@
 // Text heights of report memos from Qt's font metrics, at the report's 96 units to the inch.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/report/text_measure.h"
 
@@ -19,7 +23,10 @@ class QtTextMeasure : public ITextMeasure {
   double TextHeight(const std::string& text, const ReportFont& font, double width) const override;
 
  private:
+  const QFontMetricsF& Metrics(const ReportFont& font) const;
+
   QImage device_;  // a 96 dpi device the metrics are taken on
+  mutable std::vector<std::pair<ReportFont, std::unique_ptr<QFontMetricsF>>> metrics_;  // a report has few fonts
 };
 
 }  // namespace quorix
