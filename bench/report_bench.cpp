@@ -54,6 +54,19 @@ TClientDataSet& Rows(int count) {
   return *slot;
 }
 
+// The company row of the page header.
+TClientDataSet& Company() {
+  static TClientDataSet company;
+  if (company.Active()) return company;
+  company.SetFieldDefs({{"NOM_EMPR", FieldType::String, 60}, {"NIT_EMPR", FieldType::Float}, {"BMP_REPO", FieldType::Blob}});
+  company.CreateDataSet();
+  company.Append();
+  company.FieldByName("NOM_EMPR").SetValue(Variant("Empresa de prueba"));
+  company.FieldByName("NIT_EMPR").SetValue(Variant(900100));
+  company.Post();
+  return company;
+}
+
 std::vector<ReportField> Fields() {
   std::vector<ReportField> fields;
   for (int c = 0; c < kColumns; ++c) fields.push_back({"Campo " + std::to_string(c), "cam_" + std::to_string(c)});
@@ -62,7 +75,7 @@ std::vector<ReportField> Fields() {
 
 void ReportToPdf(benchmark::State& state) {
   const TClientDataSet& rows = Rows(static_cast<int>(state.range(0)));
-  const DataSetReportSource source(rows);
+  const DataSetReportSource source(rows), company(Company());
   const QtTextMeasure measure;
   const std::string path = PdfPath();
   int pages = 0;
@@ -72,6 +85,7 @@ void ReportToPdf(benchmark::State& state) {
     const size_t before = HeapInUse();
     ReportContext context;
     context.sources["QryDatos"] = &source;
+    context.sources["QryGnEmpre"] = &company;
     context.variables["gStTitulo"] = "Reporte";
     const ReportLayout layout(GenerarReporte(Fields()), context, measure);
     WriteReportPdf(layout, path, [&](int, int) {
