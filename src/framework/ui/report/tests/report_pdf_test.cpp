@@ -5,6 +5,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 #include "framework/report/report_layout.h"
 #include "framework/ui/report/qt_text_measure.h"
 #include "framework/ui/report/report_pdf.h"
+#include "framework/ui/report/report_preview.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -142,6 +146,24 @@ TEST_F(ReportPdfTest, LandscapeReportTurnsThePage) {
   WriteReportPdf(layout, path);
   const QString info = QString::fromUtf8(RunTool("pdfinfo", {QString::fromStdString(path)}));
   EXPECT_TRUE(info.contains("792 x 612 pts")) << info.toStdString();
+}
+
+TEST_F(ReportPdfTest, PrintingAndThePreviewShowEverySheet) {
+  const ReportLayout layout(GenerarReporte({{"Nombre", "nom_empl"}, {"Salario", "sal_basi"}}), Context(), measure_);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString path = dir_.filePath("impreso.pdf");
+  printer.setOutputFileName(path);
+  PrintReport(layout, printer);
+  const QString text = QString::fromUtf8(RunTool("pdftotext", {"-f", "2", "-l", "2", path, "-"}));
+  EXPECT_TRUE(text.contains(QString("Página 2 de %1").arg(layout.PageCount()))) << text.toStdString();
+  EXPECT_TRUE(text.contains("Salario"));
+
+  const auto preview = MakeReportPreview(layout);
+  auto* pages = preview->findChild<QPrintPreviewWidget*>();
+  ASSERT_NE(pages, nullptr);
+  pages->updatePreview();
+  EXPECT_EQ(pages->pageCount(), layout.PageCount());
 }
 
 TEST_F(ReportPdfTest, UnwritablePathIsAnError) {
