@@ -1,0 +1,90 @@
+// The dynamic report window offscreen on the real application server: the arrows, "&Generar"
+// enabling the three buttons, and "&Guardar" after its question.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "data/client_dataset.h"
+#include "data/dcom_connection.h"
+#include "framework/report/generated_template.h"
+#include "framework/ui/report/tfrm_ud_repor.h"
+#include "platform/scripted_prompt.h"
+#include "testing/test_backend.h"
+
+namespace quorix::testing {
+namespace {
+
+class TFrmUDReporTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    StartServer();
+    connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
+    connection_.Open();
+    std::string error;
+    ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 1, nullptr, &error), 0) << error;
+    std::vector<FieldDef> defs;
+    for (int i = 0; i < 14; ++i) defs.push_back({"CAM_" + std::to_string(i), FieldType::String, 10});
+    rows_.SetFieldDefs(defs);
+    rows_.CreateDataSet();
+    window_ = std::make_unique<TFrmUDRepor>(prompt_);
+    window_->IniciarReporteDinamico(connection_, 1, rows_, false, "Empleados", "TFrmEmpleados", "ANA", "QEmple");
+    window_->CargarCampos(rows_);
+    window_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    connection_.Close();
+    ServerTest::TearDown();
+  }
+  void Click(const char* name) { QTest::mouseClick(&window_->Button(name), Qt::LeftButton); }
+
+  SDCOMConnection connection_;
+  TClientDataSet rows_;
+  ScriptedPrompt prompt_;
+  std::unique_ptr<TFrmUDRepor> window_;
+};
+
+TEST_P(TFrmUDReporTest, ArrowsGenerateAndSave) {
+  EXPECT_EQ(window_->windowTitle(), "Quorix - Empleados");
+  EXPECT_EQ(window_->NameBox().text(), "Reporte Dinámico 1");
+  EXPECT_FALSE(window_->Button("guardar").isEnabled());
+  EXPECT_EQ(window_->Button("guardar").toolTip(), "Guardar en el Menú");
+
+  Click("chooseAll");
+  EXPECT_EQ(window_->Chosen().count(), 14);
+  Click("generar");
+  ASSERT_EQ(prompt_.History().size(), 1u);
+  EXPECT_EQ(prompt_.History()[0].text, kDemasiadosCamposReporte);
+  EXPECT_FALSE(window_->Button("preview").isEnabled());
+
+  window_->Chosen().item(13)->setSelected(true);
+  Click("returnOne");
+  EXPECT_EQ(window_->Available().count(), 1);
+  Click("generar");
+  EXPECT_TRUE(window_->Button("preview").isEnabled());
+  EXPECT_TRUE(window_->Button("diseno").isEnabled());
+  EXPECT_TRUE(window_->Button("guardar").isEnabled());
+  EXPECT_EQ(window_->Controller().WorkingReport().pages[0].orientation, Orientation::Landscape);
+
+  prompt_.Answer(true);
+  window_->NameBox().setText("Lista de empleados");
+  Click("guardar");
+  EXPECT_EQ(prompt_.PendingAnswers(), 0u);
+  EXPECT_FALSE(window_->Button("guardar").isEnabled());
+  EXPECT_EQ(window_->Chosen().count(), 0);
+  const auto rows = Rows(connection_.AppServer(), "SELECT RMT_DREP, NOM_DREP FROM GN_DREPO WHERE FOR_DREP = 'QEmple'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(rows[0][1].AsString(), "Lista de empleados");
+}
+
+QZ_OVER_NETWORK(TFrmUDReporTest);
+
+}  // namespace
+}  // namespace quorix::testing
