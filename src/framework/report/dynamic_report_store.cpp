@@ -1,9 +1,11 @@
 #include "framework/report/dynamic_report_store.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "data/dcom_connection.h"
 #include "platform/error.h"
+#include "platform/variant.h"
 
 namespace quorix {
 
@@ -11,6 +13,16 @@ std::string ProposedReportName(const std::vector<int>& numbers) {
   int n = static_cast<int>(numbers.size()) + 1;
   while (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) ++n;
   return kNombreReporteDinamico + std::to_string(n);
+}
+
+std::string ReportMenuCaption(int number, const std::string& name) { return "&" + std::to_string(number) + " " + name; }
+
+std::optional<int> ReportNumberOfCaption(const std::string& caption) {
+  std::string head = caption.substr(0, caption.find(' '));
+  head.erase(std::remove(head.begin(), head.end(), '&'), head.end());
+  int64_t number = 0;
+  if (head.empty() || !TryStrToInt64(head, number) || number < 0 || number > INT32_MAX) return std::nullopt;
+  return static_cast<int>(number);
 }
 
 DynamicReportStore::DynamicReportStore(SDCOMConnection& connection) : connection_(connection) {

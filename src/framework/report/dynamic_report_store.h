@@ -30,6 +30,12 @@ struct SavedDynamicReport {
 // "Reporte Dinámico " + n: n is the smallest number from the report count + 1 that no report uses.
 std::string ProposedReportName(const std::vector<int>& numbers);
 
+// The caption of a saved report's item in the "&Reportes" submenu: "&" + number + " " + name.
+std::string ReportMenuCaption(int number, const std::string& name);
+// The number of a report item's caption: the text before the first blank without the
+// ampersand; nothing when that is no number.
+std::optional<int> ReportNumberOfCaption(const std::string& caption);
+
 class DynamicReportStore {
  public:
   explicit DynamicReportStore(SDCOMConnection& connection);

@@ -17,6 +17,14 @@ TEST(ProposedReportName, StartsFromTheCountAndSkipsUsedNumbers) {
   EXPECT_EQ(ProposedReportName({2, 3}), "Reporte Dinámico 4");
 }
 
+TEST(ReportMenuCaption, NumberBeforeTheFirstBlankWithoutTheAmpersand) {
+  EXPECT_EQ(ReportMenuCaption(12, "Lista de empleados"), "&12 Lista de empleados");
+  EXPECT_EQ(ReportNumberOfCaption("&12 Lista de empleados"), 12);
+  EXPECT_EQ(ReportNumberOfCaption("&7"), 7);
+  EXPECT_EQ(ReportNumberOfCaption("&x Lista"), std::nullopt);
+  EXPECT_EQ(ReportNumberOfCaption(" Lista"), std::nullopt);
+}
+
 class QZ_SUITE(DynamicReportStoreTest) : public ServerTest {
  protected:
   void SetUp() override {

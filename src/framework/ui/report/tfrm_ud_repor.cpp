@@ -131,6 +131,18 @@ void TFrmUDRepor::CargarCampos(TDataSet& pDataset) {
   ShowLists();
 }
 
+bool TFrmUDRepor::AbrirReporteDinamico(int pInRmt) {
+  bool shown = false;
+  Guarded([&] {
+    auto report = controller_.AbrirReporteDinamico(pInRmt);
+    if (!report) return;
+    controller_.SetWorkingReport(std::move(*report));
+    Preview();
+    shown = true;
+  });
+  return shown;
+}
+
 void TFrmUDRepor::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Guarded([this] { name_->setText(QString::fromStdString(controller_.ProposedName())); });

@@ -23,6 +23,9 @@ class TFrmUDRepor : public QDialog {
                               const std::string& pStTituloForma, const std::string& pNombreForma,
                               const std::string& pStCodiUsua, const std::string& pStNombProg);
   void CargarCampos(TDataSet& pDataset);
+  // Runs saved report number pInRmt of the program on the window's rows: prepared and previewed.
+  // A report whose template is Null does nothing. False when nothing was shown.
+  bool AbrirReporteDinamico(int pInRmt);
 
   DynamicReportController& Controller() { return controller_; }
   QListWidget& Available() { return *available_; }

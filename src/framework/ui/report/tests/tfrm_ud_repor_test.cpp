@@ -84,6 +84,21 @@ TEST_P(TFrmUDReporTest, ArrowsGenerateAndSave) {
   EXPECT_EQ(rows[0][1].AsString(), "Lista de empleados");
 }
 
+TEST_P(TFrmUDReporTest, SavedReportWithoutTemplateDoesNothingAndAHostileOneSaysWhy) {
+  Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+       "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', 1, 'Sin plantilla', 'x')");
+  Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP, REP_PLAN) "
+       "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', 2, 'Malo', 'x', ?)",
+       {Variant(Blob{{'n', 'o', 'p', 'e'}})});
+  const auto before = prompt_.History().size();
+  EXPECT_FALSE(window_->AbrirReporteDinamico(1));
+  EXPECT_EQ(prompt_.History().size(), before);
+  EXPECT_FALSE(window_->AbrirReporteDinamico(2));
+  ASSERT_EQ(prompt_.History().size(), before + 1);
+  EXPECT_EQ(prompt_.History().back().kind, ScriptedPrompt::Kind::Error);
+  EXPECT_NE(prompt_.History().back().text.find("Plantilla de reporte inválida"), std::string::npos);
+}
+
 QZ_OVER_NETWORK(TFrmUDReporTest);
 
 }  // namespace
