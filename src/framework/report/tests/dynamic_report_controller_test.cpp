@@ -8,21 +8,16 @@
 #include "framework/report/dynamic_report_controller.h"
 #include "framework/report/generated_template.h"
 #include "platform/scripted_prompt.h"
-#include "testing/test_backend.h"
+#include "report_server_fixture.h"
 
 namespace quorix::testing {
 namespace {
 
-class QZ_SUITE(DynamicReportControllerTest) : public ServerTest {
+class QZ_SUITE(DynamicReportControllerTest) : public ReportServerTest {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    StartServer();
-    connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
-    connection_.Open();
-    std::string error;
-    ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 1, nullptr, &error), 0) << error;
+    ReportServerTest::SetUp();
+    if (!Ready()) return;
     std::vector<FieldDef> defs;
     for (const char* name : {"COD_EMPR", "COD_EMPL", "NOM_EMPL", "CAS_CONT", "ACT_USUA", "ACT_HORA", "ACT_ESTA", "OCULTO"}) {
       defs.push_back({name, FieldType::String, 20});
@@ -39,8 +34,7 @@ class QZ_SUITE(DynamicReportControllerTest) : public ServerTest {
   }
   void TearDown() override {
     controller_.reset();
-    connection_.Close();
-    ServerTest::TearDown();
+    ReportServerTest::TearDown();
   }
   DynamicReportController& Open(bool auditor) {
     controller_ = std::make_unique<DynamicReportController>(prompt_);
@@ -53,7 +47,6 @@ class QZ_SUITE(DynamicReportControllerTest) : public ServerTest {
     for (const auto& e : controller_->Fields().Available()) codes.push_back(e.code);
     return codes;
   }
-  SDCOMConnection connection_;
   TClientDataSet rows_;
   ScriptedPrompt prompt_;
   std::unique_ptr<DynamicReportController> controller_;

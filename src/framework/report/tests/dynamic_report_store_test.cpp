@@ -5,7 +5,7 @@
 #include "data/dcom_connection.h"
 #include "framework/report/dynamic_report_sources.h"
 #include "framework/report/dynamic_report_store.h"
-#include "testing/test_backend.h"
+#include "report_server_fixture.h"
 
 namespace quorix::testing {
 namespace {
@@ -25,27 +25,13 @@ TEST(ReportMenuCaption, NumberBeforeTheFirstBlankWithoutTheAmpersand) {
   EXPECT_EQ(ReportNumberOfCaption(" Lista"), std::nullopt);
 }
 
-class QZ_SUITE(DynamicReportStoreTest) : public ServerTest {
+class QZ_SUITE(DynamicReportStoreTest) : public ReportServerTest {
  protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    StartServer();
-    connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
-    connection_.Open();
-    std::string error;
-    ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 1, nullptr, &error), 0) << error;
-  }
-  void TearDown() override {
-    connection_.Close();
-    ServerTest::TearDown();
-  }
   void Stored(const std::string& program, int number) {
     Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
          "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', ?, ?, ?, 'x')",
          {Variant(program), Variant(number), Variant("R" + std::to_string(number))});
   }
-  SDCOMConnection connection_;
 };
 
 TEST_P(QZ_SUITE(DynamicReportStoreTest), SavesAfterTheHighestNumberOfTheProgram) {

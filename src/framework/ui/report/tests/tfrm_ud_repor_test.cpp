@@ -13,21 +13,16 @@
 #include "framework/report/generated_template.h"
 #include "framework/ui/report/tfrm_ud_repor.h"
 #include "platform/scripted_prompt.h"
-#include "testing/test_backend.h"
+#include "framework/report/tests/report_server_fixture.h"
 
 namespace quorix::testing {
 namespace {
 
-class TFrmUDReporTest : public ServerTest {
+class TFrmUDReporTest : public ReportServerTest {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    StartServer();
-    connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
-    connection_.Open();
-    std::string error;
-    ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 1, nullptr, &error), 0) << error;
+    ReportServerTest::SetUp();
+    if (!Ready()) return;
     std::vector<FieldDef> defs;
     for (int i = 0; i < 14; ++i) defs.push_back({"CAM_" + std::to_string(i), FieldType::String, 10});
     rows_.SetFieldDefs(defs);
@@ -39,12 +34,10 @@ class TFrmUDReporTest : public ServerTest {
   }
   void TearDown() override {
     window_.reset();
-    connection_.Close();
-    ServerTest::TearDown();
+    ReportServerTest::TearDown();
   }
   void Click(const char* name) { QTest::mouseClick(&window_->Button(name), Qt::LeftButton); }
 
-  SDCOMConnection connection_;
   TClientDataSet rows_;
   ScriptedPrompt prompt_;
   std::unique_ptr<TFrmUDRepor> window_;
