@@ -89,4 +89,26 @@ int DynamicReportStore::GuardarReporte(const std::string& program, const std::st
   }
 }
 
+int DynamicReportStore::EliminarReportes(const std::string& program, const std::vector<int>& numbers) {
+  Read(program);
+  int deleted = 0;
+  try {
+    reports_.First();
+    while (!reports_.Eof()) {
+      const int number = reports_.FieldByName("RMT_DREP").AsInteger();
+      if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) {
+        reports_.Delete();
+        ++deleted;
+      } else {
+        reports_.Next();
+      }
+    }
+    if (deleted > 0) reports_.ApplyUpdates(0);
+  } catch (...) {
+    reports_.CancelUpdates();
+    throw;
+  }
+  return deleted;
+}
+
 }  // namespace quorix

@@ -49,6 +49,9 @@ class DynamicReportStore {
   // Reporte Dinámico: " + the cause).
   int GuardarReporte(const std::string& program, const std::string& user, const std::string& name,
                      const std::string& plantilla);
+  // Deletes the program's reports of these numbers in one request; returns how many were
+  // deleted. Throws Error from the server, deleting none then.
+  int EliminarReportes(const std::string& program, const std::vector<int>& numbers);
 
  private:
   SDCOMConnection& connection_;

@@ -66,6 +66,18 @@ TEST_P(QZ_SUITE(DynamicReportStoreTest), SavesAfterTheHighestNumberOfTheProgram)
   EXPECT_TRUE(found);
 }
 
+TEST_P(QZ_SUITE(DynamicReportStoreTest), DeletesOnlyTheChosenReportsOfTheProgram) {
+  for (int n : {1, 2, 5}) Stored("FrmEmpleados", n);
+  Stored("OtroPrograma", 1);
+  DynamicReportStore store(connection_);
+  EXPECT_EQ(store.EliminarReportes("frmempleados", {1, 5, 7}), 2);
+  const auto left = store.Read("FrmEmpleados");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].number, 2);
+  EXPECT_EQ(store.Read("OtroPrograma").size(), 1u);
+  EXPECT_EQ(store.EliminarReportes("FrmEmpleados", {}), 0);
+}
+
 TEST_P(QZ_SUITE(DynamicReportStoreTest), FirstReportOfAProgramIsNumberOne) {
   DynamicReportStore store(connection_);
   EXPECT_EQ(store.MaximoForma("FrmNuevo"), 1);

@@ -6,11 +6,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include "data/client_dataset.h"
 #include "data/dcom_connection.h"
 #include "framework/report/generated_template.h"
+#include "framework/ui/report/tfrm_eliminar_drepo.h"
 #include "framework/ui/report/tfrm_ud_repor.h"
 #include "platform/scripted_prompt.h"
 #include "framework/report/tests/report_server_fixture.h"
@@ -90,6 +92,32 @@ TEST_P(TFrmUDReporTest, SavedReportWithoutTemplateDoesNothingAndAHostileOneSaysW
   ASSERT_EQ(prompt_.History().size(), before + 1);
   EXPECT_EQ(prompt_.History().back().kind, ScriptedPrompt::Kind::Error);
   EXPECT_NE(prompt_.History().back().text.find("Plantilla de reporte inválida"), std::string::npos);
+}
+
+TEST_P(TFrmUDReporTest, DeleteWindowAsksAndDeletesTheSelectedReports) {
+  for (int n : {1, 2, 3}) {
+    Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+         "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', ?, ?, 'x')",
+         {Variant(n), Variant("R" + std::to_string(n))});
+  }
+  TFrmEliminarDRepo eliminar(prompt_);
+  eliminar.Cargar(connection_, "Empleados", "qemple");
+  ASSERT_EQ(eliminar.Grid().rowCount(), 3);
+  eliminar.Aceptar();  // nothing selected: no question
+  EXPECT_TRUE(prompt_.History().empty());
+  eliminar.Grid().selectRow(0);
+  eliminar.Grid().selectRow(2);
+  prompt_.Answer(false);
+  eliminar.Aceptar();
+  EXPECT_FALSE(eliminar.Deleted());
+  EXPECT_EQ(prompt_.History().back().text, kPreguntaEliminarReportes);
+  EXPECT_EQ(eliminar.Grid().selectionModel()->selectedRows().size(), 2);  // a "no" keeps the selection
+  prompt_.Answer(true);
+  eliminar.Aceptar();
+  EXPECT_TRUE(eliminar.Deleted());
+  const auto rows = Rows(connection_.AppServer(), "SELECT RMT_DREP FROM GN_DREPO ORDER BY RMT_DREP");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsInteger(), 2);
 }
 
 QZ_OVER_NETWORK(TFrmUDReporTest);
