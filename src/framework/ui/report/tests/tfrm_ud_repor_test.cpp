@@ -12,6 +12,7 @@
 #include "data/client_dataset.h"
 #include "data/dcom_connection.h"
 #include "framework/report/generated_template.h"
+#include "framework/ui/report/tfrm_editar_drepo.h"
 #include "framework/ui/report/tfrm_eliminar_drepo.h"
 #include "framework/ui/report/tfrm_ud_repor.h"
 #include "platform/scripted_prompt.h"
@@ -118,6 +119,35 @@ TEST_P(TFrmUDReporTest, DeleteWindowAsksAndDeletesTheSelectedReports) {
   const auto rows = Rows(connection_.AppServer(), "SELECT RMT_DREP FROM GN_DREPO ORDER BY RMT_DREP");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].AsInteger(), 2);
+}
+
+TEST_P(TFrmUDReporTest, EditWindowRenamesTheChosenReportAndSendsOnAceptar) {
+  for (int n : {1, 2}) {
+    Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+         "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', ?, ?, 'x')",
+         {Variant(n), Variant("R" + std::to_string(n))});
+  }
+  TFrmEditarDRepo editar(prompt_);
+  editar.Cargar(connection_, "Empleados", "ANA", "QEmple");
+  EXPECT_EQ(editar.windowTitle(), "Quorix - Empleados");
+  ASSERT_EQ(editar.Names().count(), 2);
+  EXPECT_FALSE(editar.DesignButton().isEnabled());  // no template
+  editar.Names().setCurrentRow(1);
+  EXPECT_EQ(editar.NameBox().text(), "R2");
+  editar.NameBox().setText(" ");
+  emit editar.NameBox().editingFinished();
+  ASSERT_FALSE(prompt_.History().empty());
+  EXPECT_EQ(prompt_.History().back().text, kNombreReporteInvalido);
+  editar.NameBox().setText("Segundo");
+  prompt_.Answer(true);
+  editar.Aceptar();
+  EXPECT_EQ(editar.result(), QDialog::Accepted);
+  EXPECT_EQ(prompt_.History().back().text, kPreguntaEditarReportes);
+  const auto rows = Rows(connection_.AppServer(), "SELECT NOM_DREP, ACT_ESTA FROM GN_DREPO ORDER BY RMT_DREP");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0].AsString(), "R1");
+  EXPECT_EQ(rows[1][0].AsString(), "Segundo");
+  EXPECT_EQ(rows[1][1].AsString(), "M");
 }
 
 QZ_OVER_NETWORK(TFrmUDReporTest);
