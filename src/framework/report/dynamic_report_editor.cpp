@@ -54,10 +54,7 @@ void DynamicReportEditor::Rename(const std::string& newName) {
 
 std::optional<std::string> DynamicReportEditor::Plantilla() const {
   if (reports_.IsEmpty()) return std::nullopt;
-  const Variant plan = reports_.FieldByName("REP_PLAN").Value();
-  if (plan.IsEmptyOrNull()) return std::nullopt;
-  if (plan.Type() == VarType::Blob) return std::string(plan.AsBlob().bytes.begin(), plan.AsBlob().bytes.end());
-  return plan.AsString();
+  return PlantillaOf(reports_.FieldByName("REP_PLAN").Value());
 }
 
 void DynamicReportEditor::SetPlantilla(const std::string& plantilla) {

@@ -9,6 +9,12 @@
 
 namespace quorix {
 
+std::optional<std::string> PlantillaOf(const Variant& repPlan) {
+  if (repPlan.IsEmptyOrNull()) return std::nullopt;
+  if (repPlan.Type() == VarType::Blob) return std::string(repPlan.AsBlob().bytes.begin(), repPlan.AsBlob().bytes.end());
+  return repPlan.AsString();
+}
+
 std::string ProposedReportName(const std::vector<int>& numbers) {
   int n = static_cast<int>(numbers.size()) + 1;
   while (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) ++n;
@@ -43,15 +49,7 @@ std::vector<SavedDynamicReport> DynamicReportStore::Read(const std::string& prog
     SavedDynamicReport r;
     r.number = reports_.FieldByName("RMT_DREP").AsInteger();
     r.name = reports_.FieldByName("NOM_DREP").AsString();
-    const Variant plan = reports_.FieldByName("REP_PLAN").Value();
-    if (!plan.IsNull()) {
-      if (plan.Type() == VarType::Blob) {
-        const auto& bytes = plan.AsBlob().bytes;
-        r.plantilla = std::string(bytes.begin(), bytes.end());
-      } else {
-        r.plantilla = plan.AsString();
-      }
-    }
+    r.plantilla = PlantillaOf(reports_.FieldByName("REP_PLAN").Value());
     out.push_back(std::move(r));
   }
   return out;

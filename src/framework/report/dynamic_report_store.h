@@ -27,6 +27,9 @@ struct SavedDynamicReport {
   std::optional<std::string> plantilla;  // the stored template document; null when none
 };
 
+// The template document held by a REP_PLAN value; nothing for Null.
+std::optional<std::string> PlantillaOf(const Variant& repPlan);
+
 // "Reporte Dinámico " + n: n is the smallest number from the report count + 1 that no report uses.
 std::string ProposedReportName(const std::vector<int>& numbers);
 

@@ -173,22 +173,16 @@ void ReportDesigner::SetBandHeight(int band, double height) {
   EditPage().bands[static_cast<std::size_t>(band)].height = height;
 }
 
-void ReportDesigner::Undo() {
-  if (undo_.empty()) return;
-  redo_.push_back(std::move(report_));
-  report_ = std::move(undo_.back());
-  undo_.pop_back();
+void ReportDesigner::Step(std::vector<ReportTemplate>& from, std::vector<ReportTemplate>& to) {
+  if (from.empty()) return;
+  to.push_back(std::move(report_));
+  report_ = std::move(from.back());
+  from.pop_back();
   Select(std::nullopt);
   modified_ = true;
 }
 
-void ReportDesigner::Redo() {
-  if (redo_.empty()) return;
-  undo_.push_back(std::move(report_));
-  report_ = std::move(redo_.back());
-  redo_.pop_back();
-  Select(std::nullopt);
-  modified_ = true;
-}
+void ReportDesigner::Undo() { Step(undo_, redo_); }
+void ReportDesigner::Redo() { Step(redo_, undo_); }
 
 }  // namespace quorix

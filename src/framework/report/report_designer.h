@@ -75,6 +75,8 @@ class ReportDesigner {
   ReportPage& EditPage() { return report_.pages.front(); }
   ReportMemo& EditMemo(MemoRef ref);
   void Remember();
+  // Puts the current template onto `to` and takes the last one of `from`.
+  void Step(std::vector<ReportTemplate>& from, std::vector<ReportTemplate>& to);
   std::string FreshName(const std::string& prefix) const;
 
   ReportTemplate report_;
