@@ -1,5 +1,6 @@
 #include "framework/report/generated_template.h"
 
+#include "framework/report/memo_text.h"
 #include "platform/text.h"
 
 namespace quorix {
@@ -84,8 +85,8 @@ ReportTemplate GenerarReporte(const std::vector<ReportField>& fields) {
   const double width = bandWidth / static_cast<double>(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const double left = width * static_cast<double>(i);
-    ReportMemo label = TextMemo("MemoH" + std::to_string(i), left, 0, width, kAltoMemoReporte, fields[i].label, 8,
-                                true, HorizontalAlignment::Center);
+    ReportMemo label = TextMemo("MemoH" + std::to_string(i), left, 0, width, kAltoMemoReporte,
+                                LiteralMemoText(fields[i].label), 8, true, HorizontalAlignment::Center);
     label.verticalAlignment = VerticalAlignment::Center;
     label.stretch = StretchMode::MaxHeight;
     header.memos.push_back(std::move(label));

@@ -113,6 +113,15 @@ class ExpressionReader {
 
 }  // namespace
 
+std::string LiteralMemoText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '[') out += '[';
+  }
+  return out;
+}
+
 std::vector<MemoTextPart> ParseMemoText(std::string_view text) {
   std::vector<MemoTextPart> parts;
   std::size_t pos = 0;
@@ -122,6 +131,12 @@ std::vector<MemoTextPart> ParseMemoText(std::string_view text) {
       const std::size_t end = open == std::string_view::npos ? text.size() : open;
       parts.push_back({MemoTextPart::Kind::Literal, std::string(text.substr(pos, end - pos)), {}, {}});
       if (open == std::string_view::npos) break;
+    }
+    // "[[" is a literal bracket.
+    if (open + 1 < text.size() && text[open + 1] == '[') {
+      parts.push_back({MemoTextPart::Kind::Literal, "[", {}, {}});
+      pos = open + 2;
+      continue;
     }
     // A quoted field name may hold a ']'; find the closing bracket outside quotes.
     std::size_t close = open + 1;

@@ -6,7 +6,7 @@
 //   [Date]                    today's date
 //   [ValorEscrito(X)]         the amount X in Spanish words; X is a field (Source."FIELD", also
 //                             written <Source."FIELD">) or a number
-// Blanks inside the brackets are ignored outside the quoted field name.
+// Blanks inside the brackets are ignored outside the quoted field name. "[[" writes one "[".
 
 #include <string>
 #include <string_view>
@@ -22,6 +22,9 @@ struct MemoTextPart {
   std::string field;   // Field and ValorEscritoField
   bool operator==(const MemoTextPart&) const = default;
 };
+
+// The memo text that shows `text` as it stands ("[" doubled).
+std::string LiteralMemoText(std::string_view text);
 
 // Splits a memo text into its parts. Throws ReportTemplateError for an unclosed bracket or an
 // expression outside the forms above.

@@ -29,6 +29,17 @@ TEST(MemoText, ReadsValorEscritoOverAFieldOrANumber) {
   EXPECT_EQ(ParseMemoText("[ValorEscrito(-12.5)]")[0], (MemoTextPart{Kind::ValorEscritoNumber, "-12.5", {}, {}}));
 }
 
+TEST(MemoText, DoubledBracketIsALiteral) {
+  const auto parts = ParseMemoText(LiteralMemoText("Salario [COP] [x"));
+  std::string text;
+  for (const auto& p : parts) {
+    EXPECT_EQ(p.kind, Kind::Literal);
+    text += p.text;
+  }
+  EXPECT_EQ(text, "Salario [COP] [x");
+  EXPECT_EQ(ParseMemoText("[[[Page#]")[1].kind, Kind::PageNumber);
+}
+
 TEST(MemoText, QuotedFieldMayHoldABracket) {
   EXPECT_EQ(ParseMemoText("[Q.\"A]B\"]")[0], (MemoTextPart{Kind::Field, {}, "Q", "A]B"}));
 }
@@ -40,7 +51,7 @@ TEST_P(MalformedMemoText, IsRefusedWithAMessage) { EXPECT_THROW(ParseMemoText(Ge
 INSTANTIATE_TEST_SUITE_P(Texts, MalformedMemoText,
                          ::testing::Values("[", "abc [QryDatos.\"X\"", "[]", "[ ]", "[Foo#]", "[Q.\"X]", "[Q.\"\"]",
                                            "[Shell(\"rm\")]", "[ValorEscrito()]", "[ValorEscrito(<Q.\"X\")]",
-                                           "[ValorEscrito(Q.X]", "[A B]", "[Q.]", "[[A]]", "[A;DROP]"));
+                                           "[ValorEscrito(Q.X]", "[A B]", "[Q.]", "[A[B]", "[A;DROP]"));
 
 }  // namespace
 }  // namespace quorix

@@ -149,13 +149,14 @@ TEST_F(ReportLayoutTest, GeneratedReportLaysOutOverItsSources) {
                             {{Variant("Andes S.A."), Variant(900100), Variant(Blob{{1, 2, 3}})}});
   ReportContext c = Context(data);
   c.sources["QryGnEmpre"] = &company;
-  const ReportLayout layout(GenerarReporte({{"Nombre", "nom"}, {"Salario", "sal"}}), c, measure_);
+  const ReportLayout layout(GenerarReporte({{"Nombre", "nom"}, {"Salario [COP]", "sal"}}), c, measure_);
   ASSERT_EQ(layout.PageCount(), 1);
   const LaidOutPage page = layout.Page(0);
   EXPECT_EQ(Named(page, "MemoEmpresa")[0]->text, "Andes S.A.");
   EXPECT_EQ(Named(page, "PictureLogo")[0]->picture, (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(Named(page, "MemoD1").size(), 10u);
   EXPECT_EQ(Named(page, "MemoD1")[9]->text, "1009.5");
+  EXPECT_EQ(Named(page, "MemoH1")[0]->text, "Salario [COP]");  // a label is shown as it stands
 }
 
 struct Refusal {
