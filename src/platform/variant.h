@@ -101,6 +101,7 @@ class Variant {
   TDateTime AsDateTime() const;
   // Throws VariantError unless the variant holds that kind of value.
   const Blob& AsBlob() const;
+  const std::string& AsText() const;
   const VariantArray& AsArray() const;
   VariantArray& AsArray();
 

@@ -53,28 +53,34 @@ std::string TableName(const TDataSet& dataSet) {
   return quoted == "\"\"" ? "\"Datos\"" : quoted;
 }
 
-int Bind(sqlite3_stmt* s, int index, const TField& f, const Variant& v) {
-  if (v.IsEmptyOrNull()) return sqlite3_bind_null(s, index);
+// Binds a value to a parameter of the insert. Texts are bound in place: `value` and `scratch`
+// (the text of a date) must stay as they are until the row is stepped.
+int Bind(sqlite3_stmt* s, int index, const TField& f, const Variant& value, std::string& scratch) {
+  if (value.IsEmptyOrNull()) return sqlite3_bind_null(s, index);
   switch (f.DataType()) {
     case FieldType::SmallInt:
-    case FieldType::Integer: return sqlite3_bind_int64(s, index, v.AsInt64());
-    case FieldType::Float: return sqlite3_bind_double(s, index, v.AsDouble());
+    case FieldType::Integer: return sqlite3_bind_int64(s, index, value.AsInt64());
+    case FieldType::Float: return sqlite3_bind_double(s, index, value.AsDouble());
     case FieldType::Date:
     case FieldType::DateTime: {
-      const TDateTime d = v.AsDateTime();
+      const TDateTime d = value.AsDateTime();
       if (!(d.Value() > 0)) return sqlite3_bind_null(s, index);
-      const std::string text =
-          FormatIso(f.DataType() == FieldType::Date ? TDateTime(d.DatePart()) : d);
-      return sqlite3_bind_text(s, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      scratch.clear();
+      AppendIso(scratch, f.DataType() == FieldType::Date ? TDateTime(d.DatePart()) : d);
+      return sqlite3_bind_text64(s, index, scratch.data(), scratch.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     case FieldType::Blob: {
-      const Variant blob = v.ConvertTo(VarType::Blob);
-      const auto& bytes = blob.AsBlob().bytes;
-      return sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+      if (value.Type() == VarType::Blob) {
+        const auto& bytes = value.AsBlob().bytes;
+        return sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC);
+      }
+      scratch = value.AsString();
+      return sqlite3_bind_blob64(s, index, scratch.data(), scratch.size(), SQLITE_STATIC);
     }
     default: {
-      const std::string text = v.AsString();
-      return sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      if (value.Type() != VarType::Text) scratch = value.AsString();
+      const std::string& text = value.Type() == VarType::Text ? value.AsText() : scratch;
+      return sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
   }
 }
@@ -116,10 +122,14 @@ bool TQAccessExport::ExportarDataSet(const std::filesystem::path& file, IProgres
     db.Exec("BEGIN");
     auto statement = db.Prepare(insert);
     sqlite3_stmt* s = statement.get();
+    std::vector<Variant> values(fields.size());
+    std::vector<std::string> scratch(fields.size());
     const bool complete = ForEachExportRow(*dataSet_, progress, ProgressText(), [&](int row) {
-      for (size_t i = 0; i < fields.size(); ++i)
-        if (Bind(s, static_cast<int>(i) + 1, *fields[i], dataSet_->RowValue(row, *fields[i])) != SQLITE_OK)
+      dataSet_->RowValues(row, fields, values);
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (Bind(s, static_cast<int>(i) + 1, *fields[i], values[i], scratch[i]) != SQLITE_OK)
           db.Fail(insert);
+      }
       if (sqlite3_step(s) != SQLITE_DONE) db.Fail(insert);
       sqlite3_reset(s);
     });

@@ -59,11 +59,10 @@ class XlsxWriter {
 
   void Row(const TDataSet& dataSet, int row) {
     if (row_ == kRowsPerSheet) NewSheet();
+    dataSet.RowValues(row, fields_, values_);
     for (lxw_col_t col = 0; col < fields_.size(); ++col) {
-      const TField& f = *fields_[col];
-      const Variant v = dataSet.RowValue(row, f);
-      if (v.IsEmptyOrNull()) continue;
-      Check(WriteCell(col, f, v));
+      if (values_[col].IsEmptyOrNull()) continue;
+      Check(WriteCell(col, *fields_[col], values_[col]));
     }
     ++row_;
   }
@@ -94,6 +93,8 @@ class XlsxWriter {
                                       f.DataType() == FieldType::Date ? date_ : dateTime_);
       }
       default:
+        if (v.Type() == VarType::Text && v.AsText().size() <= kMaxCellText)
+          return worksheet_write_string(sheet_, row_, col, v.AsText().c_str(), nullptr);
         return worksheet_write_string(sheet_, row_, col, CellText(f.TextOf(v)).c_str(), nullptr);
     }
   }
@@ -116,6 +117,7 @@ class XlsxWriter {
   }
 
   const std::vector<const TField*>& fields_;
+  std::vector<Variant> values_;  // the row being written
   std::string sheetName_;
   std::unique_ptr<lxw_workbook, WorkbookCloser> workbook_;
   lxw_format* header_ = nullptr;
