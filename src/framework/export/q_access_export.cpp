@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/dataset.h"
+#include "data/sqlite_values.h"
 #include "framework/export/export_fields.h"
 #include "framework/export/export_file.h"
 #include "platform/error.h"
@@ -13,39 +14,29 @@ namespace quorix {
 
 namespace {
 
-struct DatabaseCloser {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
-class Database {
+// The new database file, open for the time of the export.
+class DatabaseFile {
  public:
-  explicit Database(const std::filesystem::path& path) {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(db);
-    if (rc != SQLITE_OK) Fail("");
+  explicit DatabaseFile(const std::filesystem::path& path) {
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+      sqlite3_close(db_);
+      throw DatabaseError(message);
+    }
   }
+  ~DatabaseFile() { sqlite3_close(db_); }
+  DatabaseFile(const DatabaseFile&) = delete;
+  DatabaseFile& operator=(const DatabaseFile&) = delete;
+
+  sqlite3* get() const { return db_; }
   void Exec(const std::string& sql) {
-    if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
-  }
-  std::unique_ptr<sqlite3_stmt, StatementFinalizer> Prepare(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) Fail(sql);
-    return std::unique_ptr<sqlite3_stmt, StatementFinalizer>(s);
-  }
-  [[noreturn]] void Fail(const std::string& sql) const {
-    throw Error(db_ ? sqlite3_errmsg(db_.get()) : "out of memory", sql);
-  }
-  void Close() {
-    if (sqlite3_close(db_.get()) != SQLITE_OK) Fail("");
-    db_.release();
+    sqlite::Statement s(sqlite::Prepare(db_, sql));
+    if (sqlite3_step(s.get()) != SQLITE_DONE) sqlite::Fail(db_, sql);
   }
 
  private:
-  std::unique_ptr<sqlite3, DatabaseCloser> db_;
+  sqlite3* db_ = nullptr;
 };
 
 std::string TableName(const TDataSet& dataSet) {
@@ -53,36 +44,16 @@ std::string TableName(const TDataSet& dataSet) {
   return quoted == "\"\"" ? "\"Datos\"" : quoted;
 }
 
-// Binds a value to a parameter of the insert. Texts are bound in place: `value` and `scratch`
-// (the text of a date) must stay as they are until the row is stepped.
-int Bind(sqlite3_stmt* s, int index, const TField& f, const Variant& value, std::string& scratch) {
-  if (value.IsEmptyOrNull()) return sqlite3_bind_null(s, index);
-  switch (f.DataType()) {
-    case FieldType::SmallInt:
-    case FieldType::Integer: return sqlite3_bind_int64(s, index, value.AsInt64());
-    case FieldType::Float: return sqlite3_bind_double(s, index, value.AsDouble());
-    case FieldType::Date:
-    case FieldType::DateTime: {
-      const TDateTime d = value.AsDateTime();
-      if (!(d.Value() > 0)) return sqlite3_bind_null(s, index);
-      scratch.clear();
-      AppendIso(scratch, f.DataType() == FieldType::Date ? TDateTime(d.DatePart()) : d);
-      return sqlite3_bind_text64(s, index, scratch.data(), scratch.size(), SQLITE_STATIC, SQLITE_UTF8);
-    }
-    case FieldType::Blob: {
-      if (value.Type() == VarType::Blob) {
-        const auto& bytes = value.AsBlob().bytes;
-        return sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC);
-      }
-      scratch = value.AsString();
-      return sqlite3_bind_blob64(s, index, scratch.data(), scratch.size(), SQLITE_STATIC);
-    }
-    default: {
-      if (value.Type() != VarType::Text) scratch = value.AsString();
-      const std::string& text = value.Type() == VarType::Text ? value.AsText() : scratch;
-      return sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-    }
-  }
+// The value a column of the database takes for a field's value: dates and date-times only after
+// day 0 (a date as its day), everything else as it stands.
+const Variant& ColumnValue(const TField& f, const Variant& value, Variant& scratch) {
+  static const Variant kNull = Variant::Null();
+  if (value.IsEmptyOrNull()) return kNull;
+  if (f.DataType() != FieldType::Date && f.DataType() != FieldType::DateTime) return value;
+  const TDateTime d = value.AsDateTime();
+  if (!(d.Value() > 0)) return kNull;
+  scratch = f.DataType() == FieldType::Date ? TDateTime(d.DatePart()) : d;
+  return scratch;
 }
 
 }  // namespace
@@ -117,26 +88,23 @@ bool TQAccessExport::ExportarDataSet(const std::filesystem::path& file, IProgres
 
   ExportFile out(file);
   {
-    Database db(out.TemporaryPath());
+    DatabaseFile db(out.TemporaryPath());
     db.Exec(create);
     db.Exec("BEGIN");
-    auto statement = db.Prepare(insert);
+    sqlite::Statement statement(sqlite::Prepare(db.get(), insert));
     sqlite3_stmt* s = statement.get();
     std::vector<Variant> values(fields.size());
-    std::vector<std::string> scratch(fields.size());
+    Variant scratch;
     const bool complete = ForEachExportRow(*dataSet_, progress, ProgressText(), [&](int row) {
       dataSet_->RowValues(row, fields, values);
-      for (size_t i = 0; i < fields.size(); ++i) {
-        if (Bind(s, static_cast<int>(i) + 1, *fields[i], values[i], scratch[i]) != SQLITE_OK)
-          db.Fail(insert);
-      }
-      if (sqlite3_step(s) != SQLITE_DONE) db.Fail(insert);
+      for (size_t i = 0; i < fields.size(); ++i)
+        sqlite::Bind(s, static_cast<int>(i) + 1, ColumnValue(*fields[i], values[i], scratch),
+                     FormatIso, sqlite::BindCopy::InPlace);
+      if (sqlite3_step(s) != SQLITE_DONE) sqlite::Fail(db.get(), insert);
       sqlite3_reset(s);
     });
     if (!complete) return false;
-    statement.reset();
     db.Exec("COMMIT");
-    db.Close();
   }
   out.Commit();
   return true;
