@@ -4,8 +4,8 @@
 // transaction. The workbook is also written at 50,000 and 100,000 rows, with the peak memory of
 // each export above what the process held before it (the dataset's own), to show it flat.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -54,9 +54,11 @@ Data& DataOf(int rows) {
   DataPacket packet;
   for (int i = 0; i < kInts; ++i) packet.fields.push_back({Name("INT_", i), FieldType::Integer});
   for (int i = 0; i < kFloats; ++i) packet.fields.push_back({Name("FLT_", i), FieldType::Float});
-  for (int i = 0; i < kTexts; ++i) packet.fields.push_back({Name("TXT_", i), FieldType::String, 40});
+  for (int i = 0; i < kTexts; ++i)
+    packet.fields.push_back({Name("TXT_", i), FieldType::String, 40});
   for (int i = 0; i < kDates; ++i) packet.fields.push_back({Name("FEC_", i), FieldType::Date});
-  for (int i = 0; i < kDateTimes; ++i) packet.fields.push_back({Name("HOR_", i), FieldType::DateTime});
+  for (int i = 0; i < kDateTimes; ++i)
+    packet.fields.push_back({Name("HOR_", i), FieldType::DateTime});
   packet.rows.reserve(rows);
   data.plain.resize(rows);
   for (int r = 0; r < rows; ++r) {
@@ -130,7 +132,8 @@ void Measure(benchmark::State& state, const std::string& name, Body body) {
     body();
     const auto t1 = std::chrono::steady_clock::now();
     const long peak = StatusKb("VmHWM:") - base;
-    Note(name + "/" + std::to_string(state.range(0)), std::chrono::duration<double>(t1 - t0).count(), peak);
+    Note(name + "/" + std::to_string(state.range(0)),
+         std::chrono::duration<double>(t1 - t0).count(), peak);
     state.counters["peak_MB"] = peak / 1024.0;
   }
   std::filesystem::remove(OutFile(".xlsx"));
@@ -139,7 +142,8 @@ void Measure(benchmark::State& state, const std::string& name, Body body) {
 
 void XlsxExport(benchmark::State& state) {
   Data& d = DataOf(static_cast<int>(state.range(0)));
-  const auto fields = ChosenExportFields(*d.dataSet, FieldNames(*d.dataSet), ExportTarget::Spreadsheet);
+  const auto fields =
+      ChosenExportFields(*d.dataSet, FieldNames(*d.dataSet), ExportTarget::Spreadsheet);
   Measure(state, "xlsx", [&] {
     if (!ExportToXlsx(*d.dataSet, fields, OutFile(".xlsx"))) state.SkipWithError("stopped");
   });
@@ -195,7 +199,11 @@ void SqliteBare(benchmark::State& state) {
     sqlite3_open(path.c_str(), &db);
     std::string create = "CREATE TABLE BENCH (", insert = "INSERT INTO BENCH VALUES (";
     for (int c = 0; c < kColumns; ++c) {
-      create += (c ? ",C" : "C") + std::to_string(c) + (c < kInts ? " INTEGER" : c < kInts + kFloats ? " DOUBLE" : c < kInts + kFloats + kTexts ? " VARCHAR (40)" : " DATETIME");
+      create += (c ? ",C" : "C") + std::to_string(c) +
+                (c < kInts                      ? " INTEGER"
+                 : c < kInts + kFloats          ? " DOUBLE"
+                 : c < kInts + kFloats + kTexts ? " VARCHAR (40)"
+                                                : " DATETIME");
       insert += c ? ",?" : "?";
     }
     sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
@@ -204,10 +212,13 @@ void SqliteBare(benchmark::State& state) {
     sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &s, nullptr);
     for (const PlainRow& p : d.plain) {
       int c = 1;
-      for (int i = 0; i < kInts; ++i) sqlite3_bind_int64(s, c++, static_cast<sqlite3_int64>(p.numbers[i]));
+      for (int i = 0; i < kInts; ++i)
+        sqlite3_bind_int64(s, c++, static_cast<sqlite3_int64>(p.numbers[i]));
       for (int i = kInts; i < kInts + kFloats; ++i) sqlite3_bind_double(s, c++, p.numbers[i]);
-      for (const std::string& t : p.texts) sqlite3_bind_text(s, c++, t.c_str(), static_cast<int>(t.size()), SQLITE_STATIC);
-      for (const std::string& t : p.isoDates) sqlite3_bind_text(s, c++, t.c_str(), static_cast<int>(t.size()), SQLITE_STATIC);
+      for (const std::string& t : p.texts)
+        sqlite3_bind_text(s, c++, t.c_str(), static_cast<int>(t.size()), SQLITE_STATIC);
+      for (const std::string& t : p.isoDates)
+        sqlite3_bind_text(s, c++, t.c_str(), static_cast<int>(t.size()), SQLITE_STATIC);
       sqlite3_step(s);
       sqlite3_reset(s);
     }
@@ -221,9 +232,11 @@ void PrintSummary() {
   auto ratio = [](const std::string& ours, const std::string& peer, double target) {
     const auto a = g_best.find(ours), b = g_best.find(peer);
     if (a == g_best.end() || b == g_best.end()) return;
-    std::printf("%-16s %8.1f ms (peak %6.1f MB) vs %-18s %8.1f ms (peak %6.1f MB): ratio %.2fx (target <= %.2fx)\n",
-                ours.c_str(), a->second.first * 1e3, a->second.second / 1024.0, peer.c_str(),
-                b->second.first * 1e3, b->second.second / 1024.0, a->second.first / b->second.first, target);
+    std::printf(
+        "%-16s %8.1f ms (peak %6.1f MB) vs %-18s %8.1f ms (peak %6.1f MB): ratio %.2fx (target <= %.2fx)\n",
+        ours.c_str(), a->second.first * 1e3, a->second.second / 1024.0, peer.c_str(),
+        b->second.first * 1e3, b->second.second / 1024.0, a->second.first / b->second.first,
+        target);
   };
   std::printf("\n");
   for (const char* n : {"50000", "100000", "200000"})

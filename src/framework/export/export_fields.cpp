@@ -19,8 +19,8 @@ std::vector<const TField*> OfferedExportFields(const TDataSet& dataSet, const st
   for (int i = 0; i < dataSet.FieldCount(); ++i) {
     const TField& f = dataSet.Fields(i);
     if (!f.Visible || f.DataType() == FieldType::Blob) continue;
-    if (!auditor && (IsAuditFieldName(f.FieldName()) ||
-                     (SameText(f.FieldName(), "CAS_CONT") && !f.Visible)))
+    if (!auditor &&
+        (IsAuditFieldName(f.FieldName()) || (SameText(f.FieldName(), "CAS_CONT") && !f.Visible)))
       continue;
     if (target == ExportTarget::Database && !f.IsDataField()) continue;
     offered.push_back(&f);

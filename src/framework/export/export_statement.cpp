@@ -36,7 +36,8 @@ StatementParts SplitStatement(const std::string& sql) {
   if (order != std::string::npos) parts.order = sql.substr(order);
   const size_t where = FindSqlWord(sql, "WHERE");
   if (where != std::string::npos && (order == std::string::npos || where < order))
-    parts.condition = sql.substr(where, order == std::string::npos ? std::string::npos : order - where);
+    parts.condition =
+        sql.substr(where, order == std::string::npos ? std::string::npos : order - where);
   return parts;
 }
 

@@ -39,8 +39,8 @@ std::vector<LevelFieldSpec> MissingLevelFields(const TDataSet& dataSet) {
 
 void AddLevelFields(TDataSet& dataSet) {
   for (const LevelFieldSpec& spec : MissingLevelFields(dataSet)) {
-    auto field = std::make_unique<TField>(spec.name, FieldType::String, spec.size,
-                                          FieldKind::Calculated);
+    auto field =
+        std::make_unique<TField>(spec.name, FieldType::String, spec.size, FieldKind::Calculated);
     field->SetDisplayLabel(spec.label);
     field->SetDisplayWidth(spec.size);
     dataSet.AddField(std::move(field));

@@ -44,15 +44,15 @@ bool ExportToText(TDataSet& dataSet, const std::vector<const TField*>& fields,
     AppendCell(line, fields[i]->DisplayLabel());
   }
   writeLine();
-  const bool complete =
-      ForEachExportRow(dataSet, progress, {"Quorix HCM - Exportar Texto", "Exportando texto, espere por favor."},
-                       [&](int row) {
-                         for (size_t i = 0; i < fields.size(); ++i) {
-                           if (i) line += kSeparator;
-                           AppendCell(line, fields[i]->TextOf(dataSet.RowValue(row, *fields[i])));
-                         }
-                         writeLine();
-                       });
+  const bool complete = ForEachExportRow(
+      dataSet, progress, {"Quorix HCM - Exportar Texto", "Exportando texto, espere por favor."},
+      [&](int row) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+          if (i) line += kSeparator;
+          AppendCell(line, fields[i]->TextOf(dataSet.RowValue(row, *fields[i])));
+        }
+        writeLine();
+      });
   if (!complete) return false;
   stream.close();
   if (!stream) throw Error("Cannot write file \"" + file.string() + "\"");

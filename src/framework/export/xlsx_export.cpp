@@ -15,7 +15,7 @@ namespace quorix {
 namespace {
 
 constexpr lxw_row_t kRowsPerSheet = LXW_ROW_MAX;  // 1,048,576 with the header
-constexpr size_t kMaxCellText = 32767;  // the characters a cell holds
+constexpr size_t kMaxCellText = 32767;            // the characters a cell holds
 // The first date-time Excel's 1900 calendar and TDateTime number alike (1 March 1900).
 constexpr double kFirstSharedDate = 61;
 
@@ -69,7 +69,8 @@ class XlsxWriter {
 
   void Close() {
     const lxw_error e = workbook_close(workbook_.release());
-    if (e != LXW_NO_ERROR) throw Error(std::string("Cannot write the workbook: ") + lxw_strerror(e));
+    if (e != LXW_NO_ERROR)
+      throw Error(std::string("Cannot write the workbook: ") + lxw_strerror(e));
   }
 
  private:
@@ -81,7 +82,8 @@ class XlsxWriter {
       case FieldType::Float:
       case FieldType::Currency:
       case FieldType::BCD: return worksheet_write_number(sheet_, row_, col, v.AsDouble(), nullptr);
-      case FieldType::Boolean: return worksheet_write_boolean(sheet_, row_, col, v.AsBoolean(), nullptr);
+      case FieldType::Boolean:
+        return worksheet_write_boolean(sheet_, row_, col, v.AsBoolean(), nullptr);
       case FieldType::Time:
         return worksheet_write_number(sheet_, row_, col, v.AsDateTime().TimePart(), time_);
       case FieldType::Date:
@@ -101,7 +103,8 @@ class XlsxWriter {
 
   void NewSheet() {
     ++sheets_;
-    const std::string name = sheets_ == 1 ? sheetName_ : sheetName_ + " (" + std::to_string(sheets_) + ")";
+    const std::string name =
+        sheets_ == 1 ? sheetName_ : sheetName_ + " (" + std::to_string(sheets_) + ")";
     sheet_ = workbook_add_worksheet(workbook_.get(), name.c_str());
     if (!sheet_) throw Error("Cannot add the worksheet \"" + name + "\"");
     for (lxw_col_t col = 0; col < fields_.size(); ++col) {
@@ -113,7 +116,8 @@ class XlsxWriter {
   }
 
   static void Check(lxw_error e) {
-    if (e != LXW_NO_ERROR) throw Error(std::string("Cannot write the workbook: ") + lxw_strerror(e));
+    if (e != LXW_NO_ERROR)
+      throw Error(std::string("Cannot write the workbook: ") + lxw_strerror(e));
   }
 
   const std::vector<const TField*>& fields_;
@@ -148,7 +152,8 @@ ExportProgressText XlsxProgressText() {
 bool ExportToXlsx(TDataSet& dataSet, const std::vector<const TField*>& fields,
                   const std::filesystem::path& file, IProgress* progress) {
   ExportFile out(file);
-  const bool large = static_cast<double>(dataSet.RowCount()) * static_cast<double>(fields.size()) > 5e6;
+  const bool large =
+      static_cast<double>(dataSet.RowCount()) * static_cast<double>(fields.size()) > 5e6;
   XlsxWriter writer(out.TemporaryPath(), fields, SheetName(dataSet.Name()), large);
   if (!ForEachExportRow(dataSet, progress, XlsxProgressText(),
                         [&](int row) { writer.Row(dataSet, row); }))

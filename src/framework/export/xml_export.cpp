@@ -36,14 +36,14 @@ bool ExportToXml(TDataSet& dataSet, const std::filesystem::path& file, IProgress
   std::ofstream stream(out.TemporaryPath(), std::ios::binary | std::ios::trunc);
   if (!stream) throw Error("Cannot create file \"" + file.string() + "\"");
   XmlPacketWriter writer(stream, std::move(defs), keys);
-  const bool complete =
-      ForEachExportRow(dataSet, progress, {"Quorix HCM - Exportar XML", "Exportando XML, espere por favor."},
-                       [&](int row) {
-                         writer.BeginRow();
-                         for (size_t i = 0; i < fields.size(); ++i)
-                           writer.Value(i, dataSet.RowValue(row, *fields[i]));
-                         writer.EndRow();
-                       });
+  const bool complete = ForEachExportRow(
+      dataSet, progress, {"Quorix HCM - Exportar XML", "Exportando XML, espere por favor."},
+      [&](int row) {
+        writer.BeginRow();
+        for (size_t i = 0; i < fields.size(); ++i)
+          writer.Value(i, dataSet.RowValue(row, *fields[i]));
+        writer.EndRow();
+      });
   if (!complete) return false;
   writer.Finish();
   stream.close();

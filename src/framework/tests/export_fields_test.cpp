@@ -88,21 +88,21 @@ TEST_P(DatabaseColumnTest, FollowsTheFieldType) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, DatabaseColumnTest,
-    ::testing::Values(ColumnCase{FieldType::String, 40, "\"NOMX\" VARCHAR (40)"},
-                      ColumnCase{FieldType::SmallInt, 0, "\"NOMX\" SMALLINT"},
-                      ColumnCase{FieldType::Integer, 0, "\"NOMX\" INTEGER"},
-                      ColumnCase{FieldType::Float, 0, "\"NOMX\" DOUBLE"},
-                      ColumnCase{FieldType::Date, 0, "\"NOMX\" DATETIME"},
-                      ColumnCase{FieldType::DateTime, 0, "\"NOMX\" DATETIME"},
-                      ColumnCase{FieldType::Blob, 0, "\"NOMX\" LONGBINARY"},
-                      ColumnCase{FieldType::Memo, 0, "\"NOMX\" MEMO"},
-                      ColumnCase{FieldType::Boolean, 0, nullptr},
-                      ColumnCase{FieldType::Currency, 0, nullptr},
-                      ColumnCase{FieldType::BCD, 0, nullptr},
-                      ColumnCase{FieldType::Time, 0, nullptr},
-                      ColumnCase{FieldType::LargeInt, 0, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Types, DatabaseColumnTest,
+                         ::testing::Values(ColumnCase{FieldType::String, 40,
+                                                      "\"NOMX\" VARCHAR (40)"},
+                                           ColumnCase{FieldType::SmallInt, 0, "\"NOMX\" SMALLINT"},
+                                           ColumnCase{FieldType::Integer, 0, "\"NOMX\" INTEGER"},
+                                           ColumnCase{FieldType::Float, 0, "\"NOMX\" DOUBLE"},
+                                           ColumnCase{FieldType::Date, 0, "\"NOMX\" DATETIME"},
+                                           ColumnCase{FieldType::DateTime, 0, "\"NOMX\" DATETIME"},
+                                           ColumnCase{FieldType::Blob, 0, "\"NOMX\" LONGBINARY"},
+                                           ColumnCase{FieldType::Memo, 0, "\"NOMX\" MEMO"},
+                                           ColumnCase{FieldType::Boolean, 0, nullptr},
+                                           ColumnCase{FieldType::Currency, 0, nullptr},
+                                           ColumnCase{FieldType::BCD, 0, nullptr},
+                                           ColumnCase{FieldType::Time, 0, nullptr},
+                                           ColumnCase{FieldType::LargeInt, 0, nullptr}));
 
 TEST(ChosenExportFields, KeepTheChosenOrderAndDropWhatTheTargetCannotTake) {
   auto ds = Employees();

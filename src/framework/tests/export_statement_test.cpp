@@ -28,13 +28,13 @@ TEST_P(SplitStatementTest, FindsConditionAndOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitStatementTest,
-    ::testing::Values(
-        SplitCase{"SELECT * FROM T WHERE A = 1 ORDER BY B", "WHERE A = 1 ", "ORDER BY B"},
-        SplitCase{"select * from t where a = 1", "where a = 1", ""},
-        SplitCase{"SELECT * FROM T order\n  by B DESC", "", "order\n  by B DESC"},
-        SplitCase{"SELECT * FROM T", "", ""},
-        SplitCase{"SELECT NOWHERE FROM T WHERE X = 'WHERE ORDER BY' ORDER BY 1",
-                  "WHERE X = 'WHERE ORDER BY' ", "ORDER BY 1"}));
+    ::testing::Values(SplitCase{"SELECT * FROM T WHERE A = 1 ORDER BY B", "WHERE A = 1 ",
+                                "ORDER BY B"},
+                      SplitCase{"select * from t where a = 1", "where a = 1", ""},
+                      SplitCase{"SELECT * FROM T order\n  by B DESC", "", "order\n  by B DESC"},
+                      SplitCase{"SELECT * FROM T", "", ""},
+                      SplitCase{"SELECT NOWHERE FROM T WHERE X = 'WHERE ORDER BY' ORDER BY 1",
+                                "WHERE X = 'WHERE ORDER BY' ", "ORDER BY 1"}));
 
 struct DetailCase {
   const char* detail;
@@ -53,11 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DetailCase{"SELECT * FROM NM_FAMIL", "SELECT * FROM BI_EMPLE WHERE COD_EMPR = :COD_EMPR",
                    "SELECT * FROM NM_FAMIL\nWHERE COD_EMPR = :COD_EMPR"},
-        DetailCase{"SELECT * FROM NM_FAMIL WHERE TIP_FAMI = 'H'",
-                   "SELECT * FROM BI_EMPLE where COD_EMPR = 1 ORDER BY COD_EMPL",
-                   "SELECT * FROM NM_FAMIL WHERE TIP_FAMI = 'H'\nAND COD_EMPR = 1 \nORDER BY COD_EMPL"},
-        DetailCase{"SELECT * FROM NM_FAMIL", "SELECT * FROM BI_EMPLE",
-                   "SELECT * FROM NM_FAMIL"}));
+        DetailCase{
+            "SELECT * FROM NM_FAMIL WHERE TIP_FAMI = 'H'",
+            "SELECT * FROM BI_EMPLE where COD_EMPR = 1 ORDER BY COD_EMPL",
+            "SELECT * FROM NM_FAMIL WHERE TIP_FAMI = 'H'\nAND COD_EMPR = 1 \nORDER BY COD_EMPL"},
+        DetailCase{"SELECT * FROM NM_FAMIL", "SELECT * FROM BI_EMPLE", "SELECT * FROM NM_FAMIL"}));
 
 struct ExportCase {
   const char* datasetSql;
@@ -76,14 +76,15 @@ TEST_P(ExportStatementTest, AddsTheDatasetConditionAndOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportStatementTest,
     ::testing::Values(
-        ExportCase{"SELECT * FROM BI_EMPLE WHERE COD_EMPR = :E ORDER BY NOM_EMPL",
-                   "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = :E\r\n AND 1=0 ORDER BY NOM_EMPL",
-                   "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = :E ORDER BY NOM_EMPL"},
-        ExportCase{"SELECT * FROM BI_EMPLE WHERE COD_EMPR = 1 and 1=0",
-                   "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = 1 and 1=0\r\n AND 1=0 ",
-                   "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = 1"},
-        ExportCase{"SELECT * FROM BI_EMPLE",
-                   "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE 1=0 ",
+        ExportCase{
+            "SELECT * FROM BI_EMPLE WHERE COD_EMPR = :E ORDER BY NOM_EMPL",
+            "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = :E\r\n AND 1=0 ORDER BY NOM_EMPL",
+            "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = :E ORDER BY NOM_EMPL"},
+        ExportCase{
+            "SELECT * FROM BI_EMPLE WHERE COD_EMPR = 1 and 1=0",
+            "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = 1 and 1=0\r\n AND 1=0 ",
+            "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = 1"},
+        ExportCase{"SELECT * FROM BI_EMPLE", "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE 1=0 ",
                    "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE"}));
 
 TEST(ExportParams, AreCopiedByNameOrByPosition) {
@@ -118,7 +119,8 @@ TEST(LevelFields, NameEachLevelCodeAndTheCodesWithTheLastLevel) {
   EXPECT_FALSE(HasAllLevelCodes(*some));
 
   std::vector<FieldDef> all;
-  for (int k = 1; k <= 7; ++k) all.push_back({"COD_NIV" + std::to_string(k), FieldType::String, 10});
+  for (int k = 1; k <= 7; ++k)
+    all.push_back({"COD_NIV" + std::to_string(k), FieldType::String, 10});
   all.push_back({"DtfNmbNiv3", FieldType::String, 90});
   auto full = WithFields(all);
   const auto missing = MissingLevelFields(*full);

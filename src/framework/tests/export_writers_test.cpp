@@ -30,10 +30,10 @@ using testing_support::TempDir;
 std::unique_ptr<TClientDataSet> Employees() {
   auto ds = std::make_unique<TClientDataSet>("BI_EMPLE");
   DataPacket p;
-  p.fields = {{"COD_EMPL", FieldType::Integer},  {"NOM_EMPL", FieldType::String, 30},
-              {"FEC_INGR", FieldType::Date},     {"ACT_HORA", FieldType::DateTime},
-              {"SUE_BASE", FieldType::Float},    {"NUM_HIJO", FieldType::SmallInt},
-              {"IND_ACTI", FieldType::Boolean},  {"OBS_EMPL", FieldType::Memo},
+  p.fields = {{"COD_EMPL", FieldType::Integer}, {"NOM_EMPL", FieldType::String, 30},
+              {"FEC_INGR", FieldType::Date},    {"ACT_HORA", FieldType::DateTime},
+              {"SUE_BASE", FieldType::Float},   {"NUM_HIJO", FieldType::SmallInt},
+              {"IND_ACTI", FieldType::Boolean}, {"OBS_EMPL", FieldType::Memo},
               {"FOTO", FieldType::Blob}};
   p.keyFields = {"COD_EMPL"};
   const Variant null = Variant::Null();
@@ -83,8 +83,8 @@ std::string Listing(const std::filesystem::path& folder) {
 TEST(XlsxExport, WritesTypedCellsUnderAHeaderOfLabelsReadBackByOpenpyxl) {
   TempDir dir;
   auto ds = Employees();
-  const auto fields = Fields(*ds, {"COD_EMPL", "NOM_EMPL", "FEC_INGR", "ACT_HORA", "SUE_BASE",
-                                   "IND_ACTI", "OBS_EMPL"});
+  const auto fields = Fields(
+      *ds, {"COD_EMPL", "NOM_EMPL", "FEC_INGR", "ACT_HORA", "SUE_BASE", "IND_ACTI", "OBS_EMPL"});
   ASSERT_TRUE(ExportToXlsx(*ds, fields, dir / "e.xlsx"));
   const std::string script =
       "import openpyxl,sys\n"
@@ -96,16 +96,18 @@ TEST(XlsxExport, WritesTypedCellsUnderAHeaderOfLabelsReadBackByOpenpyxl) {
       "print(int(ws.column_dimensions['B'].width), int(ws.column_dimensions['A'].width))\n"
       "print(ws['A1'].font.b)\n";
   std::ofstream(dir / "read.py") << script;
-  EXPECT_EQ(RunCommand(std::string(QZ_PYTHON) + " " + (dir / "read.py").string() + " " + (dir / "e.xlsx").string()),
-            "BI_EMPLE\n"
-            "'COD_EMPL'|'Nombre'|'FEC_INGR'|'ACT_HORA'|'Sueldo base'|'IND_ACTI'|'OBS_EMPL'\n"
-            "1|'Ana Núñez'|datetime.datetime(2020, 1, 31, 0, 0)@dd/mm/yyyy|"
-            "datetime.datetime(2024, 5, 6, 7, 8, 9)@dd/mm/yyyy hh:mm:ss|1234.5|True|'línea 1\\nlínea 2'\n"
-            "2|'Luis\\tPérez & <Cía>'|'1899-12-30'|datetime.datetime(2023, 12, 24, 0, 0)@dd/mm/yyyy hh:mm:ss|"
-            "-0.25|False|None\n"
-            "3|None|None|None|None|None|None\n"
-            "31 12\n"
-            "True\n");
+  EXPECT_EQ(
+      RunCommand(std::string(QZ_PYTHON) + " " + (dir / "read.py").string() + " " +
+                 (dir / "e.xlsx").string()),
+      "BI_EMPLE\n"
+      "'COD_EMPL'|'Nombre'|'FEC_INGR'|'ACT_HORA'|'Sueldo base'|'IND_ACTI'|'OBS_EMPL'\n"
+      "1|'Ana Núñez'|datetime.datetime(2020, 1, 31, 0, 0)@dd/mm/yyyy|"
+      "datetime.datetime(2024, 5, 6, 7, 8, 9)@dd/mm/yyyy hh:mm:ss|1234.5|True|'línea 1\\nlínea 2'\n"
+      "2|'Luis\\tPérez & <Cía>'|'1899-12-30'|datetime.datetime(2023, 12, 24, 0, 0)@dd/mm/yyyy hh:mm:ss|"
+      "-0.25|False|None\n"
+      "3|None|None|None|None|None|None\n"
+      "31 12\n"
+      "True\n");
   EXPECT_EQ(Listing(dir.Path()), "e.xlsx read.py");
 }
 
@@ -123,16 +125,18 @@ TEST(AccessExport, CreatesATableOfTheDeclaredTypesReadBackByTheSqliteShell) {
   const auto file = dir / "e.sqlite";
   ASSERT_TRUE(exporter.ExportarDataSet(file));
   EXPECT_EQ(RunCommand("sqlite3 -separator '|' " + file.string() +
-                " \"SELECT name, type FROM pragma_table_info('BI_EMPLE')\""),
+                       " \"SELECT name, type FROM pragma_table_info('BI_EMPLE')\""),
             "NOM_EMPL|VARCHAR (30)\nCOD_EMPL|INTEGER\nFEC_INGR|DATETIME\nACT_HORA|DATETIME\n"
             "SUE_BASE|DOUBLE\nNUM_HIJO|SMALLINT\nOBS_EMPL|MEMO\nFOTO|LONGBINARY\n");
-  EXPECT_EQ(RunCommand("sqlite3 -separator '|' " + file.string() +
-                " \"SELECT quote(NOM_EMPL), typeof(COD_EMPL), COD_EMPL, quote(FEC_INGR),"
-                " quote(ACT_HORA), typeof(SUE_BASE), SUE_BASE, NUM_HIJO, replace(OBS_EMPL, char(10), '~'),"
-                " hex(FOTO) FROM BI_EMPLE ORDER BY rowid\""),
-            "'Ana Núñez'|integer|1|'2020-01-31'|'2024-05-06T07:08:09'|real|1234.5|2|línea 1~línea 2|000102FF\n"
-            "'Luis\tPérez & <Cía>'|integer|2|NULL|'2023-12-24'|real|-0.25|0||\n"
-            "NULL|integer|3|NULL|NULL|null||||\n");
+  EXPECT_EQ(
+      RunCommand(
+          "sqlite3 -separator '|' " + file.string() +
+          " \"SELECT quote(NOM_EMPL), typeof(COD_EMPL), COD_EMPL, quote(FEC_INGR),"
+          " quote(ACT_HORA), typeof(SUE_BASE), SUE_BASE, NUM_HIJO, replace(OBS_EMPL, char(10), '~'),"
+          " hex(FOTO) FROM BI_EMPLE ORDER BY rowid\""),
+      "'Ana Núñez'|integer|1|'2020-01-31'|'2024-05-06T07:08:09'|real|1234.5|2|línea 1~línea 2|000102FF\n"
+      "'Luis\tPérez & <Cía>'|integer|2|NULL|'2023-12-24'|real|-0.25|0||\n"
+      "NULL|integer|3|NULL|NULL|null||||\n");
 }
 
 TEST(TextExport, WritesTabSeparatedUtf8LinesEndingInLineFeeds) {
@@ -158,7 +162,8 @@ TEST(XmlExport, WritesADataPacketThatAClientDatasetLoadsBack) {
   EXPECT_EQ(doc.select_nodes("/DATAPACKET/ROWDATA/ROW").size(), 3u);
   EXPECT_STREQ(doc.select_node("/DATAPACKET/ROWDATA/ROW[2]").node().attribute("NOM_EMPL").value(),
                "Luis\tPérez & <Cía>");
-  EXPECT_STREQ(doc.select_node("/DATAPACKET/METADATA/PARAMS").node().attribute("PRIMARY_KEY").value(), "1");
+  EXPECT_STREQ(
+      doc.select_node("/DATAPACKET/METADATA/PARAMS").node().attribute("PRIMARY_KEY").value(), "1");
 
   TClientDataSet back;
   back.LoadFromFile(file.string());
@@ -193,21 +198,23 @@ struct WriterCase {
 
 std::vector<WriterCase> Writers() {
   return {
-      {"xlsx", [](TDataSet& ds, const std::filesystem::path& f, IProgress* p) {
+      {"xlsx",
+       [](TDataSet& ds, const std::filesystem::path& f, IProgress* p) {
          return ExportToXlsx(ds, Fields(ds, {"COD_EMPL", "NOM_EMPL"}), f, p);
        }},
-      {"sqlite", [](TDataSet& ds, const std::filesystem::path& f, IProgress* p) {
+      {"sqlite",
+       [](TDataSet& ds, const std::filesystem::path& f, IProgress* p) {
          TQAccessExport e;
          e.SetDataSet(&ds);
          e.SetCampos({"COD_EMPL", "NOM_EMPL"});
          return e.ExportarDataSet(f, p);
        }},
-      {"txt", [](TDataSet& ds, const std::filesystem::path& f, IProgress* p) {
+      {"txt",
+       [](TDataSet& ds, const std::filesystem::path& f, IProgress* p) {
          return ExportToText(ds, Fields(ds, {"COD_EMPL", "NOM_EMPL"}), f, p);
        }},
-      {"xml", [](TDataSet& ds, const std::filesystem::path& f, IProgress* p) {
-         return ExportToXml(ds, f, p);
-       }},
+      {"xml", [](TDataSet& ds, const std::filesystem::path& f,
+                 IProgress* p) { return ExportToXml(ds, f, p); }},
   };
 }
 
