@@ -45,16 +45,24 @@ std::string TableName(const TDataSet& dataSet) {
   return quoted == "\"\"" ? "\"Datos\"" : quoted;
 }
 
-// The value a column of the database takes for a field's value: dates and date-times only after
-// day 0 (a date as its day), everything else as it stands.
-const Variant& ColumnValue(const TField& f, const Variant& value, Variant& scratch) {
-  static const Variant kNull = Variant::Null();
-  if (value.IsEmptyOrNull()) return kNull;
-  if (f.DataType() != FieldType::Date && f.DataType() != FieldType::DateTime) return value;
+// Binds a field's value: dates and date-times as ISO 8601 text, and as Null unless after day 0
+// (a date as its day); everything else as it stands. Texts are read in place: `value` and
+// `dateText` must stay as they are until the row is stepped.
+void BindColumn(sqlite3_stmt* s, int index, const TField& f, const Variant& value,
+                std::string& dateText) {
+  const bool date = f.DataType() == FieldType::Date || f.DataType() == FieldType::DateTime;
+  if (!date || value.IsEmptyOrNull()) {
+    sqlite::Bind(s, index, value, FormatIso, sqlite::BindCopy::InPlace);
+    return;
+  }
   const TDateTime d = value.AsDateTime();
-  if (!(d.Value() > 0)) return kNull;
-  scratch = f.DataType() == FieldType::Date ? TDateTime(d.DatePart()) : d;
-  return scratch;
+  if (!(d.Value() > 0)) {
+    sqlite3_bind_null(s, index);
+    return;
+  }
+  dateText.clear();
+  AppendIso(dateText, f.DataType() == FieldType::Date ? TDateTime(d.DatePart()) : d);
+  sqlite3_bind_text64(s, index, dateText.data(), dateText.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 }  // namespace
@@ -95,12 +103,11 @@ bool TQAccessExport::ExportarDataSet(const std::filesystem::path& file, IProgres
     sqlite::Statement statement(sqlite::Prepare(db.get(), insert));
     sqlite3_stmt* s = statement.get();
     std::vector<Variant> values(fields.size());
-    Variant scratch;
+    std::vector<std::string> dateTexts(fields.size());
     const bool complete = ForEachExportRow(*dataSet_, progress, ProgressText(), [&](int row) {
       dataSet_->RowValues(row, fields, values);
       for (size_t i = 0; i < fields.size(); ++i)
-        sqlite::Bind(s, static_cast<int>(i) + 1, ColumnValue(*fields[i], values[i], scratch),
-                     FormatIso, sqlite::BindCopy::InPlace);
+        BindColumn(s, static_cast<int>(i) + 1, *fields[i], values[i], dateTexts[i]);
       if (sqlite3_step(s) != SQLITE_DONE) sqlite::Fail(db.get(), insert);
       sqlite3_reset(s);
     });

@@ -2,12 +2,14 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "data/dataset.h"
 #include "framework/export/export_file.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace quorix {
@@ -144,6 +146,18 @@ std::string SheetName(const std::string& dataSetName) {
 }
 
 }  // namespace
+
+std::filesystem::path DefaultXlsxPath(const std::string& programName, TDateTime now) {
+  std::string name;
+  for (char c : Trim(programName)) name += (c == '/' || c == '\\' || c == ' ') ? '_' : c;
+  if (name.empty() || name == "." || name == "..") name = "Quorix";
+  const DateParts d = DecodeDate(now);
+  const TimeParts t = DecodeTime(now);
+  char text[32];
+  std::snprintf(text, sizeof text, "_%04d%02d%02d_%02d%02d%02d.xlsx", d.year, d.month, d.day,
+                t.hour, t.minute, t.second);
+  return DocumentsDir() / (name + text);
+}
 
 ExportProgressText XlsxProgressText() {
   return {"Quorix HCM - Exportar Excel", "Exportando a Excel, espere por favor."};

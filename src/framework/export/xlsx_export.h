@@ -3,9 +3,11 @@
 // written in constant memory (the rows go straight to the file).
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "framework/export/export_rows.h"
+#include "platform/date_time.h"
 
 namespace quorix {
 
@@ -20,6 +22,11 @@ class TField;
 // stopped the export (no file is left); throws Error when the file cannot be written.
 bool ExportToXlsx(TDataSet& dataSet, const std::vector<const TField*>& fields,
                   const std::filesystem::path& file, IProgress* progress = nullptr);
+
+// Where a workbook is saved unless the user picks another file: the documents folder, with the
+// program's name and the time ("QZelmi_20240506_070809.xlsx"; characters a file name cannot hold
+// become "_").
+std::filesystem::path DefaultXlsxPath(const std::string& programName, TDateTime now);
 
 // The progress window of the spreadsheet export.
 ExportProgressText XlsxProgressText();

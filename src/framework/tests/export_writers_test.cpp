@@ -18,6 +18,7 @@
 #include "framework/export/xlsx_export.h"
 #include "framework/export/xml_export.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "platform/recording_progress.h"
 #include "platform/tests/temp_dir.h"
 
@@ -187,6 +188,16 @@ TEST(XmlExport, FollowsTheRowsTheDatasetShows) {
   ASSERT_EQ(back.RecordCount(), 2);
   EXPECT_EQ(back.RowValue(0, back.FieldByName("COD_EMPL")), Variant(3));
   EXPECT_EQ(back.RowValue(1, back.FieldByName("COD_EMPL")), Variant(1));
+}
+
+TEST(XlsxExport, IsSavedInTheDocumentsFolderUnderTheProgramAndTheTime) {
+  const auto path = DefaultXlsxPath("QZelmi", EncodeDateTime(2024, 5, 6, 7, 8, 9, 0));
+  EXPECT_EQ(path.parent_path(), DocumentsDir());
+  EXPECT_EQ(path.filename(), "QZelmi_20240506_070809.xlsx");
+  EXPECT_EQ(DefaultXlsxPath(" a/b ", EncodeDate(2024, 1, 2)).filename(),
+            "a_b_20240102_000000.xlsx");
+  EXPECT_EQ(DefaultXlsxPath("..", EncodeDate(2024, 1, 2)).filename(),
+            "Quorix_20240102_000000.xlsx");
 }
 
 // Every writer, by what it writes to.
