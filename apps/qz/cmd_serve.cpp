@@ -51,6 +51,8 @@ int Serve(const Args& args) {
   options.port = quorix::StrToInt(listen.substr(colon + 1));
 
   quorix::ServerSettings settings = quorix::LoadServerSettings(settingsPath);
+  options.limits.workers = settings.workers;
+  options.limits.perAddress = settings.connectionsPerAddress;
   if (!asOf.empty()) {
     quorix::TDateTime t;
     if (!quorix::sqltext::ParseDateTime(asOf, t)) t = quorix::ParseDateTime(asOf);

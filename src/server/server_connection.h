@@ -42,6 +42,11 @@ class ServerConnection final : public IAppServer {
   // The client statement read from `text`, kept for the next request with the same text.
   // Throws what ParseClientStatement throws.
   std::shared_ptr<const ClientStatement> Parsed(const std::string& text);
+  // Lets go of what the connection keeps to answer faster (read statements), as for a session
+  // that has not been used for a while.
+  void ReleaseMemory();
+  // How long the session has not been used.
+  std::chrono::steady_clock::duration IdleFor();
   // Connection kind and server name given by "Set_Appserver" before the login.
   std::string connectionKind;
   std::string serverName;
@@ -49,7 +54,8 @@ class ServerConnection final : public IAppServer {
  private:
   ApplicationServer& server_;
   std::optional<Session> session_;
-  LruCache<std::shared_ptr<const ClientStatement>> parsed_{1024};
+  LruCache<std::shared_ptr<const ClientStatement>> parsed_{kParsedCapacity};
+  static constexpr size_t kParsedCapacity = 256;
   std::mutex mutex_;
 };
 

@@ -59,6 +59,14 @@ ServerSettings LoadServerSettings(const std::string& path) {
       s.sessionIdleMinutes = ToInt(key, value);
     } else if (key == "connections") {
       s.connections = std::max(1, ToInt(key, value));
+    } else if (key == "statement_timeout_ms") {
+      s.statementTimeoutMs = ToInt(key, value);
+    } else if (key == "workers") {
+      s.workers = std::max(2, ToInt(key, value));
+    } else if (key == "connections_per_address") {
+      s.connectionsPerAddress = std::max(1, ToInt(key, value));
+    } else if (key == "client_password") {
+      s.clientPassword = value;
     } else if (key == "as_of") {
       TDateTime t;
       if (!sqltext::ParseDateTime(value, t)) throw Error("Fecha inválida para as_of: " + value);
