@@ -44,8 +44,9 @@ class XlsxWriter {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = largeFile ? LXW_TRUE : LXW_FALSE;
-    const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
-    options.tmpdir = const_cast<char*>(folder.c_str());
+    // The worksheets' temporary files go beside the workbook (kept for worksheets added later).
+    tmpdir_ = path.parent_path().empty() ? "." : path.parent_path().string();
+    options.tmpdir = tmpdir_.data();
     workbook_.reset(workbook_new_opt(path.c_str(), &options));
     if (!workbook_) throw Error("Cannot create file \"" + path.string() + "\"");
     header_ = workbook_add_format(workbook_.get());
@@ -123,6 +124,7 @@ class XlsxWriter {
   }
 
   const std::vector<const TField*>& fields_;
+  std::string tmpdir_;
   std::vector<Variant> values_;  // the row being written
   std::string sheetName_;
   std::unique_ptr<lxw_workbook, WorkbookCloser> workbook_;
