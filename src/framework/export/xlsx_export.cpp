@@ -16,8 +16,8 @@ namespace quorix {
 
 namespace {
 
-constexpr lxw_row_t kRowsPerSheet = LXW_ROW_MAX;  // 1,048,576 with the header
-constexpr size_t kMaxCellText = 32767;            // the characters a cell holds
+static_assert(kXlsxRowsPerSheet == LXW_ROW_MAX);
+constexpr size_t kMaxCellText = 32767;  // the characters a cell holds
 // The first date-time Excel's 1900 calendar and TDateTime number alike (1 March 1900).
 constexpr double kFirstSharedDate = 61;
 
@@ -39,8 +39,8 @@ std::string CellText(std::string text) {
 class XlsxWriter {
  public:
   XlsxWriter(const std::filesystem::path& path, const std::vector<const TField*>& fields,
-             const std::string& sheetName, bool largeFile)
-      : fields_(fields), sheetName_(sheetName) {
+             const std::string& sheetName, bool largeFile, lxw_row_t rowsPerSheet)
+      : fields_(fields), sheetName_(sheetName), rowsPerSheet_(rowsPerSheet) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = largeFile ? LXW_TRUE : LXW_FALSE;
@@ -61,7 +61,7 @@ class XlsxWriter {
   }
 
   void Row(const TDataSet& dataSet, int row) {
-    if (row_ == kRowsPerSheet) NewSheet();
+    if (row_ == rowsPerSheet_) NewSheet();
     dataSet.RowValues(row, fields_, values_);
     for (lxw_col_t col = 0; col < fields_.size(); ++col) {
       if (values_[col].IsEmptyOrNull()) continue;
@@ -127,6 +127,7 @@ class XlsxWriter {
   std::string tmpdir_;
   std::vector<Variant> values_;  // the row being written
   std::string sheetName_;
+  lxw_row_t rowsPerSheet_;
   std::unique_ptr<lxw_workbook, WorkbookCloser> workbook_;
   lxw_format* header_ = nullptr;
   lxw_format* date_ = nullptr;
@@ -166,11 +167,14 @@ ExportProgressText XlsxProgressText() {
 }
 
 bool ExportToXlsx(TDataSet& dataSet, const std::vector<const TField*>& fields,
-                  const std::filesystem::path& file, IProgress* progress) {
+                  const std::filesystem::path& file, IProgress* progress, int rowsPerSheet) {
+  if (rowsPerSheet < 2 || rowsPerSheet > kXlsxRowsPerSheet)
+    throw Error("A worksheet holds between 2 and 1048576 rows");
   ExportFile out(file);
   const bool large =
       static_cast<double>(dataSet.RowCount()) * static_cast<double>(fields.size()) > 5e6;
-  XlsxWriter writer(out.TemporaryPath(), fields, SheetName(dataSet.Name()), large);
+  XlsxWriter writer(out.TemporaryPath(), fields, SheetName(dataSet.Name()), large,
+                    static_cast<lxw_row_t>(rowsPerSheet));
   if (!ForEachExportRow(dataSet, progress, XlsxProgressText(),
                         [&](int row) { writer.Row(dataSet, row); }))
     return false;

@@ -190,6 +190,18 @@ TEST(XmlExport, FollowsTheRowsTheDatasetShows) {
   EXPECT_EQ(back.RowValue(1, back.FieldByName("COD_EMPL")), Variant(1));
 }
 
+TEST(XlsxExport, RowsBeyondAWorksheetContinueOnTheNextWithTheHeader) {
+  TempDir dir;
+  auto ds = Employees();
+  ASSERT_TRUE(ExportToXlsx(*ds, Fields(*ds, {"COD_EMPL"}), dir / "e.xlsx", nullptr, 3));
+  std::ofstream(dir / "read.py") << "import openpyxl,sys\n"
+                                    "wb=openpyxl.load_workbook(sys.argv[1])\n"
+                                    "for ws in wb: print(ws.title, [c.value for c in ws['A']])\n";
+  EXPECT_EQ(RunCommand(std::string(QZ_PYTHON) + " " + (dir / "read.py").string() + " " +
+                       (dir / "e.xlsx").string()),
+            "BI_EMPLE ['COD_EMPL', 1, 2]\nBI_EMPLE (2) ['COD_EMPL', 3]\n");
+}
+
 TEST(XlsxExport, IsSavedInTheDocumentsFolderUnderTheProgramAndTheTime) {
   const auto path = DefaultXlsxPath("QZelmi", EncodeDateTime(2024, 5, 6, 7, 8, 9, 0));
   EXPECT_EQ(path.parent_path(), DocumentsDir());
