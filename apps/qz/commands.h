@@ -22,6 +22,7 @@ int UserRights(const Args& args);
 int Serve(const Args& args);
 int Panel(const Args& args);
 int Qbe(const Args& args);
+int Export(const Args& args);
 int Scramble(const Args& args);
 int Unscramble(const Args& args);
 int Words(const Args& args);
@@ -44,5 +45,7 @@ int Words(const Args& args);
              "panel --db PATH|--server HOST:PORT --user U --company N [--online] [--as-of DATETIME] [--format tsv|json] (password from QZ_PASSWORD or stdin)") \
   QZ_COMMAND("qbe", qz::Qbe, \
              "qbe --db PATH|--server H:P --user U --company N --sql BASE [--cond FIELD=CONDITION]... [--order FIELD[:DESC]]... [--auditor] [--refrescar] [--print-sql]") \
+  QZ_COMMAND("export", qz::Export, \
+             "export --sql STATEMENT --db PATH|--server H:P --user U --company N --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...]") \
   QZ_COMMAND("serve", qz::Serve, \
              "serve --db PATH|postgresql://... --listen 127.0.0.1:PORT [--tls-cert F --tls-key F] [--as-of DATETIME]")

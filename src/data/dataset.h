@@ -151,6 +151,9 @@ class TDataSet {
   // good until the dataset next changes. Throws DatabaseError for a row out of range or a
   // field of another dataset.
   const Variant& RowValue(int row, const TField& field) const;
+  // The values of several fields of one row, as RowValue gives them, found with one look-up of
+  // the row (what an export reads row after row). Throws as RowValue.
+  void RowValues(int row, const std::vector<const TField*>& fields, std::vector<Variant>& values) const;
   // The same value as the field's DisplayText would show it.
   std::string RowText(int row, const TField& field) const;
   // The bookmark of the record in a row (0 for the insert buffer or a row out of range), and
@@ -290,6 +293,8 @@ class TDataSet {
   Record* ActiveRecord();
   const Record* ActiveRecord() const;
   const Record* RowRecord(int row) const;
+  // The value of a field in a record (Null for none); throws for a field of another dataset.
+  const Variant& ValueIn(const Record& record, const TField& field) const;
   void FieldSetValue(TField& field, const Variant& value);
   Variant FieldOldValue(const TField& field) const;
   void LoadPacket(DataPacket packet);

@@ -262,15 +262,25 @@ const TDataSet::Record* TDataSet::RowRecord(int row) const {
   return &store_[view_.At(row)].record;
 }
 
-const Variant& TDataSet::RowValue(int row, const TField& field) const {
+const Variant& TDataSet::ValueIn(const Record& record, const TField& field) const {
   static const Variant kNull = Variant::Null();
   if (field.dataSet_ != this) throw DatabaseError("Field '" + field.FieldName() + "' is not of this dataset");
-  const Record* rec = RowRecord(row);
   if (field.slot_ < 0) return kNull;
-  const auto& values = field.IsDataField() ? rec->values : rec->calc;
+  const auto& values = field.IsDataField() ? record.values : record.calc;
   const auto slot = static_cast<size_t>(field.slot_);
   if (slot >= values.size() || values[slot].IsEmpty()) return kNull;
   return values[slot];
+}
+
+const Variant& TDataSet::RowValue(int row, const TField& field) const {
+  return ValueIn(*RowRecord(row), field);
+}
+
+void TDataSet::RowValues(int row, const std::vector<const TField*>& fields,
+                         std::vector<Variant>& values) const {
+  const Record& record = *RowRecord(row);
+  values.resize(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) values[i] = ValueIn(record, *fields[i]);
 }
 
 std::string TDataSet::RowText(int row, const TField& field) const {

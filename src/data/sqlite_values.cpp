@@ -28,7 +28,8 @@ sqlite3_stmt* Prepare(sqlite3* db, const std::string& statement) {
   return stmt;
 }
 
-void Bind(sqlite3_stmt* stmt, int index, const Variant& v, DateTimeText dateText) {
+void Bind(sqlite3_stmt* stmt, int index, const Variant& v, DateTimeText dateText, BindCopy copy) {
+  const auto keep = copy == BindCopy::InPlace ? SQLITE_STATIC : SQLITE_TRANSIENT;
   switch (v.Type()) {
     case VarType::Empty:
     case VarType::Null: sqlite3_bind_null(stmt, index); break;
@@ -45,7 +46,12 @@ void Bind(sqlite3_stmt* stmt, int index, const Variant& v, DateTimeText dateText
     }
     case VarType::Blob: {
       const auto& b = v.AsBlob().bytes;
-      sqlite3_bind_blob(stmt, index, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_blob64(stmt, index, b.data(), b.size(), keep);
+      break;
+    }
+    case VarType::Text: {
+      const std::string& text = v.AsText();
+      sqlite3_bind_text64(stmt, index, text.data(), text.size(), keep, SQLITE_UTF8);
       break;
     }
     case VarType::Array: throw DatabaseError("Un parámetro no puede ser un arreglo");

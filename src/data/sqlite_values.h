@@ -21,10 +21,14 @@ sqlite3_stmt* Prepare(sqlite3* db, const std::string& statement);
 void BindParams(sqlite3_stmt* stmt, const TParams& params);
 // How a date-time parameter is written: each database keeps its own text form.
 using DateTimeText = std::string (*)(TDateTime);
+// Whether SQLite copies a bound text or blob, or reads it in place: in place only when the value
+// stays unchanged until the statement has been stepped.
+enum class BindCopy : uint8_t { Copy, InPlace };
 // Binds one value at the 1-based `index`: empty and null as NULL, Booleans as 0 or 1, whole
 // numbers as integers, floating-point numbers as reals, date-times as `dateText` writes them,
 // blobs as blobs and everything else as its text. Throws DatabaseError for an array.
-void Bind(sqlite3_stmt* stmt, int index, const Variant& value, DateTimeText dateText = FormatIso);
+void Bind(sqlite3_stmt* stmt, int index, const Variant& value, DateTimeText dateText = FormatIso,
+          BindCopy copy = BindCopy::Copy);
 // The field type of a declared column type ("VARCHAR(40)" -> String, size 40).
 FieldType TypeFromDeclaration(const char* declared, int* size);
 Variant ColumnValue(sqlite3_stmt* stmt, int column, FieldType type);

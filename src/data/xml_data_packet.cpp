@@ -1,5 +1,7 @@
 #include "data/xml_data_packet.h"
 
+#include "data/xml_packet_writer.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -110,48 +112,84 @@ Variant ReadValue(const std::string& s, FieldType type) {
   }
 }
 
+// The text of an attribute value, escaped so that a parser reads it back unchanged (line ends
+// and tabs included).
+void AppendEscaped(std::ostream& out, const std::string& text) {
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* entity = nullptr;
+    switch (text[i]) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '"': entity = "&quot;"; break;
+      case '\t': entity = "&#9;"; break;
+      case '\n': entity = "&#10;"; break;
+      case '\r': entity = "&#13;"; break;
+      default: continue;
+    }
+    out.write(text.data() + plain, static_cast<std::streamsize>(i - plain));
+    out << entity;
+    plain = i + 1;
+  }
+  out.write(text.data() + plain, static_cast<std::streamsize>(text.size() - plain));
+}
+
+void Attribute(std::ostream& out, const char* name, const std::string& value) {
+  out << ' ' << name << "=\"";
+  AppendEscaped(out, value);
+  out << '"';
+}
+
 }  // namespace
 
-std::string PacketToXml(const DataPacket& packet) {
-  pugi::xml_document doc;
-  auto decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("standalone") = "yes";
-  auto root = doc.append_child("DATAPACKET");
-  root.append_attribute("Version") = "2.0";
-  auto meta = root.append_child("METADATA");
-  auto fields = meta.append_child("FIELDS");
-  for (const FieldDef& f : packet.fields) {
-    auto node = fields.append_child("FIELD");
-    node.append_attribute("attrname") = f.name.c_str();
+XmlPacketWriter::XmlPacketWriter(std::ostream& out, std::vector<FieldDef> fields,
+                                 const std::vector<std::string>& keyFields)
+    : out_(out), fields_(std::move(fields)) {
+  out_ << "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+  for (const FieldDef& f : fields_) {
+    out_ << "<FIELD";
+    Attribute(out_, "attrname", f.name);
     const TypeName* t = nullptr;
     for (const auto& k : kTypes)
       if (k.type == f.type) t = &k;
-    node.append_attribute("fieldtype") = t ? t->fieldtype : "string";
-    if (t && t->subtype) node.append_attribute("SUBTYPE") = t->subtype;
-    if (f.type == FieldType::String || f.size > 0) node.append_attribute("WIDTH") = f.size;
-    if (f.required) node.append_attribute("required") = "true";
-    if (f.readOnly) node.append_attribute("readonly") = "true";
+    Attribute(out_, "fieldtype", t ? t->fieldtype : "string");
+    if (t && t->subtype) Attribute(out_, "SUBTYPE", t->subtype);
+    if (f.type == FieldType::String || f.size > 0) Attribute(out_, "WIDTH", std::to_string(f.size));
+    if (f.required) Attribute(out_, "required", "true");
+    if (f.readOnly) Attribute(out_, "readonly", "true");
+    out_ << "/>";
   }
-  auto params = meta.append_child("PARAMS");
-  if (!packet.keyFields.empty()) {
-    std::string keys;
-    for (const auto& k : packet.keyFields)
-      for (size_t i = 0; i < packet.fields.size(); ++i)
-        if (packet.fields[i].name == k) keys += (keys.empty() ? "" : " ") + std::to_string(i + 1);
-    params.append_attribute("PRIMARY_KEY") = keys.c_str();
-  }
-  auto rows = root.append_child("ROWDATA");
-  for (const auto& row : packet.rows) {
-    auto node = rows.append_child("ROW");
-    for (size_t i = 0; i < packet.fields.size() && i < row.size(); ++i) {
-      if (row[i].IsEmptyOrNull()) continue;
-      node.append_attribute(packet.fields[i].name.c_str()) =
-          ValueText(row[i], packet.fields[i].type).c_str();
-    }
-  }
+  out_ << "</FIELDS><PARAMS";
+  std::string keys;
+  for (const auto& k : keyFields)
+    for (size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i].name == k) keys += (keys.empty() ? "" : " ") + std::to_string(i + 1);
+  if (!keys.empty()) Attribute(out_, "PRIMARY_KEY", keys);
+  out_ << "/></METADATA><ROWDATA>";
+}
+
+void XmlPacketWriter::BeginRow() { out_ << "<ROW"; }
+
+void XmlPacketWriter::Value(size_t field, const Variant& value) {
+  if (field >= fields_.size() || value.IsEmptyOrNull()) return;
+  text_ = ValueText(value, fields_[field].type);
+  Attribute(out_, fields_[field].name.c_str(), text_);
+}
+
+void XmlPacketWriter::EndRow() { out_ << "/>"; }
+
+void XmlPacketWriter::Finish() { out_ << "</ROWDATA></DATAPACKET>"; }
+
+std::string PacketToXml(const DataPacket& packet) {
   std::ostringstream out;
-  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  XmlPacketWriter writer(out, packet.fields, packet.keyFields);
+  for (const auto& row : packet.rows) {
+    writer.BeginRow();
+    for (size_t i = 0; i < packet.fields.size() && i < row.size(); ++i) writer.Value(i, row[i]);
+    writer.EndRow();
+  }
+  writer.Finish();
   return out.str();
 }
 

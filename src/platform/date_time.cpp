@@ -111,20 +111,42 @@ int DayOfWeek(TDateTime d) {
   return static_cast<int>(((days % 7) + 7 + 6) % 7) + 1;
 }
 
+namespace {
+
+// Appends `value` with `width` digits (leading zeros).
+void AppendDigits(std::string& out, int value, int width) {
+  char digits[8];
+  for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+  out.append(digits, static_cast<size_t>(width));
+}
+
+}  // namespace
+
 std::string FormatIso(TDateTime d) {
+  std::string out;
+  AppendIso(out, d);
+  return out;
+}
+
+void AppendIso(std::string& out, TDateTime d) {
   const DateParts p = DecodeDate(d);
   const TimeParts t = DecodeTime(d);
-  char buf[40];
-  if (t.hour == 0 && t.minute == 0 && t.second == 0 && t.millisecond == 0) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
-  } else if (t.millisecond == 0) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", p.year, p.month, p.day, t.hour,
-                  t.minute, t.second);
-  } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.year, p.month, p.day,
-                  t.hour, t.minute, t.second, t.millisecond);
+  AppendDigits(out, p.year, 4);
+  out += '-';
+  AppendDigits(out, p.month, 2);
+  out += '-';
+  AppendDigits(out, p.day, 2);
+  if (t.hour == 0 && t.minute == 0 && t.second == 0 && t.millisecond == 0) return;
+  out += 'T';
+  AppendDigits(out, t.hour, 2);
+  out += ':';
+  AppendDigits(out, t.minute, 2);
+  out += ':';
+  AppendDigits(out, t.second, 2);
+  if (t.millisecond != 0) {
+    out += '.';
+    AppendDigits(out, t.millisecond, 3);
   }
-  return buf;
 }
 
 namespace {

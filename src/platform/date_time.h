@@ -53,6 +53,8 @@ int DayOfWeek(TDateTime d);
 // ISO 8601 text: "YYYY-MM-DD" at midnight, else "YYYY-MM-DDTHH:MM:SS" (with ".mmm" when the
 // milliseconds are not zero).
 std::string FormatIso(TDateTime d);
+// Appends the same text to `out` (no allocation once `out` has room).
+void AppendIso(std::string& out, TDateTime d);
 // Reads "YYYY-MM-DD", optionally followed by "T" or a blank and "HH:MM[:SS[.mmm]]"; also
 // "DD/MM/YYYY [HH:MM[:SS]]". Throws ConvertError for anything else, InvalidDateError for
 // parts that are no real date.

@@ -70,8 +70,12 @@ void EnsureQuorixHome() {
   }
 }
 
-std::filesystem::path DesktopDir() {
-  const std::filesystem::path direct = AbsoluteEnv("XDG_DESKTOP_DIR");
+namespace {
+
+// A folder of the XDG user directories: $KEY, else KEY of $XDG_CONFIG_HOME/user-dirs.dirs
+// (default ~/.config), else `fallback` under the home folder.
+std::filesystem::path UserDir(const std::string& key, const std::string& fallback) {
+  const std::filesystem::path direct = AbsoluteEnv(key.c_str());
   if (!direct.empty()) return direct;
   const std::filesystem::path home = HomeDir();
   std::filesystem::path config = AbsoluteEnv("XDG_CONFIG_HOME");
@@ -84,16 +88,22 @@ std::filesystem::path DesktopDir() {
       if (end == std::string::npos) end = text->size();
       const std::string line = Trim(std::string_view(*text).substr(start, end - start));
       start = end + 1;
-      const std::string key = "XDG_DESKTOP_DIR=";
-      if (line.compare(0, key.size(), key) != 0) continue;
-      std::string value = line.substr(key.size());
+      const std::string prefix = key + "=";
+      if (line.compare(0, prefix.size(), prefix) != 0) continue;
+      std::string value = line.substr(prefix.size());
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
       if (value.compare(0, 5, "$HOME") == 0) return home.string() + value.substr(5);
       if (std::filesystem::path(value).is_absolute()) return value;
     }
   }
-  return home / "Desktop";
+  return fallback.empty() ? home : home / fallback;
 }
+
+}  // namespace
+
+std::filesystem::path DesktopDir() { return UserDir("XDG_DESKTOP_DIR", "Desktop"); }
+
+std::filesystem::path DocumentsDir() { return UserDir("XDG_DOCUMENTS_DIR", ""); }
 
 }  // namespace quorix

@@ -30,5 +30,8 @@ void EnsureQuorixHome();
 // The desktop folder of the user: $XDG_DESKTOP_DIR, else XDG_DESKTOP_DIR of
 // $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config), else ~/Desktop.
 std::filesystem::path DesktopDir();
+// The documents folder of the user: $XDG_DOCUMENTS_DIR, else XDG_DOCUMENTS_DIR of user-dirs.dirs,
+// else the home folder.
+std::filesystem::path DocumentsDir();
 
 }  // namespace quorix

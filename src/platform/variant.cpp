@@ -332,6 +332,11 @@ const Blob& Variant::AsBlob() const {
   return std::get<Blob>(value_);
 }
 
+const std::string& Variant::AsText() const {
+  if (Type() != VarType::Text) CastError(VarType::Text);
+  return std::get<std::string>(value_);
+}
+
 const VariantArray& Variant::AsArray() const {
   if (Type() != VarType::Array) CastError(VarType::Array);
   return std::get<VariantArray>(value_);

@@ -103,6 +103,7 @@ class Variant {
   const std::string* IfText() const noexcept { return std::get_if<std::string>(&value_); }
   // Throws VariantError unless the variant holds that kind of value.
   const Blob& AsBlob() const;
+  const std::string& AsText() const;
   const VariantArray& AsArray() const;
   VariantArray& AsArray();
 

@@ -30,6 +30,15 @@ DataPacket EveryType() {
   return p;
 }
 
+TEST(XmlDataPacket, TabsAndLineBreaksOfATextRoundTrip) {
+  DataPacket in;
+  in.fields = {{"S", FieldType::String, 40}};
+  in.rows = {{Variant("a\tb\r\nc\nd \"e\" & <f>")}};
+  const DataPacket out = XmlToPacket(PacketToXml(in));
+  ASSERT_EQ(out.rows.size(), 1u);
+  EXPECT_EQ(out.rows[0][0], in.rows[0][0]);
+}
+
 TEST(XmlDataPacket, EveryTypeRoundTrips) {
   const DataPacket in = EveryType();
   const std::string xml = PacketToXml(in);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/dcom_connection.h"
+#include "testing/app_server_fixture.h"
+
 #include "data/client_dataset.h"
 #include "framework/language/dataset_container.h"
 #include "framework/language/lng_defi.h"
@@ -209,6 +212,30 @@ TEST(LngDefi, ADataModuleTranslatesTheLabelsOfItsDatasets) {
   DataSetContainer module({cds.get()});
   defi.Translate(module);
   EXPECT_EQ(cds->FieldByName("SAL_BASE").DisplayLabel(), "Base salary");
+}
+
+TEST(LngDefi, ATranslatedFieldLabelSurvivesARequery) {
+  testing::MemoryAppServer server;
+  server.providers["DtsPEmpresas"] = testing::CompanyTable();
+  SDCOMConnection connection("DCOMCnction");
+  connection.SetTransport(testing::TransportTo(server));
+  TClientDataSet cds("QryEmpresas");
+  cds.SetRemoteServer(&connection);
+  cds.ProviderName = "DtsPEmpresas";
+  cds.Open();
+  TQLngDefi defi;
+  defi.SetJsonText("{" + Section("campo", R"({"original":"NOM_EMPR","traducido":"Company name"})") + "}");
+  Control source{};
+  source.dataSet = &cds;
+  Form form;
+  form.controls = {&source};
+  defi.Translate(form);
+  ASSERT_EQ(cds.FieldByName("NOM_EMPR").DisplayLabel(), "Company name");
+  cds.Close();
+  cds.Open();
+  EXPECT_EQ(cds.FieldByName("NOM_EMPR").DisplayLabel(), "Company name");
+  cds.Refresh();
+  EXPECT_EQ(cds.FieldByName("NOM_EMPR").DisplayLabel(), "Company name");
 }
 
 }  // namespace

@@ -90,6 +90,21 @@ TEST(Paths, DesktopComesFromTheUserDirectories) {
   EXPECT_EQ(DesktopDir(), "/mnt/desk");
 }
 
+TEST(Paths, DocumentsComeFromTheUserDirectoriesElseTheHome) {
+  TempDir dir;
+  EnvScope env;
+  env.Set("HOME", dir.Path().c_str());
+  env.Set("XDG_DOCUMENTS_DIR", nullptr);
+  env.Set("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(DocumentsDir(), dir.Path());
+  std::filesystem::create_directories(dir / ".config");
+  std::ofstream(dir / ".config" / "user-dirs.dirs")
+      << "XDG_DESKTOP_DIR=\"$HOME/Escritorio\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n";
+  EXPECT_EQ(DocumentsDir(), dir.Path().string() + "/Documentos");
+  env.Set("XDG_DOCUMENTS_DIR", "/mnt/docs");
+  EXPECT_EQ(DocumentsDir(), "/mnt/docs");
+}
+
 TEST(CommandLine, SplitsTheArgumentBlockAndIndexesFromTheProgram) {
   using namespace std::string_literals;
   EXPECT_EQ(SplitCommandLine("menu\0a b\0\0ONLINE\0"s),

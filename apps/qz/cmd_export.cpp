@@ -1,0 +1,108 @@
+// qz export --sql STATEMENT --db PATH|--server H:P --user U --company N
+//           --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...]
+// Exports the rows of a statement as the maintenance windows' export menu writes them: the chosen
+// fields (by default every field the chooser offers a user who is not an auditor) to a workbook,
+// a SQLite database, a tab-separated text file or an XML data packet. The file appears only when
+// complete.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client_login.h"
+#include "commands.h"
+#include "data/s_client_dataset.h"
+#include "framework/export/export_datasets.h"
+#include "framework/export/export_fields.h"
+#include "framework/export/q_access_export.h"
+#include "framework/export/text_export.h"
+#include "framework/export/xlsx_export.h"
+#include "framework/export/xml_export.h"
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace qz {
+namespace {
+
+std::vector<std::string> SplitNames(const std::string& list) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
+    names.push_back(quorix::Trim(list.substr(start, comma - start)));
+  names.push_back(quorix::Trim(list.substr(start)));
+  return names;
+}
+
+std::vector<std::string> NamesOf(const std::vector<const quorix::TField*>& fields) {
+  std::vector<std::string> names;
+  for (const quorix::TField* f : fields) names.push_back(f->FieldName());
+  return names;
+}
+
+}  // namespace
+
+int Export(const Args& args) {
+  ClientOptions client;
+  std::string sql, format, out, fieldList;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool value = i + 1 < args.size();
+    if (TakeClientOption(args, i, client)) continue;
+    if (a == "--sql" && value) {
+      sql = args[++i];
+    } else if (a == "--format" && value) {
+      format = args[++i];
+    } else if (a == "--out" && value) {
+      out = args[++i];
+    } else if (a == "--fields" && value) {
+      fieldList = args[++i];
+    } else {
+      throw quorix::Error("qz export: unknown option " + a);
+    }
+  }
+  const bool known = format == "xlsx" || format == "sqlite" || format == "txt" || format == "xml";
+  if (!client.Complete() || sql.empty() || out.empty() || !known) {
+    throw quorix::Error(
+        "usage: qz export --sql STATEMENT --db PATH|--server H:P --user U --company N "
+        "--format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...]");
+  }
+
+  std::unique_ptr<quorix::ApplicationServer> local;
+  quorix::SDCOMConnection connection("DCOMCnction");
+  const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
+  LoginClient(connection, client.user, Password(), client.company, kind, "export");
+
+  quorix::SClientDataSet ds("QryExport");
+  ds.SetRemoteServer(&connection);
+  ds.ProviderName = "DtsPTemporal";
+  ds.AutoApply = false;
+  ds.SetCommandText(sql);
+  ds.Open();
+  quorix::CheckExportDataSet(&ds);
+
+  const auto target =
+      format == "sqlite" ? quorix::ExportTarget::Database : quorix::ExportTarget::Spreadsheet;
+  const std::vector<std::string> names = fieldList.empty()
+                                             ? NamesOf(quorix::OfferedExportFields(ds, "C", target))
+                                             : SplitNames(fieldList);
+  const std::vector<const quorix::TField*> fields = quorix::ChosenExportFields(ds, names, target);
+  for (const std::string& name : names)
+    if (!ds.FindField(name)) throw quorix::Error("qz export: the statement has no field " + name);
+
+  if (format == "xlsx") {
+    quorix::ExportToXlsx(ds, fields, out);
+  } else if (format == "txt") {
+    quorix::ExportToText(ds, fields, out);
+  } else if (format == "xml") {
+    quorix::ExportToXml(ds, out);
+  } else {
+    quorix::TQAccessExport exporter;
+    exporter.SetDataSet(&ds);
+    exporter.SetCampos(names);
+    exporter.ExportarDataSet(out);
+  }
+  std::printf("%d\n", ds.RecordCount());
+  return 0;
+}
+
+}  // namespace qz
