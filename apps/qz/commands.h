@@ -19,6 +19,7 @@ int Date(const Args& args);
 int Seed(const Args& args);
 int User(const Args& args);
 int Serve(const Args& args);
+int Backup(const Args& args);
 int Panel(const Args& args);
 int Scramble(const Args& args);
 int Unscramble(const Args& args);
@@ -38,4 +39,5 @@ int Unscramble(const Args& args);
   QZ_COMMAND("panel", qz::Panel, \
              "panel --db PATH|--server HOST:PORT --user U --company N [--online] [--as-of DATETIME] [--format tsv|json] (password from QZ_PASSWORD or stdin)") \
   QZ_COMMAND("serve", qz::Serve, \
-             "serve --db PATH|postgresql://... --listen 127.0.0.1:PORT [--tls-cert F --tls-key F] [--as-of DATETIME]")
+             "serve [--db PATH|postgresql://...] [--listen HOST:PORT] [--tls-cert F --tls-key F] [--as-of DATETIME] [--log-level LEVEL] [--settings FILE]") \
+  QZ_COMMAND("backup", qz::Backup, "backup --db PATH OUT (SQLite; the server may keep running)")

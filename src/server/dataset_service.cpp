@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "server/providers.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 #include "server/secrets.h"
 #include "server/server_connection.h"
@@ -289,6 +290,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
         throw;
       }
     } catch (const Error& e) {
+      LogFailedRequest(&session, "apply " + providerName, e, {});
       errors.push_back({static_cast<int>(i), e.what(), 1});
       if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) return errors;  // rolled back
     }

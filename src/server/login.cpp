@@ -4,6 +4,7 @@
 
 #include "server/methods/methods.h"
 #include "platform/error.h"
+#include "platform/log.h"
 #include "server/database.h"
 #include "server/secrets.h"
 #include "server/server_connection.h"
@@ -74,6 +75,7 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
     ok = VerifyPassword(VarToStr(who.rows[0][3]), password) && !sqltext::EqualsNoCase(state, "I");
   }
   if (!ok) {
+    Log(LogLevel::Warning, "login-failed", {{"user", user}, {"address", c.peerAddress}, {"workstation", address}});
     const int delay = server.Throttle().Failed(user);
     if (delay > 0) server.Settings().sleep(delay);
     args[2] = Variant(std::string(kRefused));
@@ -155,6 +157,10 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
       Variant(false),                                                // 15 server flag
   };
   args[1] = VarArrayOf(std::move(answer));
+  Log(LogLevel::Info, "login",
+      {{"user", code}, {"company", std::to_string(s.company)}, {"program", program}, {"address", c.peerAddress},
+       {"workstation", address}, {"session", std::to_string(s.id)}});
+  if (refused) Log(LogLevel::Warning, "company-refused", {{"user", code}, {"company", std::to_string(askedCompany)}});
   c.StartSession(std::move(s));
   return Variant(server.Settings().requireHandOff ? 2 : 0);
 }

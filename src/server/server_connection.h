@@ -42,15 +42,23 @@ class ServerConnection final : public IAppServer {
   // The client statement read from `text`, kept for the next request with the same text.
   // Throws what ParseClientStatement throws.
   std::shared_ptr<const ClientStatement> Parsed(const std::string& text);
+  // The session, or null before the login.
+  const Session* CurrentSession() const { return session_ ? &*session_ : nullptr; }
   // Connection kind and server name given by "Set_Appserver" before the login.
   std::string connectionKind;
   std::string serverName;
+  // The client's network address as the listener saw it; "in-process" over the bridge.
+  std::string peerAddress = "in-process";
 
  private:
   ApplicationServer& server_;
   std::optional<Session> session_;
   LruCache<std::shared_ptr<const ClientStatement>> parsed_{1024};
   std::mutex mutex_;
+
+  // Runs one request, logging it when it fails or is slow.
+  template <class Body>
+  auto Observed(const std::string& request, const std::string& statement, Body&& body);
 };
 
 }  // namespace quorix
