@@ -43,7 +43,7 @@ RequestTimer::~RequestTimer() {
 }
 
 std::string RedactTarget(const std::string& target) {
-  static const std::regex url(R"(^(postgres(?:ql)?://[^:/@?#]*):[^@/?#]*@)", std::regex::icase);
+  static const std::regex url(R"(^(postgres(?:ql)?://[^:/@?#]*):[^/?#]*@)", std::regex::icase);
   static const std::regex item(R"((^|\s)password\s*=\s*('(?:[^'\\]|\\.)*'|\S*))", std::regex::icase);
   std::string out = std::regex_replace(target, url, "$1:***@");
   out = std::regex_replace(out, item, "$1password=***");

@@ -132,6 +132,8 @@ ServerSettings LoadServerSettings(const std::string& path) {
   ServerSettings s;
   s.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   std::ifstream in(path);
+  if (std::error_code ec; std::filesystem::is_directory(path, ec))
+    throw Error("La configuración del servidor " + path + " es una carpeta");
   if (!in) {
     // Only a missing file gives the defaults; one that cannot be read must not go unnoticed.
     std::error_code ec;
