@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Installs a built tree into a scratch root (DESTDIR, no root needed) and checks what lands there:
+# every program and library in its place, run paths that do not point into the build tree, the
+# service unit's hardening, the maintainer scripts, and the installed programs running.
+# usage: scripts/check-install.sh BUILD_DIR
+set -euo pipefail
+BUILD="$(cd "$1" && pwd)"
+ROOT="$(mktemp -d /tmp/quorix-install.XXXXXX)"
+trap 'rm -rf "$ROOT"' EXIT
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
+PREFIX="$(cache CMAKE_INSTALL_PREFIX)"
+BINDIR="$PREFIX/$(cache CMAKE_INSTALL_BINDIR)"
+LIBDIR="$PREFIX/$(cache CMAKE_INSTALL_LIBDIR)/quorix"
+INCLUDEDIR="$PREFIX/$(cache CMAKE_INSTALL_INCLUDEDIR)/quorix"
+UNITDIR="$(cache QUORIX_SYSTEMD_UNITDIR)"
+SYSCONFDIR="$(cache CMAKE_INSTALL_SYSCONFDIR)"
+case "$SYSCONFDIR" in /*) ;; *) SYSCONFDIR="$PREFIX/$SYSCONFDIR" ;; esac
+[ "$PREFIX" = /usr ] && SYSCONFDIR=/etc
+
+DESTDIR="$ROOT" cmake --install "$BUILD" >/dev/null
+
+expected=(
+  "$BINDIR/qz" "$BINDIR/qz-appserver"
+  "$SYSCONFDIR/quorix/appserver.ini" "$UNITDIR/qz-appserver.service"
+)
+if grep -q '^QUORIX_BUILD_UI:BOOL=ON' "$BUILD/CMakeCache.txt"; then
+  expected+=("$BINDIR/quorix-menu" "$LIBDIR/libQZelmi.so" "$LIBDIR/libQOpParams.so"
+             "$INCLUDEDIR/qzelmi_abi.h" "$INCLUDEDIR/qopparams.h")
+fi
+# Programs and helper libraries that other parts of the project add when they exist.
+[ -e "$BUILD/apps/qz-idiox/qz-idiox" ] && expected+=("$BINDIR/qz-idiox")
+for lib in QOpCorreo QOpError QOprGrafica QOpManRepo; do
+  [ -e "$BUILD/lib/lib$lib.so" ] && expected+=("$LIBDIR/lib$lib.so")
+done
+for f in "${expected[@]}"; do
+  [ -e "$ROOT$f" ] || fail "missing $f"
+done
+
+# Nothing installed may find its libraries in the build tree.
+while IFS= read -r -d '' f; do
+  if readelf -h "$f" >/dev/null 2>&1; then
+    if readelf -d "$f" | grep -E 'R(UN)?PATH' | grep -q "$BUILD"; then fail "$f searches the build tree"; fi
+  fi
+done < <(find "$ROOT" -type f -print0)
+
+# The installed programs run from where they were installed, and the menu finds its plug-in.
+"$ROOT$BINDIR/qz" version | grep -q '^qz ' || fail "installed qz does not run"
+if [ -e "$ROOT$BINDIR/quorix-menu" ]; then
+  found=$(ldd "$ROOT$BINDIR/quorix-menu" | sed -n 's/.*libQOpParams.so => \([^ ]*\).*/\1/p')
+  [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$ROOT$LIBDIR/libQOpParams.so")" ] ||
+    fail "quorix-menu does not find the installed libQOpParams.so (${found:-not found})"
+fi
+
+# The headers compile as C, alone.
+for h in "$ROOT$INCLUDEDIR"/*.h; do
+  [ -e "$h" ] || continue
+  echo "#include \"$h\"" | cc -std=c11 -Wall -Werror -fsyntax-only -x c - || fail "$h does not compile as C"
+done
+
+# The unit: the program it starts exists, the options a careful packager sets are there, and
+# systemd's own review neither finds an unknown key nor rates the exposure above 2 ("OK").
+unit="$ROOT$UNITDIR/qz-appserver.service"
+exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+[ -x "$ROOT$exec_start" ] || fail "ExecStart $exec_start is not installed"
+for option in User=quorix NoNewPrivileges=yes PrivateTmp=yes ProtectSystem=strict ProtectHome=yes \
+              StateDirectory=quorix ConfigurationDirectory=quorix CapabilityBoundingSet=; do
+  grep -qx "$option" "$unit" || fail "the unit lacks $option"
+done
+grep -q "^ExecStart=.* --settings $SYSCONFDIR/quorix/appserver.ini$" "$unit" || fail "the unit does not name its settings"
+if command -v systemd-analyze >/dev/null; then
+  report=$(systemd-analyze security --offline=true --threshold=20 "$unit" 2>&1) || fail "$report"
+  if echo "$report" | grep -qi "unknown\|ignoring"; then fail "$report"; fi
+fi
+
+# The settings file installed is the one the server reads, and it reads without complaint.
+# (A bad --listen stops it right after the file has been read.)
+out=$("$ROOT$BINDIR/qz" serve --settings "$ROOT$SYSCONFDIR/quorix/appserver.ini" --listen bad 2>&1 || true)
+case "$out" in *"--listen: bad"*) ;; *) fail "qz serve does not read the installed settings: $out" ;; esac
+
+# Maintainer scripts of the server package.
+for s in postinst prerm postrm; do
+  sh -n "$BUILD/packaging/debian/server/$s" || fail "$s is not valid sh"
+done
+grep -q "adduser --system" "$BUILD/packaging/debian/server/postinst" || fail "postinst does not create the system user"
+echo "check-install: $(find "$ROOT" -type f | wc -l) files installed under $PREFIX, all in place"
