@@ -9,15 +9,8 @@ ROOT="$(mktemp -d /tmp/quorix-install.XXXXXX)"
 trap 'rm -rf "$ROOT"' EXIT
 fail() { echo "check-install: $*" >&2; exit 1; }
 
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
-PREFIX="$(cache CMAKE_INSTALL_PREFIX)"
-BINDIR="$PREFIX/$(cache CMAKE_INSTALL_BINDIR)"
-LIBDIR="$PREFIX/$(cache CMAKE_INSTALL_LIBDIR)/quorix"
-INCLUDEDIR="$PREFIX/$(cache CMAKE_INSTALL_INCLUDEDIR)/quorix"
-UNITDIR="$(cache QUORIX_SYSTEMD_UNITDIR)"
-SYSCONFDIR="$(cache CMAKE_INSTALL_SYSCONFDIR)"
-case "$SYSCONFDIR" in /*) ;; *) SYSCONFDIR="$PREFIX/$SYSCONFDIR" ;; esac
-[ "$PREFIX" = /usr ] && SYSCONFDIR=/etc
+# shellcheck source=scripts/install-paths.sh
+source "$(dirname "${BASH_SOURCE[0]}")/install-paths.sh"
 
 DESTDIR="$ROOT" cmake --install "$BUILD" >/dev/null
 

@@ -3,6 +3,7 @@
 # /usr, then checks them: their files, their maintainer scripts, and that their dependencies
 # resolve on this system (apt-get --simulate, no root needed).
 # usage: scripts/package.sh BUILD_DIR OUT_DIR     (./quorix package runs it)
+#        QUORIX_PACKAGE_COMPRESSION=none|gzip|xz (default xz)
 set -euo pipefail
 BUILD="$(cd "$1" && pwd)"
 OUT="$(mkdir -p "$2" && cd "$2" && pwd)"
@@ -11,7 +12,9 @@ fail() { echo "package: $*" >&2; exit 1; }
 
 "$ROOT/scripts/check-install.sh" "$BUILD"
 rm -f "$OUT"/quorix-*.deb
-(cd "$BUILD" && cpack -G DEB -B "$OUT/.cpack" >/dev/null)
+# QUORIX_PACKAGE_COMPRESSION=none makes quick packages for checks (the default is xz).
+(cd "$BUILD" && cpack -G DEB -B "$OUT/.cpack" -D CPACK_DEBIAN_COMPRESSION_TYPE="${QUORIX_PACKAGE_COMPRESSION:-xz}" >/dev/null 2>&1) ||
+  fail "cpack failed in $BUILD"
 mv "$OUT"/.cpack/quorix-*.deb "$OUT"/
 rm -rf "$OUT/.cpack"
 
