@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/dtm_zelmi.h"
-#include "panel/dtm_zelmi_source.h"
-#include "panel/panel_controller.h"
+#include "panel/logic/dtm_zelmi_source.h"
+#include "panel/logic/panel_controller.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "server/database.h"

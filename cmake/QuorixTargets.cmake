@@ -6,6 +6,10 @@
 # interface target until its code arrives.
 function(quorix_library name)
   cmake_parse_arguments(QL "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(QL_UNPARSED_ARGUMENTS OR QL_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "quorix_library(${name}): unknown arguments ${QL_UNPARSED_ARGUMENTS}"
+                        " or keywords without values ${QL_KEYWORDS_MISSING_VALUES}")
+  endif()
   if(QL_SOURCES)
     add_library(${name} STATIC ${QL_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -21,26 +25,35 @@ function(quorix_library name)
   add_library(quorix::${name} ALIAS ${name})
 endfunction()
 
-# quorix_test(<name> SOURCES ... DEPS ... [LABELS ...])
+# quorix_test(<name> SOURCES ... DEPS ... [LABELS ...] [LOADS ...])
 # A GoogleTest executable; each test case becomes its own ctest test so the suite runs in parallel.
 # Tests run on Qt's offscreen platform and find the trees through QUORIX_SOURCE_DIR and
 # QUORIX_BINARY_DIR (compile definitions); they inherit the rest of ctest's environment, such as
-# QUORIX_TEST_PG.
+# QUORIX_TEST_PG. LOADS names shared libraries of the build that the test opens with dlopen (the
+# hand-off library): they are built first and found on the test's library path, not linked.
 function(quorix_test name)
   if(NOT QUORIX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(QT "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(QT "" "" "SOURCES;DEPS;LABELS;LOADS" ${ARGN})
+  if(QT_UNPARSED_ARGUMENTS OR QT_KEYWORDS_MISSING_VALUES OR NOT QT_SOURCES)
+    message(FATAL_ERROR "quorix_test(${name}): unknown arguments ${QT_UNPARSED_ARGUMENTS},"
+                        " keywords without values ${QT_KEYWORDS_MISSING_VALUES}, or no SOURCES")
+  endif()
   if(NOT QT_LABELS)
     set(QT_LABELS unit)
   endif()
   add_executable(${name} ${QT_SOURCES})
-  if("${QT_DEPS}" MATCHES "Qt6::|quorix_panel$|quorix_framework$|quorix_components$")
+  if("${QT_DEPS}" MATCHES "Qt6::|quorix_panel$|quorix_widgets$|quorix_framework$|quorix_components$")
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   target_link_libraries(${name} PRIVATE ${QT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(QT_LOADS)
+    add_dependencies(${name} ${QT_LOADS})
+    set_target_properties(${name} PROPERTIES BUILD_RPATH "${PROJECT_BINARY_DIR}/lib")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${QT_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

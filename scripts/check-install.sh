@@ -38,12 +38,28 @@ while IFS= read -r -d '' f; do
   fi
 done < <(find "$ROOT" -type f -print0)
 
-# The installed programs run from where they were installed, and the menu finds its plug-in.
+# The installed programs run from where they were installed; the menu's run path (which its
+# dlopen of the plug-in and the hand-off library also searches) is the private library folder.
 "$ROOT$BINDIR/qz" version | grep -q '^qz ' || fail "installed qz does not run"
 if [ -e "$ROOT$BINDIR/quorix-menu" ]; then
-  found=$(ldd "$ROOT$BINDIR/quorix-menu" | sed -n 's/.*libQOpParams.so => \([^ ]*\).*/\1/p')
-  [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$ROOT$LIBDIR/libQOpParams.so")" ] ||
-    fail "quorix-menu does not find the installed libQOpParams.so (${found:-not found})"
+  runpath=$(readelf -d "$ROOT$BINDIR/quorix-menu" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
+  resolved="${runpath//\$ORIGIN/$ROOT$BINDIR}"
+  [ -n "$runpath" ] && [ "$(realpath -m "$resolved")" = "$(realpath -m "$ROOT$LIBDIR")" ] ||
+    fail "quorix-menu does not search the private library folder (run path '${runpath}')"
+fi
+
+# The installed menu finds the installed plug-in by itself and opens the panel of the demo.
+if [ -e "$ROOT$BINDIR/quorix-menu" ]; then
+  home="$ROOT/home"
+  mkdir -p "$home"
+  QUORIX_HOME="$home" QUORIX_SERVER_SETTINGS="$home/appserver.ini" \
+    "$ROOT$BINDIR/qz" seed --db "$home/demo.sqlite" --demo >/dev/null
+  echo "as_of = 2024-12-15T09:00:00" >>"$home/appserver.ini"
+  QUORIX_HOME="$home" QUORIX_SERVER_SETTINGS="$home/appserver.ini" QZ_PASSWORD=quorix-demo \
+    QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 QUORIX_PANEL_SCREENSHOT="$home/panel.png" \
+    "$ROOT$BINDIR/quorix-menu" --user DEMO --company 1 --type D --online --db "$home/demo.sqlite" >/dev/null 2>&1 ||
+    fail "the installed quorix-menu did not run the installed plug-in"
+  [ -s "$home/panel.png" ] || fail "the installed quorix-menu did not open the panel"
 fi
 
 # The headers compile as C, alone.
@@ -77,4 +93,4 @@ for s in postinst prerm postrm; do
   sh -n "$BUILD/packaging/debian/server/$s" || fail "$s is not valid sh"
 done
 grep -q "adduser --system" "$BUILD/packaging/debian/server/postinst" || fail "postinst does not create the system user"
-echo "check-install: $(find "$ROOT" -type f | wc -l) files installed under $PREFIX, all in place"
+echo "check-install: $(find "$ROOT" -path "$ROOT/home" -prune -o -type f -print | wc -l) files installed under $PREFIX, all in place"

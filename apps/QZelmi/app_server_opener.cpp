@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "data/network_app_server.h"
+#include "network/network_app_server.h"
 #include "server/app_server.h"
 #include "server/server_settings.h"
 #include "platform/error.h"

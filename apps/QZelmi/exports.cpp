@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "host/application.h"
-#include "host/launch_params.h"
+#include "session/application.h"
+#include "session/launch_params.h"
 #include "host/plugin_load.h"
 #include "platform/bstr.h"
 #include "platform/utf.h"
@@ -30,7 +30,7 @@ std::string FromWide(const char16_t* text) {
 uintptr_t Load(const std::array<std::string, 9>& arguments) {
   try {
     Runtime().Prepare();
-    return quorix::LoadPlugin(Application(), arguments, Runtime().Services());
+    return quorix::LoadPlugin(Application(), arguments, Runtime().Services(), Runtime().Panels());
   } catch (const std::exception& e) {
     Application().HandleException(e);
   } catch (...) {
@@ -78,7 +78,7 @@ QZ_EXPORT uintptr_t QOpLoadDllW(const char16_t* a1, const char16_t* a2, const ch
 
 QZ_EXPORT void QOpUnLoadDll(void) {
   try {
-    quorix::UnloadPlugin(Application());
+    quorix::UnloadPlugin();
     Runtime().ReleaseIfUnused();
   } catch (const std::exception& e) {
     Application().HandleException(e);

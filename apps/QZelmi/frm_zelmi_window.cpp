@@ -1,10 +1,10 @@
 #include "frm_zelmi_window.h"
 
-#include "host/application.h"
-#include "host/session_start.h"
-#include "panel/chart_panel_link.h"
-#include "panel/frm_zelmi.h"
-#include "panel/qx_cmb_codigo.h"
+#include "session/application.h"
+#include "host/zelmi_session.h"
+#include "panel/ui/chart_panel_link.h"
+#include "panel/ui/frm_zelmi.h"
+#include "widgets/ui/qx_cmb_codigo.h"
 
 namespace quorix::plugin {
 
@@ -18,9 +18,10 @@ FrmZelmiWindow::FrmZelmiWindow(TApplication& app, TDtmZelmiSession& session)
                                  return session.DCOMCnction().AppServer();
                                },
                                [&app, &session] {
-                                 return SesionGrafica{session.gStCodiUsua, session.gStPassUsua,
+                                 const SessionStart& s = session.Sesion();
+                                 return SesionGrafica{s.gStCodiUsua, s.gStPassUsua,
                                                       std::to_string(app.Tag()),
-                                                      session.gStTipoUsuario};
+                                                      s.gStTipoUsuario};
                                },
                                &shell_, &app.Prompt()});
 }
@@ -55,8 +56,8 @@ uintptr_t FrmZelmiWindow::WindowHandle() const {
   return static_cast<uintptr_t>(form_->winId());
 }
 
-std::unique_ptr<IPanelWindow> MakeFrmZelmi(TApplication& app, TDtmZelmi& session) {
-  return std::make_unique<FrmZelmiWindow>(app, static_cast<TDtmZelmiSession&>(session));
+std::unique_ptr<IPanelWindow> MakeFrmZelmi(TApplication& app, TDtmZelmiSession& session) {
+  return std::make_unique<FrmZelmiWindow>(app, session);
 }
 
 }  // namespace quorix::plugin

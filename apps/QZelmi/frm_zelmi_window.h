@@ -36,6 +36,6 @@ class FrmZelmiWindow : public IPanelWindow {
 };
 
 // The factory of the session's panel window.
-std::unique_ptr<IPanelWindow> MakeFrmZelmi(TApplication& app, TDtmZelmi& session);
+std::unique_ptr<IPanelWindow> MakeFrmZelmi(TApplication& app, TDtmZelmiSession& session);
 
 }  // namespace quorix::plugin

@@ -1,34 +1,41 @@
 #include "plugin_runtime.h"
 
-#include "host/application.h"
+#include "session/application.h"
 #include "host/plugin_load.h"
 #include "frm_zelmi_window.h"
 
 namespace quorix::plugin {
 
 PluginRuntime::PluginRuntime()
-    : services_(SessionServices::Defaults(OpenAppServer, MakeFrmZelmi)) {
-  // Made first, so the application object outlives this runtime and its destructor can free
-  // the modules while the Qt application still exists.
+    : services_(SessionServices::Defaults(OpenAppServer)), panels_(MakeFrmZelmi) {
+  // Made first, so the application object and the modules of a load outlive this runtime and
+  // its destructor can free the modules while the Qt application still exists.
   Application();
+  Loaded();
 }
 
 PluginRuntime::~PluginRuntime() {
   // The panel, the modules and the forms go first: they belong to the Qt application made here.
-  UnloadPlugin(Application());
+  UnloadPlugin();
   masterForms_.clear();
   Application().SetPrompt(nullptr);
+  Application().SetFileDialog(nullptr);
+  Application().SetColorDialog(nullptr);
+  Application().SetProgress(nullptr);
   Application().SetShell(nullptr);
 }
 
 void PluginRuntime::Prepare() {
   shell_.EnsureApplication();
   Application().SetPrompt(&prompt_);
+  Application().SetFileDialog(&fileDialog_);
+  Application().SetColorDialog(&colorDialog_);
+  Application().SetProgress(&progress_);
   Application().SetShell(&shell_);
 }
 
 void PluginRuntime::SetPanelFactory(PanelWindowFactory factory) {
-  services_.panelFactory = std::move(factory);
+  panels_ = std::move(factory);
 }
 
 QWidget* PluginRuntime::CreateMasterForm() {

@@ -8,9 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "host/session_start.h"
-#include "qt_prompt.h"
-#include "qt_shell.h"
+#include "host/panel_window.h"
+#include "session/session_start.h"
+#include "widgets/ui/qt_color_dialog.h"
+#include "widgets/ui/qt_file_dialog.h"
+#include "widgets/ui/qt_progress.h"
+#include "widgets/ui/qt_prompt.h"
+#include "widgets/ui/qt_shell.h"
 
 namespace quorix::plugin {
 
@@ -20,9 +24,10 @@ class PluginRuntime {
   ~PluginRuntime();
 
   // Makes the Qt application when the host has none and gives the application object its
-  // prompt and shell.
+  // prompt, dialogs and shell.
   void Prepare();
   const SessionServices& Services() const { return services_; }
+  const PanelWindowFactory& Panels() const { return panels_; }
   // Installs the panel window shown by the session.
   void SetPanelFactory(PanelWindowFactory factory);
   // A bare master form owned by the application; the form object.
@@ -33,7 +38,11 @@ class PluginRuntime {
  private:
   QtShell shell_;
   QtPrompt prompt_;
+  QtFileDialog fileDialog_;
+  QtColorDialog colorDialog_;
+  QtProgress progress_;
   SessionServices services_;
+  PanelWindowFactory panels_;
   std::vector<std::unique_ptr<QWidget>> masterForms_;
 };
 

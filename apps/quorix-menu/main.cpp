@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "hand_offs.h"
+#include "session/hand_offs.h"
 #include "menu_command_line.h"
 #include "platform/utf.h"
 #include "platform/workstation.h"
@@ -112,6 +112,8 @@ std::string BuildTime() {
 
 int main(int argc, char** argv) {
   using namespace quorix::menu;
+  using quorix::ClearHandOffs;
+  using quorix::WriteHandOffs;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParsedCommandLine parsed = ParseMenuCommandLine(args, quorix::OsUserName());
   if (parsed.message) {

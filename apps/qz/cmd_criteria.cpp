@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "host/criteria.h"
+#include "session/criteria.h"
 
 namespace qz {
 

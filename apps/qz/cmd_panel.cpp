@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "commands.h"
-#include "data/network_app_server.h"
+#include "network/network_app_server.h"
 #include "engine/dtm_zelmi.h"
-#include "panel/dtm_zelmi_source.h"
-#include "panel/panel_controller.h"
-#include "panel/panel_rules.h"
+#include "panel/logic/dtm_zelmi_source.h"
+#include "panel/logic/panel_controller.h"
+#include "panel/logic/panel_rules.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "server/server_settings.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands.h"
-#include "panel/url_scramble.h"
+#include "session/url_scramble.h"
 #include "platform/error.h"
 
 namespace qz {

@@ -52,13 +52,13 @@ void TClientDataSet::WriteRecord(UpdateKind kind, const Record* before, Record* 
   if (!LogChanges) return;
   switch (kind) {
     case UpdateKind::Insert:
-      changes_[after->id] = Change{UpdateKind::Insert, ++changeOrder_, {}, {}, 0};
+      changes_[after->id] = Change{UpdateKind::Insert, ++changeOrder_, {}};
       break;
     case UpdateKind::Modify: {
       auto it = changes_.find(after->id);
       if (it == changes_.end()) {
         if (before && before->values == after->values) return;  // nothing changed
-        changes_[after->id] = Change{UpdateKind::Modify, ++changeOrder_, before->values, {}, 0};
+        changes_[after->id] = Change{UpdateKind::Modify, ++changeOrder_, before->values};
       } else if (it->second.kind == UpdateKind::Modify && it->second.original == after->values) {
         changes_.erase(it);  // back to what was read
       }
@@ -74,8 +74,6 @@ void TClientDataSet::WriteRecord(UpdateKind kind, const Record* before, Record* 
       c.kind = UpdateKind::Delete;
       c.order = it == changes_.end() ? ++changeOrder_ : it->second.order;
       c.original = it == changes_.end() ? before->values : it->second.original;
-      c.deleted = *before;
-      c.position = static_cast<size_t>(std::max(RowIndexOf(before->id), 0));
       changes_[before->id] = std::move(c);
       break;
     }
@@ -112,14 +110,14 @@ std::vector<std::pair<uint64_t, const TClientDataSet::Change*>> TClientDataSet::
 Delta TClientDataSet::GetDelta() const {
   Delta delta;
   delta.fields = FieldDefs();
+  delta.mainTable = DeltaMainTable();
   if (const TIndexDef* key = IndexDefs().PrimaryIndex()) delta.keyFields = key->FieldList();
   for (const auto& [id, c] : OrderedChanges()) {
     DeltaRecord rec;
     rec.kind = c->kind;
     if (c->kind != UpdateKind::Insert) rec.oldValues = c->original;
     if (c->kind != UpdateKind::Delete) {
-      const int row = RowIndexOf(id);
-      const auto& current = Rows()[static_cast<size_t>(row)].values;
+      const auto& current = RecordById(id)->values;
       if (c->kind == UpdateKind::Insert) {
         rec.newValues = current;
       } else {
@@ -156,8 +154,6 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
       if (std::find(refused.begin(), refused.end(), id) == refused.end()) changes_.erase(id);
   }
   // Sending changes no row; only refusals lead to reverted rows below.
-  Notify(DataEvent::DataSetChange);
-
   for (const UpdateError& e : errors) {
     if (e.recordIndex < 0 || static_cast<size_t>(e.recordIndex) >= ids.size()) continue;
     const uint64_t id = ids[static_cast<size_t>(e.recordIndex)];
@@ -169,8 +165,12 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
     ReconcileAction action = ReconcileAction::Skip;
     if (OnReconcileError) {
       // A refused deletion is not among the rows: its fields read the deleted record.
-      Record deleted = kind == UpdateKind::Delete ? it->second.deleted : Record{};
-      if (kind == UpdateKind::Delete) deleted.values = it->second.original, ShowRecord(&deleted);
+      Record deleted;
+      if (kind == UpdateKind::Delete) {
+        if (const Record* gone = RecordById(id)) deleted = *gone;
+        deleted.values = it->second.original;
+        ShowRecord(&deleted);
+      }
       try {
         OnReconcileError(*this, EReconcileError(e.message, e.errorCode), kind, action);
       } catch (...) {
@@ -193,24 +193,8 @@ void TClientDataSet::Revert(uint64_t id) {
   if (it == changes_.end()) return;
   Change c = std::move(it->second);
   changes_.erase(it);
-  const int row = RowIndexOf(id);
-  switch (c.kind) {
-    case UpdateKind::Insert:
-      if (row >= 0) RemoveRow(static_cast<size_t>(row));
-      break;
-    case UpdateKind::Modify:
-      if (row >= 0) {
-        Record r = Rows()[static_cast<size_t>(row)];
-        r.values = c.original;
-        RestoreRow(static_cast<size_t>(row), std::move(r));
-      }
-      break;
-    case UpdateKind::Delete:
-      c.deleted.values = c.original;
-      RestoreRow(c.position, std::move(c.deleted));
-      break;
-  }
-  RowsChanged();
+  if (c.kind == UpdateKind::Insert) DropRecord(id);
+  else RestoreRecord(id, std::move(c.original));
 }
 
 void TClientDataSet::CancelUpdates() {
@@ -220,7 +204,15 @@ void TClientDataSet::CancelUpdates() {
   std::vector<uint64_t> ids;
   for (const auto& [id, c] : ordered) ids.push_back(id);
   std::reverse(ids.begin(), ids.end());
-  for (uint64_t id : ids) Revert(id);
+  // Many rows may come back: the links hear one change of everything.
+  DisableControls();
+  try {
+    for (uint64_t id : ids) Revert(id);
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
 }
 
 void TClientDataSet::RevertRecord() {

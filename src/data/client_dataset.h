@@ -78,6 +78,9 @@ class TClientDataSet : public TDataSet {
   void InternalClose() override;
   void WriteRecord(UpdateKind kind, const Record* before, Record* after) override;
   bool HasPendingChanges() const override { return !changes_.empty(); }
+  std::string SourceIdentity() const override { return ProviderName + '\n' + commandText_; }
+  // The table the delta's changes belong to (empty: the provider decides).
+  virtual std::string DeltaMainTable() const { return {}; }
   const std::vector<Variant>* OriginalValues(uint64_t id) const override;
 
  private:
@@ -85,8 +88,6 @@ class TClientDataSet : public TDataSet {
     UpdateKind kind = UpdateKind::Modify;
     uint64_t order = 0;
     std::vector<Variant> original;  // Modify and Delete: the record as it was read
-    Record deleted;                 // Delete: the record, to put back on undo
-    size_t position = 0;            // Delete: where it stood in the rows
   };
   std::vector<std::pair<uint64_t, const Change*>> OrderedChanges() const;
   void Revert(uint64_t id);

@@ -14,7 +14,7 @@ DataPacket TClientDataSet::CurrentPacket() const {
   DataPacket packet;
   packet.fields = FieldDefs();
   if (const TIndexDef* key = IndexDefs().PrimaryIndex()) packet.keyFields = key->FieldList();
-  for (const Record& r : Rows()) packet.rows.push_back(r.values);
+  ForEachRecord([&](const Record& r) { packet.rows.push_back(r.values); });
   return packet;
 }
 

@@ -47,7 +47,10 @@ struct DeltaRecord {
   std::vector<Variant> newValues;
 };
 
+// `mainTable` names the table the changes belong to (the dataset's SMainTable); empty leaves it
+// to the provider.
 struct Delta {
+  std::string mainTable;
   std::vector<FieldDef> fields;
   std::vector<std::string> keyFields;
   std::vector<DeltaRecord> records;

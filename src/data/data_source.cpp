@@ -35,6 +35,14 @@ void SDataSource::DataSetEvent(DataEvent event, TField* field) {
   for (IDataLink* link : links) link->DataSetEvent(event, field);
 }
 
+void SDataSource::DataSetRowEvent(RowEvent event, int row) {
+  if (!Enabled) return;
+  if (OnDataChange && event != RowEvent::AboutToInsert && event != RowEvent::AboutToRemove)
+    OnDataChange(*this, nullptr);
+  const auto links = links_;
+  for (IDataLink* link : links) link->DataSetRowEvent(event, row);
+}
+
 void SDataSource::DataSetDestroyed() {
   dataSet_ = nullptr;
   const auto links = links_;

@@ -37,7 +37,10 @@ class SDataSource : public IDataLink {
   void AddLink(IDataLink* link);
   void RemoveLink(IDataLink* link);
 
+  // Row events go on to the controls as they are; the data source's own OnDataChange hears the
+  // rows that came, went or changed (with no field).
   void DataSetEvent(DataEvent event, TField* field) override;
+  void DataSetRowEvent(RowEvent event, int row) override;
   void DataSetDestroyed() override;
 
  private:

@@ -76,6 +76,24 @@ void TDataSet::SetFieldDefs(std::vector<FieldDef> defs) {
   fieldDefs_ = std::move(defs);
 }
 
+void TDataSet::ClearFields() {
+  CheckInactive();
+  fields_.clear();
+  closedFields_.clear();
+  persistent_ = false;
+  calcCount_ = 0;
+}
+
+void TDataSet::CreateFields() {
+  CheckInactive();
+  for (const FieldDef& d : fieldDefs_) {
+    auto f = std::make_unique<TField>(d.name, d.type, d.size);
+    f->Required = d.required;
+    f->ReadOnly = d.readOnly;
+    AddField(std::move(f));
+  }
+}
+
 void TDataSet::BindFields() {
   calcCount_ = 0;
   if (persistent_) {
@@ -91,12 +109,28 @@ void TDataSet::BindFields() {
     }
     return;
   }
+  // Fields of the same source come back as they were left (label, visibility, width...).
+  std::vector<std::unique_ptr<TField>> kept;
+  const std::string source = SourceIdentity();
+  if (source == fieldsSource_) kept = std::move(closedFields_);
+  closedFields_.clear();
+  fieldsSource_ = source;
   fields_.clear();
   for (size_t c = 0; c < fieldDefs_.size(); ++c) {
     const FieldDef& d = fieldDefs_[c];
-    auto f = std::make_unique<TField>(d.name, d.type, d.size);
-    f->Required = d.required;
-    f->ReadOnly = d.readOnly;
+    std::unique_ptr<TField> f;
+    for (auto& k : kept) {
+      if (k && SameName(k->FieldName(), d.name) && k->DataType() == d.type) {
+        f = std::move(k);
+        f->size_ = d.size;
+        break;
+      }
+    }
+    if (!f) {
+      f = std::make_unique<TField>(d.name, d.type, d.size);
+      f->Required = d.required;
+      f->ReadOnly = d.readOnly;
+    }
     f->dataSet_ = this;
     f->index_ = static_cast<int>(c);
     f->slot_ = static_cast<int>(c);
@@ -105,14 +139,27 @@ void TDataSet::BindFields() {
 }
 
 void TDataSet::ClearDynamicFields() {
-  if (!persistent_) fields_.clear();
+  if (persistent_) return;
+  closedFields_ = std::move(fields_);
+  fields_.clear();
+  for (auto& f : closedFields_) f->index_ = f->slot_ = -1;
+}
+
+TDataSet::Slot TDataSet::SlotOf(uint64_t id) const {
+  if (id < firstId_ || id - firstId_ >= store_.size()) return kNoSlot;
+  return static_cast<Slot>(id - firstId_);
+}
+
+const TDataSet::Record* TDataSet::RecordById(uint64_t id) const {
+  const Slot s = SlotOf(id);
+  return s == kNoSlot || store_[s].record.id != id ? nullptr : &store_[s].record;
 }
 
 TDataSet::Record* TDataSet::ActiveRecord() {
   if (override_) return override_;
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return &buffer_;
-  if (state_ == DataSetState::Inactive || cur_ < 0) return nullptr;
-  return &records_[view_[static_cast<size_t>(cur_)]];
+  if (state_ == DataSetState::Inactive || curSlot_ == kNoSlot) return nullptr;
+  return &store_[curSlot_].record;
 }
 
 const TDataSet::Record* TDataSet::ActiveRecord() const {
@@ -140,12 +187,8 @@ Variant TDataSet::FieldOldValue(const TField& field) const {
   if (!field.IsDataField()) return field.Value();
   const Record* rec = nullptr;
   if (state_ == DataSetState::Insert) return Variant::Null();
-  if (state_ == DataSetState::Edit || override_) {
-    const int row = RowIndexOf(ActiveRecord()->id);
-    if (row >= 0) rec = &records_[static_cast<size_t>(row)];
-  } else {
-    rec = ActiveRecord();
-  }
+  if (state_ == DataSetState::Edit || override_) rec = RecordById(ActiveRecord()->id);
+  else rec = ActiveRecord();
   if (!rec) return Variant::Null();
   const auto* original = OriginalValues(rec->id);
   const auto& values = original ? *original : rec->values;
@@ -193,11 +236,15 @@ void TDataSet::LoadPacket(DataPacket packet) {
   fieldDefs_ = std::move(packet.fields);
   indexDefs_.SetPrimaryKey(packet.keyFields);
   BindFields();
-  records_.clear();
-  records_.reserve(packet.rows.size());
+  ResolveSortOrder();
+  view_.Clear();
+  natural_.Clear();
+  store_.clear();
+  store_.reserve(packet.rows.size());
+  firstId_ = lastId_ + 1;
+  lastSeq_ = 0;
   for (auto& row : packet.rows) {
-    Record rec;
-    rec.id = NewRecordId();
+    Stored stored;
     row.resize(fieldDefs_.size(), Variant::Null());
     for (size_t c = 0; c < row.size(); ++c) {
       Variant& v = row[c];
@@ -208,9 +255,15 @@ void TDataSet::LoadPacket(DataPacket packet) {
         // kept as the source sent it
       }
     }
-    rec.values = std::move(row);
-    records_.push_back(std::move(rec));
+    stored.record.values = std::move(row);
+    stored.record.id = NewRecordId();
+    stored.seq = NextSeq();
+    stored.live = true;
+    store_.back() = std::move(stored);
   }
+  std::vector<Slot> all(store_.size());
+  for (Slot s = 0; s < all.size(); ++s) all[s] = s;
+  natural_.Assign(all);
 }
 
 void TDataSet::Open() {
@@ -219,20 +272,22 @@ void TDataSet::Open() {
   try {
     LoadPacket(InternalOpen());
     SetState(DataSetState::Browse);
-    for (auto& r : records_) CalculateFields(r);
+    for (auto& s : store_) CalculateFields(s.record);
     CompileFilter();
     RebuildView(0);
   } catch (...) {
     state_ = DataSetState::Inactive;
-    records_.clear();
-    view_.clear();
+    store_.clear();
+    view_.Clear();
+    natural_.Clear();
+    SetCursor(-1);
     ClearDynamicFields();
     InternalClose();
     throw;
   }
-  cur_ = view_.empty() ? -1 : 0;
+  SetCursor(view_.Empty() ? -1 : 0);
   bof_ = true;
-  eof_ = view_.empty();
+  eof_ = view_.Empty();
   Notify(DataEvent::DataSetChange);
   Fire(AfterOpen, *this);
   if (!IsEmpty()) Fire(AfterScroll, *this);
@@ -242,11 +297,12 @@ void TDataSet::Close() {
   if (!Active()) return;
   Fire(BeforeClose, *this);
   SetState(DataSetState::Inactive);
-  records_.clear();
-  view_.clear();
+  store_.clear();
+  view_.Clear();
+  natural_.Clear();
   buffer_ = Record{};
   modified_ = false;
-  cur_ = -1;
+  SetCursor(-1);
   bof_ = eof_ = true;
   ClearDynamicFields();
   InternalClose();
@@ -263,11 +319,11 @@ void TDataSet::Refresh() {
   DataPacket packet = InternalOpen();
   ClearDynamicFields();
   LoadPacket(std::move(packet));
-  for (auto& r : records_) CalculateFields(r);
+  for (auto& s : store_) CalculateFields(s.record);
   RebuildView(0);
-  cur_ = view_.empty() ? -1 : std::clamp(recNo - 1, 0, static_cast<int>(view_.size()) - 1);
+  SetCursor(view_.Empty() ? -1 : std::clamp(recNo - 1, 0, view_.Size() - 1));
   bof_ = cur_ <= 0;
-  eof_ = view_.empty();
+  eof_ = view_.Empty();
   Notify(DataEvent::DataSetChange);
   Fire(AfterRefresh, *this);
 }
@@ -276,70 +332,6 @@ void TDataSet::SetState(DataSetState state) {
   if (state_ == state) return;
   state_ = state;
   Notify(DataEvent::StateChange);
-}
-
-// ---- rows and the visible view ------------------------------------------------------------
-
-int TDataSet::RowIndexOf(uint64_t id) const {
-  // From the end: the records asked for most are the ones just appended.
-  for (size_t i = records_.size(); i-- > 0;)
-    if (records_[i].id == id) return static_cast<int>(i);
-  return -1;
-}
-
-void TDataSet::RestoreRow(size_t position, Record record) {
-  CalculateFields(record);
-  const int existing = RowIndexOf(record.id);
-  if (existing >= 0) records_[static_cast<size_t>(existing)] = std::move(record);
-  else records_.insert(records_.begin() + static_cast<long>(std::min(position, records_.size())),
-                       std::move(record));
-}
-
-void TDataSet::RemoveRow(size_t position) {
-  if (position < records_.size()) records_.erase(records_.begin() + static_cast<long>(position));
-}
-
-void TDataSet::RowsChanged() {
-  const Record* cur = state_ == DataSetState::Browse ? ActiveRecord() : nullptr;
-  RebuildView(cur ? cur->id : 0);
-  Notify(DataEvent::DataSetChange);
-}
-
-bool TDataSet::PositionOn(uint64_t id) {
-  for (size_t i = 0; i < view_.size(); ++i) {
-    if (records_[view_[i]].id == id) {
-      cur_ = static_cast<int>(i);
-      bof_ = eof_ = false;
-      return true;
-    }
-  }
-  return false;
-}
-
-void TDataSet::ViewRecordPosted(size_t row, bool inserted) {
-  const int oldCur = cur_;
-  auto at = std::lower_bound(view_.begin(), view_.end(), row);
-  if (inserted) {
-    for (auto it = at; it != view_.end(); ++it) ++*it;
-  } else if (at != view_.end() && *at == row) {
-    at = view_.erase(at);  // judged again below
-  }
-  if (RecordVisible(records_[row])) {
-    const auto placed = view_.insert(at, row);
-    cur_ = static_cast<int>(placed - view_.begin());
-    return;
-  }
-  cur_ = view_.empty() ? -1 : std::clamp(oldCur, 0, static_cast<int>(view_.size()) - 1);
-}
-
-void TDataSet::RebuildView(uint64_t keepId) {
-  const int oldCur = cur_;
-  view_.clear();
-  view_.reserve(records_.size());
-  for (size_t i = 0; i < records_.size(); ++i)
-    if (RecordVisible(records_[i])) view_.push_back(i);
-  if (keepId && PositionOn(keepId)) return;
-  cur_ = view_.empty() ? -1 : std::clamp(oldCur, 0, static_cast<int>(view_.size()) - 1);
 }
 
 // ---- cursor -------------------------------------------------------------------------------
@@ -356,24 +348,24 @@ void TDataSet::Scroll(Move move) {
 
 void TDataSet::First() {
   Scroll([this] {
-    cur_ = view_.empty() ? -1 : 0;
+    SetCursor(view_.Empty() ? -1 : 0);
     bof_ = true;
-    eof_ = view_.empty();
+    eof_ = view_.Empty();
   });
 }
 
 void TDataSet::Last() {
   Scroll([this] {
-    cur_ = static_cast<int>(view_.size()) - 1;
+    SetCursor(view_.Size() - 1);
     eof_ = true;
-    bof_ = view_.empty();
+    bof_ = view_.Empty();
   });
 }
 
 int TDataSet::MoveBy(int distance) {
   int moved = 0;
   Scroll([&] {
-    const int n = static_cast<int>(view_.size());
+    const int n = view_.Size();
     if (n == 0) {
       bof_ = eof_ = true;
       return;
@@ -381,13 +373,13 @@ int TDataSet::MoveBy(int distance) {
     if (distance > 0) {
       const int target = std::min(cur_ + distance, n - 1);
       moved = target - cur_;
-      cur_ = target;
+      SetCursor(target);
       eof_ = moved < distance;
       if (moved) bof_ = false;
     } else if (distance < 0) {
       const int target = std::max(cur_ + distance, 0);
       moved = target - cur_;
-      cur_ = target;
+      SetCursor(target);
       bof_ = moved > distance;
       if (moved) eof_ = false;
     }
@@ -405,15 +397,15 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int recNo) {
   Scroll([&] {
-    if (view_.empty()) return;
-    cur_ = std::clamp(recNo - 1, 0, static_cast<int>(view_.size()) - 1);
+    if (view_.Empty()) return;
+    SetCursor(std::clamp(recNo - 1, 0, view_.Size() - 1));
     bof_ = eof_ = false;
   });
 }
 
-int TDataSet::RecordCount() const { return Active() ? static_cast<int>(view_.size()) : 0; }
+int TDataSet::RecordCount() const { return Active() ? view_.Size() : 0; }
 
-bool TDataSet::IsEmpty() const { return view_.empty() && state_ != DataSetState::Insert; }
+bool TDataSet::IsEmpty() const { return view_.Empty() && state_ != DataSetState::Insert; }
 
 // ---- controls and links -------------------------------------------------------------------
 
@@ -439,15 +431,14 @@ void TDataSet::Notify(DataEvent event, TField* field) {
 // ---- bookmarks ----------------------------------------------------------------------------
 
 TBookmark TDataSet::GetBookmark() const {
-  if (!Active() || cur_ < 0 || state_ == DataSetState::Insert) return 0;
-  return records_[view_[static_cast<size_t>(cur_)]].id;
+  if (!Active() || curSlot_ == kNoSlot || state_ == DataSetState::Insert) return 0;
+  return store_[curSlot_].record.id;
 }
 
 bool TDataSet::BookmarkValid(TBookmark bookmark) const {
   if (!bookmark || !Active()) return false;
-  for (size_t i : view_)
-    if (records_[i].id == bookmark) return true;
-  return false;
+  const Slot s = SlotOf(bookmark);
+  return s != kNoSlot && store_[s].record.id == bookmark && view_.Contains(s);
 }
 
 void TDataSet::GotoBookmark(TBookmark bookmark) {
@@ -465,18 +456,24 @@ void TDataSet::BeginInsertAppend(bool append) {
   CheckBrowseMode();
   Fire(BeforeInsert, *this);
   Fire(BeforeScroll, *this);
+  const int row = append || cur_ < 0 ? view_.Size() : cur_;
+  NotifyRow(RowEvent::AboutToInsert, row);
   buffer_ = Record{};
   buffer_.id = NewRecordId();
   buffer_.values.assign(fieldDefs_.size(), Variant::Null());
-  insertAt_ = append || cur_ < 0 ? records_.size() : view_[static_cast<size_t>(cur_)];
+  insertRow_ = row;
+  insertBefore_ = append ? kNoSlot : curSlot_;
   SetState(DataSetState::Insert);
+  NotifyRow(RowEvent::Inserted, row);
   modified_ = false;
   try {
     CalculateFields(buffer_);
     Fire(OnNewRecord, *this);
   } catch (...) {
+    NotifyRow(RowEvent::AboutToRemove, row);
     buffer_ = Record{};
     SetState(DataSetState::Browse);
+    NotifyRow(RowEvent::Removed, row);
     throw;
   }
   Fire(AfterInsert, *this);
@@ -490,12 +487,12 @@ void TDataSet::Edit() {
   CheckActive();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
   if (!CanModify()) throw DatabaseError("Cannot modify a read-only dataset");
-  if (view_.empty()) {
+  if (view_.Empty()) {
     Append();
     return;
   }
   Fire(BeforeEdit, *this);
-  buffer_ = records_[view_[static_cast<size_t>(cur_)]];
+  buffer_ = store_[curSlot_].record;
   SetState(DataSetState::Edit);
   modified_ = false;
   Fire(AfterEdit, *this);
@@ -510,31 +507,63 @@ void TDataSet::Post() {
       throw DatabaseError("Field '" + f->DisplayName() + "' must have a value");
   }
   const bool inserting = state_ == DataSetState::Insert;
-  const int row = inserting ? -1 : RowIndexOf(buffer_.id);
+  const Slot slot = inserting ? SlotOf(buffer_.id) : curSlot_;
   WriteRecord(inserting ? UpdateKind::Insert : UpdateKind::Modify,
-              row >= 0 ? &records_[static_cast<size_t>(row)] : nullptr, &buffer_);
-  Record posted = std::move(buffer_);
+              inserting ? nullptr : &store_[slot].record, &buffer_);
+  Stored& stored = store_[slot];
+  if (inserting) {
+    stored.seq = SeqBefore(insertBefore_);
+    const int at = insertBefore_ != kNoSlot && natural_.Contains(insertBefore_) ? natural_.PositionOf(insertBefore_)
+                                                                                : natural_.Size();
+    natural_.InsertAt(at, slot);
+  }
+  stored.record = std::move(buffer_);
+  stored.live = true;
   buffer_ = Record{};
-  CalculateFields(posted);
-  const size_t at = inserting ? std::min(insertAt_, records_.size()) : static_cast<size_t>(row);
-  if (inserting) records_.insert(records_.begin() + static_cast<long>(at), std::move(posted));
-  else records_[at] = std::move(posted);
+  CalculateFields(stored.record);
   modified_ = false;
-  state_ = DataSetState::Browse;
-  ViewRecordPosted(at, inserting);
+  const int oldRow = inserting ? insertRow_ : cur_;
+  if (inserting) {
+    // The insert buffer leaves its row; the record takes the row the order gives it.
+    const bool shown = RecordVisible(stored.record);
+    const int row = shown ? view_.SortedPosition(slot, [this](Slot a, Slot b) { return RowLess(a, b); }) : -1;
+    if (shown && row == oldRow) {
+      state_ = DataSetState::Browse;
+      view_.InsertAt(row, slot);
+      NotifyRow(RowEvent::Changed, row);
+    } else {
+      NotifyRow(RowEvent::AboutToRemove, oldRow);
+      state_ = DataSetState::Browse;
+      NotifyRow(RowEvent::Removed, oldRow);
+      if (shown) {
+        NotifyRow(RowEvent::AboutToInsert, row);
+        view_.InsertAt(row, slot);
+        NotifyRow(RowEvent::Inserted, row);
+      }
+    }
+    if (shown) SetCursor(row);
+    else ClampCursor(cur_);
+  } else {
+    state_ = DataSetState::Browse;
+    const int row = Reseat(slot, oldRow);
+    if (row >= 0) SetCursor(row);
+    else ClampCursor(oldRow);
+  }
   bof_ = eof_ = false;
   Notify(DataEvent::StateChange);
-  Notify(DataEvent::DataSetChange);
   Fire(AfterPost, *this);
 }
 
 void TDataSet::Cancel() {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   Fire(BeforeCancel, *this);
+  const bool inserting = state_ == DataSetState::Insert;
+  if (inserting) NotifyRow(RowEvent::AboutToRemove, insertRow_);
   buffer_ = Record{};
   modified_ = false;
   SetState(DataSetState::Browse);
-  Notify(DataEvent::DataSetChange);
+  if (inserting) NotifyRow(RowEvent::Removed, insertRow_);
+  else if (cur_ >= 0) NotifyRow(RowEvent::Changed, cur_);
   Fire(AfterCancel, *this);
 }
 
@@ -545,21 +574,26 @@ void TDataSet::Delete() {
     return;
   }
   if (!CanModify()) throw DatabaseError("Cannot modify a read-only dataset");
-  if (view_.empty()) throw DatabaseError("Cannot perform this operation on an empty dataset");
+  if (view_.Empty()) throw DatabaseError("Cannot perform this operation on an empty dataset");
   Fire(BeforeDelete, *this);
   Fire(BeforeScroll, *this);
-  const size_t row = view_[static_cast<size_t>(cur_)];
-  WriteRecord(UpdateKind::Delete, &records_[row], nullptr);
-  const bool wasLast = cur_ == static_cast<int>(view_.size()) - 1;
-  buffer_ = Record{};
-  modified_ = false;
-  records_.erase(records_.begin() + static_cast<long>(row));
-  state_ = DataSetState::Browse;
-  RebuildView(0);
+  const Slot slot = curSlot_;
+  const int row = cur_;
+  WriteRecord(UpdateKind::Delete, &store_[slot].record, nullptr);
+  if (state_ == DataSetState::Edit) {
+    buffer_ = Record{};
+    modified_ = false;
+    SetState(DataSetState::Browse);
+  }
+  const bool wasLast = cur_ == view_.Size() - 1;
+  NotifyRow(RowEvent::AboutToRemove, row);
+  view_.Erase(slot);
+  natural_.Erase(slot);
+  store_[slot].live = false;
+  ClampCursor(row);
+  NotifyRow(RowEvent::Removed, row);
   bof_ = cur_ <= 0;
-  eof_ = wasLast || view_.empty();
-  Notify(DataEvent::StateChange);
-  Notify(DataEvent::DataSetChange);
+  eof_ = wasLast || view_.Empty();
   AfterInternalDelete();
   Fire(AfterDelete, *this);
   Fire(AfterScroll, *this);

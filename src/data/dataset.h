@@ -1,7 +1,13 @@
 #pragma once
 // TDataSet: an in-memory table with a cursor, fields, states (browse, edit, insert), events,
-// client-side filters, Locate and bookmarks. Subclasses supply the rows when it opens
-// (InternalOpen) and decide what a posted or deleted record means (WriteRecord).
+// client-side filters, a client-side sort order, Locate and bookmarks. Subclasses supply the rows
+// when it opens (InternalOpen) and decide what a posted or deleted record means (WriteRecord).
+//
+// Rows and the cursor. The records a dataset shows (those its filter lets through, in its sort
+// order) are its rows, numbered from 0. While a record is being inserted the insert buffer is a
+// row too, at InsertRow(). A grid reads any row with RowValue / RowText without moving the
+// cursor, and follows the rows through the row events of its data link. Moving to a record by
+// bookmark, posting and deleting cost O(log n) each.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +18,7 @@
 #include "data/data_packet.h"
 #include "data/field.h"
 #include "data/index_defs.h"
+#include "data/row_order.h"
 #include "platform/variant.h"
 
 namespace quorix {
@@ -25,8 +32,23 @@ using LocateOptions = uint8_t;  // LocateOption bits
 enum class FilterOption : uint8_t { CaseInsensitive = 1, NoPartialCompare = 2 };
 using FilterOptions = uint8_t;  // FilterOption bits
 
-// What a data link is told about (the data-aware controls follow these).
+// What a data link is told about (the data-aware controls follow these). DataSetChange means
+// everything may have changed (open, close, refresh, a new filter or sort order, the last
+// EnableControls); FieldChange, a field of the active record (its row is ActiveRow()).
 enum class DataEvent : uint8_t { StateChange, DataSetChange, Scroll, FieldChange };
+
+// One row of a dataset changed: told with its row number, before and after a row comes or goes
+// (so that RowCount() and the rows read as they were before, respectively as they are after),
+// and after a row's values changed.
+enum class RowEvent : uint8_t { AboutToInsert, Inserted, AboutToRemove, Removed, Changed };
+
+// One key of a client-side sort order. Nulls come first in either direction.
+struct SortField {
+  std::string name;
+  bool descending = false;
+  bool caseInsensitive = false;  // texts compared after FoldCase
+  friend bool operator==(const SortField&, const SortField&) = default;
+};
 
 // A stable handle of a record; 0 is no record.
 using TBookmark = uint64_t;
@@ -69,6 +91,14 @@ class TDataSet {
   // CreateDataSet). Throws DatabaseError when set while open.
   const std::vector<FieldDef>& FieldDefs() const { return fieldDefs_; }
   void SetFieldDefs(std::vector<FieldDef> defs);
+  void ClearFieldDefs() { SetFieldDefs({}); }
+  // Removes every field, persistent or not; the next open creates fields from the definitions
+  // again (with no display properties kept). Throws DatabaseError when the dataset is open.
+  void ClearFields();
+  // Makes persistent fields of FieldDefs() (one data field per definition, after the persistent
+  // fields already there), so that calculated fields can be added beside them. Throws
+  // DatabaseError when the dataset is open or a name is taken.
+  void CreateFields();
   TIndexDefs& IndexDefs() { return indexDefs_; }
   const TIndexDefs& IndexDefs() const { return indexDefs_; }
 
@@ -101,6 +131,33 @@ class TDataSet {
   void SetRecNo(int recNo);
   int RecordCount() const;
   bool IsEmpty() const;
+
+  // ---- rows, read without moving the cursor and without scroll events
+  // The rows shown: RecordCount(), plus the insert buffer while inserting.
+  int RowCount() const;
+  // The row of the insert buffer while inserting, else -1.
+  int InsertRow() const { return state_ == DataSetState::Insert ? insertRow_ : -1; }
+  // The row of the active record (the insert buffer while inserting), or -1.
+  int ActiveRow() const;
+  // The value of `field` in a row (calculated and lookup fields as last calculated): the edit
+  // or insert buffer for the row being edited or inserted. Throws DatabaseError for a row out
+  // of range or a field of another dataset.
+  Variant RowValue(int row, const TField& field) const;
+  // The same value as the field's DisplayText would show it.
+  std::string RowText(int row, const TField& field) const;
+  // The bookmark of the record in a row (0 for the insert buffer or a row out of range), and
+  // the row of a bookmarked record (-1 when it is gone or filtered out); O(log n).
+  TBookmark RowBookmark(int row) const;
+  int RowOfBookmark(TBookmark bookmark) const;
+
+  // ---- client-side sort order: the rows sorted by these fields, stable (equal keys keep the
+  // order the rows were read and inserted in); empty restores that order. Switching it changes
+  // only the order of the rows (links hear DataSetChange): no server request, the cursor stays
+  // on its record, bookmarks stay valid. It is kept across Close/Open; keys whose field is gone
+  // at an open are dropped. Posts an edit in progress; throws DatabaseError for an unknown
+  // field while open.
+  const std::vector<SortField>& SortOrder() const { return sortOrder_; }
+  void SetSortOrder(std::vector<SortField> order);
 
   // Finds the first visible record whose `keyFields` (';'-separated) equal `values` (one value,
   // or an array with one value per field) and makes it current; false leaves the cursor.
@@ -165,28 +222,31 @@ class TDataSet {
   // post or delete. `before` is null for an insert; `after` is null for a delete (and may be
   // completed, e.g. with a key the database assigned).
   virtual void WriteRecord(UpdateKind kind, const Record* before, Record* after) = 0;
-  // Called after the record was deleted and the rows rebuilt (the client dataset applies here).
+  // Called after the record was deleted (the client dataset applies here).
   virtual void AfterInternalDelete() {}
+  // What the rows are read from (the provider and statement of a client dataset). Fields made
+  // from the definitions keep their display properties over Close/Open while it stays the same.
+  virtual std::string SourceIdentity() const { return {}; }
 
-  // Rows as they stand (all of them, filtered or not).
-  std::vector<Record>& Rows() { return records_; }
-  const std::vector<Record>& Rows() const { return records_; }
-  // The index in Rows() of the record with that id, or -1.
-  int RowIndexOf(uint64_t id) const;
-  // Puts a record back (reverting a deletion) at a row position, or replaces a row's values.
-  void RestoreRow(size_t position, Record record);
-  void RemoveRow(size_t position);
-  // Recomputes the visible records and calculated fields after Rows() changed; keeps the
-  // current record when it is still visible.
-  void RowsChanged();
-  // Moves the cursor to a record without events (returns false when not visible).
+  // The record with that id, shown, filtered out or deleted since the open; nullptr for an id
+  // of another open or of an insert that was cancelled. O(1).
+  const Record* RecordById(uint64_t id) const;
+  // Gives a record (shown, filtered out or deleted) these values and shows it where the order
+  // and the filter put it now; links hear the row events.
+  void RestoreRecord(uint64_t id, std::vector<Variant> values);
+  // Removes a record for good (an insert undone); links hear the row events.
+  void DropRecord(uint64_t id);
+  // Moves the cursor to a record without events (returns false when not shown).
   bool PositionOn(uint64_t id);
-  uint64_t NewRecordId() { return ++lastId_; }
+  uint64_t NewRecordId();
   // Makes fields read a record that is not among the visible ones (null ends it).
   void ShowRecord(Record* record) { override_ = record; }
   void CheckActive() const;
   void CheckInactive() const;
   void Notify(DataEvent event, TField* field = nullptr);
+  // Calls visit(record) for every record still there (shown or filtered out), in the order
+  // they were read and inserted.
+  void ForEachRecord(const std::function<void(const Record&)>& visit) const;
   // True when changes wait to be sent (Refresh refuses then).
   virtual bool HasPendingChanges() const { return false; }
   // The values of a record as they were read, when it has a pending change; else nullptr.
@@ -194,9 +254,26 @@ class TDataSet {
 
  private:
   friend class TField;
+  using Slot = RowOrder::Slot;
+  static constexpr Slot kNoSlot = RowOrder::kNone;
+  // A record and where it stands in the order of reading and inserting.
+  struct Stored {
+    Record record;
+    uint64_t seq = 0;   // natural order; ties (never between live records read) go by id
+    bool live = false;  // false once deleted (kept for an undo) or never posted
+  };
+  // A resolved key of the sort order.
+  struct SortKey {
+    bool calculated;
+    size_t slot;
+    bool descending;
+    bool caseInsensitive;
+  };
+
   // The record that field values read and write.
   Record* ActiveRecord();
   const Record* ActiveRecord() const;
+  const Record* RowRecord(int row) const;
   void FieldSetValue(TField& field, const Variant& value);
   Variant FieldOldValue(const TField& field) const;
   void LoadPacket(DataPacket packet);
@@ -204,11 +281,28 @@ class TDataSet {
   void ClearDynamicFields();
   void CalculateFields(Record& record);
   bool RecordVisible(Record& record);
+  Slot SlotOf(uint64_t id) const;
+  // Sort order: the record in `a` goes before the one in `b`.
+  bool RowLess(Slot a, Slot b) const;
+  void ResolveSortOrder();
+  // Shows every visible record in order again; keeps the cursor on keepId when it is shown,
+  // else at its position.
   void RebuildView(uint64_t keepId);
-  // Keeps the visible records in step with one posted record at `row` of the rows (inserted
-  // there, or changed in place) without judging the others again; the record becomes current
-  // when it is visible.
-  void ViewRecordPosted(size_t row, bool inserted);
+  // Shows a record whose values changed (or that came back) where the order and the filter
+  // put it now; it was shown at oldRow (-1 when not shown). Tells links the row events and
+  // returns its new row, or -1.
+  int Reseat(Slot slot, int oldRow);
+  void NotifyRow(RowEvent event, int row);
+  // The cursor on a position of the view (-1 for none).
+  void SetCursor(int position);
+  void ClampCursor(int position);
+  uint64_t NextSeq();
+  bool SeqLess(Slot a, Slot b) const {
+    return store_[a].seq != store_[b].seq ? store_[a].seq < store_[b].seq : a < b;
+  }
+  // The natural order key of a record inserted before the record in `before` (kNoSlot: after all).
+  uint64_t SeqBefore(Slot before);
+  void RenumberSeqs();
   void SetState(DataSetState state);
   void BeginInsertAppend(bool append);
   template <typename Move>
@@ -218,24 +312,37 @@ class TDataSet {
   int FindRecord(const std::string& keyFields, const Variant& values, LocateOptions options,
                  std::vector<TField*>* fieldsOut = nullptr);
   void CompileFilter();
+  void FilterChanged();
 
   std::string name_;
   DataSetState state_ = DataSetState::Inactive;
   bool readOnly_ = false;
   bool persistent_ = false;
   std::vector<std::unique_ptr<TField>> fields_;
+  // Fields made from the definitions at the last open, kept over a close for their display
+  // properties, and what they were read from.
+  std::vector<std::unique_ptr<TField>> closedFields_;
+  std::string fieldsSource_;
   std::vector<FieldDef> fieldDefs_;
   TIndexDefs indexDefs_;
   int calcCount_ = 0;
 
-  std::vector<Record> records_;
-  std::vector<size_t> view_;  // indices into records_ of the visible records, in order
-  int cur_ = -1;              // position in view_
+  std::vector<Stored> store_;  // by slot: id - firstId_
+  uint64_t firstId_ = 1;
+  uint64_t lastSeq_ = 0;
+  RowOrder natural_;           // the slots of the live records, in the order read and inserted
+  RowOrder view_;              // the slots of the shown records, in the order shown
+  int cur_ = -1;               // position in view_
+  Slot curSlot_ = kNoSlot;     // view_.At(cur_)
   bool bof_ = true, eof_ = true;
   uint64_t lastId_ = 0;
 
+  std::vector<SortField> sortOrder_;
+  std::vector<SortKey> sortKeys_;
+
   Record buffer_;             // the record being edited or inserted
-  size_t insertAt_ = 0;       // where an inserted record goes in records_
+  int insertRow_ = 0;         // the row of the insert buffer
+  Slot insertBefore_ = kNoSlot;  // the record an inserted record goes before (kNoSlot: append)
   bool modified_ = false;
   Record* override_ = nullptr;  // the record under calculation or filtering
 
@@ -253,6 +360,13 @@ class IDataLink {
  public:
   virtual ~IDataLink() = default;
   virtual void DataSetEvent(DataEvent event, TField* field) = 0;
+  // A row came, went or changed (see RowEvent). A link that does not follow rows hears that
+  // the data changed: DataSetEvent(DataSetChange) after every change.
+  virtual void DataSetRowEvent(RowEvent event, int row) {
+    (void)row;
+    if (event != RowEvent::AboutToInsert && event != RowEvent::AboutToRemove)
+      DataSetEvent(DataEvent::DataSetChange, nullptr);
+  }
   // The dataset is being destroyed; the link must forget it.
   virtual void DataSetDestroyed() = 0;
 };

@@ -49,8 +49,7 @@ void TDataSet::SetFilter(const std::string& filter) {
     CompileFilter();
     throw;
   }
-  RebuildView(0);
-  First();
+  FilterChanged();
 }
 
 void TDataSet::SetFiltered(bool filtered) {
@@ -65,17 +64,21 @@ void TDataSet::SetFiltered(bool filtered) {
     CompileFilter();
     throw;
   }
-  RebuildView(0);
-  First();
+  FilterChanged();
 }
 
 void TDataSet::SetFilterOptions(FilterOptions options) {
   filterOptions_ = options;
   if (Active() && filtered_) {
     CheckBrowseMode();
-    RebuildView(0);
-    First();
+    FilterChanged();
   }
+}
+
+void TDataSet::FilterChanged() {
+  RebuildView(0);
+  Notify(DataEvent::DataSetChange);
+  First();
 }
 
 // ---- Locate and Lookup --------------------------------------------------------------------
@@ -131,9 +134,8 @@ int TDataSet::FindRecord(const std::string& keyFields, const Variant& values,
     throw DatabaseError("Locate needs one value per key field (" + keyFields + ")");
   }
   if (fieldsOut) *fieldsOut = fields;
-  for (size_t i = 0; i < view_.size(); ++i)
-    if (MatchRecord(records_[view_[i]], fields, keys, options)) return static_cast<int>(i);
-  return -1;
+  return view_.FindIf(
+      [&](Slot s, int) { return MatchRecord(store_[s].record, fields, keys, options); });
 }
 
 bool TDataSet::Locate(const std::string& keyFields, const Variant& values,
@@ -143,7 +145,7 @@ bool TDataSet::Locate(const std::string& keyFields, const Variant& values,
   const int found = FindRecord(keyFields, values, options);
   if (BeforeScroll) BeforeScroll(*this);
   if (found < 0) return false;
-  cur_ = found;
+  SetCursor(found);
   bof_ = eof_ = false;
   Notify(DataEvent::Scroll);
   if (AfterScroll) AfterScroll(*this);
@@ -154,7 +156,7 @@ Variant TDataSet::Lookup(const std::string& keyFields, const Variant& values,
                          const std::string& resultFields) {
   const int found = FindRecord(keyFields, values, 0);
   if (found < 0) return Variant::Null();
-  ScopedValue<Record*> target(override_, &records_[view_[static_cast<size_t>(found)]]);
+  ScopedValue<Record*> target(override_, &store_[view_.At(found)].record);
   std::vector<Variant> out;
   size_t start = 0;
   while (start <= resultFields.size()) {

@@ -56,9 +56,10 @@ Variant TField::Coerce(const Variant& value, FieldType type) {
   return value;
 }
 
-std::string TField::AsString() const {
-  const Variant v = Value();
-  if (v.IsNull()) return {};
+std::string TField::AsString() const { return TextOf(Value()); }
+
+std::string TField::TextOf(const Variant& v) const {
+  if (v.IsEmptyOrNull()) return {};
   switch (dataType_) {
     case FieldType::Date: return FormatIso(TDateTime(v.AsDateTime().DatePart()));
     case FieldType::Time: {
@@ -103,9 +104,8 @@ TDateTime TField::AsDateTime() const {
   return v.IsNull() ? TDateTime(0) : v.AsDateTime();
 }
 
-std::string TField::DisplayText() const {
-  const Variant v = Value();
-  if (v.IsNull() || DisplayFormat.empty()) return AsString();
+std::string TField::DisplayTextOf(const Variant& v) const {
+  if (v.IsEmptyOrNull() || DisplayFormat.empty()) return TextOf(v);
   switch (dataType_) {
     case FieldType::SmallInt:
     case FieldType::Integer:
@@ -116,8 +116,28 @@ std::string TField::DisplayText() const {
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime: return FormatDateTime(DisplayFormat, v.AsDateTime());
-    default: return AsString();
+    default: return TextOf(v);
   }
+}
+
+int TField::DefaultDisplayWidth() const {
+  switch (dataType_) {
+    case FieldType::String: return size_ > 0 ? size_ : 20;
+    case FieldType::SmallInt: return 6;
+    case FieldType::Integer: return 11;
+    case FieldType::LargeInt: return 20;
+    case FieldType::Boolean: return 5;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD: return 15;
+    case FieldType::Date: return 10;
+    case FieldType::Time: return 8;
+    case FieldType::DateTime: return 19;
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::Unknown: return 10;
+  }
+  return 10;
 }
 
 }  // namespace quorix

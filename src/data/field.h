@@ -84,7 +84,16 @@ class TField {
   void SetAsDateTime(TDateTime v) { SetValue(v); }
 
   // The text for display: DisplayFormat applied to numbers and dates, else AsString.
-  std::string DisplayText() const;
+  std::string DisplayText() const { return DisplayTextOf(Value()); }
+  // AsString and DisplayText of a value of this field that is not the active record's (a row
+  // a grid paints).
+  std::string TextOf(const Variant& value) const;
+  std::string DisplayTextOf(const Variant& value) const;
+
+  // The width of the field's column in characters: the one set, else a width for its type
+  // (the size of a text field).
+  int DisplayWidth() const { return displayWidth_ > 0 ? displayWidth_ : DefaultDisplayWidth(); }
+  void SetDisplayWidth(int width) { displayWidth_ = width; }
 
   // The value converted to what a field of `type` holds (Null stays Null); throws VariantError.
   static Variant Coerce(const Variant& value, FieldType type);
@@ -95,7 +104,9 @@ class TField {
   FieldType dataType_;
   int size_;
   FieldKind kind_;
+  int DefaultDisplayWidth() const;
   std::string displayLabel_;
+  int displayWidth_ = 0;
   TDataSet* dataSet_ = nullptr;
   int index_ = -1;
   int slot_ = -1;  // column of the record (data fields) or calculated slot (others)

@@ -26,7 +26,9 @@ class SClientDataSet : public TClientDataSet {
   void SetCriteria(const std::string&) {}
   std::string SortCriteria() const { return {}; }
   void SetSortCriteria(const std::string&) {}
-  // The table the dataset's changes belong to (the change log needs it).
+  // The table the dataset's changes belong to (the change log needs it). It travels with every
+  // delta: the server applies the changes to this table (it must be one the statement reads),
+  // which is what makes a joined statement or the scratch provider "DtsPTemporal" writable.
   std::string SMainTable;
   bool SAuditFields = false;
   bool DebugMode = false;
@@ -59,6 +61,8 @@ class SClientDataSet : public TClientDataSet {
 
  protected:
   void AfterInternalDelete() override { ApplyAutomatically(); }
+  // Deltas travel with SMainTable, so the server applies them to that table.
+  std::string DeltaMainTable() const override { return SMainTable; }
 
  private:
   void ApplyAutomatically();

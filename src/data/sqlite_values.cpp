@@ -28,7 +28,7 @@ sqlite3_stmt* Prepare(sqlite3* db, const std::string& statement) {
   return stmt;
 }
 
-void Bind(sqlite3_stmt* stmt, int index, const Variant& v) {
+void Bind(sqlite3_stmt* stmt, int index, const Variant& v, DateTimeText dateText) {
   switch (v.Type()) {
     case VarType::Empty:
     case VarType::Null: sqlite3_bind_null(stmt, index); break;
@@ -39,7 +39,7 @@ void Bind(sqlite3_stmt* stmt, int index, const Variant& v) {
     case VarType::Double:
     case VarType::Extended: sqlite3_bind_double(stmt, index, v.AsDouble()); break;
     case VarType::DateTime: {
-      const std::string text = FormatIso(v.AsDateTime());
+      const std::string text = dateText(v.AsDateTime());
       sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
       break;
     }
@@ -48,6 +48,7 @@ void Bind(sqlite3_stmt* stmt, int index, const Variant& v) {
       sqlite3_bind_blob(stmt, index, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
       break;
     }
+    case VarType::Array: throw DatabaseError("Un parámetro no puede ser un arreglo");
     default: {
       const std::string text = v.AsString();
       sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

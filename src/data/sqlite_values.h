@@ -1,5 +1,6 @@
 #pragma once
-// Internal: moving variants in and out of SQLite statements (used by SDatabase and SQuery).
+// Moving variants in and out of SQLite statements: the one binder of values to SQLite statements,
+// used by the local database (SDatabase, SQuery) and by the application server's SQLite backend.
 
 #include <sqlite3.h>
 
@@ -7,6 +8,7 @@
 
 #include "data/field_type.h"
 #include "data/params.h"
+#include "platform/date_time.h"
 #include "platform/variant.h"
 
 namespace quorix::sqlite {
@@ -17,7 +19,12 @@ sqlite3_stmt* Prepare(sqlite3* db, const std::string& statement);
 // Binds every ":name" of the statement to the param of that name (case-insensitive); a marker
 // without a param stays Null.
 void BindParams(sqlite3_stmt* stmt, const TParams& params);
-void Bind(sqlite3_stmt* stmt, int index, const Variant& value);
+// How a date-time parameter is written: each database keeps its own text form.
+using DateTimeText = std::string (*)(TDateTime);
+// Binds one value at the 1-based `index`: empty and null as NULL, Booleans as 0 or 1, whole
+// numbers as integers, floating-point numbers as reals, date-times as `dateText` writes them,
+// blobs as blobs and everything else as its text. Throws DatabaseError for an array.
+void Bind(sqlite3_stmt* stmt, int index, const Variant& value, DateTimeText dateText = FormatIso);
 // The field type of a declared column type ("VARCHAR(40)" -> String, size 40).
 FieldType TypeFromDeclaration(const char* declared, int* size);
 Variant ColumnValue(sqlite3_stmt* stmt, int column, FieldType type);

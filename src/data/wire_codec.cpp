@@ -103,7 +103,8 @@ const char* KindText(UpdateKind k) {
 }
 
 void WriteDelta(cbor::Writer& w, const Delta& d) {
-  w.MapHead(3);
+  w.MapHead(4);
+  w.Text("mainTable"), w.Text(d.mainTable);
   w.Text("fields"), WriteFieldDefs(w, d.fields);
   w.Text("keys"), WriteTexts(w, d.keyFields);
   w.Text("records");
@@ -119,7 +120,8 @@ void WriteDelta(cbor::Writer& w, const Delta& d) {
 Delta ReadDelta(cbor::Reader& r) {
   Delta d;
   ReadMap(r, [&](const std::string& key) {
-    if (key == "fields") d.fields = ReadFieldDefs(r);
+    if (key == "mainTable") d.mainTable = r.Text();
+    else if (key == "fields") d.fields = ReadFieldDefs(r);
     else if (key == "keys") d.keyFields = ReadTexts(r);
     else if (key == "records")
       ReadArray(r, [&] {

@@ -18,7 +18,7 @@
 // Requests are maps with "op":
 //   {"op":"open",  "provider", "command", "params":[{"name","type","value"}...]}
 //   {"op":"apply", "provider", "command", "maxErrors",
-//                  "delta":{"fields":[FieldDef...], "keys":[text...],
+//                  "delta":{"mainTable":text, "fields":[FieldDef...], "keys":[text...],
 //                           "records":[{"kind":"modify"|"insert"|"delete",
 //                                       "old":[Variant...], "new":[Variant...]}...]}}
 //   {"op":"call",  "method", "args":[Variant...]}

@@ -1,29 +1,21 @@
 #pragma once
-// IPanelWindow: what the session start needs of the panel window (TFrmZelmi): its company box
+// IPanelWindow: what the session module needs of the panel window (TFrmZelmi): its company box
 // (codes parallel to the displayed names), the modal show, its close and its window handle.
 // PanelWindowFactory makes the window; the plug-in installs the real panel's factory.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
+
+#include "session/company_box.h"
 
 namespace quorix {
 
 class TApplication;
-class TDtmZelmi;
+class TDtmZelmiSession;
 
-class IPanelWindow {
+class IPanelWindow : public ICompanyBox {
  public:
-  virtual ~IPanelWindow() = default;
-  // Clears the company box and fills it: codes into its code list, names as its items.
-  virtual void SetCompanies(const std::vector<std::string>& codes,
-                            const std::vector<std::string>& names) = 0;
-  virtual std::vector<std::string> CompanyCodes() const = 0;
-  // Selects the entry of the company box (-1 = none).
-  virtual void SelectCompany(int index) = 0;
-  virtual int SelectedCompany() const = 0;
   // Shows the window modally; returns when the user closes it.
   virtual void ShowModal() = 0;
   // Closes the window (its close handling runs) and hides it.
@@ -34,6 +26,6 @@ class IPanelWindow {
 
 // Makes the panel window of a session, owned by the caller.
 using PanelWindowFactory =
-    std::function<std::unique_ptr<IPanelWindow>(TApplication& app, TDtmZelmi& session)>;
+    std::function<std::unique_ptr<IPanelWindow>(TApplication& app, TDtmZelmiSession& session)>;
 
 }  // namespace quorix

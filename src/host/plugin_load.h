@@ -1,20 +1,23 @@
 #pragma once
 // The load and unload of the plug-in, without the C ABI: the launch parameters, the four data
-// modules in their order, the session, and their release.
+// modules in their order, the session, and their release. The modules of a load are held here
+// for the application object, from the load to the unload.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "host/session_start.h"
+#include "host/panel_window.h"
+#include "host/zelmi_session.h"
+#include "session/session_start.h"
 
 namespace quorix {
 
 class TApplication;
 class TDtmGnLibre;
 
-// The modules of a load, owned by the application object.
+// The modules of a load.
 struct LoadedModules {
   LoadedModules();
   ~LoadedModules();
@@ -29,10 +32,13 @@ struct LoadedModules {
 // window handle, 0 when the session ended before the panel was made. A load while a load runs
 // (from inside its modal window) does nothing and returns 0.
 uintptr_t LoadPlugin(TApplication& app, const std::array<std::string, 9>& arguments,
-                     const SessionServices& services);
+                     const SessionServices& services, const PanelWindowFactory& panels);
+
+// The modules of the current load.
+LoadedModules& Loaded();
 
 // Closes and frees the panel, then the modules (indicator, variable, session, general
 // library). Does nothing when nothing is loaded.
-void UnloadPlugin(TApplication& app);
+void UnloadPlugin();
 
 }  // namespace quorix

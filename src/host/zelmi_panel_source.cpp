@@ -1,13 +1,13 @@
 #include "host/zelmi_panel_source.h"
 
-#include "host/application.h"
-#include "host/session_start.h"
+#include "session/application.h"
+#include "host/zelmi_session.h"
 
 namespace quorix {
 
 ZelmiPanelSource::ZelmiPanelSource(TApplication& app, TDtmZelmiSession& session)
-    : DtmZelmiPanelSource(session, session.gStNombProg,
-                          [&session](int index) { return session.HostArgument(index); }),
+    : DtmZelmiPanelSource(session, session.Sesion().gStNombProg,
+                          [&session](int index) { return session.Sesion().HostArgument(index); }),
       app_(app),
       session_(session) {}
 

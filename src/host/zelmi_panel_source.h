@@ -3,7 +3,7 @@
 // panel source with the session's program name and host command line; the current company lives
 // in the application's tag, and the session module keeps a copy for the calculation.
 
-#include "panel/dtm_zelmi_source.h"
+#include "panel/logic/dtm_zelmi_source.h"
 
 namespace quorix {
 

@@ -9,4 +9,8 @@ Error::Error(const std::string& message, std::string statement)
 
 InvalidDateError::InvalidDateError() : Error("Invalid argument to date encode") {}
 
+SilentAbort::SilentAbort() : Error("Operation aborted") {}
+
+void Abort() { throw SilentAbort(); }
+
 }  // namespace quorix

@@ -48,4 +48,14 @@ class DatabaseError : public Error {
   using Error::Error;
 };
 
+// The silent abort: stops an action without any message. The application's standard exception
+// handler shows nothing for it; every other handler should let it pass. Throw it with Abort().
+class SilentAbort : public Error {
+ public:
+  SilentAbort();
+};
+
+// Stops the current action silently (throws SilentAbort).
+[[noreturn]] void Abort();
+
 }  // namespace quorix

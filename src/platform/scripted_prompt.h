@@ -1,8 +1,11 @@
 #pragma once
-// An IPrompt for tests: records every message and question and answers questions from a queue.
+// ScriptedPrompt: an IPrompt for tests. It records every message and question and answers the
+// questions from a queue, in order; a question without a queued answer of its kind throws, so a
+// test notices a question it did not expect.
 
 #include <deque>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/prompt.h"
@@ -11,31 +14,43 @@ namespace quorix {
 
 class ScriptedPrompt : public IPrompt {
  public:
-  enum class Kind { Error, Info, YesNo, OkCancel };
+  enum class Kind { Error, Warning, Info, YesNo, YesNoCancel, OkCancel, Option };
   struct Asked {
     Kind kind;
-    std::string text;
+    std::string text;     // the option chooser's caption for Kind::Option
     std::string caption;
+    std::vector<std::string> options = {};  // Kind::Option: the options and the default index
+    int defaultIndex = -1;
   };
 
-  // Queues the answer of the next question (true = Yes / OK).
-  void Answer(bool answer) { answers_.push_back(answer); }
+  // Queues the answer of the next yes/no or OK/cancel question (true = Yes / OK).
+  void Answer(bool answer) { answers_.emplace_back(answer); }
+  // Queues the answer of the next yes/no/cancel question.
+  void Answer(PromptAnswer answer) { answers_.emplace_back(answer); }
+  // Queues the index the next option chooser returns (-1 = cancelled).
+  void AnswerOption(int index) { answers_.emplace_back(index); }
   // Everything shown or asked, in order.
   const std::vector<Asked>& History() const { return history_; }
   // Answers not used yet.
   size_t PendingAnswers() const { return answers_.size(); }
 
   void ShowError(const std::string& text, const std::string& caption) override;
+  void ShowWarning(const std::string& text, const std::string& caption) override;
   void ShowInfo(const std::string& text, const std::string& caption) override;
-  // Throw Error("unexpected question: ...") when no answer is queued, so a test notices a
-  // question it did not expect.
+  // The questions throw Error("unexpected question: ...") when the next queued answer is missing
+  // or of another kind.
   bool AskYesNo(const std::string& text, const std::string& caption) override;
+  PromptAnswer AskYesNoCancel(const std::string& text, const std::string& caption) override;
   bool AskOkCancel(const std::string& text, const std::string& caption) override;
+  int ChooseOption(const std::string& caption, const std::vector<std::string>& options,
+                   int defaultIndex) override;
 
  private:
-  bool Next(Kind kind, const std::string& text, const std::string& caption);
+  using Reply = std::variant<bool, PromptAnswer, int>;
+  template <typename T>
+  T Next(const std::string& text);
 
-  std::deque<bool> answers_;
+  std::deque<Reply> answers_;
   std::vector<Asked> history_;
 };
 

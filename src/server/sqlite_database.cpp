@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "data/sqlite_values.h"
 #include "platform/error.h"
 #include "server/database.h"
 #include "server/lru_cache.h"
@@ -87,35 +88,6 @@ Variant ReadColumn(sqlite3_stmt* st, int i, FieldType type) {
     default:
       return Variant(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
                                  sqlite3_column_bytes(st, i)));
-  }
-}
-
-void Bind(sqlite3_stmt* st, int i, const Variant& v) {
-  switch (v.Type()) {
-    case VarType::Empty:
-    case VarType::Null: sqlite3_bind_null(st, i); break;
-    case VarType::Boolean: sqlite3_bind_int(st, i, v.AsBoolean() ? 1 : 0); break;
-    case VarType::SmallInt:
-    case VarType::Integer:
-    case VarType::Int64: sqlite3_bind_int64(st, i, v.AsInt64()); break;
-    case VarType::Double:
-    case VarType::Extended: sqlite3_bind_double(st, i, v.AsDouble()); break;
-    case VarType::DateTime: {
-      const std::string text = sqltext::FormatDateTime(v.AsDateTime());
-      sqlite3_bind_text(st, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-      break;
-    }
-    case VarType::Blob: {
-      const auto& b = v.AsBlob().bytes;
-      sqlite3_bind_blob(st, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-      break;
-    }
-    case VarType::Text: {
-      const std::string& text = v.AsString();
-      sqlite3_bind_text(st, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-      break;
-    }
-    case VarType::Array: throw DatabaseError("Un parámetro no puede ser un arreglo");
   }
 }
 
@@ -328,7 +300,9 @@ class SqliteDatabase final : public Database {
   void BindAll(Statement& st, const std::vector<Variant>& params, const std::string& sql) {
     if (sqlite3_bind_parameter_count(st.get()) != static_cast<int>(params.size()))
       throw DatabaseError("El número de parámetros no coincide con la sentencia", sql);
-    for (size_t i = 0; i < params.size(); ++i) Bind(st.get(), static_cast<int>(i + 1), params[i]);
+    for (size_t i = 0; i < params.size(); ++i) {
+      sqlite::Bind(st.get(), static_cast<int>(i + 1), params[i], sqltext::FormatDateTime);
+    }
   }
 
   // Statements of the server itself (transactions and savepoints), run outside the client rules.

@@ -10,7 +10,7 @@
 
 #include "platform/utf.h"
 #include "plugin_host.h"
-#include "session_home.h"
+#include "testing/session_home.h"
 
 namespace quorix::testing_support {
 namespace {

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "hand_offs.h"
+#include "session/hand_offs.h"
 #include "plugin_host.h"
-#include "session_home.h"
+#include "testing/session_home.h"
 
 namespace quorix::testing_support {
 namespace {
@@ -34,7 +34,7 @@ class PluginSession : public testing::Test {
 TEST_F(PluginSession, BothLoadEntryPointsRunTheSessionUpToThePanel) {
   for (bool wide : {true, false}) {
     SCOPED_TRACE(wide ? "QOpLoadDllW" : "QOpLoadDll");
-    const int32_t handle = menu::WriteHandOffs("QZelmi", "ANA");
+    const int32_t handle = WriteHandOffs("QZelmi", "ANA");
     const uintptr_t window = Load(wide, Arguments(Launch("2", handle)));
     EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
     ASSERT_EQ(host_.Panels().size(), 1u);
@@ -49,7 +49,7 @@ TEST_F(PluginSession, BothLoadEntryPointsRunTheSessionUpToThePanel) {
 
 TEST_F(PluginSession, ALoadAfterAnUnloadStartsFromTheBeginning) {
   home_.ServerSettings(/*requireHandOff=*/true);
-  const int32_t handle = menu::WriteHandOffs("QZelmi", "ANA");
+  const int32_t handle = WriteHandOffs("QZelmi", "ANA");
   host_.LoadW(Arguments(Launch("1", handle)));
   ASSERT_EQ(host_.Panels().size(), 1u);
   host_.Unload();
@@ -65,7 +65,7 @@ TEST_F(PluginSession, ALoadAfterAnUnloadStartsFromTheBeginning) {
   host_.Unload();
   host_.Forget();
 
-  const int32_t again = menu::WriteHandOffs("QZelmi", "ANA");
+  const int32_t again = WriteHandOffs("QZelmi", "ANA");
   host_.LoadBstr(Arguments(Launch("2", again)));
   ASSERT_EQ(host_.Panels().size(), 1u);
   EXPECT_EQ(host_.Panels()[0].selected, 1);
@@ -82,10 +82,10 @@ TEST_F(PluginSession, ARefusedLoginShowsTheServersReasonAndNoPasswordIsWrittenAn
   ::dup2(fd, 2);
   ::close(fd);
 
-  const int32_t handle = menu::WriteHandOffs("QZelmi", "ANA");
+  const int32_t handle = WriteHandOffs("QZelmi", "ANA");
   host_.LoadW(Arguments(Launch("1", handle), wrong));
   host_.Unload();
-  host_.LoadW(Arguments(Launch("1", menu::WriteHandOffs("QZelmi", "ANA"))));
+  host_.LoadW(Arguments(Launch("1", WriteHandOffs("QZelmi", "ANA"))));
   host_.Unload();
 
   std::fflush(stderr);

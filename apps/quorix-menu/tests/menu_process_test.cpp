@@ -10,7 +10,7 @@
 #include "platform/bstr.h"
 #include "platform/registry.h"
 #include "qopparams.h"
-#include "session_home.h"
+#include "testing/session_home.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app_server_fixture.h"
+#include "testing/app_server_fixture.h"
 #include "data/client_dataset.h"
 #include "platform/error.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app_server_fixture.h"
+#include "testing/app_server_fixture.h"
 #include "data/dcom_connection.h"
 #include "platform/error.h"
 

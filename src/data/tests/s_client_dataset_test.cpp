@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app_server_fixture.h"
+#include "testing/app_server_fixture.h"
 #include "data/gn_libre.h"
 #include "data/s_client_dataset.h"
 #include "platform/error.h"

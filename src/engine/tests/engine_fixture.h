@@ -9,7 +9,7 @@
 
 #include "engine/dtm_zelmi.h"
 #include "platform/clock.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 

@@ -1,8 +1,8 @@
-#include "panel/cell_look.h"
+#include "panel/logic/cell_look.h"
 
 #include <gtest/gtest.h>
 
-#include "panel/panel_rules.h"
+#include "panel/logic/panel_rules.h"
 
 namespace quorix {
 namespace {

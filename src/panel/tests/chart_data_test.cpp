@@ -1,4 +1,4 @@
-#include "panel/chart_data.h"
+#include "panel/logic/chart_data.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <tuple>
 
-#include "panel/compara_logic.h"
-#include "panel/grafica_logic.h"
+#include "panel/logic/compara_logic.h"
+#include "panel/logic/grafica_logic.h"
 
 namespace quorix {
 namespace {

@@ -9,13 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "panel/chart_panel_link.h"
-#include "panel/compara_window.h"
-#include "panel/frm_zelmi.h"
-#include "panel/panel_grid.h"
-#include "panel/qx_cmb_codigo.h"
-#include "panel/url_scramble.h"
-#include "panel/xp_button.h"
+#include "panel/ui/chart_panel_link.h"
+#include "panel/ui/compara_window.h"
+#include "panel/ui/frm_zelmi.h"
+#include "panel/ui/panel_grid.h"
+#include "widgets/ui/qx_cmb_codigo.h"
+#include "session/url_scramble.h"
+#include "widgets/ui/xp_button.h"
 #include "panel_server_fixture.h"
 #include "platform/error.h"
 #include "platform/recording_shell.h"

@@ -17,10 +17,10 @@
 #include <QToolButton>
 #include <functional>
 
-#include "panel/chart_pictures.h"
-#include "panel/compara_window.h"
-#include "panel/grafica_window.h"
-#include "panel/xp_button.h"
+#include "panel/ui/chart_pictures.h"
+#include "panel/ui/compara_window.h"
+#include "panel/ui/grafica_window.h"
+#include "widgets/ui/xp_button.h"
 
 namespace quorix {
 namespace {

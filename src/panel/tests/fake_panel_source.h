@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "panel/panel_source.h"
-#include "panel/panel_view.h"
+#include "panel/logic/panel_source.h"
+#include "panel/logic/panel_view.h"
 
 namespace quorix::testing {
 

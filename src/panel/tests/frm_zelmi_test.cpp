@@ -1,4 +1,4 @@
-#include "panel/frm_zelmi.h"
+#include "panel/ui/frm_zelmi.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include <QToolButton>
 
 #include "fake_panel_source.h"
-#include "panel/panel_grid.h"
-#include "panel/panel_pictures.h"
-#include "panel/panel_rules.h"
-#include "panel/qx_cmb_codigo.h"
-#include "panel/xp_button.h"
+#include "panel/ui/panel_grid.h"
+#include "panel/ui/panel_pictures.h"
+#include "panel/logic/panel_rules.h"
+#include "widgets/ui/qx_cmb_codigo.h"
+#include "widgets/ui/xp_button.h"
 #include "platform/error.h"
 #include "platform/scripted_prompt.h"
 

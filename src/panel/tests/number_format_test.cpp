@@ -1,4 +1,4 @@
-#include "panel/number_format.h"
+#include "panel/logic/number_format.h"
 
 #include <gtest/gtest.h>
 

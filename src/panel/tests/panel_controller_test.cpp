@@ -1,9 +1,9 @@
-#include "panel/panel_controller.h"
+#include "panel/logic/panel_controller.h"
 
 #include <gtest/gtest.h>
 
 #include "fake_panel_source.h"
-#include "panel/panel_rules.h"
+#include "panel/logic/panel_rules.h"
 #include "platform/error.h"
 
 namespace quorix {

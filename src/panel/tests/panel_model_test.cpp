@@ -1,4 +1,4 @@
-#include "panel/panel_model.h"
+#include "panel/logic/panel_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panel/panel_rules.h"
+#include "panel/logic/panel_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/dtm_zelmi.h"
-#include "panel/dtm_zelmi_source.h"
+#include "panel/logic/dtm_zelmi_source.h"
 #include "server/app_server.h"
 
 namespace quorix::testing {

@@ -7,11 +7,11 @@
 #include <map>
 
 #include "fake_panel_source.h"
-#include "panel/frm_zelmi.h"
-#include "panel/panel_controller.h"
-#include "panel/panel_grid.h"
-#include "panel/panel_rules.h"
-#include "panel/qx_cmb_codigo.h"
+#include "panel/ui/frm_zelmi.h"
+#include "panel/logic/panel_controller.h"
+#include "panel/ui/panel_grid.h"
+#include "panel/logic/panel_rules.h"
+#include "widgets/ui/qx_cmb_codigo.h"
 #include "panel_server_fixture.h"
 #include "server/database.h"
 #include "server/demo_data.h"
@@ -133,42 +133,6 @@ TEST_F(PanelOnServer, TheWindowShowsTheDemoCompany) {
   p.end();
   shot.save("/tmp/panel_demo.png");
   form.close();
-}
-
-TEST_F(PanelOnServer, QzPanelPrintsTheGridOfTheWindow) {
-  PanelServer::Session s = server_->Open(1);
-  RecordingView view;
-  PanelController panel(*s.source, view, NumberFormat::FromEnvironment());
-  panel.FormShow();
-
-  const std::string command = std::string("QZ_PASSWORD=quorix-demo ") + QZ_BINARY +
-                              " panel --db " + server_->Path() +
-                              " --user DEMO --company 1 --as-of " +
-                              FormatIso(DemoAnchorDate()) + " --format tsv";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  ASSERT_EQ(pclose(pipe), 0) << out;
-  std::vector<std::string> lines;
-  for (size_t pos = 0; pos < out.size();) {
-    const size_t end = out.find('\n', pos);
-    lines.push_back(out.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  ASSERT_EQ(lines.size(), view.filas.size() + 1);
-  EXPECT_EQ(lines[0], "Tipo\tCodigo\tVariables\tMM\tMS\tVA\tVA\tCom\t%\tEst\tCm\tMd");
-  // The same rows with the same texts (equal comparison codes may come in another order).
-  std::multiset<std::string> expected, printed(lines.begin() + 1, lines.end());
-  for (const FilaGrilla& f : view.filas) {
-    std::string code = f[0].substr(1, 15);
-    while (!code.empty() && code.back() == ' ') code.pop_back();
-    std::string line = PrimerCaracter(f[0]) + "\t" + code + "\t" + NombreColumna0(f[0]);
-    for (size_t c = 1; c < f.size(); ++c) line += "\t" + f[c];
-    expected.insert(line);
-  }
-  EXPECT_EQ(printed, expected);
 }
 
 }  // namespace

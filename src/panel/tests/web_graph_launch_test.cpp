@@ -1,11 +1,11 @@
-#include "panel/web_graph_launch.h"
+#include "panel/logic/web_graph_launch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "panel/url_scramble.h"
+#include "session/url_scramble.h"
 #include "platform/error.h"
 #include "platform/recording_shell.h"
 

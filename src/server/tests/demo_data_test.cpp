@@ -4,7 +4,7 @@
 
 #include "platform/error.h"
 #include "server/database.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "data/network_app_server.h"
+#include "network/network_app_server.h"
 #include "data/wire_codec.h"
 #include "platform/error.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {

@@ -1,5 +1,5 @@
 #include "platform/error.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/error.h"
 #include "platform/log.h"
 #include "server/secrets.h"
-#include "server/tests/test_backend.h"
+#include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {

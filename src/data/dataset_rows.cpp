@@ -1,0 +1,251 @@
+// The rows half of TDataSet: where its records are kept, the order they are shown in (the view,
+// with the client-side sort order), reading rows without the cursor, and the row events.
+
+#include <algorithm>
+
+#include "data/dataset.h"
+#include "data/value_compare.h"
+#include "platform/error.h"
+
+namespace quorix {
+
+// ---- the records and the view -------------------------------------------------------------
+
+uint64_t TDataSet::NewRecordId() {
+  const uint64_t id = ++lastId_;
+  if (id >= firstId_) store_.resize(static_cast<size_t>(id - firstId_ + 1));
+  return id;
+}
+
+namespace {
+// Room in the natural order keys for inserts between two records before they are renumbered.
+constexpr uint64_t kSeqGap = uint64_t{1} << 20;
+}  // namespace
+
+uint64_t TDataSet::NextSeq() { return lastSeq_ += kSeqGap; }
+
+uint64_t TDataSet::SeqBefore(Slot before) {
+  if (before == kNoSlot || !natural_.Contains(before)) return NextSeq();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int at = natural_.PositionOf(before);
+    const uint64_t next = store_[before].seq;
+    const uint64_t prior = at > 0 ? store_[natural_.At(at - 1)].seq : 0;
+    if (next - prior >= 2) return prior + (next - prior) / 2;
+    RenumberSeqs();
+  }
+  return NextSeq();
+}
+
+void TDataSet::RenumberSeqs() {
+  // Deleted records are renumbered too, so that an undo puts them back where they were.
+  std::vector<Slot> slots;
+  for (Slot s = 0; s < store_.size(); ++s)
+    if (store_[s].record.id) slots.push_back(s);
+  std::sort(slots.begin(), slots.end(), [this](Slot a, Slot b) { return SeqLess(a, b); });
+  lastSeq_ = 0;
+  for (Slot s : slots) store_[s].seq = NextSeq();
+}
+
+void TDataSet::ForEachRecord(const std::function<void(const Record&)>& visit) const {
+  natural_.FindIf([&](Slot s, int) {
+    visit(store_[s].record);
+    return false;
+  });
+}
+
+void TDataSet::SetCursor(int position) {
+  cur_ = position;
+  curSlot_ = position < 0 ? kNoSlot : view_.At(position);
+  if (curSlot_ == kNoSlot) cur_ = -1;
+}
+
+void TDataSet::ClampCursor(int position) {
+  SetCursor(view_.Empty() ? -1 : std::clamp(position, 0, view_.Size() - 1));
+}
+
+bool TDataSet::PositionOn(uint64_t id) {
+  const Slot s = SlotOf(id);
+  if (s == kNoSlot || !view_.Contains(s)) return false;
+  SetCursor(view_.PositionOf(s));
+  bof_ = eof_ = false;
+  return true;
+}
+
+void TDataSet::RebuildView(uint64_t keepId) {
+  const int oldCur = cur_;
+  std::vector<Slot> shown;
+  shown.reserve(store_.size());
+  for (Slot s = 0; s < store_.size(); ++s)
+    if (store_[s].live && RecordVisible(store_[s].record)) shown.push_back(s);
+  std::stable_sort(shown.begin(), shown.end(), [this](Slot a, Slot b) { return RowLess(a, b); });
+  view_.Assign(shown);
+  if (keepId && PositionOn(keepId)) return;
+  ClampCursor(oldCur);
+}
+
+void TDataSet::NotifyRow(RowEvent event, int row) {
+  if (disableCount_ > 0 || override_) return;
+  const auto links = links_;  // a link may remove itself
+  for (IDataLink* link : links) link->DataSetRowEvent(event, row);
+}
+
+int TDataSet::Reseat(Slot slot, int oldRow) {
+  // The record leaves the view, is judged again with its new values, and comes back where it
+  // belongs; the links hear one change when that is where it was.
+  if (oldRow >= 0) view_.Erase(slot);
+  Stored& stored = store_[slot];
+  const bool shown = stored.live && RecordVisible(stored.record);
+  const int row = shown ? view_.SortedPosition(slot, [this](Slot a, Slot b) { return RowLess(a, b); }) : -1;
+  if (shown && row == oldRow) {
+    view_.InsertAt(row, slot);
+    NotifyRow(RowEvent::Changed, row);
+    return row;
+  }
+  if (oldRow >= 0) {
+    view_.InsertAt(oldRow, slot);  // where the links last saw it
+    NotifyRow(RowEvent::AboutToRemove, oldRow);
+    view_.Erase(slot);
+    NotifyRow(RowEvent::Removed, oldRow);
+  }
+  if (shown) {
+    NotifyRow(RowEvent::AboutToInsert, row);
+    view_.InsertAt(row, slot);
+    NotifyRow(RowEvent::Inserted, row);
+  }
+  return row;
+}
+
+void TDataSet::RestoreRecord(uint64_t id, std::vector<Variant> values) {
+  const Slot s = SlotOf(id);
+  if (s == kNoSlot || store_[s].record.id != id) return;
+  const uint64_t keep = curSlot_ != kNoSlot ? store_[curSlot_].record.id : 0;
+  Stored& stored = store_[s];
+  stored.record.values = std::move(values);
+  if (!stored.live) natural_.InsertAt(natural_.SortedPosition(s, [this](Slot a, Slot b) { return SeqLess(a, b); }), s);
+  stored.live = true;
+  CalculateFields(stored.record);
+  const int oldCur = cur_;
+  Reseat(s, view_.PositionOf(s));
+  if (!(keep && PositionOn(keep))) ClampCursor(oldCur);
+}
+
+void TDataSet::DropRecord(uint64_t id) {
+  const Slot s = SlotOf(id);
+  if (s == kNoSlot || store_[s].record.id != id) return;
+  const int row = view_.PositionOf(s);
+  store_[s].live = false;
+  natural_.Erase(s);
+  if (row < 0) return;
+  NotifyRow(RowEvent::AboutToRemove, row);
+  view_.Erase(s);
+  if (cur_ > row) --cur_;
+  ClampCursor(cur_);
+  NotifyRow(RowEvent::Removed, row);
+}
+
+// ---- rows ---------------------------------------------------------------------------------
+
+int TDataSet::RowCount() const {
+  if (!Active()) return 0;
+  return view_.Size() + (state_ == DataSetState::Insert ? 1 : 0);
+}
+
+int TDataSet::ActiveRow() const {
+  if (state_ == DataSetState::Insert) return insertRow_;
+  return Active() ? cur_ : -1;
+}
+
+const TDataSet::Record* TDataSet::RowRecord(int row) const {
+  if (!Active() || row < 0 || row >= RowCount())
+    throw DatabaseError("Row " + std::to_string(row) + " out of range");
+  if (state_ == DataSetState::Insert) {
+    if (row == insertRow_) return &buffer_;
+    if (row > insertRow_) --row;
+  } else if (state_ == DataSetState::Edit && row == cur_) {
+    return &buffer_;
+  }
+  return &store_[view_.At(row)].record;
+}
+
+Variant TDataSet::RowValue(int row, const TField& field) const {
+  if (field.dataSet_ != this) throw DatabaseError("Field '" + field.FieldName() + "' is not of this dataset");
+  const Record* rec = RowRecord(row);
+  if (field.slot_ < 0) return Variant::Null();
+  const auto& values = field.IsDataField() ? rec->values : rec->calc;
+  const auto slot = static_cast<size_t>(field.slot_);
+  if (slot >= values.size() || values[slot].IsEmpty()) return Variant::Null();
+  return values[slot];
+}
+
+std::string TDataSet::RowText(int row, const TField& field) const {
+  return field.DisplayTextOf(RowValue(row, field));
+}
+
+TBookmark TDataSet::RowBookmark(int row) const {
+  if (!Active() || row < 0 || row >= RowCount()) return 0;
+  if (state_ == DataSetState::Insert) {
+    if (row == insertRow_) return 0;
+    if (row > insertRow_) --row;
+  }
+  return store_[view_.At(row)].record.id;
+}
+
+int TDataSet::RowOfBookmark(TBookmark bookmark) const {
+  const Slot s = SlotOf(bookmark);
+  if (!Active() || s == kNoSlot || store_[s].record.id != bookmark) return -1;
+  const int at = view_.PositionOf(s);
+  if (at < 0) return -1;
+  return state_ == DataSetState::Insert && at >= insertRow_ ? at + 1 : at;
+}
+
+// ---- sort order ---------------------------------------------------------------------------
+
+void TDataSet::ResolveSortOrder() {
+  sortKeys_.clear();
+  std::vector<SortField> kept;
+  for (const SortField& f : sortOrder_) {
+    const TField* field = FindField(f.name);
+    if (!field || field->slot_ < 0) continue;
+    kept.push_back(f);
+    sortKeys_.push_back({!field->IsDataField(), static_cast<size_t>(field->slot_), f.descending,
+                         f.caseInsensitive});
+  }
+  sortOrder_ = std::move(kept);
+}
+
+void TDataSet::SetSortOrder(std::vector<SortField> order) {
+  if (!Active()) {
+    sortOrder_ = std::move(order);
+    return;
+  }
+  CheckBrowseMode();
+  for (const SortField& f : order) FieldByName(f.name);
+  const uint64_t keep = curSlot_ != kNoSlot ? store_[curSlot_].record.id : 0;
+  sortOrder_ = std::move(order);
+  ResolveSortOrder();
+  RebuildView(keep);
+  Notify(DataEvent::DataSetChange);
+}
+
+bool TDataSet::RowLess(Slot a, Slot b) const {
+  const Stored& x = store_[a];
+  const Stored& y = store_[b];
+  for (const SortKey& k : sortKeys_) {
+    const auto& xs = k.calculated ? x.record.calc : x.record.values;
+    const auto& ys = k.calculated ? y.record.calc : y.record.values;
+    static const Variant kNull = Variant::Null();
+    const Variant& u = k.slot < xs.size() ? xs[k.slot] : kNull;
+    const Variant& v = k.slot < ys.size() ? ys[k.slot] : kNull;
+    const bool un = u.IsEmptyOrNull(), vn = v.IsEmptyOrNull();
+    if (un || vn) {
+      if (un != vn) return un;  // nulls first, whatever the direction
+      continue;
+    }
+    int c = CompareValues(u, v, k.caseInsensitive);
+    if (c == 0) continue;
+    return k.descending ? c > 0 : c < 0;
+  }
+  return SeqLess(a, b);
+}
+
+}  // namespace quorix

@@ -1,0 +1,45 @@
+#pragma once
+// DtmZelmiPanelSource: the panel's view of the engine's data module TDtmZelmi: its two
+// statements, its getters and calculation run, the server methods on its connection, its
+// company and user. The program name and the host's command line come from whoever starts the
+// session.
+
+#include <functional>
+#include <string>
+
+#include "engine/dtm_zelmi.h"
+#include "panel/logic/panel_source.h"
+
+namespace quorix {
+
+class DtmZelmiPanelSource : public IPanelSource {
+ public:
+  // `parametroHost` answers ParamStr of the host process; the platform's ParamStr when empty.
+  DtmZelmiPanelSource(TDtmZelmi& dtm, std::string programa,
+                      std::function<std::string(int)> parametroHost = {});
+
+  DataPacket AbrirVariables(const std::string& statement) override;
+  DataPacket AbrirIndicadores(const std::string& statement) override;
+  Variant GetValorVariable(const std::string& code, const std::string& which) override;
+  Variant GetValorIndicador(const std::string& code, const std::string& which) override;
+  Variant GetValorOnLine(const std::string& type, const std::string& code,
+                         const std::string& which) override;
+  void CalcularDatos() override;
+  int EjecutarSQL(Variant& input, Variant& output, std::string& error) override;
+  void ActualizarSalidas(std::string& program) override;
+  int CodigoEmpresa() const override;
+  void SetCodigoEmpresa(int code) override;
+  std::string CodigoUsuario() const override;
+  std::string NombrePrograma() const override;
+  std::string ParametroHost(int index) const override;
+
+  // Opens a dataset with a statement and returns its fields and rows.
+  static DataPacket Abrir(SClientDataSet& dataset, const std::string& statement);
+
+ private:
+  TDtmZelmi& dtm_;
+  std::string programa_;
+  std::function<std::string(int)> parametroHost_;
+};
+
+}  // namespace quorix

@@ -1,0 +1,22 @@
+#pragma once
+// QtPrompt: the prompt of the desktop: message boxes of Qt Widgets over the active window, and a
+// small modal option chooser. Unattended runs write the message to stderr and take the default.
+
+#include "platform/prompt.h"
+
+namespace quorix {
+
+class QtPrompt : public IPrompt {
+ public:
+  void ShowError(const std::string& text, const std::string& caption) override;
+  void ShowWarning(const std::string& text, const std::string& caption) override;
+  void ShowInfo(const std::string& text, const std::string& caption) override;
+  bool AskYesNo(const std::string& text, const std::string& caption) override;
+  PromptAnswer AskYesNoCancel(const std::string& text, const std::string& caption) override;
+  bool AskOkCancel(const std::string& text, const std::string& caption) override;
+  // A dialog "QuorixOptions" with one radio button per option, "Aceptar" and "Cancelar".
+  int ChooseOption(const std::string& caption, const std::vector<std::string>& options,
+                   int defaultIndex) override;
+};
+
+}  // namespace quorix

@@ -1,0 +1,28 @@
+#include "widgets/ui/qt_shell.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace quorix {
+namespace {
+
+int gArgc = 1;
+char gProgram[] = "QZelmi";
+char* gArgv[] = {gProgram, nullptr};
+
+}  // namespace
+
+QtShell::QtShell() = default;
+QtShell::~QtShell() = default;
+
+void QtShell::EnsureApplication() {
+  if (QCoreApplication::instance() == nullptr) own_ = std::make_unique<QApplication>(gArgc, gArgv);
+}
+
+void QtShell::ReleaseApplication() { own_.reset(); }
+
+void QtShell::PostQuit() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::quit();
+}
+
+}  // namespace quorix
