@@ -22,11 +22,15 @@ if grep -q '^QUORIX_BUILD_UI:BOOL=ON' "$BUILD/CMakeCache.txt"; then
   expected+=("$BINDIR/quorix-menu" "$LIBDIR/libQZelmi.so" "$LIBDIR/libQOpParams.so"
              "$INCLUDEDIR/qzelmi_abi.h" "$INCLUDEDIR/qopparams.h")
 fi
-# Programs and helper libraries that other parts of the project add when they exist.
-[ -e "$BUILD/apps/qz-idiox/qz-idiox" ] && expected+=("$BINDIR/qz-idiox")
-for lib in QOpCorreo QOpError QOprGrafica QOpManRepo; do
-  [ -e "$BUILD/lib/lib$lib.so" ] && expected+=("$LIBDIR/lib$lib.so")
+# Every program and shared library the build makes is installed: the programs of apps/ (each
+# in a folder of its name, or in bin/), the libraries in lib/. A new one needs its
+# quorix_install_program or quorix_install_library line.
+for f in "$BUILD"/apps/*/*; do
+  name=$(basename "$f")
+  [ "$name" = "$(basename "$(dirname "$f")")" ] && [ -f "$f" ] && [ -x "$f" ] && expected+=("$BINDIR/$name")
 done
+for f in "$BUILD"/bin/*; do [ -f "$f" ] && [ -x "$f" ] && expected+=("$BINDIR/$(basename "$f")"); done
+for f in "$BUILD"/lib/lib*.so; do [ -f "$f" ] && expected+=("$LIBDIR/$(basename "$f")"); done
 for f in "${expected[@]}"; do
   [ -e "$ROOT$f" ] || fail "missing $f"
 done
