@@ -68,24 +68,30 @@ sudo() {
   if [ "\$user" = postgres ]; then PGUSER="$PG_SUPERUSER" "\$@"; else "\$@"; fi
 }
 _server_start() {
-  local line exe args
+  local line args
   line=\$(sed -n 's/^ExecStart=//p' "$ROOT$UNITDIR/qz-appserver.service" | sed -e "s|$BINDIR|$ROOT$BINDIR|" -e "s|$SYSCONFDIR|$ETC|")
   read -r -a args <<<"\$line"
-  local before; before=\$(grep -c "listening on" "$WORK/server.out" 2>/dev/null || true)
-  "\${args[@]}" >>"$WORK/server.out" 2>>"$WORK/journal" &
+  # The server prints its address once it listens; its standard output comes through a pipe
+  # read up to that line, or to its end when the server stops instead.
+  rm -f "$WORK/server.fifo" && mkfifo "$WORK/server.fifo"
+  "\${args[@]}" >"$WORK/server.fifo" 2>>"$WORK/journal" &
   echo \$! >"$WORK/server.pid"
-  for _ in \$(seq 600); do
-    [ "\$(grep -c "listening on" "$WORK/server.out" 2>/dev/null || true)" -gt "\${before:-0}" ] && return 0
-    kill -0 "\$(cat "$WORK/server.pid")" 2>/dev/null || { cat "$WORK/journal" >&2; return 1; }
-    sleep 0.05
+  exec {SERVER_OUT}<"$WORK/server.fifo"
+  while IFS= read -r -u "\$SERVER_OUT" line; do
+    case "\$line" in *"listening on"*) return 0 ;; esac
   done
-  echo "qz-appserver did not start" >&2; return 1
+  cat "$WORK/journal" >&2
+  echo "qz-appserver did not start" >&2
+  return 1
 }
 _server_stop() {
   [ -f "$WORK/server.pid" ] || return 0
   local pid; pid=\$(cat "$WORK/server.pid"); rm -f "$WORK/server.pid"
   kill -TERM "\$pid" 2>/dev/null || true
-  wait "\$pid" || { echo "qz-appserver stopped with an error" >&2; return 1; }
+  local rc=0
+  wait "\$pid" || rc=\$?
+  exec {SERVER_OUT}<&-
+  [ \$rc -eq 0 ] || { echo "qz-appserver stopped with exit \$rc" >&2; return 1; }
 }
 systemctl() {
   local action="\$1"; shift
@@ -141,4 +147,22 @@ fi
 for secret in first-password-of-ana a-better-password-of-ana quorix-demo; do
   if grep -q -- "$secret" "$WORK/journal"; then fail "the server's log holds the password $secret"; fi
 done
+# The messages of the troubleshooting table are the programs' own: each literal piece of them
+# (the parts between placeholders such as KEY, FILE or N) appears in the sources.
+python3 - "$GUIDE" "$SRC" <<'PY' || fail "the troubleshooting table names messages the programs do not write"
+import pathlib, re, sys
+guide, src = pathlib.Path(sys.argv[1]).read_text(), pathlib.Path(sys.argv[2])
+table = guide.split("## Troubleshooting", 1)[1]
+sources = "".join(p.read_text(errors="ignore") for d in ("src", "apps")
+                  for p in (src / d).rglob("*.cpp"))
+missing = []
+for row in re.findall(r"^\| `([^`]+)`", table, re.M):
+    for piece in re.split(r"\b[A-Z]+(?::[A-Z]+)?\b|\.\.\.", row):
+        piece = piece.strip(" :")
+        if len(piece) >= 8 and piece not in sources:
+            missing.append(piece)
+for piece in missing:
+    print(f"check-guide: no program writes '{piece}'", file=sys.stderr)
+sys.exit(1 if missing else 0)
+PY
 echo "check-guide: every command of $(basename "$GUIDE") ran"
