@@ -44,23 +44,43 @@ DataPacket TClientDataSet::InternalOpen() {
 }
 
 void TClientDataSet::InternalClose() {
+  // Unsent changes are discarded, and so are the rows that describe them.
+  UndoOffers();
+  for (const auto& [id, rows] : companions_) UndoRows(rows);
+  companions_.clear();
   changes_.clear();
   pendingPacket_.reset();
 }
 
 void TClientDataSet::WriteRecord(UpdateKind kind, const Record* before, Record* after) {
-  if (!LogChanges) return;
+  if (!LogChanges) {
+    UndoOffers();
+    return;
+  }
   switch (kind) {
     case UpdateKind::Insert:
       changes_[after->id] = Change{UpdateKind::Insert, ++changeOrder_, {}};
+      AdoptOffers(after->id);
       break;
     case UpdateKind::Modify: {
       auto it = changes_.find(after->id);
       if (it == changes_.end()) {
-        if (before && before->values == after->values) return;  // nothing changed
+        if (before && before->values == after->values) {  // nothing changed
+          SendOffersAlone();
+          return;
+        }
         changes_[after->id] = Change{UpdateKind::Modify, ++changeOrder_, before->values};
+        AdoptOffers(after->id);
       } else if (it->second.kind == UpdateKind::Modify && it->second.original == after->values) {
-        changes_.erase(it);  // back to what was read
+        changes_.erase(it);  // back to what was read: the rows of the edits undone go alone
+        const auto rows = companions_.find(after->id);
+        if (rows != companions_.end()) {
+          offers_.insert(offers_.begin(), rows->second.begin(), rows->second.end());
+          companions_.erase(rows);
+        }
+        SendOffersAlone();
+      } else {
+        AdoptOffers(after->id);
       }
       break;
     }
@@ -68,6 +88,8 @@ void TClientDataSet::WriteRecord(UpdateKind kind, const Record* before, Record* 
       auto it = changes_.find(before->id);
       if (it != changes_.end() && it->second.kind == UpdateKind::Insert) {
         changes_.erase(it);  // never reached the server
+        companions_.erase(before->id);
+        SendOffersAlone();
         return;
       }
       Change c;
@@ -75,8 +97,55 @@ void TClientDataSet::WriteRecord(UpdateKind kind, const Record* before, Record* 
       c.order = it == changes_.end() ? ++changeOrder_ : it->second.order;
       c.original = it == changes_.end() ? before->values : it->second.original;
       changes_[before->id] = std::move(c);
+      AdoptOffers(before->id);
       break;
     }
+  }
+}
+
+void TClientDataSet::OfferCompanionRow(TClientDataSet& companion, TBookmark row) {
+  offers_.push_back({&companion, row});
+}
+
+void TClientDataSet::ForgetCompanion(const TClientDataSet& companion) {
+  const auto of = [&](const CompanionRow& r) { return r.companion == &companion; };
+  std::erase_if(offers_, of);
+  for (auto it = companions_.begin(); it != companions_.end();) {
+    std::erase_if(it->second, of);
+    it = it->second.empty() ? companions_.erase(it) : std::next(it);
+  }
+}
+
+void TClientDataSet::AdoptOffers(uint64_t id) {
+  auto& rows = companions_[id];
+  rows.insert(rows.end(), offers_.begin(), offers_.end());
+  if (rows.empty()) companions_.erase(id);
+  offers_.clear();
+}
+
+void TClientDataSet::SendOffersAlone() {
+  std::vector<CompanionRow> rows;
+  rows.swap(offers_);
+  std::vector<TClientDataSet*> sent;
+  for (const CompanionRow& r : rows) {
+    if (std::find(sent.begin(), sent.end(), r.companion) != sent.end()) continue;
+    sent.push_back(r.companion);
+    if (r.companion->ApplyUpdates(-1) != 0) throw DatabaseError("The change log row was not written");
+  }
+}
+
+void TClientDataSet::UndoOffers() {
+  std::vector<CompanionRow> rows;
+  rows.swap(offers_);
+  UndoRows(rows);
+}
+
+void TClientDataSet::UndoRows(const std::vector<CompanionRow>& rows) {
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    TClientDataSet& c = *it->companion;
+    if (!c.Active() || !c.BookmarkValid(it->row)) continue;
+    c.Cancel();
+    c.Revert(it->row);
   }
 }
 
@@ -135,20 +204,37 @@ Delta TClientDataSet::GetDelta() const {
 int TClientDataSet::ApplyUpdates(int maxErrors) {
   CheckActive();
   CheckBrowseMode();
+  UndoOffers();  // offered by a Post or Delete that failed
   if (changes_.empty()) return 0;
   if (ProviderName.empty() || !remoteServer_)
     throw DatabaseError("Missing data provider or data packet");
   const auto ordered = OrderedChanges();
   std::vector<uint64_t> ids;
   for (const auto& [id, c] : ordered) ids.push_back(id);
+  Delta delta = GetDelta();
+  std::vector<TClientDataSet*> companions;
+  for (const auto& [id, rows] : companions_)
+    for (const CompanionRow& r : rows)
+      if (std::find(companions.begin(), companions.end(), r.companion) == companions.end())
+        companions.push_back(r.companion);
+  for (TClientDataSet* c : companions) {
+    c->CheckBrowseMode();
+    delta.companions.push_back(c->GetDelta());
+  }
   const std::vector<UpdateError> errors =
-      remoteServer_->AppServer().ApplyUpdates(ProviderName, commandText_, GetDelta(), maxErrors);
+      remoteServer_->AppServer().ApplyUpdates(ProviderName, commandText_, delta, maxErrors);
+  // With companions the server kept nothing unless it accepted everything.
+  if (!companions.empty() && errors.empty()) {
+    for (TClientDataSet* c : companions) c->MergeChangeLog();
+    companions_.clear();
+  }
 
   std::vector<uint64_t> refused;
   for (const UpdateError& e : errors)
     if (e.recordIndex >= 0 && static_cast<size_t>(e.recordIndex) < ids.size())
       refused.push_back(ids[static_cast<size_t>(e.recordIndex)]);
-  const bool rolledBack = maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors;
+  const bool rolledBack = (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) ||
+                          (!companions.empty() && !errors.empty());
   if (!rolledBack) {
     for (uint64_t id : ids)
       if (std::find(refused.begin(), refused.end(), id) == refused.end()) changes_.erase(id);
@@ -193,6 +279,11 @@ void TClientDataSet::Revert(uint64_t id) {
   if (it == changes_.end()) return;
   Change c = std::move(it->second);
   changes_.erase(it);
+  if (const auto rows = companions_.find(id); rows != companions_.end()) {
+    const std::vector<CompanionRow> undone = std::move(rows->second);
+    companions_.erase(rows);
+    UndoRows(undone);
+  }
   if (c.kind == UpdateKind::Insert) DropRecord(id);
   else RestoreRecord(id, std::move(c.original));
 }
@@ -221,6 +312,11 @@ void TClientDataSet::RevertRecord() {
   Revert(GetBookmark());
 }
 
-void TClientDataSet::MergeChangeLog() { changes_.clear(); }
+void TClientDataSet::MergeChangeLog() {
+  changes_.clear();
+  // The changes will not be sent, so neither will the rows that describe them.
+  for (const auto& [id, rows] : companions_) UndoRows(rows);
+  companions_.clear();
+}
 
 }  // namespace quorix

@@ -64,6 +64,19 @@ class TClientDataSet : public TDataSet {
   void RevertRecord();
   // Forgets the log and keeps the rows as they stand.
   void MergeChangeLog();
+
+  // ---- companion rows: a row of another client dataset that must be written together with
+  // the change being made here, or not at all (the change log's record of a delete or a save).
+  // Offered while this dataset's Post or Delete runs (from a before-event), the row `row` of
+  // `companion`, just posted there and not yet sent, joins the change this dataset records:
+  // ApplyUpdates sends it with that change in one request (see Delta::companions), it is
+  // undone when the change is undone (RevertRecord, CancelUpdates, a reconcile Cancel), and it
+  // is sent on its own when the Post or Delete records no change (an edit that changed
+  // nothing). A row offered by a Post or Delete that fails before recording its change is
+  // undone. `companion` must outlive this dataset's pending changes.
+  void OfferCompanionRow(TClientDataSet& companion, TBookmark row);
+  // Forgets every row of `companion` (which is going away) without touching it.
+  void ForgetCompanion(const TClientDataSet& companion);
   ReconcileErrorEvent OnReconcileError;
 
   // ---- XML data packets (DATAPACKET Version="2.0"); the rows as they stand, without the log.
@@ -78,6 +91,7 @@ class TClientDataSet : public TDataSet {
   void InternalClose() override;
   void WriteRecord(UpdateKind kind, const Record* before, Record* after) override;
   bool HasPendingChanges() const override { return !changes_.empty(); }
+  void BeginChange() override { UndoOffers(); }
   std::string SourceIdentity() const override { return ProviderName + '\n' + commandText_; }
   // The table the delta's changes belong to (empty: the provider decides).
   virtual std::string DeltaMainTable() const { return {}; }
@@ -89,14 +103,25 @@ class TClientDataSet : public TDataSet {
     uint64_t order = 0;
     std::vector<Variant> original;  // Modify and Delete: the record as it was read
   };
+  struct CompanionRow {
+    TClientDataSet* companion;
+    TBookmark row;
+  };
   std::vector<std::pair<uint64_t, const Change*>> OrderedChanges() const;
   void Revert(uint64_t id);
+  // Offered rows: joined to the change of record `id`; sent on their own; undone.
+  void AdoptOffers(uint64_t id);
+  void SendOffersAlone();
+  void UndoOffers();
+  static void UndoRows(const std::vector<CompanionRow>& rows);
   DataPacket CurrentPacket() const;
 
   SDCOMConnection* remoteServer_ = nullptr;
   std::string commandText_;
   TParams params_;
   std::map<uint64_t, Change> changes_;
+  std::vector<CompanionRow> offers_;                          // offered during this Post/Delete
+  std::map<uint64_t, std::vector<CompanionRow>> companions_;  // by the change they belong to
   uint64_t changeOrder_ = 0;
   std::optional<DataPacket> pendingPacket_;
 };

@@ -49,11 +49,18 @@ struct DeltaRecord {
 
 // `mainTable` names the table the changes belong to (the dataset's SMainTable); empty leaves it
 // to the provider.
+//
+// `companions` are changes of other tables that stand or fall with these (the change log's rows
+// of the changes they describe): the server writes them in the same transaction, after these,
+// and an apply that carries companions is all or nothing — one refused record, or a companion
+// that cannot be written, and nothing is kept. A companion names its table in mainTable and
+// carries no companions of its own.
 struct Delta {
   std::string mainTable;
   std::vector<FieldDef> fields;
   std::vector<std::string> keyFields;
   std::vector<DeltaRecord> records;
+  std::vector<Delta> companions;
 };
 
 // A record the server refused: its index in Delta::records and the server's message.

@@ -501,6 +501,7 @@ void TDataSet::Edit() {
 void TDataSet::Post() {
   CheckActive();
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  BeginChange();
   Fire(BeforePost, *this);
   for (const auto& f : fields_) {
     if (f->IsDataField() && f->Required && !f->ReadOnly && f->IsNull())
@@ -569,6 +570,7 @@ void TDataSet::Cancel() {
 
 void TDataSet::Delete() {
   CheckActive();
+  BeginChange();
   if (state_ == DataSetState::Insert) {
     Cancel();
     return;

@@ -224,6 +224,8 @@ class TDataSet {
   virtual void WriteRecord(UpdateKind kind, const Record* before, Record* after) = 0;
   // Called after the record was deleted (the client dataset applies here).
   virtual void AfterInternalDelete() {}
+  // Called first thing by Post and Delete, before any event.
+  virtual void BeginChange() {}
   // What the rows are read from (the provider and statement of a client dataset). Fields made
   // from the definitions keep their display properties over Close/Open while it stays the same.
   virtual std::string SourceIdentity() const { return {}; }

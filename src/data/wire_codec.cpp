@@ -103,7 +103,7 @@ const char* KindText(UpdateKind k) {
 }
 
 void WriteDelta(cbor::Writer& w, const Delta& d) {
-  w.MapHead(4);
+  w.MapHead(d.companions.empty() ? 4 : 5);
   w.Text("mainTable"), w.Text(d.mainTable);
   w.Text("fields"), WriteFieldDefs(w, d.fields);
   w.Text("keys"), WriteTexts(w, d.keyFields);
@@ -115,12 +115,22 @@ void WriteDelta(cbor::Writer& w, const Delta& d) {
     w.Text("old"), WriteVariants(w, rec.oldValues);
     w.Text("new"), WriteVariants(w, rec.newValues);
   }
+  if (!d.companions.empty()) {
+    w.Text("companions");
+    w.ArrayHead(d.companions.size());
+    for (const Delta& c : d.companions) WriteDelta(w, c);
+  }
 }
 
-Delta ReadDelta(cbor::Reader& r) {
+// A companion is read with `companion` set: it may not carry companions of its own.
+Delta ReadDelta(cbor::Reader& r, bool companion = false) {
   Delta d;
   ReadMap(r, [&](const std::string& key) {
     if (key == "mainTable") d.mainTable = r.Text();
+    else if (key == "companions") {
+      if (companion) r.Fail("a companion change carries no companions");
+      ReadArray(r, [&] { d.companions.push_back(ReadDelta(r, true)); });
+    }
     else if (key == "fields") d.fields = ReadFieldDefs(r);
     else if (key == "keys") d.keyFields = ReadTexts(r);
     else if (key == "records")

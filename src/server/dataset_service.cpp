@@ -255,6 +255,28 @@ DataPacket OpenDataset(ServerConnection& connection, const std::string& provider
   return packet;
 }
 
+namespace {
+
+// Writes one record of a delta inside the caller's transaction; a failure leaves nothing of it
+// and throws Error.
+void ApplyRecord(Database& db, const TableDef& table, const Delta& delta, const DeltaRecord& record,
+                 const Sealer& sealer) {
+  const Change change = BuildChange(table, delta, record, sealer);
+  if (change.sql.empty()) return;
+  db.Savepoint("qz_record");
+  try {
+    const int64_t changed = db.Execute(change.sql, change.values);
+    if (record.kind != UpdateKind::Insert && changed != 1)
+      throw Error("Registro no encontrado o modificado por otro usuario");
+    db.ReleaseSavepoint("qz_record");
+  } catch (...) {
+    db.RollbackToSavepoint("qz_record");
+    throw;
+  }
+}
+
+}  // namespace
+
 std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::string& providerName,
                                     const std::string& commandText, const Delta& delta, int maxErrors) {
   Session& session = connection.RequireSession();
@@ -269,6 +291,16 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   if (!table->clientWritable) throw Error("La tabla " + table->name + " solo se modifica desde la administración");
   const Sealer sealer(connection.Server().Settings(), *table, delta);
 
+  // The companions' tables, checked before anything is written.
+  std::vector<const TableDef*> companionTables;
+  for (const Delta& companion : delta.companions) {
+    const TableDef* t = FindTable(sqltext::Trim(companion.mainTable));
+    if (!t || !t->clientTable)
+      throw Error("No se pudo determinar la tabla de los cambios que acompañan a " + table->name);
+    if (!t->clientWritable) throw Error("La tabla " + t->name + " solo se modifica desde la administración");
+    companionTables.push_back(t);
+  }
+
   std::vector<UpdateError> errors;
   ConnectionPool::Lease db = connection.Server().Pool().Acquire();
   db->SetSession(session.id);
@@ -277,22 +309,22 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   for (size_t i = 0; i < delta.records.size(); ++i) {
     try {
       if (table->name == "GN_USUAR") CheckOwnUserRow(delta, delta.records[i], session.user);
-      const Change change = BuildChange(*table, delta, delta.records[i], sealer);
-      if (change.sql.empty()) continue;
-      db->Savepoint("qz_record");
-      try {
-        const int64_t changed = db->Execute(change.sql, change.values);
-        if (delta.records[i].kind != UpdateKind::Insert && changed != 1)
-          throw Error("Registro no encontrado o modificado por otro usuario");
-        db->ReleaseSavepoint("qz_record");
-      } catch (...) {
-        db->RollbackToSavepoint("qz_record");
-        throw;
-      }
+      ApplyRecord(*db, *table, delta, delta.records[i], sealer);
     } catch (const Error& e) {
       LogFailedRequest(&session, "apply " + providerName, e, {});
       errors.push_back({static_cast<int>(i), e.what(), 1});
       if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) return errors;  // rolled back
+    }
+  }
+  // An apply with companions is all or nothing: a refused record keeps nothing, and a companion
+  // that cannot be written refuses the whole request.
+  if (!delta.companions.empty()) {
+    if (!errors.empty()) return errors;  // rolled back
+    for (size_t c = 0; c < delta.companions.size(); ++c) {
+      const Delta& companion = delta.companions[c];
+      const Sealer companionSealer(connection.Server().Settings(), *companionTables[c], companion);
+      for (const DeltaRecord& record : companion.records)
+        ApplyRecord(*db, *companionTables[c], companion, record, companionSealer);
     }
   }
   db->SetClientMode(false);
