@@ -89,11 +89,18 @@ TEST_P(QZ_SUITE(ServerLogTest), RefusalsAndFailuresCarryTheUserAndStatementButNo
   other.records.push_back({UpdateKind::Modify, {Variant("LUIS"), Variant::Null()}, {Variant(), Variant("buzon-ajeno-4")}});
   EXPECT_EQ(ana->ApplyUpdates("DtsPTemporal", "SELECT COD_USUA, PAS_MBOX FROM GN_USUAR", other, -1).size(), 1u);
 
+  // A permission refusal: a company the user has no rights on.
+  std::vector<Variant> company = {VarArrayOf({Variant(99)})};
+  EXPECT_THROW(ana->CallMethod("AsignaEmpresa", company), Error);
+
   const auto refused = Events("request-refused");
-  ASSERT_GE(refused.size(), 2u);
+  ASSERT_GE(refused.size(), 3u);
   EXPECT_NE(refused[0].find("user=ANA company=1 request=EjecutarSQL"), std::string::npos) << refused[0];
   EXPECT_NE(refused[0].find("statement=\"DROP TABLE GN_EMPRE\""), std::string::npos) << refused[0];
-  EXPECT_NE(refused.back().find("request=\"apply DtsPTemporal\""), std::string::npos) << refused.back();
+  EXPECT_NE(refused[refused.size() - 2].find("request=\"apply DtsPTemporal\""), std::string::npos)
+      << refused[refused.size() - 2];
+  EXPECT_NE(refused.back().find("user=ANA company=1 request=AsignaEmpresa"), std::string::npos) << refused.back();
+  EXPECT_NE(refused.back().find("empresa 99"), std::string::npos) << refused.back();
   const auto failed = Events("request-failed");
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_NE(failed[0].find("user=ANA"), std::string::npos) << failed[0];
