@@ -91,8 +91,11 @@ TEST_F(ServerSettingsTest, ALineWithoutAValueIsRefusedWithoutEchoingIt) {
   }
 }
 
-TEST_F(ServerSettingsTest, AFileThatCannotBeReadIsAnErrorNotTheDefaults) {
+TEST_F(ServerSettingsTest, AFolderInPlaceOfTheFileIsAnErrorNotTheDefaults) {
   EXPECT_THROW(LoadServerSettings(dir_.Path().string()), Error);
+}
+
+TEST_F(ServerSettingsTest, AFileThatCannotBeReadIsAnErrorNotTheDefaults) {
   const std::string path = Write("log_level = debug\n");
   std::filesystem::permissions(path, std::filesystem::perms::none);
   std::ifstream probe(path);
