@@ -13,6 +13,7 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/install-paths.sh"
 
 DESTDIR="$ROOT" cmake --install "$BUILD" >/dev/null
+installed=$(find "$ROOT" -type f | wc -l)
 
 expected=(
   "$BINDIR/qz" "$BINDIR/qz-appserver"
@@ -92,9 +93,32 @@ fi
 out=$("$ROOT$BINDIR/qz" serve --settings "$ROOT$SYSCONFDIR/quorix/appserver.ini" --listen bad 2>&1 || true)
 case "$out" in *"--listen: bad"*) ;; *) fail "qz serve does not read the installed settings: $out" ;; esac
 
-# Maintainer scripts of the server package.
+# Maintainer scripts of the server package: they parse, and postinst does what a first
+# installation and an upgrade need. It runs with the system's commands recorded instead of run,
+# its absolute paths pointing into the scratch root.
 for s in postinst prerm postrm; do
   sh -n "$BUILD/packaging/debian/server/$s" || fail "$s is not valid sh"
 done
-grep -q "adduser --system" "$BUILD/packaging/debian/server/postinst" || fail "postinst does not create the system user"
-echo "check-install: $(find "$ROOT" -path "$ROOT/home" -prune -o -type f -print | wc -l) files installed under $PREFIX, all in place"
+stubs="$ROOT/stubs"
+mkdir -p "$stubs" "$ROOT/run/systemd/system"
+for cmd in adduser install chown chmod systemctl; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\n' "$cmd" "$ROOT" >"$stubs/$cmd"
+  chmod +x "$stubs/$cmd"
+done
+printf '#!/bin/sh\nexit 2\n' >"$stubs/getent"   # no user quorix yet
+chmod +x "$stubs/getent"
+sed -e "s|\[ -f $SYSCONFDIR/|[ -f $ROOT$SYSCONFDIR/|" -e "s|/run/systemd/system|$ROOT/run/systemd/system|" \
+  "$BUILD/packaging/debian/server/postinst" >"$ROOT/postinst"
+run_postinst() { rm -f "$ROOT/calls"; PATH="$stubs:$PATH" sh "$ROOT/postinst" "$@" || fail "postinst $* failed"; }
+run_postinst configure
+calls=$(cat "$ROOT/calls")
+for expected in "adduser --system --group --quiet --home /var/lib/quorix" "install -d -o quorix -g quorix -m 0750 /var/lib/quorix" \
+                "chown root:quorix $SYSCONFDIR/quorix/appserver.ini" "chmod 0640 $SYSCONFDIR/quorix/appserver.ini"; do
+  grep -qF -- "$expected" <<<"$calls" || fail "a first postinst does not run '$expected': $calls"
+done
+if grep -q "restart" <<<"$calls"; then fail "a first postinst starts the server"; fi
+run_postinst configure 0.1.0
+calls=$(cat "$ROOT/calls")
+grep -q "systemctl restart qz-appserver.service" <<<"$calls" || fail "an upgrade does not restart a running server: $calls"
+if grep -q "chown\|chmod" <<<"$calls"; then fail "an upgrade changes the settings' owner or mode: $calls"; fi
+echo "check-install: $installed files installed under $PREFIX, all in place"
