@@ -58,6 +58,17 @@ TEST_F(QzOperatorTest, ServeTakesItsSettingsFileAndTheCommandLineWins) {
   EXPECT_EQ(o.out, "qz-appserver listening on http://127.0.0.1:" + port + "\n");
 }
 
+TEST_F(QzOperatorTest, UnderTheJournalEachLineStartsWithItsPriorityAndNoTime) {
+  Seed();
+  Env env = env_;
+  env["JOURNAL_STREAM"] = "8:12345";
+  ServeProcess server({"--db", db_, "--listen", "127.0.0.1:0"}, env);
+  ASSERT_TRUE(server.Started());
+  const Outcome o = server.Stop();
+  EXPECT_EQ(o.err.rfind("<6>info start version=", 0), 0u) << o.err;
+  EXPECT_NE(o.err.find("\n<6>info listening address="), std::string::npos) << o.err;
+}
+
 TEST_F(QzOperatorTest, ABadSettingStopsTheServerWithAMessageNamingIt) {
   Seed();
   const std::string cert = (home_ / "missing.crt").string();
