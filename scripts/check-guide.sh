@@ -53,7 +53,8 @@ pg_start >/dev/null 2>&1 || fail "cannot start PostgreSQL"
 PG_SUPERUSER=$(sed -n 's/.*user=\([^ ]*\).*/\1/p' <<<"$QUORIX_TEST_PG")
 # Loopback connections of the cluster trust everyone, as peer authentication trusts the service
 # user on a site.
-export PGHOST="$PG_TMP" PGPORT=$(sed -n 's/.*port=\([0-9]*\).*/\1/p' <<<"$QUORIX_TEST_PG")
+PGPORT=$(sed -n 's/.*port=\([0-9]*\).*/\1/p' <<<"$QUORIX_TEST_PG")
+export PGHOST="$PG_TMP" PGPORT
 unset QUORIX_TEST_PG JOURNAL_STREAM PGUSER PGDATABASE
 
 # The shims and the environment of the guide's shell.

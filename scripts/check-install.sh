@@ -49,8 +49,9 @@ done < <(find "$ROOT" -type f -print0)
 if [ -e "$ROOT$BINDIR/quorix-menu" ]; then
   runpath=$(readelf -d "$ROOT$BINDIR/quorix-menu" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
   resolved="${runpath//\$ORIGIN/$ROOT$BINDIR}"
-  [ -n "$runpath" ] && [ "$(realpath -m "$resolved")" = "$(realpath -m "$ROOT$LIBDIR")" ] ||
+  if [ -z "$runpath" ] || [ "$(realpath -m "$resolved")" != "$(realpath -m "$ROOT$LIBDIR")" ]; then
     fail "quorix-menu does not search the private library folder (run path '${runpath}')"
+  fi
 fi
 
 # The installed menu finds the installed plug-in by itself and opens the panel of the demo.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # Sourced by the install and guide checks: where `cmake --install BUILD` puts things, read from
 # the build's cache. Needs BUILD; sets PREFIX, BINDIR, LIBDIR, INCLUDEDIR, UNITDIR, SYSCONFDIR.
 _cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }

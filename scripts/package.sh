@@ -20,7 +20,9 @@ rm -rf "$OUT/.cpack"
 
 server=$(ls "$OUT"/quorix-server_*.deb)
 desktop=$(ls "$OUT"/quorix-desktop_*.deb 2>/dev/null || true)
-for deb in $server $desktop; do
+debs=("$server")
+[ -n "$desktop" ] && debs+=("$desktop")
+for deb in "${debs[@]}"; do
   depends=$(dpkg-deb -f "$deb" Depends)
   [ -n "$depends" ] || fail "$deb has no dependencies"
   echo "$(basename "$deb"): Depends: $depends"
@@ -42,7 +44,7 @@ if [ -n "$desktop" ]; then
 fi
 # What `apt install ./quorix-*.deb` would do on this Debian, without doing it.
 if command -v apt-get >/dev/null; then
-  apt-get install --simulate -qq $server $desktop >/dev/null || fail "the dependencies do not resolve: apt-get install --simulate $server $desktop"
+  apt-get install --simulate -qq "${debs[@]}" >/dev/null || fail "the dependencies do not resolve: apt-get install --simulate ${debs[*]}"
 fi
 echo "packages in $OUT:"
 ls -1 "$OUT"/quorix-*.deb
