@@ -11,7 +11,8 @@
 #   - systemctl start|stop|restart|enable --now qz-appserver runs the installed unit's ExecStart
 #     in the background, and journalctl -u qz-appserver prints what it logged;
 #   - apt install ./FILE.deb... asks apt-get to simulate the installation (no root needed);
-#   - ./quorix package packages this build with the same script (scripts/package.sh).
+#   - ./quorix package packages this build with the same script (scripts/package.sh);
+#   - windows open on Qt's offscreen platform, save themselves as a picture and close.
 # usage: scripts/check-guide.sh BUILD_DIR [GUIDE]
 set -euo pipefail
 BUILD="$(cd "$1" && pwd)"
@@ -61,6 +62,7 @@ unset QUORIX_TEST_PG JOURNAL_STREAM PGUSER PGDATABASE
 cat >"$WORK/shims.sh" <<SHIMS
 export PATH="$ROOT$BINDIR:\$PATH"
 export QUORIX_HOME="$WORK/home" QUORIX_SERVER_SETTINGS="$ETC/quorix/appserver.ini"
+export QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 QUORIX_PANEL_SCREENSHOT="$WORK/panel.png"
 sudo() {
   local user=
   while [ \$# -gt 0 ]; do

@@ -17,7 +17,7 @@ installed=$(find "$ROOT" -type f | wc -l)
 
 expected=(
   "$BINDIR/qz" "$BINDIR/qz-appserver"
-  "$SYSCONFDIR/quorix/appserver.ini" "$UNITDIR/qz-appserver.service"
+  "$SYSCONFDIR/quorix/appserver.ini" "$UNITDIR/qz-appserver.service" "$PREFIX/lib/sysusers.d/quorix.conf"
 )
 if grep -q '^QUORIX_BUILD_UI:BOOL=ON' "$BUILD/CMakeCache.txt"; then
   expected+=("$BINDIR/quorix-menu" "$LIBDIR/libQZelmi.so" "$LIBDIR/libQOpParams.so"
