@@ -89,6 +89,15 @@ if command -v systemd-analyze >/dev/null; then
   if echo "$report" | grep -qi "unknown\|ignoring"; then fail "$report"; fi
 fi
 
+# The sysusers.d file makes the user (a dry run on a copy of this system's user files).
+if command -v systemd-sysusers >/dev/null; then
+  mkdir -p "$ROOT/sysusers/etc"
+  cp /etc/passwd /etc/group "$ROOT/sysusers/etc/"
+  out=$(systemd-sysusers --root="$ROOT/sysusers" --dry-run "$ROOT$PREFIX/lib/sysusers.d/quorix.conf" 2>&1) ||
+    fail "systemd-sysusers refuses quorix.conf: $out"
+  grep -q "user 'quorix'" <<<"$out" || getent passwd quorix >/dev/null || fail "quorix.conf makes no user quorix: $out"
+fi
+
 # The settings file installed is the one the server reads, and it reads without complaint.
 # (A bad --listen stops it right after the file has been read.)
 out=$("$ROOT$BINDIR/qz" serve --settings "$ROOT$SYSCONFDIR/quorix/appserver.ini" --listen bad 2>&1 || true)
