@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/base64.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -28,44 +29,12 @@ constexpr TypeName kTypes[] = {
     {FieldType::Blob, "bin.hex", "Binary"},
 };
 
-const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64(const std::string& in) {
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(in[i]) << 16) |
-                       (static_cast<unsigned char>(in[i + 1]) << 8) |
-                       static_cast<unsigned char>(in[i + 2]);
-    out += kB64[v >> 18], out += kB64[(v >> 12) & 63], out += kB64[(v >> 6) & 63],
-        out += kB64[v & 63];
-  }
-  if (i < in.size()) {
-    unsigned v = static_cast<unsigned char>(in[i]) << 16;
-    if (i + 1 < in.size()) v |= static_cast<unsigned char>(in[i + 1]) << 8;
-    out += kB64[v >> 18], out += kB64[(v >> 12) & 63];
-    out += i + 1 < in.size() ? kB64[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
+std::string Base64(const std::string& in) { return Base64Encode(in); }
 
 std::string Unbase64(const std::string& in) {
-  std::string out;
-  unsigned v = 0;
-  int bits = 0;
-  for (char c : in) {
-    if (c == '=' || c == ' ' || c == '\n' || c == '\r') continue;
-    const char* p = std::strchr(kB64, c);
-    if (!p || !c) throw DatabaseError("Invalid base64 value in data packet");
-    v = (v << 6) | static_cast<unsigned>(p - kB64);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((v >> bits) & 0xFF);
-    }
-  }
-  return out;
+  std::optional<std::string> out = Base64Decode(in);
+  if (!out) throw DatabaseError("Invalid base64 value in data packet");
+  return *out;
 }
 
 std::string DateText(TDateTime d) {

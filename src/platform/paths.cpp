@@ -49,6 +49,14 @@ std::filesystem::path QuorixHome() {
 }
 
 std::filesystem::path VersionDir() { return QuorixHome() / "Version"; }
+
+std::filesystem::path TextosIniPath() {
+  const std::filesystem::path lower = VersionDir() / "textos.ini";
+  const std::filesystem::path capital = VersionDir() / "Textos.ini";
+  std::error_code ec;
+  if (!std::filesystem::exists(lower, ec) && std::filesystem::exists(capital, ec)) return capital;
+  return lower;
+}
 std::filesystem::path ConsultasDir() { return QuorixHome() / "Consultas"; }
 std::filesystem::path QdbLocalDir() { return QuorixHome() / "qdblocal"; }
 std::filesystem::path AyudaDir() { return QuorixHome() / "Ayuda"; }

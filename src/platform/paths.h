@@ -12,6 +12,10 @@ std::filesystem::path HomeDir();
 std::filesystem::path QuorixHome();
 // Installation files (textos.ini, help.ini, quorix.ini).
 std::filesystem::path VersionDir();
+// The installation's texts file, VersionDir()/textos.ini: grid colours ("GRILLA") and the mail
+// server ("CORREO") share it. Older installations name it "Textos.ini"; that file is taken when it
+// is the only one there.
+std::filesystem::path TextosIniPath();
 // Saved queries.
 std::filesystem::path ConsultasDir();
 // Local databases.

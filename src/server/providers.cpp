@@ -28,6 +28,10 @@ const Provider kProviders[] = {
     {"DtsPGnUempr", "GN_UEMPR", "select * from gn_uempr where cod_usua = :P_COD_USUA", false},
     {"DtsPExpExcel", "", "", false},
     {"DtsPDRepo", "GN_DREPO", "", true},
+    // Notes of the maintenance forms: the notes, their files and their linked employees.
+    {"DtsPGnNotas", "GN_NOTAS", "", true},
+    {"DtsPGnNfile", "GN_NFILE", "", true},
+    {"DtsPGnConot", "GN_CONOT", "", true},
     {"DtsPCWord", "GN_CWORD", "SELECT * FROM GN_CWORD WHERE FOR_CWOR = :FORCWOR", true},
 };
 

@@ -6,6 +6,7 @@
 
 #include "data/sqlite_values.h"
 #include "platform/error.h"
+#include "platform/text.h"
 #include "server/database.h"
 #include "server/lru_cache.h"
 #include "server/schema.h"
@@ -194,6 +195,12 @@ class SqliteDatabase final : public Database {
     ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     sqlite3_create_function_v2(db_, "quorix_session", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
                                &SessionFunction, nullptr, nullptr, nullptr);
+    // UPPER and LOWER map accented letters as the clients do ("ñandú" <-> "ÑANDÚ"), so a
+    // comparison of upper-cased texts holds for names with accents.
+    sqlite3_create_function_v2(db_, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               reinterpret_cast<void*>(&UpperCase), &CaseFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               reinterpret_cast<void*>(&LowerCase), &CaseFunction, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(db_, &Authorize, this);
   }
   ~SqliteDatabase() override {
@@ -320,6 +327,13 @@ class SqliteDatabase final : public Database {
     clientMode_ = saved;
   }
 
+  static void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    auto map = reinterpret_cast<std::string (*)(std::string_view)>(sqlite3_user_data(ctx));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const std::string mapped = map(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(args[0]))));
+    sqlite3_result_text(ctx, mapped.data(), static_cast<int>(mapped.size()), SQLITE_TRANSIENT);
+  }
   static void SessionFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
     if (self->session_ == 0) {

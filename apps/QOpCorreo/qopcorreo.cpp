@@ -1,0 +1,38 @@
+// The exported entry point of libQOpCorreo.so.
+
+#include "qopcorreo.h"
+
+#include <QApplication>
+
+#include "components/mail/rows_mail_controller.h"
+#include "data/dcom_connection.h"
+#include "frm_correo.h"
+#include "platform/error.h"
+#include "widgets/ui/qt_prompt.h"
+
+namespace {
+
+std::string Utf8(const char16_t* text) {
+  return text ? QString::fromUtf16(text).toStdString() : std::string();
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int FGenerarCorreo(uintptr_t, void* connection,
+                                                                     const char16_t* programName,
+                                                                     const char16_t* commandText,
+                                                                     const char16_t*, const char16_t* userCode) {
+  if (!connection || !QApplication::instance()) return -1;
+  quorix::QtPrompt prompt;
+  try {
+    quorix::RowsMailController controller(*static_cast<quorix::SDCOMConnection*>(connection), prompt);
+    controller.Load(Utf8(programName), Utf8(commandText), Utf8(userCode));
+    quorix::FrmCorreo window(controller, prompt, QApplication::activeWindow());
+    return window.exec() == QDialog::Accepted ? 0 : 1;
+  } catch (const quorix::Error& e) {
+    prompt.ShowError(e.what(), "Correo Electrónico");
+  } catch (const std::exception& e) {
+    prompt.ShowError(e.what(), "Correo Electrónico");
+  }
+  return -1;
+}
