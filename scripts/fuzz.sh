@@ -10,7 +10,7 @@ SECONDS_EACH="${QUORIX_FUZZ_SECONDS:-600}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
-for target in math_parser; do
+for target in math_parser condition_reader qqb_file; do
   binary="$BUILD/fuzz/fuzz_$target"
   work="$BUILD/fuzz-corpus/$target"
   mkdir -p "$work" "$BUILD/fuzz-artifacts"

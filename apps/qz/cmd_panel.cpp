@@ -3,21 +3,18 @@
 // Logs in like the panel, loads its grid and prints it as the window shows it: a header line,
 // then one line per grid row, column 0 split into type, code and name.
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client_login.h"
 #include "commands.h"
-#include "network/network_app_server.h"
 #include "engine/dtm_zelmi.h"
 #include "panel/logic/dtm_zelmi_source.h"
 #include "panel/logic/panel_controller.h"
 #include "panel/logic/panel_rules.h"
 #include "platform/error.h"
 #include "server/app_server.h"
-#include "server/server_settings.h"
 
 namespace qz {
 namespace {
@@ -79,44 +76,17 @@ std::string Json(const std::string& s) {
   return out + "\"";
 }
 
-std::string Password() {
-  if (const char* p = std::getenv("QZ_PASSWORD")) return p;
-  std::string line;
-  std::getline(std::cin, line);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
-void Login(quorix::TDtmZelmi& dtm, const std::string& user, const std::string& password,
-           int company, const std::string& kind) {
-  std::vector<quorix::Variant> args = {
-      quorix::VarArrayOf({quorix::Variant("qz"), quorix::Variant(user), quorix::Variant(password),
-                          quorix::Variant("C"), quorix::Variant(company),
-                          quorix::Variant("QZelmi"), quorix::Variant("127.0.0.1"),
-                          quorix::Variant(kind)}),
-      quorix::Variant(quorix::VariantArray(0, -1)), quorix::Variant(std::string())};
-  const int code = dtm.DCOMCnction().AppServer().CallMethod("ProgramLogin", args).AsInteger();
-  if (code == 1) throw quorix::Error("Error al iniciar sesión: " + quorix::VarToStr(args[2]));
-  if (code == 2) throw quorix::Error("qz panel: the server asks for the menu's launch hand-off");
-}
-
 }  // namespace
 
 int Panel(const Args& args) {
-  std::string db, server, user, format = "tsv", asOf;
-  int company = -1;
+  ClientOptions client;
+  std::string format = "tsv", asOf;
   bool online = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool value = i + 1 < args.size();
-    if (a == "--db" && value) {
-      db = args[++i];
-    } else if (a == "--server" && value) {
-      server = args[++i];
-    } else if (a == "--user" && value) {
-      user = args[++i];
-    } else if (a == "--company" && value) {
-      company = quorix::StrToInt(args[++i]);
+    if (TakeClientOption(args, i, client)) {
+      continue;
     } else if (a == "--format" && value) {
       format = args[++i];
     } else if (a == "--as-of" && value) {
@@ -127,34 +97,22 @@ int Panel(const Args& args) {
       throw quorix::Error("qz panel: unknown option " + a);
     }
   }
-  if (db.empty() == server.empty() || user.empty() || company < 0 ||
-      (format != "tsv" && format != "json")) {
+  if (!client.Complete() || (format != "tsv" && format != "json")) {
     throw quorix::Error(
         "usage: qz panel --db PATH|--server HOST:PORT --user U --company N [--online] "
         "[--as-of DATETIME] [--format tsv|json]");
   }
-  if (!asOf.empty() && !server.empty()) {
+  if (!asOf.empty() && !client.server.empty()) {
     throw quorix::Error("qz panel: --as-of fixes the clock of a local database; a running "
                         "server takes it from qz serve --as-of");
   }
 
   std::unique_ptr<quorix::ApplicationServer> local;
   quorix::TDtmZelmi dtm;
-  if (!db.empty()) {
-    quorix::ServerSettings settings = quorix::LoadServerSettings(quorix::DefaultSettingsPath());
-    if (!asOf.empty()) settings.asOf = quorix::ParseDateTime(asOf);
-    local = std::make_unique<quorix::ApplicationServer>(db, std::move(settings));
-    dtm.DCOMCnction().SetTransport(
-        [&local](const quorix::SDCOMConnection&) { return local->Connect(); });
-  } else {
-    dtm.DCOMCnction().SetTransport([server](const quorix::SDCOMConnection&) {
-      return std::make_unique<quorix::NetworkAppServer>(server);
-    });
-  }
-  dtm.DCOMCnction().Open();
-  Login(dtm, user, Password(), company, db.empty() ? "DCOM" : "BRIDGE");
-  dtm.SetCodEmpr(company);
-  dtm.gStCodiUsua = user;
+  const std::string kind = ConnectClient(dtm.DCOMCnction(), client.db, client.server, asOf, local);
+  LoginClient(dtm.DCOMCnction(), client.user, Password(), client.company, kind, "panel");
+  dtm.SetCodEmpr(client.company);
+  dtm.gStCodiUsua = client.user;
 
   quorix::DtmZelmiPanelSource source(dtm, "QZelmi", [online](int index) {
     return index == 4 && online ? std::string("ONLINE") : std::string();

@@ -21,6 +21,7 @@ int User(const Args& args);
 int Serve(const Args& args);
 int Backup(const Args& args);
 int Panel(const Args& args);
+int Qbe(const Args& args);
 int Scramble(const Args& args);
 int Unscramble(const Args& args);
 
@@ -38,6 +39,8 @@ int Unscramble(const Args& args);
   QZ_COMMAND("user", qz::User, "user add|passwd --db PATH USER (password on stdin)") \
   QZ_COMMAND("panel", qz::Panel, \
              "panel --db PATH|--server HOST:PORT --user U --company N [--online] [--as-of DATETIME] [--format tsv|json] (password from QZ_PASSWORD or stdin)") \
+  QZ_COMMAND("qbe", qz::Qbe, \
+             "qbe --db PATH|--server H:P --user U --company N --sql BASE [--cond FIELD=CONDITION]... [--order FIELD[:DESC]]... [--auditor] [--refrescar] [--print-sql]") \
   QZ_COMMAND("serve", qz::Serve, \
              "serve [--db PATH|postgresql://...] [--listen HOST:PORT] [--tls-cert F --tls-key F] [--as-of DATETIME] [--log-level LEVEL] [--settings FILE]") \
   QZ_COMMAND("backup", qz::Backup, "backup --db PATH OUT (SQLite; the server may keep running)")

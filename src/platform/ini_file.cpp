@@ -85,8 +85,34 @@ std::string Encode(std::string_view value) {
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) { Reload(); }
 
+IniFile IniFile::FromText(std::string_view bytes) {
+  IniFile ini{std::filesystem::path()};
+  Document doc = Parse(std::string(bytes));
+  ini.preamble_ = std::move(doc.preamble);
+  ini.sections_ = std::move(doc.sections);
+  return ini;
+}
+
+std::string IniFile::Compose(const std::vector<std::pair<std::string, Values>>& sections) {
+  std::string out;
+  for (const auto& [name, values] : sections) {
+    if (HasLineBreak(name) || name.find(']') != std::string::npos)
+      throw Error("Cannot write section [" + name + "]: the name cannot be stored in an ini file");
+    out += "[" + Trim(name) + "]\n";
+    for (const auto& [key, value] : values) {
+      const std::string k = Trim(key);
+      if (HasLineBreak(key) || HasLineBreak(value) || k.empty() || k.find('=') != std::string::npos ||
+          k[0] == '[' || k[0] == ';' || k[0] == '#')
+        throw Error("Cannot write [" + name + "] " + key + ": the name or value cannot be stored in an ini file");
+      out += k + "=" + Encode(value) + "\n";
+    }
+  }
+  return out;
+}
+
 void IniFile::Reload() {
   Document doc;
+  if (path_.empty()) return;  // text that is no file keeps what it read
   if (const auto bytes = ReadFileIfExists(path_)) doc = Parse(*bytes);
   preamble_ = std::move(doc.preamble);
   sections_ = std::move(doc.sections);
@@ -134,6 +160,7 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
 
 template <typename Change>
 void IniFile::Modify(Change change) {
+  if (path_.empty()) throw Error("Cannot change ini text that is not a file");
   const std::filesystem::path lock_path =
       path_.parent_path() / ("." + path_.filename().string() + ".lock");
   FileLock lock(lock_path);

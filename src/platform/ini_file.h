@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorix {
@@ -41,6 +42,13 @@ class IniFile {
   void WriteBool(std::string_view section, std::string_view key, bool value);
   void DeleteKey(std::string_view section, std::string_view key);
   void EraseSection(std::string_view section);
+
+  // Ini text that is not a file (yet): reads as the file would; changes throw Error.
+  static IniFile FromText(std::string_view bytes);
+  // The text of a whole file holding these sections and values in this order, written as
+  // WriteString writes them. Throws Error as WriteString does.
+  using Values = std::vector<std::pair<std::string, std::string>>;
+  static std::string Compose(const std::vector<std::pair<std::string, Values>>& sections);
 
   // Reads the file again (reads otherwise see it as of construction or of this object's last
   // change).

@@ -32,13 +32,13 @@ std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
   return info.param == Transport::Bridge ? "Bridge" : "Network";
 }
 
-bool ServerTest::IsPostgres() const {
-#ifdef QUORIX_TEST_POSTGRES
-  return true;
-#else
-  return false;
-#endif
-}
+namespace {
+bool postgresSelected = false;
+}  // namespace
+
+void SelectPostgres() { postgresSelected = true; }
+
+bool ServerTest::IsPostgres() const { return postgresSelected; }
 
 void ServerTest::SetUp() {
   if (IsPostgres()) {

@@ -22,6 +22,13 @@
 
 namespace quorix::testing {
 
+// The fixture is compiled once, in quorix_testing; the PostgreSQL build of a suite tells it so
+// from the suite's own sources (the definition below), before any test runs.
+void SelectPostgres();
+#ifdef QUORIX_TEST_POSTGRES
+inline const bool kPostgresSelected = (SelectPostgres(), true);
+#endif
+
 // How the tests reach the server: the in-process bridge or the network listener on loopback.
 enum class Transport { Bridge, Network };
 std::string TransportName(const ::testing::TestParamInfo<Transport>& info);

@@ -1,0 +1,68 @@
+#include "client_login.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "network/network_app_server.h"
+#include "platform/error.h"
+#include "platform/variant.h"
+#include "server/server_settings.h"
+
+namespace qz {
+
+bool TakeClientOption(const Args& args, size_t& i, ClientOptions& options) {
+  if (i + 1 >= args.size()) return false;
+  const std::string& a = args[i];
+  if (a == "--db") {
+    options.db = args[++i];
+  } else if (a == "--server") {
+    options.server = args[++i];
+  } else if (a == "--user") {
+    options.user = args[++i];
+  } else if (a == "--company") {
+    options.company = quorix::StrToInt(args[++i]);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string Password() {
+  if (const char* p = std::getenv("QZ_PASSWORD")) return p;
+  std::string line;
+  std::getline(std::cin, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string& db, const std::string& server,
+                   const std::string& asOf, std::unique_ptr<quorix::ApplicationServer>& local) {
+  if (!db.empty()) {
+    quorix::ServerSettings settings = quorix::LoadServerSettings(quorix::DefaultSettingsPath());
+    if (!asOf.empty()) settings.asOf = quorix::ParseDateTime(asOf);
+    local = std::make_unique<quorix::ApplicationServer>(db, std::move(settings));
+    quorix::ApplicationServer* app = local.get();
+    connection.SetTransport([app](const quorix::SDCOMConnection&) { return app->Connect(); });
+  } else {
+    connection.SetTransport([server](const quorix::SDCOMConnection&) {
+      return std::make_unique<quorix::NetworkAppServer>(server);
+    });
+  }
+  connection.Open();
+  return db.empty() ? "DCOM" : "BRIDGE";
+}
+
+void LoginClient(quorix::SDCOMConnection& connection, const std::string& user, const std::string& password,
+                 int company, const std::string& kind, const std::string& command) {
+  std::vector<quorix::Variant> args = {
+      quorix::VarArrayOf({quorix::Variant("qz"), quorix::Variant(user), quorix::Variant(password),
+                          quorix::Variant("C"), quorix::Variant(company), quorix::Variant("QZelmi"),
+                          quorix::Variant("127.0.0.1"), quorix::Variant(kind)}),
+      quorix::Variant(quorix::VariantArray(0, -1)), quorix::Variant(std::string())};
+  const int code = connection.AppServer().CallMethod("ProgramLogin", args).AsInteger();
+  if (code == 1) throw quorix::Error("Error al iniciar sesión: " + quorix::VarToStr(args[2]));
+  if (code == 2) throw quorix::Error("qz " + command + ": the server asks for the menu's launch hand-off");
+}
+
+}  // namespace qz

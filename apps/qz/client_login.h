@@ -1,0 +1,39 @@
+#pragma once
+// What the qz commands that act as a client share: the password, and a connection to a local
+// database (the in-process server) or to a running server, logged in as a user in a company.
+
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "data/dcom_connection.h"
+#include "server/app_server.h"
+
+namespace qz {
+
+// The options every client command takes: --db PATH | --server HOST:PORT, --user U, --company N.
+struct ClientOptions {
+  std::string db, server, user;
+  int company = -1;
+  // One of --db and --server, a user and a company were given.
+  bool Complete() const { return db.empty() != server.empty() && !user.empty() && company >= 0; }
+};
+// Takes args[i] (and its value, moving i past it) when it is one of the client options; false
+// leaves i alone.
+bool TakeClientOption(const Args& args, size_t& i, ClientOptions& options);
+
+// QZ_PASSWORD, else one line of stdin.
+std::string Password();
+
+// Points the connection at the local database `db` (kept alive in `local`; `asOf` fixes its
+// clock when not empty) or at the server `server` (HOST:PORT), and opens it. Returns the
+// connection kind the login names: "BRIDGE" or "DCOM".
+std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string& db, const std::string& server,
+                   const std::string& asOf, std::unique_ptr<quorix::ApplicationServer>& local);
+
+// "ProgramLogin" as program QZelmi; throws Error when the server refuses (the command's name
+// heads the message when the server asks for the menu's hand-off).
+void LoginClient(quorix::SDCOMConnection& connection, const std::string& user, const std::string& password,
+                 int company, const std::string& kind, const std::string& command);
+
+}  // namespace qz
