@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The demo from a built tree (./quorix demo runs this after building): seeds the demo database
-# once, then opens the panel through quorix-menu in online mode on the in-process server. On a
-# machine without a screen it saves the panel to panel.png and prints the grid as a table.
+# once, starts the translation service qz-idiox, then opens the panel through quorix-menu in online
+# mode on the in-process server, and stops the service when the panel closes. On a machine without
+# a screen it saves the panel to panel.png and prints the grid as a table. QUORIX_DEMO_USER=DEMOEN
+# opens the panel as the demo user's English-speaking twin.
 set -euo pipefail
 BUILD="$(cd "$1" && pwd)"; shift
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,13 +21,28 @@ if [ ! -f "$DB" ]; then
 fi
 grep -q '^as_of' "$QUORIX_SERVER_SETTINGS" 2>/dev/null || echo "as_of = $AS_OF" >> "$QUORIX_SERVER_SETTINGS"
 
-# The demo user of the seeded data.
+# The translation service of the seeded data (GN_WEBSE) on its port, with the definitions of the
+# demo's windows; the panel of a user whose language it serves opens translated.
+IDIOX_PORT=8213
+"$BUILD/apps/qz-idiox/qz-idiox" --folder "$ROOT/apps/qz-idiox/definitions" \
+  --listen "127.0.0.1:$IDIOX_PORT" >/dev/null &
+IDIOX_PID=$!
+trap 'kill "$IDIOX_PID" 2>/dev/null || true; wait "$IDIOX_PID" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$IDIOX_PORT") 2>/dev/null && break
+  kill -0 "$IDIOX_PID" 2>/dev/null || { echo "qz-idiox did not start: the panel stays untranslated" >&2; break; }
+  sleep 0.1
+done
+
+# The demo user of the seeded data (DEMO, or DEMOEN for the English panel).
+DEMO_USER="${QUORIX_DEMO_USER:-DEMO}"
 export QZ_PASSWORD="${QZ_PASSWORD:-quorix-demo}"
-MENU=("$BUILD/bin/quorix-menu" --user DEMO --company 1 --type D --online --db "$DB"
+MENU=("$BUILD/bin/quorix-menu" --user "$DEMO_USER" --company 1 --type D --online --db "$DB"
       --plugin "$BUILD/lib/libQZelmi.so")
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "${MENU[@]}" "$@"
+  "${MENU[@]}" "$@"
+  exit
 fi
 
 echo "no display: rendering the panel offscreen to $ROOT/panel.png" >&2
@@ -34,5 +51,5 @@ QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 QUORIX_PANEL_SCREENSHOT="$ROOT/pan
   "${MENU[@]}" "$@"
 [ -f "$ROOT/panel.png" ] || { echo "the panel did not open" >&2; exit 1; }
 echo "panel.png written; the panel of company 1 as the window shows it:" >&2
-"$QZ" panel --db "$DB" --user DEMO --company 1 --online --as-of "$AS_OF" --format tsv |
+"$QZ" panel --db "$DB" --user "$DEMO_USER" --company 1 --online --as-of "$AS_OF" --format tsv |
   column -t -s $'\t'

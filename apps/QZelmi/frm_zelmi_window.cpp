@@ -1,5 +1,6 @@
 #include "frm_zelmi_window.h"
 
+#include "framework/ui/window_language.h"
 #include "session/application.h"
 #include "host/zelmi_session.h"
 #include "panel/ui/chart_panel_link.h"
@@ -9,7 +10,7 @@
 namespace quorix::plugin {
 
 FrmZelmiWindow::FrmZelmiWindow(TApplication& app, TDtmZelmiSession& session)
-    : source_(app, session), form_(std::make_unique<TFrmZelmi>(source_)) {
+    : session_(session), source_(app, session), form_(std::make_unique<TFrmZelmi>(source_)) {
   form_->SetPrompt(&app.Prompt());
   // "C&omparar" charts the ticked rows; "&Ver Indicadores" launches the web graph with the
   // session's user and the current company.
@@ -48,7 +49,12 @@ void FrmZelmiWindow::SelectCompany(int index) { form_->CBEmpresas()->setCurrentI
 
 int FrmZelmiWindow::SelectedCompany() const { return form_->CBEmpresas()->currentIndex(); }
 
-void FrmZelmiWindow::ShowModal() { form_->exec(); }
+void FrmZelmiWindow::ShowModal() {
+  // The panel speaks the user's language when the user has one and the service answers.
+  TranslateWindow(*form_, session_.DCOMCnction(), session_.Sesion().gStCodiUsua,
+                  TDtmZelmiSession::kNombProg);
+  form_->exec();
+}
 
 void FrmZelmiWindow::Close() { form_->close(); }
 

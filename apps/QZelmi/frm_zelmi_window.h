@@ -30,6 +30,7 @@ class FrmZelmiWindow : public IPanelWindow {
   uintptr_t WindowHandle() const override;
 
  private:
+  TDtmZelmiSession& session_;
   ZelmiPanelSource source_;
   PosixShell shell_;  // starts the web graph program or opens its address
   std::unique_ptr<TFrmZelmi> form_;

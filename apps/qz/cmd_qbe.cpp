@@ -34,7 +34,8 @@ class CommandLinePrompt : public quorix::IPrompt {
     return quorix::PromptAnswer::Yes;
   }
   bool AskOkCancel(const std::string&, const std::string&) override { return true; }
-  int ChooseOption(const std::string&, const std::vector<std::string>&, int defaultIndex) override {
+  int ChooseOption(const std::string&, const std::vector<std::string>&, int defaultIndex,
+                   const std::string&) override {
     return defaultIndex;
   }
 };

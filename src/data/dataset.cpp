@@ -205,14 +205,7 @@ void TDataSet::CalculateFields(Record& record) {
     if (f->Kind() != FieldKind::Lookup || !f->LookupDataSet || !f->LookupDataSet->Active())
       continue;
     std::vector<Variant> keys;
-    size_t start = 0;
-    const std::string& list = f->KeyFields;
-    while (start <= list.size()) {
-      const size_t end = std::min(list.find(';', start), list.size());
-      const std::string name = list.substr(start, end - start);
-      if (!name.empty()) keys.push_back(FieldByName(name).Value());
-      start = end + 1;
-    }
+    for (const TField* key : GetFieldList(f->KeyFields)) keys.push_back(key->Value());
     const Variant key = keys.size() == 1 ? keys[0] : VarArrayOf(keys);
     record.calc[static_cast<size_t>(f->slot_)] =
         f->LookupDataSet->Lookup(f->LookupKeyFields, key, f->LookupResultField);

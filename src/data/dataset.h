@@ -83,6 +83,9 @@ class TDataSet {
   // DatabaseError("Field 'X' not found").
   TField* FindField(const std::string& name) const;
   TField& FieldByName(const std::string& name) const;
+  // The fields named in a ';'-separated list (blanks around names ignored), in order. Throws
+  // DatabaseError for a name that is no field.
+  std::vector<TField*> GetFieldList(const std::string& names) const;
   // Adds a persistent field (kept across Close/Open; the dataset then creates no fields of its
   // own). Throws DatabaseError when the dataset is open or the name is taken.
   TField& AddField(std::unique_ptr<TField> field);

@@ -115,16 +115,7 @@ bool TDataSet::MatchRecord(Record& record, const std::vector<TField*>& fields,
 int TDataSet::FindRecord(const std::string& keyFields, const Variant& values,
                          LocateOptions options, std::vector<TField*>* fieldsOut) {
   CheckActive();
-  std::vector<TField*> fields;
-  size_t start = 0;
-  while (start <= keyFields.size()) {
-    const size_t end = std::min(keyFields.find(';', start), keyFields.size());
-    std::string name = keyFields.substr(start, end - start);
-    name.erase(0, name.find_first_not_of(' '));
-    name.erase(name.find_last_not_of(' ') + 1);
-    if (!name.empty()) fields.push_back(&FieldByName(name));
-    start = end + 1;
-  }
+  std::vector<TField*> fields = GetFieldList(keyFields);
   std::vector<Variant> keys;
   if (fields.size() == 1 && !(values.IsArray() && values.AsArray().Count() == 1)) {
     keys.push_back(values);
@@ -158,14 +149,22 @@ Variant TDataSet::Lookup(const std::string& keyFields, const Variant& values,
   if (found < 0) return Variant::Null();
   ScopedValue<Record*> target(override_, &store_[view_.At(found)].record);
   std::vector<Variant> out;
+  for (const TField* field : GetFieldList(resultFields)) out.push_back(field->Value());
+  return out.size() == 1 ? out[0] : VarArrayOf(out);
+}
+
+std::vector<TField*> TDataSet::GetFieldList(const std::string& names) const {
+  std::vector<TField*> fields;
   size_t start = 0;
-  while (start <= resultFields.size()) {
-    const size_t end = std::min(resultFields.find(';', start), resultFields.size());
-    const std::string name = resultFields.substr(start, end - start);
-    if (!name.empty()) out.push_back(FieldByName(name).Value());
+  while (start <= names.size()) {
+    const size_t end = std::min(names.find(';', start), names.size());
+    std::string name = names.substr(start, end - start);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (!name.empty()) fields.push_back(&FieldByName(name));
     start = end + 1;
   }
-  return out.size() == 1 ? out[0] : VarArrayOf(out);
+  return fields;
 }
 
 }  // namespace quorix

@@ -28,10 +28,11 @@ class IPrompt {
   // A question with OK and Cancel buttons; true for OK.
   virtual bool AskOkCancel(const std::string& text, const std::string& caption) = 0;
   // The option chooser: a modal list of `options` of which one may be chosen, with the entry
-  // `defaultIndex` chosen at first (none when it is out of range). Returns the index of the
-  // chosen option, or -1 when the user cancels.
+  // `defaultIndex` chosen at first (none when it is out of range), framed by `groupCaption`
+  // ("Seleccione una opción" when blank). Returns the index of the chosen option, or -1 when the
+  // user cancels.
   virtual int ChooseOption(const std::string& caption, const std::vector<std::string>& options,
-                           int defaultIndex) = 0;
+                           int defaultIndex, const std::string& groupCaption = {}) = 0;
 };
 
 }  // namespace quorix

@@ -32,8 +32,9 @@ bool ScriptedPrompt::AskOkCancel(const std::string& text, const std::string& cap
 }
 
 int ScriptedPrompt::ChooseOption(const std::string& caption,
-                                 const std::vector<std::string>& options, int defaultIndex) {
-  history_.push_back({Kind::Option, caption, caption, options, defaultIndex});
+                                 const std::vector<std::string>& options, int defaultIndex,
+                                 const std::string& groupCaption) {
+  history_.push_back({Kind::Option, caption, caption, options, defaultIndex, groupCaption});
   return Next<int>(caption);
 }
 

@@ -19,8 +19,9 @@ class ScriptedPrompt : public IPrompt {
     Kind kind;
     std::string text;     // the option chooser's caption for Kind::Option
     std::string caption;
-    std::vector<std::string> options = {};  // Kind::Option: the options and the default index
-    int defaultIndex = -1;
+    std::vector<std::string> options = {};  // Kind::Option: the options, the default index and
+    int defaultIndex = -1;                  // the group's caption
+    std::string groupCaption = {};
   };
 
   // Queues the answer of the next yes/no or OK/cancel question (true = Yes / OK).
@@ -43,7 +44,7 @@ class ScriptedPrompt : public IPrompt {
   PromptAnswer AskYesNoCancel(const std::string& text, const std::string& caption) override;
   bool AskOkCancel(const std::string& text, const std::string& caption) override;
   int ChooseOption(const std::string& caption, const std::vector<std::string>& options,
-                   int defaultIndex) override;
+                   int defaultIndex, const std::string& groupCaption = {}) override;
 
  private:
   using Reply = std::variant<bool, PromptAnswer, int>;

@@ -286,6 +286,7 @@ class Seeder {
     if (!db_.Query("SELECT COD_EMPR FROM GN_EMPRE").rows.empty())
       throw Error("La base de datos ya tiene empresas: la demostración se carga en un esquema vacío");
     AddUser(db_, options_.user, "Usuario de demostración", options_.password, options_.hashCost);
+    AddUser(db_, EnglishUser(), "Demo user (English)", options_.password, options_.hashCost);
     Transaction tx(db_);
     Programs();
     for (const Procedure& p : kProcedures)
@@ -455,19 +456,29 @@ class Seeder {
     }
   }
 
+  // The demo user's twin whose language (2, English) the translation service of the demo serves.
+  std::string EnglishUser() const { return options_.user + "EN"; }
+
   void Permit(int company, const char* code, const char* kind) {
-    Exec("INSERT INTO IG_PINDM (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) "
-         "VALUES ('QZADMIN', ?, 'A', ?, ?, ?, ?)",
-         {Variant(now_), Variant(company), Variant(code), Variant(options_.user), Variant(kind)});
+    for (const std::string& user : {options_.user, EnglishUser()})
+      Exec("INSERT INTO IG_PINDM (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) "
+           "VALUES ('QZADMIN', ?, 'A', ?, ?, ?, ?)",
+           {Variant(now_), Variant(company), Variant(code), Variant(user), Variant(kind)});
   }
 
   void Users() {
     const char* rights[][2] = {{"C", "SSSSSSSSS"}, {"D", "SSSSSNNNN"}, {"A", "NNNSSNNNN"}};
-    for (int company = 1; company <= 3; ++company)
-      Exec("INSERT INTO GN_UEMPR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_USUA, COD_EMPR, TIP_USUA, PER_USUA) "
-           "VALUES ('QZADMIN', ?, 'A', ?, ?, ?, ?)",
-           {Variant(now_), Variant(options_.user), Variant(company), Variant(rights[company - 1][0]),
-            Variant(rights[company - 1][1])});
+    for (const std::string& user : {options_.user, EnglishUser()})
+      for (int company = 1; company <= 3; ++company)
+        Exec("INSERT INTO GN_UEMPR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_USUA, COD_EMPR, TIP_USUA, PER_USUA) "
+             "VALUES ('QZADMIN', ?, 'A', ?, ?, ?, ?)",
+             {Variant(now_), Variant(user), Variant(company), Variant(rights[company - 1][0]),
+              Variant(rights[company - 1][1])});
+    Exec("UPDATE GN_USUAR SET COD_LANG = 2 WHERE COD_USUA = ?", {Variant(EnglishUser())});
+    // The translation service of the demo (qz-idiox, started by the demo script).
+    Exec("INSERT INTO GN_WEBSE (ACT_USUA, ACT_HORA, ACT_ESTA, TIP_SERV, RMT_WEBS, WES_URLU) VALUES ('QZADMIN', ?, "
+         "'A', 'EML', 1, ?)",
+         {Variant(now_), Variant(std::string("http://") + kDemoIdioxAddress + "/SQWsIdiox.svc/soap")});
     Variant sealed = Variant::Null();
     if (settings_.mailboxKey) sealed = Variant(SealSecret(*settings_.mailboxKey, options_.user, "demo-buzon"));
     Exec("UPDATE GN_USUAR SET USU_MBOX = 'demo@quorix.invalid', PAS_MBOX = ?, COD_LANG = 0 WHERE COD_USUA = ?",
@@ -489,6 +500,8 @@ class Seeder {
 };
 
 }  // namespace
+
+const char* const kDemoIdioxAddress = "127.0.0.1:8213";
 
 TDateTime DemoAnchorDate() { return EncodeDate(kAnchorYear, kAnchorMonth, kAnchorDay); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The demo data set: companies, employees with contracts, variables, indicators, histories,
-// procedures, programs and a demo user, always the same (fixed random seed).
+// procedures, programs, a demo user and its English-speaking twin (the user + "EN", language 2,
+// with the translation service in GN_WEBSE), always the same (fixed random seed).
 
 #include <string>
 
@@ -14,6 +15,9 @@ struct DemoOptions {
   std::string password = "quorix-demo";
   HashCost hashCost = HashCost::Interactive;
 };
+
+// Where the demo's translation service listens (host:port); its address is in GN_WEBSE.
+extern const char* const kDemoIdioxAddress;
 
 // The date the demo data is laid out for: run the server with --as-of at this date to see
 // every comparison and status code in both panel modes.

@@ -59,7 +59,14 @@ int Listener::Start() {
   } else if (!http_->bind_to_port(options_.host, port)) {
     throw Error("No se pudo escuchar en " + options_.host + ":" + std::to_string(port));
   }
-  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  ended_ = false;
+  thread_ = std::thread([this] {
+    http_->listen_after_bind();
+    ended_ = true;
+  });
+  // A Stop before the server runs would be lost and its join would wait for ever: Start returns
+  // once the server accepts connections.
+  while (!http_->is_running() && !ended_) std::this_thread::yield();
   return port;
 }
 

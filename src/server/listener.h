@@ -4,6 +4,7 @@
 // header "X-Quorix-Session", and every later request of that client carries it. Each token maps
 // to its own ServerConnection, so network clients get exactly what bridge clients get.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,7 @@ class Listener {
   ListenerOptions options_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
+  std::atomic<bool> ended_{false};
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<ServerConnection>> sessions_;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <cctype>
 #include <cstdio>
 #include <set>
 
@@ -31,6 +32,10 @@ std::set<std::string> DefinedDynamicSymbols(const std::filesystem::path& library
     std::string text(line);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     const size_t space = text.rfind(' ');
+    // "address type name": a lower-case type is a local symbol, which nothing outside binds to
+    // (the linker keeps the unique symbols that a C++ library it links also defines, demoted).
+    const char type = space != std::string::npos && space >= 1 ? text[space - 1] : 'U';
+    if (std::islower(static_cast<unsigned char>(type))) continue;
     names.insert(text.substr(space + 1));
   }
   if (pipe) ::pclose(pipe);

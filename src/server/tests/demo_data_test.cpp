@@ -132,6 +132,17 @@ TEST_P(QZ_SUITE(DemoDataTest), OnlineValuesOfBaseSqlAndProceduresShowEveryCode) 
   for (const char* s : {"R", "A", "V", "Z"}) EXPECT_TRUE(statuses.count(s)) << s;
 }
 
+TEST_P(QZ_SUITE(DemoDataTest), TheEnglishTwinSeesTheSamePanelAndNamesTheTranslationService) {
+  auto twin = Connect();
+  ASSERT_EQ(Login(*twin, "DEMOEN", "quorix-demo", 1), 0);
+  EXPECT_EQ(Rows(*twin, "SELECT COD_LANG FROM GN_USUAR WHERE COD_USUA = 'DEMOEN'")[0][0].AsInteger(), 2);
+  EXPECT_EQ(Rows(*twin, "SELECT COUNT(*) FROM IG_PINDM WHERE COD_USUA = 'DEMOEN'")[0][0].AsInteger(),
+            Rows(*twin, "SELECT COUNT(*) FROM IG_PINDM WHERE COD_USUA = 'DEMO'")[0][0].AsInteger());
+  const auto services = Rows(*twin, "SELECT WES_URLU FROM GN_WEBSE WHERE TIP_SERV = 'EML'");
+  ASSERT_EQ(services.size(), 1u);
+  EXPECT_EQ(services[0][0].AsString(), std::string("http://") + kDemoIdioxAddress + "/SQWsIdiox.svc/soap");
+}
+
 TEST_P(QZ_SUITE(DemoDataTest), RefusesToLoadTwice) {
   ServerSettings settings = TestSettings();
   EXPECT_THROW(SeedDemo(*OpenDatabase(target_), settings), Error);

@@ -45,7 +45,7 @@ TEST(QtPrompt, OptionChooserShowsTheOptionsWithTheDefaultChosenAndReturnsTheChoi
   std::vector<std::string> seen;
   bool defaultChecked = false;
   WhenModal([&](QWidget* modal) {
-    ASSERT_EQ(modal->objectName(), "QuorixOptions");
+    ASSERT_EQ(modal->objectName(), "dlgInputSelect");
     EXPECT_EQ(modal->windowTitle(), "Exportar a Excel");
     const auto radios = modal->findChildren<QRadioButton*>();
     for (QRadioButton* r : radios) seen.push_back(r->text().toStdString());

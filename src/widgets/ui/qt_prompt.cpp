@@ -1,15 +1,9 @@
 #include "widgets/ui/qt_prompt.h"
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
+#include "widgets/ui/dlg_input_select.h"
 #include "widgets/ui/unattended.h"
 
 namespace quorix {
@@ -71,34 +65,13 @@ bool QtPrompt::AskOkCancel(const std::string& text, const std::string& caption) 
 }
 
 int QtPrompt::ChooseOption(const std::string& caption, const std::vector<std::string>& options,
-                           int defaultIndex) {
+                           int defaultIndex, const std::string& groupCaption) {
   const bool valid = defaultIndex >= 0 && static_cast<size_t>(defaultIndex) < options.size();
   if (Unattended()) {
     ReportUnattended(caption, valid ? options[static_cast<size_t>(defaultIndex)] : "");
     return valid ? defaultIndex : -1;
   }
-  QDialog dialog(QApplication::activeWindow());
-  dialog.setObjectName("QuorixOptions");
-  dialog.setWindowTitle(QString::fromStdString(caption));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* group = new QGroupBox(&dialog);
-  auto* groupLayout = new QVBoxLayout(group);
-  QButtonGroup buttons(&dialog);
-  for (size_t i = 0; i < options.size(); ++i) {
-    auto* radio = new QRadioButton(Text(options[i]), group);
-    groupLayout->addWidget(radio);
-    buttons.addButton(radio, static_cast<int>(i));
-  }
-  if (valid) buttons.button(defaultIndex)->setChecked(true);
-  layout->addWidget(group);
-  auto* box = new QDialogButtonBox(&dialog);
-  box->addButton("Aceptar", QDialogButtonBox::AcceptRole)->setDefault(true);
-  box->addButton("Cancelar", QDialogButtonBox::RejectRole);
-  QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(box);
-  if (dialog.exec() != QDialog::Accepted) return -1;
-  return buttons.checkedId();
+  return InputOptionSelect(QApplication::activeWindow(), caption, options, defaultIndex, groupCaption);
 }
 
 }  // namespace quorix

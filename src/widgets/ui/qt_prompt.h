@@ -14,9 +14,9 @@ class QtPrompt : public IPrompt {
   bool AskYesNo(const std::string& text, const std::string& caption) override;
   PromptAnswer AskYesNoCancel(const std::string& text, const std::string& caption) override;
   bool AskOkCancel(const std::string& text, const std::string& caption) override;
-  // A dialog "QuorixOptions" with one radio button per option, "Aceptar" and "Cancelar".
+  // The dialog "dlgInputSelect" (widgets/ui/dlg_input_select.h) over the active window.
   int ChooseOption(const std::string& caption, const std::vector<std::string>& options,
-                   int defaultIndex) override;
+                   int defaultIndex, const std::string& groupCaption = {}) override;
 };
 
 }  // namespace quorix

@@ -17,6 +17,8 @@ namespace quorix {
 
 class TxpButton : public QWidget {
   Q_OBJECT
+  // The caption as a property, for code that reaches controls by property (translations).
+  Q_PROPERTY(QString Caption READ CaptionText WRITE SetCaptionText)
 
  public:
   // A 75 x 25 button captioned "XP Button", enabled, in the tab order, without glyph, in its
@@ -28,6 +30,8 @@ class TxpButton : public QWidget {
   // not repaint.
   void SetCaption(const std::string& caption);
   const std::string& Caption() const { return logic_.Caption(); }
+  QString CaptionText() const { return QString::fromStdString(Caption()); }
+  void SetCaptionText(const QString& caption) { SetCaption(caption.toStdString()); }
   // The upper-cased accelerator character, 0 when the caption has none.
   char16_t HotKey() const { return logic_.HotKey(); }
 
