@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_bridge.h"
 #include "engine/dtm_zelmi.h"
 #include "engine/engine_statements.h"
 #include "engine/frequency.h"
@@ -140,23 +141,15 @@ void Anotar(const std::string& name, double seconds) {
 // ---- the engine through the bridge ---------------------------------------------------------
 
 void OnlineRunBridge(benchmark::State& state, bool memo) {
-  ServerSettings settings;
-  settings.hashCost = HashCost::Minimal;
-  settings.asOf = AsOf();
-  ApplicationServer server(BasePath(), settings);
+  ApplicationServer server(BasePath(), bench::BenchSettings(AsOf()));
   const FixedClock reloj(EncodeDate(2024, 5, 15));
-  TDtmZelmi zelmi(&reloj);
-  zelmi.DCOMCnction().SetTransport([&](const SDCOMConnection&) { return server.Connect(); });
-  std::vector<Variant> login = {
-      VarArrayOf({Variant("bench"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"),
-                  Variant(kEmpresa), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
-      Variant(VariantArray(0, -1)), Variant(std::string())};
-  if (zelmi.DCOMCnction().AppServer().CallMethod("ProgramLogin", login).AsInteger() != 0) {
-    state.SkipWithError(("login: " + VarToStr(login[2])).c_str());
+  TDtmZelmi zelmi(SessionReaders{[] { return kEmpresa; }, [] { return std::string("ANA"); }},
+                  &reloj);
+  const std::string refused = bench::LogIn(zelmi.DCOMCnction(), server, "ANA", "clave-ana-1", kEmpresa);
+  if (!refused.empty()) {
+    state.SkipWithError(("login: " + refused).c_str());
     return;
   }
-  zelmi.gStCodiUsua = "ANA";
-  zelmi.SetCodEmpr(kEmpresa);
   zelmi.SetMemoSqlBase(memo);
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -2,17 +2,17 @@
 // SQLite, against its peer: the two history queries of every row run directly on the
 // database. Also the in-memory sort and grid texts, which never go back to the server.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench_bridge.h"
 #include "engine/dtm_zelmi.h"
 #include "panel/logic/dtm_zelmi_source.h"
 #include "panel/logic/panel_controller.h"
+#include "session/application.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "server/database.h"
@@ -50,11 +50,7 @@ std::string Code(int i) {
 class BenchDatabase {
  public:
   BenchDatabase() {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("quorix-panel-bench-" + std::to_string(getpid()) + ".sqlite"))
-                .string();
-    std::filesystem::remove(path_);
-    std::unique_ptr<Database> db = OpenDatabase(path_);
+    std::unique_ptr<Database> db = OpenDatabase(Path());
     Migrate(*db);
     const Variant now(kAsOf);
     db->Begin(TxMode::ReadWrite);
@@ -84,13 +80,10 @@ class BenchDatabase {
     AddUser(*db, "BENCH", "Bench", "bench-pass-1", HashCost::Minimal);
     GrantCompany(*db, "BENCH", 1, "C", "SSSSSNNNN");
   }
-  ~BenchDatabase() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
-  }
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return file_.Path(); }
 
  private:
-  std::string path_;
+  bench::ScratchDatabase file_{"quorix-panel-bench"};
 };
 
 BenchDatabase& Data() {
@@ -100,28 +93,19 @@ BenchDatabase& Data() {
 
 struct Session {
   std::unique_ptr<ApplicationServer> server;
-  TDtmZelmi dtm;
+  TApplication app;  // owns the current company
+  TDtmZelmi dtm{SessionReaders{[this] { return app.Tag(); }, [] { return std::string("BENCH"); }}};
   std::unique_ptr<DtmZelmiPanelSource> source;
   NullView view;
   std::unique_ptr<PanelController> panel;
 
   Session() {
-    ServerSettings settings;
-    settings.hashCost = HashCost::Minimal;
-    settings.asOf = kAsOf;
-    settings.sleep = [](int) {};
-    server = std::make_unique<ApplicationServer>(Data().Path(), std::move(settings));
-    dtm.DCOMCnction().SetTransport([this](const SDCOMConnection&) { return server->Connect(); });
-    std::vector<Variant> args = {
-        VarArrayOf({Variant("bench"), Variant("BENCH"), Variant("bench-pass-1"), Variant("C"),
-                    Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
-        Variant(VariantArray(0, -1)), Variant(std::string())};
-    if (dtm.DCOMCnction().AppServer().CallMethod("ProgramLogin", args).AsInteger() != 0) {
-      throw Error("bench login refused: " + VarToStr(args[2]));
-    }
-    dtm.SetCodEmpr(1);
-    dtm.gStCodiUsua = "BENCH";
-    source = std::make_unique<DtmZelmiPanelSource>(dtm, "QZelmi", [](int) { return std::string(); });
+    server = std::make_unique<ApplicationServer>(Data().Path(), bench::BenchSettings(kAsOf));
+    const std::string refused = bench::LogIn(dtm.DCOMCnction(), *server, "BENCH", "bench-pass-1", 1);
+    if (!refused.empty()) throw Error("bench login refused: " + refused);
+    app.SetTag(1);
+    source = std::make_unique<DtmZelmiPanelSource>(dtm, app, "QZelmi",
+                                                   [](int) { return std::string(); });
     panel = std::make_unique<PanelController>(*source, view, NumberFormat());
   }
 };

@@ -1,15 +1,30 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# Stops the configure step when a helper below is called with an argument it does not know: one
+# before the first keyword, or a word in capitals among the values (a mistyped keyword, which
+# cmake_parse_arguments would take as one more value of the keyword before it).
+function(_quorix_check_arguments function prefix)
+  set(unknown ${${prefix}_UNPARSED_ARGUMENTS})
+  foreach(keyword IN LISTS ARGN)
+    foreach(value IN LISTS ${prefix}_${keyword})
+      if(value MATCHES "^[A-Z][A-Z0-9_]+$")
+        list(APPEND unknown ${value})
+      endif()
+    endforeach()
+  endforeach()
+  if(unknown OR ${prefix}_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "${function}: unknown arguments: ${unknown}"
+                        " ${${prefix}_KEYWORDS_MISSING_VALUES}; known: ${ARGN}")
+  endif()
+endfunction()
+
 # quorix_library(<name> [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
 # A static library whose public include root is src/, so headers are included as
 # "platform/variant.h", "data/client_dataset.h", ... A library without sources is an
 # interface target until its code arrives.
 function(quorix_library name)
   cmake_parse_arguments(QL "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  if(QL_UNPARSED_ARGUMENTS OR QL_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "quorix_library(${name}): unknown arguments ${QL_UNPARSED_ARGUMENTS}"
-                        " or keywords without values ${QL_KEYWORDS_MISSING_VALUES}")
-  endif()
+  _quorix_check_arguments("quorix_library(${name})" QL SOURCES DEPS PRIVATE_DEPS)
   if(QL_SOURCES)
     add_library(${name} STATIC ${QL_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -36,9 +51,10 @@ function(quorix_test name)
     return()
   endif()
   cmake_parse_arguments(QT "" "" "SOURCES;DEPS;LABELS;LOADS" ${ARGN})
-  if(QT_UNPARSED_ARGUMENTS OR QT_KEYWORDS_MISSING_VALUES OR NOT QT_SOURCES)
-    message(FATAL_ERROR "quorix_test(${name}): unknown arguments ${QT_UNPARSED_ARGUMENTS},"
-                        " keywords without values ${QT_KEYWORDS_MISSING_VALUES}, or no SOURCES")
+  # Labels are lower case (unit, integration, postgres, ui).
+  _quorix_check_arguments("quorix_test(${name})" QT SOURCES DEPS LABELS LOADS)
+  if(NOT QT_SOURCES)
+    message(FATAL_ERROR "quorix_test(${name}): no SOURCES")
   endif()
   if(NOT QT_LABELS)
     set(QT_LABELS unit)
@@ -50,13 +66,19 @@ function(quorix_test name)
   target_link_libraries(${name} PRIVATE ${QT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(library_path "")
   if(QT_LOADS)
     add_dependencies(${name} ${QT_LOADS})
+    # Found by the run-time path, and by the library path too: a sanitizer's dlopen looks up
+    # bare names from its own runtime, which has no run-time path of ours.
     set_target_properties(${name} PROPERTIES BUILD_RPATH "${PROJECT_BINARY_DIR}/lib")
+    set(library_path ENVIRONMENT_MODIFICATION
+        "LD_LIBRARY_PATH=path_list_prepend:${PROJECT_BINARY_DIR}/lib")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${QT_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES LABELS "${QT_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${library_path}
+    TIMEOUT 300)
 endfunction()
 
 # Collects every library a target links, directly or through other targets.

@@ -1,13 +1,13 @@
 // The exported entry points of libQZelmi.so. Every other symbol of the library is hidden (see
 // qzelmi.map). No exception leaves an entry point: failures go to the application's standard
 // exception handler.
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <string>
 
 #include "session/application.h"
 #include "session/launch_params.h"
+#include "framework/ui/frm_forma_maestro.h"
 #include "host/plugin_load.h"
 #include "platform/bstr.h"
 #include "platform/utf.h"
@@ -27,16 +27,27 @@ std::string FromWide(const char16_t* text) {
   return quorix::Utf16ToUtf8(std::u16string_view(text));
 }
 
-uintptr_t Load(const std::array<std::string, 9>& arguments) {
+// Runs one entry point's work; no exception leaves it.
+template <typename F>
+auto Guarded(F work, decltype(work()) failed) {
   try {
-    Runtime().Prepare();
-    return quorix::LoadPlugin(Application(), arguments, Runtime().Services(), Runtime().Panels());
+    return work();
   } catch (const std::exception& e) {
     Application().HandleException(e);
   } catch (...) {
     Application().HandleException(quorix::Error("Unknown failure"));
   }
-  return 0;
+  return failed;
+}
+
+uintptr_t Load(const std::array<std::string, 9>& arguments) {
+  return Guarded(
+      [&]() -> uintptr_t {
+        Runtime().Prepare();
+        return quorix::LoadPlugin(Application(), arguments, Runtime().Services(),
+                                  Runtime().Panels());
+      },
+      uintptr_t{0});
 }
 
 const std::u16string& Constant(const char* text) {
@@ -86,14 +97,13 @@ QZ_EXPORT void QOpUnLoadDll(void) {
 }
 
 QZ_EXPORT void* PFormCreate(uintptr_t hostWindow) {
-  try {
-    Runtime().Prepare();
-    Application().SetMainWindowHandle(hostWindow);
-    return Runtime().CreateMasterForm();
-  } catch (const std::exception& e) {
-    Application().HandleException(e);
-  }
-  return nullptr;
+  return Guarded(
+      [hostWindow]() -> void* {
+        Runtime().Prepare();
+        Application().SetMainWindowHandle(hostWindow);
+        return Runtime().CreateMasterForm();
+      },
+      static_cast<void*>(nullptr));
 }
 
 QZ_EXPORT BSTR getServerGuidNet(void) { return FreshCopy(quorix::ServerIdentity::kBridgeGuid); }
@@ -112,8 +122,32 @@ QZ_EXPORT void getServerPublicTW(const char16_t** value) {
   if (value) *value = Constant(quorix::ServerIdentity::kBridgePublicToken).c_str();
 }
 
+QZ_EXPORT uintptr_t QOpOpenFormW(const char16_t* name, const char16_t* a1, const char16_t* a2,
+                                 const char16_t* a3, const char16_t* a4, const char16_t* a5,
+                                 const char16_t* a6, const char16_t* a7, const char16_t* a8,
+                                 const char16_t* a9) {
+  return Guarded(
+      [&]() -> uintptr_t {
+        Runtime().Prepare();
+        return quorix::OpenMaintenanceWindow(
+            Application(), Runtime().Windows(), FromWide(name),
+            {FromWide(a1), FromWide(a2), FromWide(a3), FromWide(a4), FromWide(a5), FromWide(a6),
+             FromWide(a7), FromWide(a8), FromWide(a9)},
+            Runtime().Services());
+      },
+      uintptr_t{0});
+}
+
 QZ_EXPORT void CambiarTamano(int, int) {}
-QZ_EXPORT void CambiarAltura(int) {}
+
+QZ_EXPORT void CambiarAltura(int height) {
+  Guarded(
+      [height] {
+        if (quorix::TfrmFormaMaestro* form = Runtime().MasterForm()) form->CambiarAltura(height);
+        return 0;
+      },
+      0);
+}
 
 QZ_EXPORT void CambiarTamanoW(const char16_t* width, const char16_t* height) {
   try {

@@ -10,7 +10,10 @@
 namespace quorix::plugin {
 
 FrmZelmiWindow::FrmZelmiWindow(TApplication& app, TDtmZelmiSession& session)
-    : session_(session), source_(app, session), form_(std::make_unique<TFrmZelmi>(source_)) {
+    : session_(session),
+      source_(session, app, session.Sesion().gStNombProg,
+              [&session](int index) { return session.Sesion().HostArgument(index); }),
+      form_(std::make_unique<TFrmZelmi>(source_)) {
   form_->SetPrompt(&app.Prompt());
   // "C&omparar" charts the ticked rows; "&Ver Indicadores" launches the web graph with the
   // session's user and the current company.
@@ -18,11 +21,10 @@ FrmZelmiWindow::FrmZelmiWindow(TApplication& app, TDtmZelmiSession& session)
                                [&session]() -> IAppServer& {
                                  return session.DCOMCnction().AppServer();
                                },
-                               [&app, &session] {
+                               [&session] {
                                  const SessionStart& s = session.Sesion();
                                  return SesionGrafica{s.gStCodiUsua, s.gStPassUsua,
-                                                      std::to_string(app.Tag()),
-                                                      s.gStTipoUsuario};
+                                                      s.gStCodiEmpr(), s.gStTipoUsuario};
                                },
                                &shell_, &app.Prompt()});
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "host/panel_window.h"
-#include "host/zelmi_panel_source.h"
+#include "panel/logic/dtm_zelmi_source.h"
 #include "platform/posix_shell.h"
 
 namespace quorix {
@@ -31,7 +31,7 @@ class FrmZelmiWindow : public IPanelWindow {
 
  private:
   TDtmZelmiSession& session_;
-  ZelmiPanelSource source_;
+  DtmZelmiPanelSource source_;
   PosixShell shell_;  // starts the web graph program or opens its address
   std::unique_ptr<TFrmZelmi> form_;
 };

@@ -1,6 +1,9 @@
 #include "plugin_runtime.h"
 
+#include <QCoreApplication>
+
 #include "session/application.h"
+#include "framework/ui/maintenance_window_catalog.h"
 #include "host/plugin_load.h"
 #include "frm_zelmi_window.h"
 
@@ -12,11 +15,17 @@ PluginRuntime::PluginRuntime()
   // its destructor can free the modules while the Qt application still exists.
   Application();
   Loaded();
+  RegisterMaintenanceWindows(windows_);
 }
 
 PluginRuntime::~PluginRuntime() {
   // The panel, the modules and the forms go first: they belong to the Qt application made here.
   UnloadPlugin();
+  // Widgets go only while their Qt application exists; at the end of the process a form that
+  // outlived the host's application is left to the system.
+  if (QCoreApplication::instance() != nullptr) {
+    for (const QPointer<TfrmFormaMaestro>& form : masterForms_) delete form.data();
+  }
   masterForms_.clear();
   Application().SetPrompt(nullptr);
   Application().SetFileDialog(nullptr);
@@ -38,11 +47,16 @@ void PluginRuntime::SetPanelFactory(PanelWindowFactory factory) {
   panels_ = std::move(factory);
 }
 
-QWidget* PluginRuntime::CreateMasterForm() {
-  auto form = std::make_unique<QWidget>();
-  form->setObjectName("frmFormaMaestro");
-  masterForms_.push_back(std::move(form));
-  return masterForms_.back().get();
+TfrmFormaMaestro* PluginRuntime::CreateMasterForm() {
+  auto* form = new TfrmFormaMaestro();
+  masterForms_.emplace_back(form);
+  // Visible from creation, for the host to dock.
+  form->show();
+  return form;
+}
+
+TfrmFormaMaestro* PluginRuntime::MasterForm() const {
+  return masterForms_.empty() ? nullptr : masterForms_.back().data();
 }
 
 void PluginRuntime::ReleaseIfUnused() {

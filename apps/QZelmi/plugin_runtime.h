@@ -1,13 +1,15 @@
 #pragma once
 // What the plug-in keeps for the life of the library: the Qt side of the application object,
-// its prompt, the services of the session (how the server is reached, which panel is shown) and
-// the bare master forms PFormCreate made.
+// its prompt and dialogs, the services of the session (how the server is reached, which panel is
+// shown), the catalogue of maintenance windows and the bare master forms PFormCreate made.
 
-#include <QWidget>
+#include <QPointer>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "framework/logic/maintenance_windows.h"
+#include "framework/ui/frm_forma_maestro.h"
 #include "host/panel_window.h"
 #include "session/session_start.h"
 #include "widgets/ui/qt_color_dialog.h"
@@ -30,8 +32,13 @@ class PluginRuntime {
   const PanelWindowFactory& Panels() const { return panels_; }
   // Installs the panel window shown by the session.
   void SetPanelFactory(PanelWindowFactory factory);
-  // A bare master form owned by the application; the form object.
-  QWidget* CreateMasterForm();
+  // The maintenance windows a host can open by name.
+  const MaintenanceWindows& Windows() const { return windows_; }
+  // A bare master form owned by the application, shown; the form object. It is remembered as
+  // the form the host's size requests go to.
+  TfrmFormaMaestro* CreateMasterForm();
+  // The master form PFormCreate made last, nullptr when none.
+  TfrmFormaMaestro* MasterForm() const;
   // Destroys the Qt application made here once no form of the plug-in is left.
   void ReleaseIfUnused();
 
@@ -43,7 +50,9 @@ class PluginRuntime {
   QtProgress progress_;
   SessionServices services_;
   PanelWindowFactory panels_;
-  std::vector<std::unique_ptr<QWidget>> masterForms_;
+  MaintenanceWindows windows_;
+  // Owned here; a form the Qt application already deleted reads as null.
+  std::vector<QPointer<TfrmFormaMaestro>> masterForms_;
 };
 
 PluginRuntime& Runtime();

@@ -24,6 +24,10 @@ namespace {
 using LoadW = uintptr_t (*)(const char16_t*, const char16_t*, const char16_t*, const char16_t*,
                             const char16_t*, const char16_t*, const char16_t*, const char16_t*,
                             const char16_t*);
+using OpenFormW = uintptr_t (*)(const char16_t*, const char16_t*, const char16_t*,
+                                const char16_t*, const char16_t*, const char16_t*,
+                                const char16_t*, const char16_t*, const char16_t*,
+                                const char16_t*);
 using Unload = void (*)();
 
 void Wipe(std::string& s) {
@@ -147,10 +151,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto load = reinterpret_cast<LoadW>(::dlsym(plugin, "QOpLoadDllW"));
+  auto openForm = reinterpret_cast<OpenFormW>(::dlsym(plugin, "QOpOpenFormW"));
   auto unload = reinterpret_cast<Unload>(::dlsym(plugin, "QOpUnLoadDll"));
   if (!load || !unload) {
     std::fprintf(stderr, "quorix-menu: lib%s.so lacks QOpLoadDllW or QOpUnLoadDll\n",
                  o.program.c_str());
+    return 1;
+  }
+  if (!o.form.empty() && !openForm) {
+    std::fprintf(stderr, "quorix-menu: lib%s.so lacks QOpOpenFormW\n", o.program.c_str());
     return 1;
   }
 
@@ -169,8 +178,14 @@ int main(int argc, char** argv) {
   std::u16string a[9] = {w(o.program), w(o.kind),     w(o.session),
                          w(o.server),  w(o.user),     std::move(secret),
                          w(LaunchTextOf(o, handle)), w(o.criteria), w("0.1.0;" + BuildTime())};
-  load(a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str(), a[5].c_str(),
-       a[6].c_str(), a[7].c_str(), a[8].c_str());
+  if (o.form.empty()) {
+    load(a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str(), a[5].c_str(),
+         a[6].c_str(), a[7].c_str(), a[8].c_str());
+  } else {
+    const std::u16string form = w(o.form);
+    openForm(form.c_str(), a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str(),
+             a[5].c_str(), a[6].c_str(), a[7].c_str(), a[8].c_str());
+  }
   Wipe(a[5]);
   unload();
   if (!o.noHandOff) {

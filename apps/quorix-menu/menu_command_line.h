@@ -27,6 +27,7 @@ struct MenuOptions {
   std::string criteria;             // initial criteria of the master form
   std::string database;             // bridge database (sets QUORIX_DB)
   std::string plugin;               // explicit path of the plug-in library
+  std::string form;                 // a maintenance window to open by name instead of the panel
   bool passwordStdin = false;       // read the password from the first line of stdin
   bool noHandOff = false;           // launch without writing the menu's hand-offs
 };

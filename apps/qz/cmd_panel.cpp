@@ -15,6 +15,7 @@
 #include "panel/logic/panel_rules.h"
 #include "platform/error.h"
 #include "server/app_server.h"
+#include "session/application.h"
 
 namespace qz {
 namespace {
@@ -108,13 +109,15 @@ int Panel(const Args& args) {
   }
 
   std::unique_ptr<quorix::ApplicationServer> local;
-  quorix::TDtmZelmi dtm;
+  quorix::TApplication app;  // owns the current company, which the module and the panel read
+  app.SetTag(client.company);
+  const std::string user = client.user;
+  quorix::TDtmZelmi dtm(
+      quorix::SessionReaders{[&app] { return app.Tag(); }, [user] { return user; }});
   const std::string kind = ConnectClient(dtm.DCOMCnction(), client.db, client.server, asOf, local);
   LoginClient(dtm.DCOMCnction(), client.user, Password(), client.company, kind, "panel");
-  dtm.SetCodEmpr(client.company);
-  dtm.gStCodiUsua = client.user;
 
-  quorix::DtmZelmiPanelSource source(dtm, "QZelmi", [online](int index) {
+  quorix::DtmZelmiPanelSource source(dtm, app, "QZelmi", [online](int index) {
     return index == 4 && online ? std::string("ONLINE") : std::string();
   });
   GridCapture grid;

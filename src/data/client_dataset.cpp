@@ -1,6 +1,7 @@
 #include "data/client_dataset.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "data/dcom_connection.h"
 #include "platform/error.h"
@@ -48,8 +49,17 @@ void TClientDataSet::InternalClose() {
   UndoOffers();
   for (const auto& [id, rows] : companions_) UndoRows(rows);
   companions_.clear();
-  changes_.clear();
+  changes_.Clear();
   pendingPacket_.reset();
+}
+
+TClientDataSet::Change* TClientDataSet::FindChange(uint64_t id) {
+  const int slot = RecordSlot(id);
+  return slot < 0 ? nullptr : changes_.Find(static_cast<size_t>(slot));
+}
+
+const TClientDataSet::Change* TClientDataSet::FindChange(uint64_t id) const {
+  return const_cast<TClientDataSet*>(this)->FindChange(id);
 }
 
 void TClientDataSet::WriteRecord(UpdateKind kind, const Record* before, Record* after) {
@@ -57,49 +67,49 @@ void TClientDataSet::WriteRecord(UpdateKind kind, const Record* before, Record* 
     UndoOffers();
     return;
   }
+  const uint64_t id = after ? after->id : before->id;
+  const size_t slot = static_cast<size_t>(RecordSlot(id));
+  Change* c = changes_.Find(slot);
   switch (kind) {
     case UpdateKind::Insert:
-      changes_[after->id] = Change{UpdateKind::Insert, ++changeOrder_, {}};
-      AdoptOffers(after->id);
+      changes_.Add({UpdateKind::Insert, id, slot, {}});
+      AdoptOffers(id);
       break;
-    case UpdateKind::Modify: {
-      auto it = changes_.find(after->id);
-      if (it == changes_.end()) {
+    case UpdateKind::Modify:
+      if (!c) {
         if (before && before->values == after->values) {  // nothing changed
           SendOffersAlone();
           return;
         }
-        changes_[after->id] = Change{UpdateKind::Modify, ++changeOrder_, before->values};
-        AdoptOffers(after->id);
-      } else if (it->second.kind == UpdateKind::Modify && it->second.original == after->values) {
-        changes_.erase(it);  // back to what was read: the rows of the edits undone go alone
-        const auto rows = companions_.find(after->id);
+        changes_.Add({UpdateKind::Modify, id, slot, before->values});
+        AdoptOffers(id);
+      } else if (c->kind == UpdateKind::Modify && c->original == after->values) {
+        changes_.Erase(slot);  // back to what was read: the rows of the edits undone go alone
+        const auto rows = companions_.find(id);
         if (rows != companions_.end()) {
           offers_.insert(offers_.begin(), rows->second.begin(), rows->second.end());
           companions_.erase(rows);
         }
         SendOffersAlone();
       } else {
-        AdoptOffers(after->id);
+        AdoptOffers(id);
       }
       break;
-    }
-    case UpdateKind::Delete: {
-      auto it = changes_.find(before->id);
-      if (it != changes_.end() && it->second.kind == UpdateKind::Insert) {
-        changes_.erase(it);  // never reached the server
-        companions_.erase(before->id);
+    case UpdateKind::Delete:
+      if (c && c->kind == UpdateKind::Insert) {
+        changes_.Erase(slot);  // never reached the server
+        companions_.erase(id);
         SendOffersAlone();
         return;
       }
-      Change c;
-      c.kind = UpdateKind::Delete;
-      c.order = it == changes_.end() ? ++changeOrder_ : it->second.order;
-      c.original = it == changes_.end() ? before->values : it->second.original;
-      changes_[before->id] = std::move(c);
-      AdoptOffers(before->id);
+      if (c) {
+        c->kind = UpdateKind::Delete;  // keeps its place and what the record was read with
+      } else {
+        // A deleted record stays readable among the dataset's records, with its own values.
+        changes_.Add({UpdateKind::Delete, id, slot, {}});
+      }
+      AdoptOffers(id);
       break;
-    }
   }
 }
 
@@ -117,6 +127,7 @@ void TClientDataSet::ForgetCompanion(const TClientDataSet& companion) {
 }
 
 void TClientDataSet::AdoptOffers(uint64_t id) {
+  if (offers_.empty()) return;
   auto& rows = companions_[id];
   rows.insert(rows.end(), offers_.begin(), offers_.end());
   if (rows.empty()) companions_.erase(id);
@@ -149,17 +160,23 @@ void TClientDataSet::UndoRows(const std::vector<CompanionRow>& rows) {
   }
 }
 
+const std::vector<Variant>& TClientDataSet::ReadValues(const Change& c) const {
+  if (c.kind == UpdateKind::Delete && c.original.empty()) {
+    if (const Record* r = RecordById(c.id)) return r->values;
+  }
+  return c.original;
+}
+
 const std::vector<Variant>* TClientDataSet::OriginalValues(uint64_t id) const {
-  const auto it = changes_.find(id);
-  if (it == changes_.end() || it->second.kind == UpdateKind::Insert) return nullptr;
-  return &it->second.original;
+  const Change* c = FindChange(id);
+  if (!c || c->kind == UpdateKind::Insert) return nullptr;
+  return &ReadValues(*c);
 }
 
 UpdateStatus TClientDataSet::GetUpdateStatus() const {
-  const TBookmark id = GetBookmark();
-  const auto it = changes_.find(id);
-  if (it == changes_.end()) return UpdateStatus::Unmodified;
-  switch (it->second.kind) {
+  const Change* c = FindChange(GetBookmark());
+  if (!c) return UpdateStatus::Unmodified;
+  switch (c->kind) {
     case UpdateKind::Insert: return UpdateStatus::Inserted;
     case UpdateKind::Delete: return UpdateStatus::Deleted;
     case UpdateKind::Modify: return UpdateStatus::Modified;
@@ -167,32 +184,24 @@ UpdateStatus TClientDataSet::GetUpdateStatus() const {
   return UpdateStatus::Unmodified;
 }
 
-std::vector<std::pair<uint64_t, const TClientDataSet::Change*>> TClientDataSet::OrderedChanges()
-    const {
-  std::vector<std::pair<uint64_t, const Change*>> out;
-  for (const auto& [id, c] : changes_) out.emplace_back(id, &c);
-  std::sort(out.begin(), out.end(),
-            [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
-  return out;
-}
-
 Delta TClientDataSet::GetDelta() const {
   Delta delta;
   delta.fields = FieldDefs();
   delta.mainTable = DeltaMainTable();
   if (const TIndexDef* key = IndexDefs().PrimaryIndex()) delta.keyFields = key->FieldList();
-  for (const auto& [id, c] : OrderedChanges()) {
+  for (uint64_t id : changes_.Ids()) {
+    const Change& c = *FindChange(id);
     DeltaRecord rec;
-    rec.kind = c->kind;
-    if (c->kind != UpdateKind::Insert) rec.oldValues = c->original;
-    if (c->kind != UpdateKind::Delete) {
+    rec.kind = c.kind;
+    if (c.kind != UpdateKind::Insert) rec.oldValues = ReadValues(c);
+    if (c.kind != UpdateKind::Delete) {
       const auto& current = RecordById(id)->values;
-      if (c->kind == UpdateKind::Insert) {
+      if (c.kind == UpdateKind::Insert) {
         rec.newValues = current;
       } else {
         rec.newValues.assign(current.size(), Variant());
         for (size_t i = 0; i < current.size(); ++i)
-          if (i >= c->original.size() || !(current[i] == c->original[i]))
+          if (i >= c.original.size() || !(current[i] == c.original[i]))
             rec.newValues[i] = current[i].IsEmpty() ? Variant::Null() : current[i];
       }
     }
@@ -205,12 +214,10 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   CheckActive();
   CheckBrowseMode();
   UndoOffers();  // offered by a Post or Delete that failed
-  if (changes_.empty()) return 0;
+  if (changes_.Empty()) return 0;
   if (ProviderName.empty() || !remoteServer_)
     throw DatabaseError("Missing data provider or data packet");
-  const auto ordered = OrderedChanges();
-  std::vector<uint64_t> ids;
-  for (const auto& [id, c] : ordered) ids.push_back(id);
+  const std::vector<uint64_t> ids = changes_.Ids();
   Delta delta = GetDelta();
   std::vector<TClientDataSet*> companions;
   for (const auto& [id, rows] : companions_)
@@ -229,23 +236,23 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
     companions_.clear();
   }
 
-  std::vector<uint64_t> refused;
+  std::unordered_set<uint64_t> refused;
   for (const UpdateError& e : errors)
     if (e.recordIndex >= 0 && static_cast<size_t>(e.recordIndex) < ids.size())
-      refused.push_back(ids[static_cast<size_t>(e.recordIndex)]);
+      refused.insert(ids[static_cast<size_t>(e.recordIndex)]);
   const bool rolledBack = (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) ||
                           (!companions.empty() && !errors.empty());
   if (!rolledBack) {
     for (uint64_t id : ids)
-      if (std::find(refused.begin(), refused.end(), id) == refused.end()) changes_.erase(id);
+      if (!refused.count(id)) changes_.Erase(static_cast<size_t>(RecordSlot(id)));
   }
   // Sending changes no row; only refusals lead to reverted rows below.
   for (const UpdateError& e : errors) {
     if (e.recordIndex < 0 || static_cast<size_t>(e.recordIndex) >= ids.size()) continue;
     const uint64_t id = ids[static_cast<size_t>(e.recordIndex)];
-    const auto it = changes_.find(id);
-    if (it == changes_.end()) continue;
-    const UpdateKind kind = it->second.kind;
+    const Change* change = FindChange(id);
+    if (!change) continue;
+    const UpdateKind kind = change->kind;
     if (State() == DataSetState::Edit || State() == DataSetState::Insert) Cancel();
     if (kind != UpdateKind::Delete && PositionOn(id)) Notify(DataEvent::Scroll);
     ReconcileAction action = ReconcileAction::Skip;
@@ -254,7 +261,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
       Record deleted;
       if (kind == UpdateKind::Delete) {
         if (const Record* gone = RecordById(id)) deleted = *gone;
-        deleted.values = it->second.original;
+        deleted.values = ReadValues(*change);
         ShowRecord(&deleted);
       }
       try {
@@ -275,25 +282,24 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
 }
 
 void TClientDataSet::Revert(uint64_t id) {
-  const auto it = changes_.find(id);
-  if (it == changes_.end()) return;
-  Change c = std::move(it->second);
-  changes_.erase(it);
+  const Change* found = FindChange(id);
+  if (!found) return;
+  const UpdateKind kind = found->kind;
+  std::vector<Variant> values = ReadValues(*found);
+  changes_.Erase(found->slot);
   if (const auto rows = companions_.find(id); rows != companions_.end()) {
     const std::vector<CompanionRow> undone = std::move(rows->second);
     companions_.erase(rows);
     UndoRows(undone);
   }
-  if (c.kind == UpdateKind::Insert) DropRecord(id);
-  else RestoreRecord(id, std::move(c.original));
+  if (kind == UpdateKind::Insert) DropRecord(id);
+  else RestoreRecord(id, std::move(values));
 }
 
 void TClientDataSet::CancelUpdates() {
   CheckActive();
   Cancel();
-  auto ordered = OrderedChanges();
-  std::vector<uint64_t> ids;
-  for (const auto& [id, c] : ordered) ids.push_back(id);
+  std::vector<uint64_t> ids = changes_.Ids();
   std::reverse(ids.begin(), ids.end());
   // Many rows may come back: the links hear one change of everything.
   DisableControls();
@@ -313,7 +319,7 @@ void TClientDataSet::RevertRecord() {
 }
 
 void TClientDataSet::MergeChangeLog() {
-  changes_.clear();
+  changes_.Clear();
   // The changes will not be sent, so neither will the rows that describe them.
   for (const auto& [id, rows] : companions_) UndoRows(rows);
   companions_.clear();

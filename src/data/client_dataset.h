@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "data/change_log.h"
 #include "data/dataset.h"
 #include "data/params.h"
 #include "data/reconcile.h"
@@ -48,7 +49,7 @@ class TClientDataSet : public TDataSet {
   // When false, posts and deletions change the rows without being logged.
   bool LogChanges = true;
   // Records with a pending change (inserted, modified or deleted).
-  int ChangeCount() const { return static_cast<int>(changes_.size()); }
+  int ChangeCount() const { return static_cast<int>(changes_.Size()); }
   UpdateStatus GetUpdateStatus() const;
   // The pending changes as the server receives them.
   Delta GetDelta() const;
@@ -90,7 +91,7 @@ class TClientDataSet : public TDataSet {
   DataPacket InternalOpen() override;
   void InternalClose() override;
   void WriteRecord(UpdateKind kind, const Record* before, Record* after) override;
-  bool HasPendingChanges() const override { return !changes_.empty(); }
+  bool HasPendingChanges() const override { return !changes_.Empty(); }
   void BeginChange() override { UndoOffers(); }
   std::string SourceIdentity() const override { return ProviderName + '\n' + commandText_; }
   // The table the delta's changes belong to (empty: the provider decides).
@@ -98,16 +99,16 @@ class TClientDataSet : public TDataSet {
   const std::vector<Variant>* OriginalValues(uint64_t id) const override;
 
  private:
-  struct Change {
-    UpdateKind kind = UpdateKind::Modify;
-    uint64_t order = 0;
-    std::vector<Variant> original;  // Modify and Delete: the record as it was read
-  };
+  using Change = ChangeLog::Change;
+  // The change of a record, or nullptr.
+  Change* FindChange(uint64_t id);
+  const Change* FindChange(uint64_t id) const;
+  // The values a changed record was read with.
+  const std::vector<Variant>& ReadValues(const Change& c) const;
   struct CompanionRow {
     TClientDataSet* companion;
     TBookmark row;
   };
-  std::vector<std::pair<uint64_t, const Change*>> OrderedChanges() const;
   void Revert(uint64_t id);
   // Offered rows: joined to the change of record `id`; sent on their own; undone.
   void AdoptOffers(uint64_t id);
@@ -119,10 +120,9 @@ class TClientDataSet : public TDataSet {
   SDCOMConnection* remoteServer_ = nullptr;
   std::string commandText_;
   TParams params_;
-  std::map<uint64_t, Change> changes_;
+  ChangeLog changes_;
   std::vector<CompanionRow> offers_;                          // offered during this Post/Delete
   std::map<uint64_t, std::vector<CompanionRow>> companions_;  // by the change they belong to
-  uint64_t changeOrder_ = 0;
   std::optional<DataPacket> pendingPacket_;
 };
 

@@ -1,6 +1,8 @@
 #include "data/dataset.h"
 
 #include <algorithm>
+#include <charconv>
+#include <unordered_map>
 #include <strings.h>
 
 #include "data/scoped_value.h"
@@ -9,6 +11,38 @@
 namespace quorix {
 
 namespace {
+
+// The kind of value a field of this type holds when it needs no conversion (Empty: always convert).
+VarType HeldType(FieldType type) {
+  switch (type) {
+    case FieldType::String:
+    case FieldType::Memo: return VarType::Text;
+    case FieldType::SmallInt: return VarType::SmallInt;
+    case FieldType::Integer: return VarType::Integer;
+    case FieldType::LargeInt: return VarType::Int64;
+    case FieldType::Boolean: return VarType::Boolean;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD: return VarType::Double;
+    case FieldType::DateTime: return VarType::DateTime;
+    case FieldType::Blob: return VarType::Blob;
+    default: return VarType::Empty;  // dates and times are cut to their part; unknown is kept
+  }
+}
+
+// A key value as text that tells apart every two values Lookup could tell apart.
+std::string MemoText(const Variant& v) {
+  std::string out(1, static_cast<char>('A' + static_cast<int>(v.Type())));
+  if (v.Type() == VarType::Double || v.Type() == VarType::DateTime || v.Type() == VarType::Extended) {
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v.AsDouble()).ptr;
+    out.append(buf, end);
+    if (v.Type() == VarType::Extended) out += '/' + VarToStr(v);
+  } else if (!v.IsEmptyOrNull()) {
+    out += VarToStr(v);
+  }
+  return out;
+}
 
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
@@ -207,10 +241,33 @@ void TDataSet::CalculateFields(Record& record) {
     std::vector<Variant> keys;
     for (const TField* key : GetFieldList(f->KeyFields)) keys.push_back(key->Value());
     const Variant key = keys.size() == 1 ? keys[0] : VarArrayOf(keys);
-    record.calc[static_cast<size_t>(f->slot_)] =
-        f->LookupDataSet->Lookup(f->LookupKeyFields, key, f->LookupResultField);
+    Variant& value = record.calc[static_cast<size_t>(f->slot_)];
+    const bool plain = std::all_of(keys.begin(), keys.end(), [](const Variant& k) {
+      return k.Type() != VarType::Blob && k.Type() != VarType::Array;
+    });
+    if (!lookupMemo_ || !plain) {
+      value = f->LookupDataSet->Lookup(f->LookupKeyFields, key, f->LookupResultField);
+      continue;
+    }
+    // While every record is calculated, each key is looked up once per field.
+    std::string memoKey = std::to_string(f->slot_);
+    for (const Variant& k : keys) memoKey += '\x1f' + MemoText(k);
+    const auto found = lookupMemo_->find(memoKey);
+    if (found != lookupMemo_->end()) {
+      value = found->second;
+      continue;
+    }
+    value = f->LookupDataSet->Lookup(f->LookupKeyFields, key, f->LookupResultField);
+    lookupMemo_->emplace(std::move(memoKey), value);
   }
   Fire(OnCalcFields, *this);
+}
+
+void TDataSet::CalculateAll() {
+  if (calcCount_ == 0) return;
+  std::unordered_map<std::string, Variant> memo;
+  ScopedValue<std::unordered_map<std::string, Variant>*> scope(lookupMemo_, &memo);
+  for (auto& s : store_) CalculateFields(s.record);
 }
 
 // ---- opening and closing ------------------------------------------------------------------
@@ -233,30 +290,32 @@ void TDataSet::LoadPacket(DataPacket packet) {
   view_.Clear();
   natural_.Clear();
   store_.clear();
-  store_.reserve(packet.rows.size());
+  store_.resize(packet.rows.size());
   firstId_ = lastId_ + 1;
+  lastId_ += packet.rows.size();
   lastSeq_ = 0;
-  for (auto& row : packet.rows) {
-    Stored stored;
+  std::vector<VarType> held;
+  for (const FieldDef& d : fieldDefs_) held.push_back(HeldType(d.type));
+  for (size_t r = 0; r < packet.rows.size(); ++r) {
+    auto& row = packet.rows[r];
     row.resize(fieldDefs_.size(), Variant::Null());
     for (size_t c = 0; c < row.size(); ++c) {
       Variant& v = row[c];
       if (v.IsEmpty()) v = Variant::Null();
+      if (v.IsNull() || v.Type() == held[c]) continue;  // already what the field holds
       try {
         v = TField::Coerce(v, fieldDefs_[c].type);
       } catch (const Error&) {
         // kept as the source sent it
       }
     }
+    Stored& stored = store_[r];
     stored.record.values = std::move(row);
-    stored.record.id = NewRecordId();
+    stored.record.id = firstId_ + r;
     stored.seq = NextSeq();
     stored.live = true;
-    store_.back() = std::move(stored);
   }
-  std::vector<Slot> all(store_.size());
-  for (Slot s = 0; s < all.size(); ++s) all[s] = s;
-  natural_.Assign(all);
+  naturalBuilt_ = false;
 }
 
 void TDataSet::Open() {
@@ -265,7 +324,7 @@ void TDataSet::Open() {
   try {
     LoadPacket(InternalOpen());
     SetState(DataSetState::Browse);
-    for (auto& s : store_) CalculateFields(s.record);
+    CalculateAll();
     CompileFilter();
     RebuildView(0);
   } catch (...) {
@@ -312,7 +371,7 @@ void TDataSet::Refresh() {
   DataPacket packet = InternalOpen();
   ClearDynamicFields();
   LoadPacket(std::move(packet));
-  for (auto& s : store_) CalculateFields(s.record);
+  CalculateAll();
   RebuildView(0);
   SetCursor(view_.Empty() ? -1 : std::clamp(recNo - 1, 0, view_.Size() - 1));
   bof_ = cur_ <= 0;
@@ -507,9 +566,10 @@ void TDataSet::Post() {
   Stored& stored = store_[slot];
   if (inserting) {
     stored.seq = SeqBefore(insertBefore_);
-    const int at = insertBefore_ != kNoSlot && natural_.Contains(insertBefore_) ? natural_.PositionOf(insertBefore_)
-                                                                                : natural_.Size();
-    natural_.InsertAt(at, slot);
+    RowOrder& natural = Natural();
+    const int at = insertBefore_ != kNoSlot && natural.Contains(insertBefore_) ? natural.PositionOf(insertBefore_)
+                                                                              : natural.Size();
+    natural.InsertAt(at, slot);
   }
   stored.record = std::move(buffer_);
   stored.live = true;
@@ -583,8 +643,7 @@ void TDataSet::Delete() {
   const bool wasLast = cur_ == view_.Size() - 1;
   NotifyRow(RowEvent::AboutToRemove, row);
   view_.Erase(slot);
-  natural_.Erase(slot);
-  store_[slot].live = false;
+  store_[slot].live = false;  // stays in natural_, where an undo finds its place
   ClampCursor(row);
   NotifyRow(RowEvent::Removed, row);
   bof_ = cur_ <= 0;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/data_packet.h"
@@ -39,7 +40,10 @@ enum class DataEvent : uint8_t { StateChange, DataSetChange, Scroll, FieldChange
 
 // One row of a dataset changed: told with its row number, before and after a row comes or goes
 // (so that RowCount() and the rows read as they were before, respectively as they are after),
-// and after a row's values changed.
+// and after a row's values changed. A record that moves (a sort key or the filter judged it
+// again) is removed from its old row and inserted at its new one. An item model maps them one
+// to one: beginInsertRows/endInsertRows, beginRemoveRows/endRemoveRows, dataChanged; and
+// DataSetChange to a reset.
 enum class RowEvent : uint8_t { AboutToInsert, Inserted, AboutToRemove, Removed, Changed };
 
 // One key of a client-side sort order. Nulls come first in either direction.
@@ -143,9 +147,10 @@ class TDataSet {
   // The row of the active record (the insert buffer while inserting), or -1.
   int ActiveRow() const;
   // The value of `field` in a row (calculated and lookup fields as last calculated): the edit
-  // or insert buffer for the row being edited or inserted. Throws DatabaseError for a row out
-  // of range or a field of another dataset.
-  Variant RowValue(int row, const TField& field) const;
+  // or insert buffer for the row being edited or inserted; Null when empty. The reference is
+  // good until the dataset next changes. Throws DatabaseError for a row out of range or a
+  // field of another dataset.
+  const Variant& RowValue(int row, const TField& field) const;
   // The same value as the field's DisplayText would show it.
   std::string RowText(int row, const TField& field) const;
   // The bookmark of the record in a row (0 for the insert buffer or a row out of range), and
@@ -236,6 +241,12 @@ class TDataSet {
   // The record with that id, shown, filtered out or deleted since the open; nullptr for an id
   // of another open or of an insert that was cancelled. O(1).
   const Record* RecordById(uint64_t id) const;
+  // A small dense number of a record of this open, shown or not (for tables kept beside the
+  // records); -1 for an id of another open.
+  int RecordSlot(uint64_t id) const {
+    const Slot s = SlotOf(id);
+    return s == kNoSlot ? -1 : static_cast<int>(s);
+  }
   // Gives a record (shown, filtered out or deleted) these values and shows it where the order
   // and the filter put it now; links hear the row events.
   void RestoreRecord(uint64_t id, std::vector<Variant> values);
@@ -285,11 +296,15 @@ class TDataSet {
   void BindFields();
   void ClearDynamicFields();
   void CalculateFields(Record& record);
+  // Calculates every record (after an open).
+  void CalculateAll();
   bool RecordVisible(Record& record);
   Slot SlotOf(uint64_t id) const;
   // Sort order: the record in `a` goes before the one in `b`.
   bool RowLess(Slot a, Slot b) const;
   void ResolveSortOrder();
+  // Puts slots in the order of RowLess.
+  void SortSlots(std::vector<Slot>& slots) const;
   // Shows every visible record in order again; keeps the cursor on keepId when it is shown,
   // else at its position.
   void RebuildView(uint64_t keepId);
@@ -308,6 +323,7 @@ class TDataSet {
   // The natural order key of a record inserted before the record in `before` (kNoSlot: after all).
   uint64_t SeqBefore(Slot before);
   void RenumberSeqs();
+  RowOrder& Natural() const;
   void SetState(DataSetState state);
   void BeginInsertAppend(bool append);
   template <typename Move>
@@ -335,7 +351,10 @@ class TDataSet {
   std::vector<Stored> store_;  // by slot: id - firstId_
   uint64_t firstId_ = 1;
   uint64_t lastSeq_ = 0;
-  RowOrder natural_;           // the slots of the live records, in the order read and inserted
+  // The slots of the records, in the order read and inserted; deleted ones stay until the close.
+  // Built on first use after an open (Natural()), since most opens never need it.
+  mutable RowOrder natural_;
+  mutable bool naturalBuilt_ = false;
   RowOrder view_;              // the slots of the shown records, in the order shown
   int cur_ = -1;               // position in view_
   Slot curSlot_ = kNoSlot;     // view_.At(cur_)
@@ -350,6 +369,8 @@ class TDataSet {
   Slot insertBefore_ = kNoSlot;  // the record an inserted record goes before (kNoSlot: append)
   bool modified_ = false;
   Record* override_ = nullptr;  // the record under calculation or filtering
+  // Lookup results by field and key while CalculateAll runs.
+  std::unordered_map<std::string, Variant>* lookupMemo_ = nullptr;
 
   std::string filter_;
   bool filtered_ = false;

@@ -2,12 +2,45 @@
 // with the client-side sort order), reading rows without the cursor, and the row events.
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/dataset.h"
 #include "data/value_compare.h"
 #include "platform/error.h"
 
 namespace quorix {
+
+namespace {
+
+// The first sort key of a record reduced to 16 bytes that order as the key does (a text by its
+// first 16 bytes, a number by its value), so that a sort mostly compares one contiguous array
+// and goes back to the records only for keys that tie there.
+struct SortEntry {
+  uint64_t hi = 0, lo = 0;
+  bool null = false;
+  RowOrder::Slot slot = 0;
+};
+
+uint64_t OrderedBits(double d) {
+  if (d == 0) d = 0;  // -0 and 0 are one value
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return (u >> 63) ? ~u : u | (uint64_t{1} << 63);
+}
+
+void TextPrefix(const std::string& text, uint64_t& hi, uint64_t& lo) {
+  hi = lo = 0;
+  for (size_t i = 0; i < 16; ++i) {
+    const uint64_t byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    (i < 8 ? hi : lo) |= byte << (8 * (7 - i % 8));
+  }
+}
+
+bool IsScalar(const Variant& v) {
+  return v.IsNumeric() || v.Type() == VarType::DateTime || v.Type() == VarType::Boolean;
+}
+
+}  // namespace
 
 // ---- the records and the view -------------------------------------------------------------
 
@@ -25,11 +58,12 @@ constexpr uint64_t kSeqGap = uint64_t{1} << 20;
 uint64_t TDataSet::NextSeq() { return lastSeq_ += kSeqGap; }
 
 uint64_t TDataSet::SeqBefore(Slot before) {
-  if (before == kNoSlot || !natural_.Contains(before)) return NextSeq();
+  RowOrder& natural = Natural();
+  if (before == kNoSlot || !natural.Contains(before)) return NextSeq();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const int at = natural_.PositionOf(before);
+    const int at = natural.PositionOf(before);
     const uint64_t next = store_[before].seq;
-    const uint64_t prior = at > 0 ? store_[natural_.At(at - 1)].seq : 0;
+    const uint64_t prior = at > 0 ? store_[natural.At(at - 1)].seq : 0;
     if (next - prior >= 2) return prior + (next - prior) / 2;
     RenumberSeqs();
   }
@@ -46,9 +80,23 @@ void TDataSet::RenumberSeqs() {
   for (Slot s : slots) store_[s].seq = NextSeq();
 }
 
+RowOrder& TDataSet::Natural() const {
+  if (!naturalBuilt_) {
+    std::vector<Slot> slots;
+    slots.reserve(store_.size());
+    for (Slot s = 0; s < store_.size(); ++s)
+      if (store_[s].record.id) slots.push_back(s);
+    auto less = [this](Slot a, Slot b) { return SeqLess(a, b); };
+    if (!std::is_sorted(slots.begin(), slots.end(), less)) std::sort(slots.begin(), slots.end(), less);
+    natural_.Assign(slots);
+    naturalBuilt_ = true;
+  }
+  return natural_;
+}
+
 void TDataSet::ForEachRecord(const std::function<void(const Record&)>& visit) const {
-  natural_.FindIf([&](Slot s, int) {
-    visit(store_[s].record);
+  Natural().FindIf([&](Slot s, int) {
+    if (store_[s].live) visit(store_[s].record);
     return false;
   });
 }
@@ -77,10 +125,54 @@ void TDataSet::RebuildView(uint64_t keepId) {
   shown.reserve(store_.size());
   for (Slot s = 0; s < store_.size(); ++s)
     if (store_[s].live && RecordVisible(store_[s].record)) shown.push_back(s);
-  std::stable_sort(shown.begin(), shown.end(), [this](Slot a, Slot b) { return RowLess(a, b); });
+  SortSlots(shown);
   view_.Assign(shown);
   if (keepId && PositionOn(keepId)) return;
   ClampCursor(oldCur);
+}
+
+void TDataSet::SortSlots(std::vector<Slot>& slots) const {
+  auto less = [this](Slot a, Slot b) { return RowLess(a, b); };
+  if (sortKeys_.empty()) {
+    if (!std::is_sorted(slots.begin(), slots.end(), less)) std::sort(slots.begin(), slots.end(), less);
+    return;
+  }
+  // The first key as prefixes, when its values are all texts or all numbers.
+  const SortKey& key = sortKeys_.front();
+  std::vector<SortEntry> entries(slots.size());
+  bool texts = false, numbers = false;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const Record& r = store_[slots[i]].record;
+    const auto& values = key.calculated ? r.calc : r.values;
+    SortEntry& e = entries[i];
+    e.slot = slots[i];
+    const Variant* v = key.slot < values.size() ? &values[key.slot] : nullptr;
+    if (!v || v->IsEmptyOrNull()) {
+      e.null = true;
+    } else if (const std::string* text = v->IfText()) {
+      texts = true;
+      TextPrefix(key.caseInsensitive ? FoldCase(*text) : *text, e.hi, e.lo);
+    } else if (IsScalar(*v)) {
+      numbers = true;
+      e.hi = OrderedBits(v->AsDouble());
+    } else {
+      texts = numbers = true;  // neither: no prefixes
+    }
+  }
+  if (texts && numbers) {
+    std::sort(slots.begin(), slots.end(), less);
+    return;
+  }
+  const bool descending = key.descending;
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    if (a.null != b.null) return a.null;
+    if (!a.null && (a.hi != b.hi || a.lo != b.lo)) {
+      const bool lower = a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+      return descending ? !lower : lower;
+    }
+    return RowLess(a.slot, b.slot);
+  });
+  for (size_t i = 0; i < slots.size(); ++i) slots[i] = entries[i].slot;
 }
 
 void TDataSet::NotifyRow(RowEvent event, int row) {
@@ -121,7 +213,9 @@ void TDataSet::RestoreRecord(uint64_t id, std::vector<Variant> values) {
   const uint64_t keep = curSlot_ != kNoSlot ? store_[curSlot_].record.id : 0;
   Stored& stored = store_[s];
   stored.record.values = std::move(values);
-  if (!stored.live) natural_.InsertAt(natural_.SortedPosition(s, [this](Slot a, Slot b) { return SeqLess(a, b); }), s);
+  RowOrder& natural = Natural();
+  if (!natural.Contains(s))
+    natural.InsertAt(natural.SortedPosition(s, [this](Slot a, Slot b) { return SeqLess(a, b); }), s);
   stored.live = true;
   CalculateFields(stored.record);
   const int oldCur = cur_;
@@ -134,7 +228,8 @@ void TDataSet::DropRecord(uint64_t id) {
   if (s == kNoSlot || store_[s].record.id != id) return;
   const int row = view_.PositionOf(s);
   store_[s].live = false;
-  natural_.Erase(s);
+  Natural().Erase(s);
+  store_[s].record.id = 0;  // gone for good: no longer found by its id
   if (row < 0) return;
   NotifyRow(RowEvent::AboutToRemove, row);
   view_.Erase(s);
@@ -167,13 +262,14 @@ const TDataSet::Record* TDataSet::RowRecord(int row) const {
   return &store_[view_.At(row)].record;
 }
 
-Variant TDataSet::RowValue(int row, const TField& field) const {
+const Variant& TDataSet::RowValue(int row, const TField& field) const {
+  static const Variant kNull = Variant::Null();
   if (field.dataSet_ != this) throw DatabaseError("Field '" + field.FieldName() + "' is not of this dataset");
   const Record* rec = RowRecord(row);
-  if (field.slot_ < 0) return Variant::Null();
+  if (field.slot_ < 0) return kNull;
   const auto& values = field.IsDataField() ? rec->values : rec->calc;
   const auto slot = static_cast<size_t>(field.slot_);
-  if (slot >= values.size() || values[slot].IsEmpty()) return Variant::Null();
+  if (slot >= values.size() || values[slot].IsEmpty()) return kNull;
   return values[slot];
 }
 

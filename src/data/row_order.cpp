@@ -16,27 +16,50 @@ uint32_t RowOrder::NextPriority() {
 }
 
 void RowOrder::Reserve(Slot slot) {
-  if (slot < size_.size()) return;
-  const size_t n = static_cast<size_t>(slot) + 1;
-  left_.resize(n, kNone);
-  right_.resize(n, kNone);
-  parent_.resize(n, kNone);
-  size_.resize(n, 0);
-  priority_.resize(n, 0);
+  if (slot >= nodes_.size()) nodes_.resize(static_cast<size_t>(slot) + 1);
+}
+
+RowOrder::Slot RowOrder::Next(Slot x) const {
+  if (nodes_[x].right != kNone) {
+    x = nodes_[x].right;
+    while (nodes_[x].left != kNone) x = nodes_[x].left;
+    return x;
+  }
+  while (nodes_[x].parent != kNone && nodes_[nodes_[x].parent].right == x) x = nodes_[x].parent;
+  return nodes_[x].parent;
+}
+
+RowOrder::Slot RowOrder::Prior(Slot x) const {
+  if (nodes_[x].left != kNone) {
+    x = nodes_[x].left;
+    while (nodes_[x].right != kNone) x = nodes_[x].right;
+    return x;
+  }
+  while (nodes_[x].parent != kNone && nodes_[nodes_[x].parent].left == x) x = nodes_[x].parent;
+  return nodes_[x].parent;
 }
 
 RowOrder::Slot RowOrder::At(int position) const {
   if (position < 0 || position >= Size()) return kNone;
+  if (lastPosition_ >= 0) {
+    if (position == lastPosition_) return lastSlot_;
+    if (position == lastPosition_ + 1 || position == lastPosition_ - 1) {
+      lastSlot_ = position > lastPosition_ ? Next(lastSlot_) : Prior(lastSlot_);
+      lastPosition_ = position;
+      return lastSlot_;
+    }
+  }
+  lastPosition_ = position;
   Slot x = root_;
   while (x != kNone) {
-    const int left = SizeOf(left_[x]);
+    const int left = SizeOf(nodes_[x].left);
     if (position < left) {
-      x = left_[x];
+      x = nodes_[x].left;
     } else if (position == left) {
-      return x;
+      return lastSlot_ = x;
     } else {
       position -= left + 1;
-      x = right_[x];
+      x = nodes_[x].right;
     }
   }
   return kNone;
@@ -44,10 +67,10 @@ RowOrder::Slot RowOrder::At(int position) const {
 
 int RowOrder::PositionOf(Slot slot) const {
   if (!Contains(slot)) return -1;
-  int position = SizeOf(left_[slot]);
-  for (Slot x = slot; parent_[x] != kNone; x = parent_[x]) {
-    const Slot p = parent_[x];
-    if (right_[p] == x) position += SizeOf(left_[p]) + 1;
+  int position = SizeOf(nodes_[slot].left);
+  for (Slot x = slot; nodes_[x].parent != kNone; x = nodes_[x].parent) {
+    const Slot p = nodes_[x].parent;
+    if (nodes_[p].right == x) position += SizeOf(nodes_[p].left) + 1;
   }
   return position;
 }
@@ -55,14 +78,14 @@ int RowOrder::PositionOf(Slot slot) const {
 RowOrder::Slot RowOrder::Merge(Slot a, Slot b) {
   if (a == kNone) return b;
   if (b == kNone) return a;
-  if (priority_[a] > priority_[b]) {
-    right_[a] = Merge(right_[a], b);
-    parent_[right_[a]] = a;
+  if (nodes_[a].priority > nodes_[b].priority) {
+    nodes_[a].right = Merge(nodes_[a].right, b);
+    nodes_[nodes_[a].right].parent = a;
     Update(a);
     return a;
   }
-  left_[b] = Merge(a, left_[b]);
-  parent_[left_[b]] = b;
+  nodes_[b].left = Merge(a, nodes_[b].left);
+  nodes_[nodes_[b].left].parent = b;
   Update(b);
   return b;
 }
@@ -72,55 +95,57 @@ void RowOrder::Split(Slot t, int count, Slot& left, Slot& right) {
     left = right = kNone;
     return;
   }
-  if (SizeOf(left_[t]) >= count) {
+  if (SizeOf(nodes_[t].left) >= count) {
     Slot l, r;
-    Split(left_[t], count, l, r);
-    left_[t] = r;
-    if (r != kNone) parent_[r] = t;
+    Split(nodes_[t].left, count, l, r);
+    nodes_[t].left = r;
+    if (r != kNone) nodes_[r].parent = t;
     Update(t);
     left = l;
     right = t;
   } else {
     Slot l, r;
-    Split(right_[t], count - SizeOf(left_[t]) - 1, l, r);
-    right_[t] = l;
-    if (l != kNone) parent_[l] = t;
+    Split(nodes_[t].right, count - SizeOf(nodes_[t].left) - 1, l, r);
+    nodes_[t].right = l;
+    if (l != kNone) nodes_[l].parent = t;
     Update(t);
     left = t;
     right = r;
   }
-  if (left != kNone) parent_[left] = kNone;
-  if (right != kNone) parent_[right] = kNone;
+  if (left != kNone) nodes_[left].parent = kNone;
+  if (right != kNone) nodes_[right].parent = kNone;
 }
 
 void RowOrder::InsertAt(int position, Slot slot) {
   assert(slot != kNone);
+  Forget();
   Reserve(slot);
   assert(!Contains(slot));
-  left_[slot] = right_[slot] = parent_[slot] = kNone;
-  size_[slot] = 1;
-  priority_[slot] = NextPriority();
+  nodes_[slot].left = nodes_[slot].right = nodes_[slot].parent = kNone;
+  nodes_[slot].size = 1;
+  nodes_[slot].priority = NextPriority();
   if (position < 0) position = 0;
   if (position > Size()) position = Size();
   Slot l, r;
   Split(root_, position, l, r);
   root_ = Merge(Merge(l, slot), r);
-  parent_[root_] = kNone;
+  nodes_[root_].parent = kNone;
 }
 
 void RowOrder::Erase(Slot slot) {
   if (!Contains(slot)) return;
-  const Slot joined = Merge(left_[slot], right_[slot]);
-  const Slot p = parent_[slot];
-  if (joined != kNone) parent_[joined] = p;
+  Forget();
+  const Slot joined = Merge(nodes_[slot].left, nodes_[slot].right);
+  const Slot p = nodes_[slot].parent;
+  if (joined != kNone) nodes_[joined].parent = p;
   if (p == kNone) {
     root_ = joined;
   } else {
-    (left_[p] == slot ? left_[p] : right_[p]) = joined;
-    for (Slot x = p; x != kNone; x = parent_[x]) Update(x);
+    (nodes_[p].left == slot ? nodes_[p].left : nodes_[p].right) = joined;
+    for (Slot x = p; x != kNone; x = nodes_[x].parent) --nodes_[x].size;  // one node fewer below
   }
-  left_[slot] = right_[slot] = parent_[slot] = kNone;
-  size_[slot] = 0;
+  nodes_[slot].left = nodes_[slot].right = nodes_[slot].parent = kNone;
+  nodes_[slot].size = 0;
 }
 
 void RowOrder::Assign(const std::vector<Slot>& slots) {
@@ -131,19 +156,19 @@ void RowOrder::Assign(const std::vector<Slot>& slots) {
   std::vector<Slot> order;  // the nodes, parents before children
   for (Slot s : slots) {
     Reserve(s);
-    left_[s] = right_[s] = parent_[s] = kNone;
-    size_[s] = 1;
-    priority_[s] = NextPriority();
+    nodes_[s].left = nodes_[s].right = nodes_[s].parent = kNone;
+    nodes_[s].size = 1;
+    nodes_[s].priority = NextPriority();
     Slot last = kNone;
-    while (!spine.empty() && priority_[spine.back()] < priority_[s]) {
+    while (!spine.empty() && nodes_[spine.back()].priority < nodes_[s].priority) {
       last = spine.back();
       spine.pop_back();
     }
-    left_[s] = last;
-    if (last != kNone) parent_[last] = s;
+    nodes_[s].left = last;
+    if (last != kNone) nodes_[last].parent = s;
     if (!spine.empty()) {
-      right_[spine.back()] = s;
-      parent_[s] = spine.back();
+      nodes_[spine.back()].right = s;
+      nodes_[s].parent = spine.back();
     }
     spine.push_back(s);
   }
@@ -153,15 +178,16 @@ void RowOrder::Assign(const std::vector<Slot>& slots) {
   order.push_back(root_);
   for (size_t i = 0; i < order.size(); ++i) {
     const Slot x = order[i];
-    if (left_[x] != kNone) order.push_back(left_[x]);
-    if (right_[x] != kNone) order.push_back(right_[x]);
+    if (nodes_[x].left != kNone) order.push_back(nodes_[x].left);
+    if (nodes_[x].right != kNone) order.push_back(nodes_[x].right);
   }
   for (size_t i = order.size(); i-- > 0;) Update(order[i]);
 }
 
 void RowOrder::Clear() {
+  Forget();
   // Only the nodes in the tree need resetting; after Clear every slot reads as absent.
-  std::fill(size_.begin(), size_.end(), 0u);
+  for (Node& n : nodes_) n.size = 0;
   root_ = kNone;
 }
 

@@ -16,9 +16,11 @@ class RowOrder {
 
   int Size() const { return SizeOf(root_); }
   bool Empty() const { return root_ == kNone; }
-  bool Contains(Slot slot) const { return slot < size_.size() && size_[slot] != 0; }
+  bool Contains(Slot slot) const { return slot < nodes_.size() && nodes_[slot].size != 0; }
 
-  // The slot at a 0-based position; kNone when out of range.
+  // The slot at a 0-based position; kNone when out of range. Asking for the position next to the
+  // one asked before costs O(1) amortized, so reading the rows in order is linear. (It remembers
+  // that position, so one RowOrder is not read from two threads at once.)
   Slot At(int position) const;
   // The position of a slot, or -1 when it is not in the sequence.
   int PositionOf(Slot slot) const;
@@ -32,10 +34,10 @@ class RowOrder {
     int position = 0;
     for (Slot x = root_; x != kNone;) {
       if (less(slot, x)) {
-        x = left_[x];
+        x = nodes_[x].left;
       } else {
-        position += SizeOf(left_[x]) + 1;
-        x = right_[x];
+        position += SizeOf(nodes_[x].left) + 1;
+        x = nodes_[x].right;
       }
     }
     return position;
@@ -55,32 +57,44 @@ class RowOrder {
     for (Slot x = root_; x != kNone || !stack.empty();) {
       if (x != kNone) {
         stack.push_back(x);
-        x = left_[x];
+        x = nodes_[x].left;
         continue;
       }
       x = stack.back();
       stack.pop_back();
       if (visit(x, position)) return position;
       ++position;
-      x = right_[x];
+      x = nodes_[x].right;
     }
     return -1;
   }
 
  private:
-  int SizeOf(Slot x) const { return x == kNone ? 0 : static_cast<int>(size_[x]); }
+  // One node per slot, together so that a step of a walk touches one place.
+  struct Node {
+    Slot left = kNone, right = kNone, parent = kNone;
+    uint32_t size = 0;  // of the subtree; 0 = not in the sequence
+    uint32_t priority = 0;
+  };
+  int SizeOf(Slot x) const { return x == kNone ? 0 : static_cast<int>(nodes_[x].size); }
   void Reserve(Slot slot);
-  void Update(Slot x) { size_[x] = static_cast<uint32_t>(SizeOf(left_[x]) + SizeOf(right_[x]) + 1); }
+  void Update(Slot x) {
+    nodes_[x].size = static_cast<uint32_t>(SizeOf(nodes_[x].left) + SizeOf(nodes_[x].right) + 1);
+  }
   Slot Merge(Slot a, Slot b);
   // The first `count` slots of `t` go to `left`, the rest to `right`.
   void Split(Slot t, int count, Slot& left, Slot& right);
   uint32_t NextPriority();
+  Slot Next(Slot x) const;
+  Slot Prior(Slot x) const;
+  void Forget() { lastPosition_ = -1; }
 
   Slot root_ = kNone;
-  std::vector<Slot> left_, right_, parent_;
-  std::vector<uint32_t> size_;  // size of the subtree; 0 = not in the sequence
-  std::vector<uint32_t> priority_;
+  std::vector<Node> nodes_;
   uint32_t seed_ = 2463534242u;
+  // The last position At was asked for and its slot (forgotten by every change).
+  mutable int lastPosition_ = -1;
+  mutable Slot lastSlot_ = kNone;
 };
 
 }  // namespace quorix

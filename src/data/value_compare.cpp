@@ -31,6 +31,14 @@ int Sign(long double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 }  // namespace
 
 int CompareValues(const Variant& a, const Variant& b, bool caseInsensitive) {
+  if (!caseInsensitive) {
+    const std::string* x = a.IfText();
+    const std::string* y = b.IfText();
+    if (x && y) {
+      const int c = x->compare(*y);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+  }
   const bool an = a.IsEmptyOrNull(), bn = b.IsEmptyOrNull();
   if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
   if (Scalar(a) && Scalar(b)) {

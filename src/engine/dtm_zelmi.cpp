@@ -40,7 +40,8 @@ class Corrida {
 
 }  // namespace
 
-TDtmZelmi::TDtmZelmi(const IClock* reloj) : reloj_(reloj ? reloj : &kRelojSistema) {
+TDtmZelmi::TDtmZelmi(SessionReaders sesion, const IClock* reloj)
+    : sesion_(std::move(sesion)), reloj_(reloj ? reloj : &kRelojSistema) {
   DCOMCnction_.SetName("DCOMCnction");
   Preparar(QryVariables_, "QryVariables", DCOMCnction_, "DtsPVariables", nullptr);
   Preparar(QryIndicador_, "QryIndicador", DCOMCnction_, "DtsPIndicador", nullptr);
@@ -73,9 +74,12 @@ void TDtmZelmi::CalcularFrecuencia(const Variant& pVrTfrMedi, const Variant& pVr
 void TDtmZelmi::CalcularDatos() {
   QryLHisto_.Close();
   const Corrida corrida(*variable_, memoSqlBase_);
-  variable_->AbrirQueryVariables(codEmpr_);
+  // One company and one user for the whole run.
+  const int codEmpr = CodEmpr();
+  const std::string usuario = CodigoUsuario();
+  variable_->AbrirQueryVariables(codEmpr);
 
-  Reemplazar(QryVariables_, SqlVariablesPermitidas(gStCodiUsua, codEmpr_));
+  Reemplazar(QryVariables_, SqlVariablesPermitidas(usuario, codEmpr));
   QryVariables_.Open();
   for (QryVariables_.First(); !QryVariables_.Eof(); QryVariables_.Next()) {
     CalcularFrecuencia(QryVariables_.FieldByName("TFR_MEDI").Value(),
@@ -83,11 +87,11 @@ void TDtmZelmi::CalcularDatos() {
     AplicarIgHvari(QryVariables_.FieldByName("COD_VARI").AsString());
   }
 
-  indicador_->AbrirQueryVariables(codEmpr_);
+  indicador_->AbrirQueryVariables(codEmpr);
   indicador_->QryIgHVari().Close();
   indicador_->QryIgHVari().Open();
 
-  Reemplazar(QryIndicador_, SqlIndicadoresPermitidos(gStCodiUsua, codEmpr_));
+  Reemplazar(QryIndicador_, SqlIndicadoresPermitidos(usuario, codEmpr));
   QryIndicador_.Open();
   for (QryIndicador_.First(); !QryIndicador_.Eof(); QryIndicador_.Next()) {
     CalcularFrecuencia(QryIndicador_.FieldByName("TFR_MEDI").Value(),
@@ -110,7 +114,8 @@ void TDtmZelmi::AplicarIgHisto(const std::string& pStCodIndi, const std::string&
 }
 
 void TDtmZelmi::InsertarFila(const std::string& codigo, const char* tipo, const Variant& valor) {
-  Reemplazar(QryTemporal_, SqlMaximoHistt(codEmpr_));
+  const int codEmpr = CodEmpr();
+  Reemplazar(QryTemporal_, SqlMaximoHistt(codEmpr));
   QryTemporal_.Open();
   const int maximo = QryTemporal_.FieldByName("MAXIMO").AsInteger();
   const int n = maximo == 0 ? 1 : maximo + 1;
@@ -122,8 +127,8 @@ void TDtmZelmi::InsertarFila(const std::string& codigo, const char* tipo, const 
   try {
     QryInsHisto_.FieldByName("ACT_ESTA").SetAsString("M");
     QryInsHisto_.FieldByName("ACT_HORA").SetAsDateTime(hora);
-    QryInsHisto_.FieldByName("ACT_USUA").SetAsString(gStCodiUsua);
-    QryInsHisto_.FieldByName("COD_EMPR").SetAsInteger(codEmpr_);
+    QryInsHisto_.FieldByName("ACT_USUA").SetAsString(CodigoUsuario());
+    QryInsHisto_.FieldByName("COD_EMPR").SetAsInteger(codEmpr);
     QryInsHisto_.FieldByName("RMT_HIST").SetAsInteger(n);
     QryInsHisto_.FieldByName("VAL_VARI").SetValue(valor);
     QryInsHisto_.FieldByName("COD_VARI").SetAsString(codigo);
@@ -156,12 +161,12 @@ Variant TDtmZelmi::ValorHistorico(SClientDataSet& qry, const std::vector<std::st
 }
 
 Variant TDtmZelmi::GetValorVariable(const std::string& pStCodVari, const std::string& pStTipFrec) {
-  return ValorHistorico(QryIgHvari_, SqlHistoriaVariable(codEmpr_, pStCodVari), "VAL_VARI",
+  return ValorHistorico(QryIgHvari_, SqlHistoriaVariable(CodEmpr(), pStCodVari), "VAL_VARI",
                         pStTipFrec);
 }
 
 Variant TDtmZelmi::GetValorIndicador(const std::string& pStCodVari, const std::string& pStTipFrec) {
-  return ValorHistorico(QryIgHisto_, SqlHistoriaIndicador(codEmpr_, pStCodVari), "VAL_VALH",
+  return ValorHistorico(QryIgHisto_, SqlHistoriaIndicador(CodEmpr(), pStCodVari), "VAL_VALH",
                         pStTipFrec);
 }
 

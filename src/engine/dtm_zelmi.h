@@ -1,9 +1,10 @@
 #pragma once
-// TDtmZelmi, engine half: the connection to the application server, the current company,
-// user and calculation period, the online calculation run that fills the snapshot IG_HISTT,
-// and the getters of history and snapshot values. The session start (login, company list,
-// panel) builds on this class: it configures and opens DCOMCnction() and sets the company and
-// user before any calculation.
+// TDtmZelmi, engine half: the connection to the application server, the calculation period,
+// the online calculation run that fills the snapshot IG_HISTT, and the getters of history and
+// snapshot values. The current company and the session user are read, never kept: whoever owns
+// them (the application object and the session start) hands the module its readers. The
+// session module (login, company list, panel) builds on this class: it configures and opens
+// DCOMCnction() before any calculation.
 
 #include <functional>
 #include <memory>
@@ -20,11 +21,17 @@ namespace quorix {
 class TDtmCalculoVariable;
 class TDtmCalculoIndicador;
 
+// Where the module reads the session values it uses.
+struct SessionReaders {
+  std::function<int()> codEmpr;               // the current company code
+  std::function<std::string()> codigoUsuario;  // the session user (gStCodiUsua)
+};
+
 class TDtmZelmi {
  public:
   // `reloj` gives the client's date (its time of day is dropped); the machine's clock when
-  // null. The clock must outlive the module.
-  explicit TDtmZelmi(const IClock* reloj = nullptr);
+  // null. The clock and whatever the readers read must outlive the module.
+  explicit TDtmZelmi(SessionReaders sesion, const IClock* reloj = nullptr);
   virtual ~TDtmZelmi();
   TDtmZelmi(const TDtmZelmi&) = delete;
   TDtmZelmi& operator=(const TDtmZelmi&) = delete;
@@ -33,12 +40,11 @@ class TDtmZelmi {
   TDtmCalculoVariable& DtmCalculoVariable() { return *variable_; }
   TDtmCalculoIndicador& DtmCalculoIndicador() { return *indicador_; }
 
-  // The current company code (the session start and every company change set it).
-  int CodEmpr() const { return codEmpr_; }
-  void SetCodEmpr(int codEmpr) { codEmpr_ = codEmpr; }
-
-  // The session user (ACT_USUA of the snapshot rows, permissions of the panel).
-  std::string gStCodiUsua;
+  // The current company code, read from its owner.
+  int CodEmpr() const { return sesion_.codEmpr(); }
+  // The session user (ACT_USUA of the snapshot rows, permissions of the panel), read from its
+  // owner.
+  std::string CodigoUsuario() const { return sesion_.codigoUsuario(); }
   // The current calculation period; only CalcularFrecuencia writes it.
   TDateTime gDtFecInic;
   TDateTime gDtFecFina;
@@ -82,6 +88,7 @@ class TDtmZelmi {
   Variant ValorHistorico(SClientDataSet& qry, const std::vector<std::string>& lines,
                          const char* campo, const std::string& pStTipFrec);
 
+  SessionReaders sesion_;
   const IClock* reloj_;
   SDCOMConnection DCOMCnction_;
   SClientDataSet QryVariables_;
@@ -93,7 +100,6 @@ class TDtmZelmi {
   SClientDataSet QryTemporal_;
   std::unique_ptr<TDtmCalculoVariable> variable_;
   std::unique_ptr<TDtmCalculoIndicador> indicador_;
-  int codEmpr_ = 0;
   bool memoSqlBase_ = true;
 };
 

@@ -6,7 +6,9 @@ namespace quorix {
 
 TDtmZelmiSession::TDtmZelmiSession(TApplication& app, const LaunchParams& launch,
                                    SessionServices services, PanelWindowFactory panels)
-    : app_(app),
+    : TDtmZelmi(SessionReaders{[&app] { return app.Tag(); },
+                               [this] { return start_.gStCodiUsua; }}),
+      app_(app),
       start_(app, launch, std::move(services), DCOMCnction()),
       panels_(std::move(panels)) {}
 
@@ -19,13 +21,10 @@ void TDtmZelmiSession::FreePanel() {
 }
 
 void TDtmZelmiSession::DataModuleCreate() {
-  const bool opened = start_.Open(kNombProg);
-  gStCodiUsua = start_.gStCodiUsua;
-  if (!opened) return;
+  if (!start_.Open(kNombProg)) return;
   panel_ = panels_(app_, *this);
   if (!start_.FillCompanies(*panel_)) return;
   start_.SelectCompany(*panel_);
-  SetCodEmpr(app_.Tag());
   panel_->ShowModal();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // TDtmZelmiSession: the panel program's session data module TDtmZelmi with its creation handler,
 // which runs the whole session of a load: the session start on the module's connection (login,
-// hand-offs, user check), then the panel window, its company list and its modal show.
+// hand-offs, user check), then the panel window, its company list and its modal show. The
+// module reads the current company from the application object and the user from the session
+// start; it keeps neither.
 
 #include <cstdint>
 #include <memory>

@@ -99,6 +99,8 @@ class Variant {
   long double AsExtended() const;
   std::string AsString() const;
   TDateTime AsDateTime() const;
+  // The text the variant holds, or nullptr when it holds something else (no copy).
+  const std::string* IfText() const noexcept { return std::get_if<std::string>(&value_); }
   // Throws VariantError unless the variant holds that kind of value.
   const Blob& AsBlob() const;
   const VariantArray& AsArray() const;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/error.h"
+#include "server/delta_target.h"
 #include "server/providers.h"
 #include "server/request_log.h"
 #include "server/schema.h"
@@ -66,22 +67,17 @@ struct Change {
   std::vector<Variant> values;
 };
 
-int FieldIndex(const Delta& delta, const std::string& name) {
-  for (size_t i = 0; i < delta.fields.size(); ++i)
-    if (sqltext::EqualsNoCase(delta.fields[i].name, name)) return static_cast<int>(i);
-  return -1;
-}
-
 Variant At(const std::vector<Variant>& values, int index) {
   return index >= 0 && index < static_cast<int>(values.size()) ? values[index] : Variant();
 }
 
 // The key condition of a record, from the values it was read with.
-void AddKey(const TableDef& table, const Delta& delta, const DeltaRecord& record, Change& change) {
+void AddKey(const DeltaTarget& target, const DeltaRecord& record, Change& change) {
+  const TableDef& table = *target.table;
   if (table.primaryKey.empty()) throw Error("La tabla " + table.name + " no tiene llave primaria");
   std::string where;
   for (const std::string& key : table.primaryKey) {
-    const int i = FieldIndex(delta, key);
+    const int i = target.Field(key);
     if (i < 0) throw Error("Falta el campo llave " + key + " de la tabla " + table.name);
     const Variant old = At(record.oldValues, i);
     where += where.empty() ? " WHERE " : " AND ";
@@ -97,9 +93,9 @@ void AddKey(const TableDef& table, const Delta& delta, const DeltaRecord& record
 
 class Sealer {
  public:
-  Sealer(const ServerSettings& settings, const TableDef& table, const Delta& delta)
-      : settings_(settings), active_(table.name == "GN_USUAR"), field_(FieldIndex(delta, "PAS_MBOX")),
-        owner_(FieldIndex(delta, "COD_USUA")) {}
+  Sealer(const ServerSettings& settings, const DeltaTarget& target)
+      : settings_(settings), active_(target.table->name == "GN_USUAR"), field_(target.Field("PAS_MBOX")),
+        owner_(target.Field("COD_USUA")) {}
   // The value to store: a mailbox password is sealed for the row's user.
   Variant Store(int field, const DeltaRecord& record, const Variant& value) const {
     if (!active_ || field != field_ || value.IsEmptyOrNull() || IsSealed(value.AsString())) return value;
@@ -118,26 +114,29 @@ class Sealer {
 };
 
 // A user changes only his own row of GN_USUAR, and only his name, language and mailbox.
-void CheckOwnUserRow(const Delta& delta, const DeltaRecord& record, const std::string& user) {
-  const int code = FieldIndex(delta, "COD_USUA");
+void CheckOwnUserRow(const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
+                     const std::string& user) {
+  const int code = target.Field("COD_USUA");
   const Variant owner = At(record.oldValues, code);
   bool own = record.kind == UpdateKind::Modify && !owner.IsEmptyOrNull() &&
              sqltext::EqualsNoCase(sqltext::Trim(owner.AsString()), sqltext::Trim(user));
   for (size_t i = 0; own && i < delta.fields.size(); ++i) {
-    if (At(record.newValues, static_cast<int>(i)).IsEmpty()) continue;
-    const std::string name = sqltext::Upper(delta.fields[i].name);
+    if (At(record.newValues, static_cast<int>(i)).IsEmpty() || !target.columns[i]) continue;
+    const std::string name = sqltext::Upper(target.columns[i]->name);
     own = name == "NOM_USUA" || name == "USU_MBOX" || name == "PAS_MBOX" || name == "COD_LANG";
   }
   if (!own) throw Error("Solo puede modificar su nombre, idioma y buzón en GN_USUAR");
 }
 
-Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord& record, const Sealer& sealer) {
+Change BuildChange(const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
+                   const Sealer& sealer) {
+  const TableDef& table = *target.table;
   Change change;
   switch (record.kind) {
     case UpdateKind::Insert: {
       std::string cols, marks;
       for (size_t i = 0; i < delta.fields.size(); ++i) {
-        const ColumnDef* column = table.FindColumn(delta.fields[i].name);
+        const ColumnDef* column = target.columns[i];
         const Variant v = At(record.newValues, static_cast<int>(i));
         if (!column || v.IsEmpty()) continue;
         cols += (cols.empty() ? "" : ", ") + column->name;
@@ -151,7 +150,7 @@ Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord&
     case UpdateKind::Modify: {
       std::string set;
       for (size_t i = 0; i < delta.fields.size(); ++i) {
-        const ColumnDef* column = table.FindColumn(delta.fields[i].name);
+        const ColumnDef* column = target.columns[i];
         const Variant v = At(record.newValues, static_cast<int>(i));
         if (!column || v.IsEmpty() || delta.fields[i].readOnly) continue;
         set += (set.empty() ? "" : ", ") + column->name + " = ?";
@@ -159,12 +158,12 @@ Change BuildChange(const TableDef& table, const Delta& delta, const DeltaRecord&
       }
       if (set.empty()) return {};
       change.sql = "UPDATE " + table.name + " SET " + set;
-      AddKey(table, delta, record, change);
+      AddKey(target, record, change);
       break;
     }
     case UpdateKind::Delete:
       change.sql = "DELETE FROM " + table.name;
-      AddKey(table, delta, record, change);
+      AddKey(target, record, change);
       break;
   }
   return change;
@@ -259,9 +258,9 @@ namespace {
 
 // Writes one record of a delta inside the caller's transaction; a failure leaves nothing of it
 // and throws Error.
-void ApplyRecord(Database& db, const TableDef& table, const Delta& delta, const DeltaRecord& record,
+void ApplyRecord(Database& db, const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
                  const Sealer& sealer) {
-  const Change change = BuildChange(table, delta, record, sealer);
+  const Change change = BuildChange(target, delta, record, sealer);
   if (change.sql.empty()) return;
   db.Savepoint("qz_record");
   try {
@@ -286,30 +285,22 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   std::shared_ptr<const ClientStatement> statement;
   const std::string text = sqltext::Trim(commandText).empty() ? provider.defaultSql : commandText;
   if (!sqltext::Trim(text).empty()) statement = connection.Parsed(text);
-  const TableDef* table = MainTable(provider, statement.get());
-  if (!table) throw Error("No se pudo determinar la tabla principal de los cambios del proveedor " + providerName);
-  if (!table->clientWritable) throw Error("La tabla " + table->name + " solo se modifica desde la administración");
-  const Sealer sealer(connection.Server().Settings(), *table, delta);
-
-  // The companions' tables, checked before anything is written.
-  std::vector<const TableDef*> companionTables;
-  for (const Delta& companion : delta.companions) {
-    const TableDef* t = FindTable(sqltext::Trim(companion.mainTable));
-    if (!t || !t->clientTable)
-      throw Error("No se pudo determinar la tabla de los cambios que acompañan a " + table->name);
-    if (!t->clientWritable) throw Error("La tabla " + t->name + " solo se modifica desde la administración");
-    companionTables.push_back(t);
-  }
 
   std::vector<UpdateError> errors;
   ConnectionPool::Lease db = connection.Server().Pool().Acquire();
   db->SetSession(session.id);
   Transaction tx(*db);
+  const DeltaTarget target = ResolveDeltaTarget(*db, provider, statement.get(), delta);
+  const Sealer sealer(connection.Server().Settings(), target);
+  // The companions' tables, checked before anything is written.
+  std::vector<DeltaTarget> companionTargets;
+  for (const Delta& companion : delta.companions)
+    companionTargets.push_back(CompanionTarget(companion, target.table->name));
   ClientScope client(*db);
   for (size_t i = 0; i < delta.records.size(); ++i) {
     try {
-      if (table->name == "GN_USUAR") CheckOwnUserRow(delta, delta.records[i], session.user);
-      ApplyRecord(*db, *table, delta, delta.records[i], sealer);
+      if (target.table->name == "GN_USUAR") CheckOwnUserRow(target, delta, delta.records[i], session.user);
+      ApplyRecord(*db, target, delta, delta.records[i], sealer);
     } catch (const Error& e) {
       LogFailedRequest(&session, "apply " + providerName, e, {});
       errors.push_back({static_cast<int>(i), e.what(), 1});
@@ -322,9 +313,9 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
     if (!errors.empty()) return errors;  // rolled back
     for (size_t c = 0; c < delta.companions.size(); ++c) {
       const Delta& companion = delta.companions[c];
-      const Sealer companionSealer(connection.Server().Settings(), *companionTables[c], companion);
+      const Sealer companionSealer(connection.Server().Settings(), companionTargets[c]);
       for (const DeltaRecord& record : companion.records)
-        ApplyRecord(*db, *companionTables[c], companion, record, companionSealer);
+        ApplyRecord(*db, companionTargets[c], companion, record, companionSealer);
     }
   }
   db->SetClientMode(false);

@@ -4,19 +4,12 @@
 
 #include <random>
 
-#include "platform/date_time.h"
 #include "platform/registry.h"
 #include "session/hand_off_library.h"
 
 namespace quorix {
-namespace {
-
-constexpr const char* kHandOffKey = "\\CoSymUndoAsq";
-constexpr const char* kHandOffValue = "CusVerQ";
 
 std::string LaunchKey(const std::string& program) { return "\\SOFTWARE\\QUORIX\\" + program; }
-
-}  // namespace
 
 int32_t WriteHandOffs(const std::string& program, const std::string& user) {
   std::random_device random;

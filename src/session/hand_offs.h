@@ -8,6 +8,12 @@
 
 namespace quorix {
 
+// The registry hand-off: key "CoSymUndoAsq", text value "CusVerQ".
+inline constexpr const char* kHandOffKey = "\\CoSymUndoAsq";
+inline constexpr const char* kHandOffValue = "CusVerQ";
+// The launch handle key of a program: "\SOFTWARE\QUORIX\" + program.
+std::string LaunchKey(const std::string& program);
+
 // Writes the three hand-offs and returns the launch handle. Throws Error when the registry
 // cannot be written or the hand-off library is missing.
 int32_t WriteHandOffs(const std::string& program, const std::string& user);

@@ -11,17 +11,14 @@
 #include "session/application.h"
 #include "session/comma_text.h"
 #include "session/hand_off_library.h"
+#include "session/hand_offs.h"
 #include "session/launch_text.h"
 
 namespace quorix {
 namespace {
 
 constexpr const char* kKindDcom = "DCOM";
-constexpr const char* kHandOffKey = "\\CoSymUndoAsq";
-constexpr const char* kHandOffValue = "CusVerQ";
 constexpr const char* kErrorCaption = "Error";
-
-std::string LaunchKey(const std::string& program) { return "\\SOFTWARE\\QUORIX\\" + program; }
 
 // Overwrites a secret before its buffer goes.
 void Wipe(std::string& secret) {
@@ -67,6 +64,8 @@ SessionStart::SessionStart(TApplication& app, const LaunchParams& launch,
 
 SessionStart::~SessionStart() { Wipe(gStPassUsua); }
 
+std::string SessionStart::gStCodiEmpr() const { return std::to_string(app_.Tag()); }
+
 bool SessionStart::Open(const std::string& program) {
   gStNombProg = program;
   PrepararSesion();
@@ -102,16 +101,14 @@ void SessionStart::PrepararSesion() {
   gStCodiUsuaSys = Trim(services_.osUserName());
   gStCodiUsua.clear();
   Wipe(gStPassUsua);
-  gStCodiEmpr.clear();
+  gStCodiEmprOrg.clear();
   if (!launch_.gStUsuaHost.empty()) gStCodiUsua = launch_.gStUsuaHost;
   if (!launch_.gStPassHost.empty()) gStPassUsua = launch_.gStPassHost;
-  gStEmprTipo = launch_.gStEmprTipo;
-  if (!gStEmprTipo.empty()) {
-    const LaunchText text = ParseLaunchText(gStEmprTipo);
-    gSmPosTipUs = text.typePosition;
-    gStCodiEmpr = text.company;
-    gStCodiEmprOrg = gStCodiEmpr;
-    gStTipoUsuario = text.userType;
+  launchText_ = ParseLaunchText(launch_.gStEmprTipo);
+  if (!launch_.gStEmprTipo.empty()) {
+    gSmPosTipUs = launchText_.typePosition;
+    gStCodiEmprOrg = launchText_.company;
+    gStTipoUsuario = launchText_.userType;
   }
   ConfigurarConexion();
 }
@@ -146,7 +143,7 @@ Variant SessionStart::ProgramLogin(int& code) {
                              Variant(gStCodiUsua),
                              Variant(gStPassUsua),
                              Variant(gStTipoUsuario),
-                             Variant(StrToInt(gStCodiEmpr)),
+                             Variant(StrToInt(gStCodiEmprOrg)),
                              Variant(gStNombProg),
                              Variant(addresses.front()),
                              Variant(launch_.gStTipoConex)};
@@ -179,12 +176,10 @@ bool SessionStart::ValidarUsuario(const Variant& message, const Variant& refuse)
   const std::string key = LaunchKey(gStNombProg);
   const LaunchKeyConsumer consume(key);
 
-  LaunchText launch;
-  if (!gStEmprTipo.empty()) launch = ParseLaunchText(gStEmprTipo);
   Registry registry;
   bool matches = false;
   if (registry.OpenKey(key, false)) {
-    matches = registry.ReadInteger("HANDLE") == LaunchHandleNumber(launch);
+    matches = registry.ReadInteger("HANDLE") == LaunchHandleNumber(launchText_);
   }
   registry.CloseKey();
   gHandleTareas = 0;
@@ -224,7 +219,7 @@ void SessionStart::SelectCompany(ICompanyBox& box) {
   const std::vector<std::string> codes = box.CompanyCodes();
   int index = 0;
   for (size_t i = 0; i < codes.size(); ++i) {
-    if (codes[i] == gStCodiEmpr) {
+    if (codes[i] == gStCodiEmprOrg) {
       index = static_cast<int>(i);
       break;
     }

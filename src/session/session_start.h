@@ -16,6 +16,7 @@
 #include "platform/variant.h"
 #include "session/company_box.h"
 #include "session/launch_params.h"
+#include "session/launch_text.h"
 
 namespace quorix {
 
@@ -63,18 +64,20 @@ class SessionStart {
   // The host's command-line argument `index` (0 = the program), "" when missing.
   std::string HostArgument(int index) const { return services_.hostArgument(index); }
 
+  // The current company as text. The application object's tag is its one owner (the
+  // selection of the company and every company change set it); this reads it.
+  std::string gStCodiEmpr() const;
+
   std::string gStCodiUsuaSys;
   std::string gStCodiUsua;
   std::string gStPassUsua;
-  std::string gStCodiEmpr;
   int16_t gSmPosTipUs = 0;
+  // The company of the launch text, the one the login names and the selection looks for.
   std::string gStCodiEmprOrg;
   std::string gStTipoUsuario;
   std::string gStNombProg;
   int32_t gHandleTareas = 0;
   bool gBoUsuaAudi = false;
-  // The launch text, kept for the user check.
-  std::string gStEmprTipo;
 
  private:
   void PrepararSesion();
@@ -87,7 +90,8 @@ class SessionStart {
   const LaunchParams& launch_;
   SessionServices services_;
   SDCOMConnection& connection_;
-  Variant answer_;  // the login answer
+  LaunchText launchText_;  // the launch parameters' launch text, parsed once
+  Variant answer_;         // the login answer
 };
 
 }  // namespace quorix

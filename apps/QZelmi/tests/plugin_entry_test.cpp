@@ -45,6 +45,7 @@ std::set<std::string> DefinedDynamicSymbols(const std::filesystem::path& library
 TEST_F(PluginEntry, ExportsTheEntryPointsAndNothingElse) {
   const std::set<std::string> expected{
       "QOpLoadDll",       "QOpLoadDllW",       "QOpUnLoadDll",     "PFormCreate",
+      "QOpOpenFormW",
       "getServerGuidNet", "getServerNameNet",  "getServerPublicT", "getServerGuidNetW",
       "getServerNameNetW", "getServerPublicTW", "CambiarTamano",    "CambiarAltura",
       "CambiarTamanoW",   "QOpSysAllocString", "QOpSysFreeString"};
@@ -81,7 +82,7 @@ TEST_F(PluginEntry, GivesTheBridgeIdentityAsFreshAndConstantTexts) {
   }
 }
 
-TEST_F(PluginEntry, SizeRequestsDoNothingAndRefuseTextsThatAreNoNumbers) {
+TEST_F(PluginEntry, SizeRequestsWithoutAFormDoNothingAndRefuseTextsThatAreNoNumbers) {
   host_.Entry<void (*)(int, int)>("CambiarTamano")(800, 600);
   host_.Entry<void (*)(int)>("CambiarAltura")(600);
   auto byText = host_.Entry<void (*)(const char16_t*, const char16_t*)>("CambiarTamanoW");
@@ -97,9 +98,45 @@ TEST_F(PluginEntry, FormCreateMakesABareFormThatOutlivesAnUnload) {
   auto* form = static_cast<QWidget*>(create(0x4711));
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->objectName(), "frmFormaMaestro");
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
   host_.Unload();
   EXPECT_EQ(form->objectName(), "frmFormaMaestro");  // not freed by the unload
   EXPECT_NE(create(0), form);
+}
+
+TEST_F(PluginEntry, CambiarAlturaReachesTheLastMasterFormAndCambiarTamanoStaysANoOp) {
+  auto create = host_.Entry<void* (*)(uintptr_t)>("PFormCreate");
+  auto* first = static_cast<QWidget*>(create(0));
+  auto* form = static_cast<QWidget*>(create(0));
+  host_.Entry<void (*)(int)>("CambiarAltura")(600);
+  EXPECT_EQ(form->maximumHeight(), 582);
+  EXPECT_EQ(first->maximumHeight(), QWIDGETSIZE_MAX);
+  host_.Entry<void (*)(int, int)>("CambiarTamano")(100, 100);
+  host_.Entry<void (*)(const char16_t*, const char16_t*)>("CambiarTamanoW")(u"100", u"100");
+  EXPECT_EQ(form->maximumHeight(), 582);
+  EXPECT_EQ(form->maximumWidth(), QWIDGETSIZE_MAX);
+  EXPECT_TRUE(host_.Messages().empty());
+}
+
+TEST_F(PluginEntry, OpeningAnUnknownWindowShowsWhichNameIsMissing) {
+  EXPECT_EQ(host_.OpenFormW("frmNoExiste", {"", "BRIDGE", "host", "srv", "ana", "pw",
+                                           "1DSSSSSSSSS1", "", "1.0"}),
+            0u);
+  ASSERT_EQ(host_.Messages().size(), 1u);
+  EXPECT_EQ(host_.Messages()[0], "QZelmi|No existe la ventana de mantenimiento \"frmNoExiste\".");
+  EXPECT_TRUE(host_.Panels().empty());
+}
+
+TEST_F(PluginEntry, OpensTheMasterFormByNameModallyAndTheUnloadFreesIt) {
+  const uintptr_t handle = host_.OpenFormW(
+      "FRMFORMAMAESTRO", {"", "BRIDGE", "host", "srv", "ana", "pw", "1DSSSSSSSSS1", "", "1.0"});
+  EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+  ASSERT_EQ(host_.Panels().size(), 1u);  // the modal form, answered by the host
+  EXPECT_EQ(host_.Panels()[0].objectName, "frmFormaMaestro");
+  EXPECT_NE(handle, 0u);
+  host_.Unload();
+  EXPECT_TRUE(host_.Messages().empty());
 }
 
 TEST_F(PluginEntry, UnloadBeforeAnyLoadOrTwiceDoesNothing) {

@@ -41,6 +41,7 @@ void PluginHost::Answer() {
   }
   if (auto* dialog = qobject_cast<QDialog*>(modal)) {
     SeenPanel seen;
+    seen.objectName = dialog->objectName().toStdString();
     if (auto* companies = dialog->findChild<QComboBox*>("CBEmpresas")) {
       for (int i = 0; i < companies->count(); ++i) {
         seen.companies.push_back(companies->itemText(i).toStdString());
@@ -57,6 +58,15 @@ uintptr_t PluginHost::LoadW(const std::array<std::string, 9>& args) {
   for (size_t i = 0; i < 9; ++i) w[i] = Utf8ToUtf16(args[i]);
   auto load = Entry<decltype(&QOpLoadDllW)>("QOpLoadDllW");
   return load(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(),
+              w[5].c_str(), w[6].c_str(), w[7].c_str(), w[8].c_str());
+}
+
+uintptr_t PluginHost::OpenFormW(const std::string& name, const std::array<std::string, 9>& args) {
+  std::array<std::u16string, 9> w;
+  for (size_t i = 0; i < 9; ++i) w[i] = Utf8ToUtf16(args[i]);
+  const std::u16string n = Utf8ToUtf16(name);
+  auto open = Entry<decltype(&QOpOpenFormW)>("QOpOpenFormW");
+  return open(n.c_str(), w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(),
               w[5].c_str(), w[6].c_str(), w[7].c_str(), w[8].c_str());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A test host for libQZelmi.so: loads it with dlopen as the suite's menu does, runs its entry
-// points, and answers the windows it opens: every message box is read and closed, the panel is
-// read (its companies and selection) and closed.
+// points, and answers the windows it opens: every message box is read and closed, every other
+// modal window (the panel, a maintenance window) is read (its name, the panel's companies and
+// selection) and closed.
 
 #include <QApplication>
 #include <QTimer>
@@ -16,6 +17,7 @@
 namespace quorix::testing_support {
 
 struct SeenPanel {
+  std::string objectName;              // of the modal window
   std::vector<std::string> companies;  // displayed names
   int selected = -1;
 };
@@ -36,6 +38,8 @@ class PluginHost {
   // QOpLoadDllW / QOpLoadDll with the nine arguments (UTF-8 here).
   uintptr_t LoadW(const std::array<std::string, 9>& args);
   uintptr_t LoadBstr(const std::array<std::string, 9>& args);
+  // QOpOpenFormW with the window name and the nine arguments.
+  uintptr_t OpenFormW(const std::string& name, const std::array<std::string, 9>& args);
   void Unload();
 
   // Texts of the message boxes shown so far ("caption|text"), and the panels seen.

@@ -26,6 +26,16 @@ TEST(MenuCommandLine, OptionsBecomeTheHostLayoutWithModeFourthAndProfileSeventh)
   EXPECT_EQ(HostArguments(again.options), expected);
 }
 
+TEST(MenuCommandLine, AFormToOpenByNameTravelsThroughTheHostLayout) {
+  const ParsedCommandLine p =
+      ParseMenuCommandLine({"--user", "ana", "--form", "frmFormaMaestro"}, "sys");
+  ASSERT_TRUE(p.relaunch);
+  const ParsedCommandLine again = ParseMenuCommandLine(*p.relaunch, "sys");
+  ASSERT_FALSE(again.message) << *again.message;
+  EXPECT_EQ(again.options.form, "frmFormaMaestro");
+  EXPECT_EQ(ParseMenuCommandLine({"--user", "ana"}, "sys").options.form, "");
+}
+
 TEST(MenuCommandLine, DefaultsToTheSystemUserAndHistoryModeOnRequest) {
   const ParsedCommandLine p = ParseMenuCommandLine({"--history", "--kind", "DCOM", "--server",
                                                     "127.0.0.1:7001"}, "maria");

@@ -39,17 +39,26 @@ std::string Read(const std::filesystem::path& file) {
   return s.str();
 }
 
-TEST(MenuProcess, LaunchesTheProgramWithTheHostLayoutAndItsHandOffs) {
-  SessionHome home;
+// Runs the menu with `options` on the recording plug-in and the password "s3cret-menu" in the
+// environment; returns the run and what the plug-in recorded.
+MenuRun RecordedRun(const SessionHome& home, const std::string& options, std::string& seen) {
   const auto record = home.Path() / "record.txt";
   ::setenv("QZ_TEST_RECORD", record.c_str(), 1);
   ::setenv("QZ_TEST_EXPECTED_PASSWORD", "s3cret-menu", 1);
   ::setenv("QZ_PASSWORD", "s3cret-menu", 1);
-  const MenuRun run = Menu("--user ana --company 12 --type A --criteria '/F \"AND X=1\"' --plugin " +
-                       std::string(QUORIX_RECORDING_PLUGIN));
+  const MenuRun run = Menu(options + " --plugin " + std::string(QUORIX_RECORDING_PLUGIN));
   ::unsetenv("QZ_PASSWORD");
+  seen = Read(record);
+  return run;
+}
+
+TEST(MenuProcess, LaunchesTheProgramWithTheHostLayoutAndItsHandOffs) {
+  SessionHome home;
+  std::string seen;
+  const MenuRun run =
+      RecordedRun(home, "--user ana --company 12 --type A --criteria '/F \"AND X=1\"'", seen);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string seen = Read(record);
+  EXPECT_NE(seen.find("entry=QOpLoadDllW\n"), std::string::npos) << seen;
   EXPECT_NE(seen.find("args=QZelmi|BRIDGE|menu|localhost|ana|password-ok|12ASSSSSSSSS"),
             std::string::npos)
       << seen;
@@ -63,6 +72,18 @@ TEST(MenuProcess, LaunchesTheProgramWithTheHostLayoutAndItsHandOffs) {
   EXPECT_EQ(quorix::Bstr(GetParams()).ToUtf8(), "");
   EXPECT_FALSE(home.AnyFileHolds("s3cret-menu"));
   EXPECT_EQ(run.output.find("s3cret-menu"), std::string::npos);
+}
+
+TEST(MenuProcess, OpensAMaintenanceWindowByNameWithTheSameLaunchParameters) {
+  SessionHome home;
+  std::string seen;
+  const MenuRun run = RecordedRun(home, "--user ana --company 12 --form frmFormaMaestro", seen);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(seen.find("entry=QOpOpenFormW frmFormaMaestro\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("args=QZelmi|BRIDGE|menu|localhost|ana|password-ok|12DSSSSSSSSS"),
+            std::string::npos)
+      << seen;
+  EXPECT_NE(seen.find("handoff=set\ncusverq=set\nhandle="), std::string::npos) << seen;
 }
 
 TEST(MenuProcess, RefusesToRunWithoutAPassword) {

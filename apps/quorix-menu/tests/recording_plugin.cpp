@@ -1,4 +1,5 @@
-// A plug-in for the menu's tests: its load entry point writes what it was given, and the host
+// A plug-in for the menu's tests: its load and open entry points write which was called, what
+// it was given, and the host
 // command line it runs in, to the file named by QZ_TEST_RECORD (the password only as whether it
 // equals QZ_TEST_EXPECTED_PASSWORD), together with the hand-offs it finds.
 #include <cstdlib>
@@ -15,13 +16,11 @@ namespace {
 
 std::string Text(const char16_t* s) { return s ? quorix::Utf16ToUtf8(s) : std::string(); }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) uintptr_t QOpLoadDllW(
-    const char16_t* a1, const char16_t* a2, const char16_t* a3, const char16_t* a4,
-    const char16_t* a5, const char16_t* a6, const char16_t* a7, const char16_t* a8,
-    const char16_t* a9) {
+void Record(const char* entry, const char16_t* a1, const char16_t* a2, const char16_t* a3,
+            const char16_t* a4, const char16_t* a5, const char16_t* a6, const char16_t* a7,
+            const char16_t* a8, const char16_t* a9) {
   std::ofstream out(std::getenv("QZ_TEST_RECORD"));
+  out << "entry=" << entry << "\n";
   const char* expected = std::getenv("QZ_TEST_EXPECTED_PASSWORD");
   out << "args=" << Text(a1) << "|" << Text(a2) << "|" << Text(a3) << "|" << Text(a4) << "|"
       << Text(a5) << "|" << (expected && Text(a6) == expected ? "password-ok" : "password-bad")
@@ -37,6 +36,23 @@ extern "C" __attribute__((visibility("default"))) uintptr_t QOpLoadDllW(
   if (registry.OpenKey("\\SOFTWARE\\QUORIX\\QZelmi", false)) {
     out << "handle=" << registry.ReadInteger("HANDLE") << "\n";
   }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) uintptr_t QOpLoadDllW(
+    const char16_t* a1, const char16_t* a2, const char16_t* a3, const char16_t* a4,
+    const char16_t* a5, const char16_t* a6, const char16_t* a7, const char16_t* a8,
+    const char16_t* a9) {
+  Record("QOpLoadDllW", a1, a2, a3, a4, a5, a6, a7, a8, a9);
+  return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) uintptr_t QOpOpenFormW(
+    const char16_t* name, const char16_t* a1, const char16_t* a2, const char16_t* a3,
+    const char16_t* a4, const char16_t* a5, const char16_t* a6, const char16_t* a7,
+    const char16_t* a8, const char16_t* a9) {
+  Record(("QOpOpenFormW " + Text(name)).c_str(), a1, a2, a3, a4, a5, a6, a7, a8, a9);
   return 0;
 }
 

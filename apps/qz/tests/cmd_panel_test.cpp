@@ -20,17 +20,7 @@ namespace {
 using testing::PanelServer;
 using testing::RecordingView;
 
-class PanelOnServer : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { server_ = new PanelServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  static PanelServer* server_;
-};
-
-PanelServer* PanelOnServer::server_ = nullptr;
+using PanelOnServer = testing::PanelServerSuite;
 
 TEST_F(PanelOnServer, QzPanelPrintsTheGridOfTheWindow) {
   PanelServer::Session s = server_->Open(1);

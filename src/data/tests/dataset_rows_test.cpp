@@ -34,9 +34,18 @@ TEST(RowOrder, AgreesWithAPlainSequenceUnderRandomEdits) {
       order.Erase(model[at]);
       model.erase(model.begin() + static_cast<long>(at));
     } else {
-      const size_t at = rng() % model.size();
+      // Random positions, then a few steps forward and back from there (the walk At keeps).
+      size_t at = rng() % model.size();
       ASSERT_EQ(order.At(static_cast<int>(at)), model[at]);
       ASSERT_EQ(order.PositionOf(model[at]), static_cast<int>(at));
+      for (int k = 0; k < 5 && at + 1 < model.size(); ++k) {
+        ++at;
+        ASSERT_EQ(order.At(static_cast<int>(at)), model[at]);
+      }
+      for (int k = 0; k < 8 && at > 0; ++k) {
+        --at;
+        ASSERT_EQ(order.At(static_cast<int>(at)), model[at]);
+      }
     }
     ASSERT_EQ(order.Size(), static_cast<int>(model.size()));
   }
@@ -304,6 +313,55 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"Calculated", {{"DOBLE", true}}, {30, 10, 40, 50, 20}},
                       SortCase{"Lookup", {{"NOM_EMPR", true}, {"COD_EMPL", true}}, {40, 20, 50, 30, 10}}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
+
+TEST(SortOrder, LongSharedPrefixesNegativeNumbersAndMixedKindsSortByValue) {
+  DataPacket p;
+  p.fields = {{"NOMBRE", FieldType::String, 40, false, false}, {"VALOR", FieldType::Unknown, 0, false, false}};
+  p.rows = {{"Gerencia regional de operaciones B", -2.5},   {"Gerencia regional de operaciones A", 0.0},
+            {"Gerencia regional de operaciones", -1e300},   {"gerencia regional de operaciones C", Variant::Null()},
+            {"Gerencia regional de operaciones A", -0.0},   {"Gerencia regional de operaciones\xC3\x81", 7}};
+  TClientDataSet ds;
+  ds.SetData(p);
+  auto order = [&](std::vector<SortField> keys, const char* field) {
+    ds.SetSortOrder(std::move(keys));
+    std::string out;
+    for (int r = 0; r < ds.RowCount(); ++r) out += ds.RowText(r, ds.FieldByName(field)) + "|";
+    return out;
+  };
+  EXPECT_EQ(order({{"NOMBRE"}}, "VALOR"), "-1E300|0|0|-2.5|7||");
+  EXPECT_EQ(order({{"NOMBRE", true, true}}, "VALOR"), "7||-2.5|0|0|-1E300|");
+  EXPECT_EQ(order({{"VALOR"}}, "VALOR"), "|-1E300|-2.5|0|0|7|");
+  EXPECT_EQ(order({{"VALOR", true}}, "VALOR"), "|7|0|0|-2.5|-1E300|");
+  // A column of texts and numbers compares as the values do, without prefixes.
+  ds.Close();
+  p.rows = {{"b", "10"}, {"a", 9}, {"c", "x"}};
+  ds.SetData(p);
+  EXPECT_EQ(order({{"VALOR"}}, "NOMBRE"), "a|b|c|");
+}
+
+TEST(LookupFields, EachRecordGetsTheValueOfItsOwnKey) {
+  // Keys that repeat, a Null key and two doubles that differ only in the last bit.
+  const double nearOne = 1.0000000000000002;
+  DataPacket rates;
+  rates.fields = {{"TASA", FieldType::Float, 0, false, false}, {"NOMBRE", FieldType::String, 10, false, false}};
+  rates.rows = {{1.0, "uno"}, {nearOne, "casi"}, {2.0, "dos"}};
+  TClientDataSet lookup;
+  lookup.SetData(rates);
+  TClientDataSet ds;
+  ds.AddField(std::make_unique<TField>("TASA", FieldType::Float));
+  auto name = std::make_unique<TField>("NOMBRE", FieldType::String, 10, FieldKind::Lookup);
+  name->LookupDataSet = &lookup;
+  name->KeyFields = name->LookupKeyFields = "TASA";
+  name->LookupResultField = "NOMBRE";
+  ds.AddField(std::move(name));
+  DataPacket p;
+  p.fields = {{"TASA", FieldType::Float, 0, false, false}};
+  p.rows = {{2.0}, {1.0}, {nearOne}, {Variant::Null()}, {2.0}, {3.0}, {1.0}};
+  ds.SetData(p);
+  std::string names;
+  for (int r = 0; r < ds.RowCount(); ++r) names += ds.RowText(r, ds.FieldByName("NOMBRE")) + "|";
+  EXPECT_EQ(names, "dos|uno|casi||dos||uno|");
+}
 
 TEST_F(RowsTest, SwitchingTheSortKeepsTheCursorAndBookmarks) {
   ds.SetRecNo(3);  // 30

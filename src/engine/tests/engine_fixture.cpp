@@ -21,7 +21,12 @@ void EngineTest::SetUp() {
 }
 
 std::unique_ptr<TDtmZelmi> EngineTest::Sesion(const std::string& user, int company) {
-  auto zelmi = std::make_unique<TDtmZelmi>(&reloj_);
+  // The fixture owns every session's company and user; the module reads them.
+  sesiones_.push_back({company, user});
+  const SesionDePrueba* valores = &sesiones_.back();
+  auto zelmi = std::make_unique<TDtmZelmi>(
+      SessionReaders{[valores] { return valores->company; }, [valores] { return valores->user; }},
+      &reloj_);
   ApplicationServer* server = server_.get();
   zelmi->DCOMCnction().SetTransport(
       [server](const SDCOMConnection&) { return server->Connect(); });
@@ -29,8 +34,6 @@ std::unique_ptr<TDtmZelmi> EngineTest::Sesion(const std::string& user, int compa
   std::string error;
   EXPECT_EQ(Login(zelmi->DCOMCnction().AppServer(), user, password, company, nullptr, &error), 0)
       << error;
-  zelmi->gStCodiUsua = user;
-  zelmi->SetCodEmpr(company);
   return zelmi;
 }
 

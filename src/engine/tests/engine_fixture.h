@@ -4,6 +4,7 @@
 // loaded from statements, and engine sessions that reach the server through the in-process
 // bridge.
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,13 @@ class EngineTest : public ServerTest {
   // The server's clock: 15 May 2024, 10:00.
   static TDateTime FechaServidor();
   FixedClock reloj_{EncodeDate(2024, 3, 10)};
+
+ private:
+  struct SesionDePrueba {
+    int company;
+    std::string user;
+  };
+  std::deque<SesionDePrueba> sesiones_;  // stable addresses for the modules' readers
 };
 
 }  // namespace quorix::testing

@@ -115,7 +115,7 @@ TEST_F(ZelmiSession, OpensThePanelOnTheLaunchedCompanyAndSetsTheTag) {
   EXPECT_EQ(app_.Tag(), 2);
   EXPECT_EQ(session_->CodEmpr(), 2);
   EXPECT_FALSE(app_.Terminated());
-  EXPECT_EQ(session_->Sesion().gStCodiEmpr, "2");
+  EXPECT_EQ(session_->Sesion().gStCodiEmpr(), "2");
   EXPECT_EQ(session_->Sesion().gStTipoUsuario, "D");
   EXPECT_EQ(session_->Sesion().gSmPosTipUs, 2);
   EXPECT_EQ(session_->Sesion().gStNombProg, "QZelmi");
@@ -123,6 +123,17 @@ TEST_F(ZelmiSession, OpensThePanelOnTheLaunchedCompanyAndSetsTheTag) {
   EXPECT_FALSE(session_->Sesion().gBoUsuaAudi);
   EXPECT_EQ(session_->DCOMCnction().ServerName(), "QZelmiBD.QZelmi");
   EXPECT_EQ(session_->DCOMCnction().PublicKeyToken(), "e41d6b03fc87d25a");
+}
+
+TEST_F(ZelmiSession, TheCompanyHasOneOwnerThatTheModuleAndTheSessionRead) {
+  EXPECT_EQ(Run(Launch("2", 'D', HandOffs())), "");
+  EXPECT_EQ(session_->Sesion().gStCodiEmprOrg, "2");
+  // A company change sets the application's tag alone; every reader follows it.
+  app_.SetTag(1);
+  EXPECT_EQ(session_->CodEmpr(), 1);
+  EXPECT_EQ(session_->Sesion().gStCodiEmpr(), "1");
+  EXPECT_EQ(session_->Sesion().gStCodiEmprOrg, "2");  // the launched company stays
+  EXPECT_EQ(session_->CodigoUsuario(), "ANA");
 }
 
 TEST_F(ZelmiSession, ConsumesEveryHandOffExactlyOnce) {

@@ -2,12 +2,16 @@
 
 #include "data/field.h"
 #include "platform/command_line.h"
+#include "session/application.h"
 
 namespace quorix {
 
-DtmZelmiPanelSource::DtmZelmiPanelSource(TDtmZelmi& dtm, std::string programa,
+DtmZelmiPanelSource::DtmZelmiPanelSource(TDtmZelmi& dtm, TApplication& app, std::string programa,
                                          std::function<std::string(int)> parametroHost)
-    : dtm_(dtm), programa_(std::move(programa)), parametroHost_(std::move(parametroHost)) {
+    : dtm_(dtm),
+      app_(app),
+      programa_(std::move(programa)),
+      parametroHost_(std::move(parametroHost)) {
   if (!parametroHost_) parametroHost_ = [](int index) { return ParamStr(index); };
 }
 
@@ -67,11 +71,11 @@ void DtmZelmiPanelSource::ActualizarSalidas(std::string& program) {
   program = VarToStr(args[0]);
 }
 
-int DtmZelmiPanelSource::CodigoEmpresa() const { return dtm_.CodEmpr(); }
+int DtmZelmiPanelSource::CodigoEmpresa() const { return app_.Tag(); }
 
-void DtmZelmiPanelSource::SetCodigoEmpresa(int code) { dtm_.SetCodEmpr(code); }
+void DtmZelmiPanelSource::SetCodigoEmpresa(int code) { app_.SetTag(code); }
 
-std::string DtmZelmiPanelSource::CodigoUsuario() const { return dtm_.gStCodiUsua; }
+std::string DtmZelmiPanelSource::CodigoUsuario() const { return dtm_.CodigoUsuario(); }
 
 std::string DtmZelmiPanelSource::NombrePrograma() const { return programa_; }
 

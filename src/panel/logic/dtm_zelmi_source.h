@@ -1,8 +1,8 @@
 #pragma once
 // DtmZelmiPanelSource: the panel's view of the engine's data module TDtmZelmi: its two
-// statements, its getters and calculation run, the server methods on its connection, its
-// company and user. The program name and the host's command line come from whoever starts the
-// session.
+// statements, its getters and calculation run, the server methods on its connection and its
+// user. The current company is the application object's, the one owner the module reads too.
+// The program name and the host's command line come from whoever starts the session.
 
 #include <functional>
 #include <string>
@@ -12,10 +12,13 @@
 
 namespace quorix {
 
+class TApplication;
+
 class DtmZelmiPanelSource : public IPanelSource {
  public:
   // `parametroHost` answers ParamStr of the host process; the platform's ParamStr when empty.
-  DtmZelmiPanelSource(TDtmZelmi& dtm, std::string programa,
+  // The module and the application object must outlive the source.
+  DtmZelmiPanelSource(TDtmZelmi& dtm, TApplication& app, std::string programa,
                       std::function<std::string(int)> parametroHost = {});
 
   DataPacket AbrirVariables(const std::string& statement) override;
@@ -38,6 +41,7 @@ class DtmZelmiPanelSource : public IPanelSource {
 
  private:
   TDtmZelmi& dtm_;
+  TApplication& app_;
   std::string programa_;
   std::function<std::string(int)> parametroHost_;
 };

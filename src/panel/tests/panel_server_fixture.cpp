@@ -42,7 +42,11 @@ PanelServer::~PanelServer() {
 
 PanelServer::Session PanelServer::Open(int company, bool online) {
   Session s;
-  s.dtm = std::make_unique<TDtmZelmi>();
+  s.app = std::make_unique<TApplication>();
+  s.app->SetTag(company);
+  TApplication* app = s.app.get();
+  s.dtm = std::make_unique<TDtmZelmi>(SessionReaders{[app] { return app->Tag(); },
+                                                     [] { return DemoOptions().user; }});
   s.dtm->DCOMCnction().SetTransport([this](const SDCOMConnection&) { return server_->Connect(); });
   const DemoOptions demo;
   std::vector<Variant> args = {
@@ -52,9 +56,7 @@ PanelServer::Session PanelServer::Open(int company, bool online) {
   if (s.dtm->DCOMCnction().AppServer().CallMethod("ProgramLogin", args).AsInteger() != 0) {
     throw Error("demo login refused: " + VarToStr(args[2]));
   }
-  s.dtm->SetCodEmpr(company);
-  s.dtm->gStCodiUsua = demo.user;
-  s.source = std::make_unique<DtmZelmiPanelSource>(*s.dtm, "QZelmi", [online](int index) {
+  s.source = std::make_unique<DtmZelmiPanelSource>(*s.dtm, *s.app, "QZelmi", [online](int index) {
     return index == 4 && online ? std::string("ONLINE") : std::string();
   });
   return s;

@@ -2,12 +2,15 @@
 // A demo database on SQLite, the real application server on it through the in-process bridge,
 // and the engine's data module logged in as the demo user: what the panel runs on.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
 #include "engine/dtm_zelmi.h"
 #include "panel/logic/dtm_zelmi_source.h"
 #include "server/app_server.h"
+#include "session/application.h"
 
 namespace quorix::testing {
 
@@ -23,6 +26,7 @@ class PanelServer {
   // A new data module logged in as the demo user in `company`; `online` makes the host's
   // fourth parameter "ONLINE".
   struct Session {
+    std::unique_ptr<TApplication> app;  // owns the current company; outlives the module
     std::unique_ptr<TDtmZelmi> dtm;
     std::unique_ptr<DtmZelmiPanelSource> source;
   };
@@ -31,6 +35,17 @@ class PanelServer {
  private:
   std::string path_;
   std::unique_ptr<ApplicationServer> server_;
+};
+
+// A test suite that shares one PanelServer among its cases.
+class PanelServerSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new PanelServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  static inline PanelServer* server_ = nullptr;
 };
 
 }  // namespace quorix::testing

@@ -24,24 +24,14 @@ namespace {
 using testing::PanelServer;
 using testing::RecordingView;
 
-class PanelOnServer : public ::testing::Test {
+class PanelOnServer : public testing::PanelServerSuite {
  protected:
-  static void SetUpTestSuite() { server_ = new PanelServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   // Direct reads of the database, outside the panel.
   std::vector<std::vector<Variant>> Query(const std::string& sql,
                                           const std::vector<Variant>& params = {}) {
     return OpenDatabase(server_->Path())->Query(sql, params).rows;
   }
-
-  static PanelServer* server_;
 };
-
-PanelServer* PanelOnServer::server_ = nullptr;
 
 TEST_F(PanelOnServer, HistoryLoadShowsThePermittedRowsWithTheirHistory) {
   PanelServer::Session s = server_->Open(1);
