@@ -48,14 +48,22 @@ int Serve(const Args& args) {
       return args[++i];
     };
     const std::string& a = args[i];
-    if (a == "--db") db = next();
-    else if (a == "--listen") listen = next();
-    else if (a == "--tls-cert") tlsCert = next();
-    else if (a == "--tls-key") tlsKey = next();
-    else if (a == "--as-of") asOf = next();
-    else if (a == "--log-level") logLevel = next();
-    else if (a == "--settings") settingsPath = next();
-    else throw quorix::Error(usage);
+    if (a == "--db")
+      db = next();
+    else if (a == "--listen")
+      listen = next();
+    else if (a == "--tls-cert")
+      tlsCert = next();
+    else if (a == "--tls-key")
+      tlsKey = next();
+    else if (a == "--as-of")
+      asOf = next();
+    else if (a == "--log-level")
+      logLevel = next();
+    else if (a == "--settings")
+      settingsPath = next();
+    else
+      throw quorix::Error(usage);
   }
 
   quorix::ServerSettings settings = quorix::LoadServerSettings(settingsPath);
@@ -71,7 +79,8 @@ int Serve(const Args& args) {
   }
   if (settings.database.empty())
     throw quorix::Error("Falta la base de datos: indique --db o database en " + settingsPath);
-  const quorix::ListenAddress address = quorix::ParseListenAddress(settings.listen, listen ? "--listen" : "listen");
+  const quorix::ListenAddress address =
+      quorix::ParseListenAddress(settings.listen, listen ? "--listen" : "listen");
   if (settings.tlsCert.empty() != settings.tlsKey.empty())
     throw quorix::Error("tls_cert y tls_key van juntos: indique los dos o ninguno");
   if (!settings.tlsCert.empty()) {
@@ -95,14 +104,16 @@ int Serve(const Args& args) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   quorix::Log(quorix::LogLevel::Info, "start",
-              {{"version", quorix::ApplicationServer::Version()}, {"database", quorix::RedactTarget(target)},
+              {{"version", quorix::ApplicationServer::Version()},
+               {"database", quorix::RedactTarget(target)},
                {"settings", settingsPath}});
   quorix::ApplicationServer server(target, std::move(settings));
   quorix::Listener listener(server, options);
   const int port = listener.Start();
-  const std::string url = std::string(listener.UsesTls() ? "https" : "http") + "://" +
-                          (options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host) +
-                          ":" + std::to_string(port);
+  const std::string url =
+      std::string(listener.UsesTls() ? "https" : "http") + "://" +
+      (options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host) +
+      ":" + std::to_string(port);
   quorix::Log(quorix::LogLevel::Info, "listening", {{"address", url}});
   if (!IsLoopback(options.host) && !listener.UsesTls())
     quorix::Log(quorix::LogLevel::Warning, "insecure-listen",
@@ -111,7 +122,8 @@ int Serve(const Args& args) {
   std::fflush(stdout);
   int sig = 0;
   sigwait(&stop, &sig);
-  quorix::Log(quorix::LogLevel::Info, "stop", {{"signal", sigabbrev_np(sig) ? sigabbrev_np(sig) : "?"}});
+  quorix::Log(quorix::LogLevel::Info, "stop",
+              {{"signal", sigabbrev_np(sig) ? sigabbrev_np(sig) : "?"}});
   listener.Stop();
   return 0;
 }

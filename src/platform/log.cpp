@@ -95,14 +95,16 @@ LogLevel ParseLogLevel(std::string_view text) {
   for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   for (LogLevel l : {LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug})
     if (lower == LogLevelName(l)) return l;
-  throw Error("Nivel de registro inválido: " + std::string(text) + " (error, warning, info o debug)");
+  throw Error("Nivel de registro inválido: " + std::string(text) +
+              " (error, warning, info o debug)");
 }
 
 void SetLogLevel(LogLevel level) { g_level = static_cast<int>(level); }
 LogLevel GetLogLevel() { return static_cast<LogLevel>(g_level.load()); }
 bool LogEnabled(LogLevel level) { return static_cast<int>(level) <= g_level.load(); }
 
-std::string FormatLogLine(LogLevel level, std::string_view event, std::initializer_list<LogField> fields) {
+std::string FormatLogLine(LogLevel level, std::string_view event,
+                          std::initializer_list<LogField> fields) {
   std::string line = LogLevelName(level);
   line += ' ';
   line += event;

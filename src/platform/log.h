@@ -34,7 +34,8 @@ LogLevel ParseLogLevel(std::string_view text);
 const char* LogLevelName(LogLevel level);
 
 // The line as Log writes it, without the time or priority prefix and without the line break.
-std::string FormatLogLine(LogLevel level, std::string_view event, std::initializer_list<LogField> fields);
+std::string FormatLogLine(LogLevel level, std::string_view event,
+                          std::initializer_list<LogField> fields);
 
 // Sends every line (prefix-free, as FormatLogLine gives it) to `sink` instead of standard error
 // while it lives; for tests. Not nested.

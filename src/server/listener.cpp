@@ -46,8 +46,8 @@ int Listener::Start() {
   // Lets a client check at connect time that the server answers; it needs no session.
   http_->Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
   http_->Post("/rpc", [this](const httplib::Request& req, httplib::Response& res) {
-    const Answer a =
-        Handle(req.get_header_value("Content-Type"), req.get_header_value(kSessionHeader), req.body, req.remote_addr);
+    const Answer a = Handle(req.get_header_value("Content-Type"),
+                            req.get_header_value(kSessionHeader), req.body, req.remote_addr);
     res.status = a.status;
     if (!a.token.empty()) res.set_header(kSessionHeader, a.token);
     res.set_content(a.body, "application/cbor");
@@ -88,8 +88,8 @@ void Listener::DropDeadSessions() {
   }
 }
 
-Listener::Answer Listener::Handle(const std::string& contentType, const std::string& token, const std::string& body,
-                                  const std::string& peer) {
+Listener::Answer Listener::Handle(const std::string& contentType, const std::string& token,
+                                  const std::string& body, const std::string& peer) {
   if (contentType.rfind("application/cbor", 0) != 0)
     return {415, ErrorBody("El servidor de aplicaciones solo acepta application/cbor"), {}};
   wire::Request request;

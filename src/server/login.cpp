@@ -75,7 +75,8 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
     ok = VerifyPassword(VarToStr(who.rows[0][3]), password) && !sqltext::EqualsNoCase(state, "I");
   }
   if (!ok) {
-    Log(LogLevel::Warning, "login-failed", {{"user", user}, {"address", c.peerAddress}, {"workstation", address}});
+    Log(LogLevel::Warning, "login-failed",
+        {{"user", user}, {"address", c.peerAddress}, {"workstation", address}});
     const int delay = server.Throttle().Failed(user);
     if (delay > 0) server.Settings().sleep(delay);
     args[2] = Variant(std::string(kRefused));
@@ -158,9 +159,15 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
   };
   args[1] = VarArrayOf(std::move(answer));
   Log(LogLevel::Info, "login",
-      {{"user", code}, {"company", std::to_string(s.company)}, {"program", program}, {"address", c.peerAddress},
-       {"workstation", address}, {"session", std::to_string(s.id)}});
-  if (refused) Log(LogLevel::Warning, "company-refused", {{"user", code}, {"company", std::to_string(askedCompany)}});
+      {{"user", code},
+       {"company", std::to_string(s.company)},
+       {"program", program},
+       {"address", c.peerAddress},
+       {"workstation", address},
+       {"session", std::to_string(s.id)}});
+  if (refused)
+    Log(LogLevel::Warning, "company-refused",
+        {{"user", code}, {"company", std::to_string(askedCompany)}});
   c.StartSession(std::move(s));
   return Variant(server.Settings().requireHandOff ? 2 : 0);
 }

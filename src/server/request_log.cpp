@@ -18,23 +18,29 @@ std::string_view Shortened(std::string_view statement) {
 
 }  // namespace
 
-void LogFailedRequest(const Session* session, std::string_view request, const std::exception& failure,
-                      std::string_view statement) {
+void LogFailedRequest(const Session* session, std::string_view request,
+                      const std::exception& failure, std::string_view statement) {
   const auto* error = dynamic_cast<const Error*>(&failure);
   if (statement.empty() && error) statement = error->Statement();
   const bool database = dynamic_cast<const DatabaseError*>(&failure) != nullptr || !error;
   const std::string user = session ? session->user : std::string();
   const std::string company = session ? std::to_string(session->company) : std::string();
-  Log(database ? LogLevel::Error : LogLevel::Warning, database ? "request-failed" : "request-refused",
-      {{"user", user}, {"company", company}, {"request", request}, {"message", failure.what()},
+  Log(database ? LogLevel::Error : LogLevel::Warning,
+      database ? "request-failed" : "request-refused",
+      {{"user", user},
+       {"company", company},
+       {"request", request},
+       {"message", failure.what()},
        {"statement", Shortened(statement)}});
 }
 
-RequestTimer::RequestTimer(std::string request, int slowMs) : request_(std::move(request)), slowMs_(slowMs) {}
+RequestTimer::RequestTimer(std::string request, int slowMs)
+    : request_(std::move(request)), slowMs_(slowMs) {}
 
 RequestTimer::~RequestTimer() {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start_)
+                      .count();
   const bool slow = slowMs_ > 0 && ms >= slowMs_;
   if (!slow && !LogEnabled(LogLevel::Debug)) return;
   const std::string took = std::to_string(ms);
@@ -44,7 +50,8 @@ RequestTimer::~RequestTimer() {
 
 std::string RedactTarget(const std::string& target) {
   static const std::regex url(R"(^(postgres(?:ql)?://[^:/@?#]*):[^/?#]*@)", std::regex::icase);
-  static const std::regex item(R"((^|\s)password\s*=\s*('(?:[^'\\]|\\.)*'|\S*))", std::regex::icase);
+  static const std::regex item(R"((^|\s)password\s*=\s*('(?:[^'\\]|\\.)*'|\S*))",
+                               std::regex::icase);
   std::string out = std::regex_replace(target, url, "$1:***@");
   out = std::regex_replace(out, item, "$1password=***");
   // A password given as a query parameter of the URL.

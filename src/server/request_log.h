@@ -14,8 +14,8 @@ struct Session;
 
 // Logs a request that failed: a refusal (a rule of the server said no) as a warning, a failure
 // of the database as an error. `session` may be null before the login.
-void LogFailedRequest(const Session* session, std::string_view request, const std::exception& failure,
-                      std::string_view statement);
+void LogFailedRequest(const Session* session, std::string_view request,
+                      const std::exception& failure, std::string_view statement);
 
 // Times one request: on destruction logs it as slow when it took `slowMs` or longer (0: never),
 // and at debug level always.

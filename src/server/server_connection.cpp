@@ -69,7 +69,8 @@ std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::strin
 }
 
 template <class Body>
-auto ServerConnection::Observed(const std::string& request, const std::string& statement, Body&& body) {
+auto ServerConnection::Observed(const std::string& request, const std::string& statement,
+                                Body&& body) {
   RequestTimer timer(request, server_.Settings().slowRequestMs);
   if (session_) timer.SetUser(session_->user);
   try {
@@ -83,7 +84,8 @@ auto ServerConnection::Observed(const std::string& request, const std::string& s
 DataPacket ServerConnection::GetRecords(const std::string& provider, const std::string& commandText,
                                         const std::vector<ParamValue>& params) {
   std::lock_guard lock(mutex_);
-  return Observed("open " + provider, commandText, [&] { return OpenDataset(*this, provider, commandText, params); });
+  return Observed("open " + provider, commandText,
+                  [&] { return OpenDataset(*this, provider, commandText, params); });
 }
 
 std::vector<UpdateError> ServerConnection::ApplyUpdates(const std::string& provider, const std::string& commandText,

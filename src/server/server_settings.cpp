@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,7 +33,8 @@ bool ToBool(const std::string& key, const std::string& value) {
     if (sqltext::EqualsNoCase(value, yes)) return true;
   for (const char* no : {"no", "false", "0"})
     if (sqltext::EqualsNoCase(value, no)) return false;
-  throw Error("Valor inválido para " + key + " en la configuración del servidor: " + value + " (yes o no)");
+  throw Error("Valor inválido para " + key + " en la configuración del servidor: " + value +
+              " (yes o no)");
 }
 
 // True for a program run from the folder it was installed to, which then reads the system file.
@@ -54,7 +55,8 @@ ListenAddress ParseListenAddress(const std::string& text, const std::string& set
   ListenAddress a;
   if (colon != std::string::npos) {
     a.host = text.substr(0, colon);
-    if (a.host.size() > 2 && a.host.front() == '[' && a.host.back() == ']') a.host = a.host.substr(1, a.host.size() - 2);
+    if (a.host.size() > 2 && a.host.front() == '[' && a.host.back() == ']')
+      a.host = a.host.substr(1, a.host.size() - 2);
     const std::string port = text.substr(colon + 1);
     try {
       size_t used = 0;
@@ -65,7 +67,8 @@ ListenAddress ParseListenAddress(const std::string& text, const std::string& set
     }
   }
   if (colon == std::string::npos || a.host.empty() || a.port < 0 || a.port > 65535)
-    throw Error("Valor inválido para " + setting + ": " + text + " (HOST:PUERTO, como 127.0.0.1:8211)");
+    throw Error("Valor inválido para " + setting + ": " + text +
+                " (HOST:PUERTO, como 127.0.0.1:8211)");
   return a;
 }
 
@@ -105,8 +108,10 @@ void ReadSetting(ServerSettings& s, const std::string& key, const std::string& v
     s.requireHandOff = ToBool(key, value);
   } else if (key == "password_hash_cost") {
     if (!sqltext::EqualsNoCase(value, "minimal") && !sqltext::EqualsNoCase(value, "interactive"))
-      throw Error("Valor inválido para " + key + " en la configuración del servidor: " + value + " (interactive o minimal)");
-    s.hashCost = sqltext::EqualsNoCase(value, "minimal") ? HashCost::Minimal : HashCost::Interactive;
+      throw Error("Valor inválido para " + key + " en la configuración del servidor: " + value +
+                  " (interactive o minimal)");
+    s.hashCost =
+        sqltext::EqualsNoCase(value, "minimal") ? HashCost::Minimal : HashCost::Interactive;
   } else if (key == "database") {
     if (value.empty()) throw Error("Falta el valor de database en la configuración del servidor");
     s.database = value;
@@ -138,7 +143,8 @@ ServerSettings LoadServerSettings(const std::string& path) {
     // Only a missing file gives the defaults; one that cannot be read must not go unnoticed.
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) return s;
-    throw Error("No se puede leer la configuración del servidor " + path + ": " + std::strerror(errno));
+    throw Error("No se puede leer la configuración del servidor " + path + ": " +
+                std::strerror(errno));
   }
   std::string line;
   int number = 0;

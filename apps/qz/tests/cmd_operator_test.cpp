@@ -16,21 +16,28 @@ namespace {
 class QzOperatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    env_ = {{"QUORIX_HOME", home_.Path().string()}, {"QUORIX_SERVER_SETTINGS", ""}, {"JOURNAL_STREAM", ""}};
+    env_ = {{"QUORIX_HOME", home_.Path().string()},
+            {"QUORIX_SERVER_SETTINGS", ""},
+            {"JOURNAL_STREAM", ""}};
     db_ = (home_ / "site.sqlite").string();
   }
   // A database with the schema and the user ANA (password "clave-ana-1") in company 1.
   void Seed() {
     WriteSettings("password_hash_cost = minimal\n");
     ASSERT_EQ(RunQz({"seed", "--db", db_}, env_).status, 0);
-    const Outcome user = RunQz({"user", "add", "--db", db_, "ANA", "--company", "1", "--type", "D"}, env_, "clave-ana-1\n");
+    const Outcome user = RunQz({"user", "add", "--db", db_, "ANA", "--company", "1", "--type", "D"},
+                               env_, "clave-ana-1\n");
     ASSERT_EQ(user.status, 0) << user.err;
   }
-  void WriteSettings(const std::string& text) { std::ofstream(home_ / "appserver.ini") << "[server]\n" << text; }
+  void WriteSettings(const std::string& text) {
+    std::ofstream(home_ / "appserver.ini") << "[server]\n" << text;
+  }
   Outcome Panel(int port, const std::string& password) {
     Env env = env_;
     env["QZ_PASSWORD"] = password;
-    return RunQz({"panel", "--server", "127.0.0.1:" + std::to_string(port), "--user", "ANA", "--company", "1"}, env);
+    return RunQz({"panel", "--server", "127.0.0.1:" + std::to_string(port), "--user", "ANA",
+                  "--company", "1"},
+                 env);
   }
 
   quorix::testing_support::TempDir home_;
@@ -40,7 +47,8 @@ class QzOperatorTest : public ::testing::Test {
 
 TEST_F(QzOperatorTest, ServeTakesItsSettingsFileAndTheCommandLineWins) {
   Seed();
-  WriteSettings("password_hash_cost = minimal\nfailed_login_delay_ms = 0\ndatabase = " + (home_ / "missing" / "x.sqlite").string() +
+  WriteSettings("password_hash_cost = minimal\nfailed_login_delay_ms = 0\ndatabase = " +
+                (home_ / "missing" / "x.sqlite").string() +
                 "\nlisten = 127.0.0.1:0\nlog_level = error\n");
   ServeProcess server({"--db", db_, "--log-level", "info"}, env_);
   ASSERT_TRUE(server.Started()) << server.Stop().err;
@@ -49,9 +57,11 @@ TEST_F(QzOperatorTest, ServeTakesItsSettingsFileAndTheCommandLineWins) {
   const Outcome o = server.Stop();
   EXPECT_EQ(o.status, 0) << o.err;
   const std::string port = std::to_string(server.Port());
-  for (const std::string& expected : std::vector<std::string>{"info start version=", "database=" + db_, "info listening address=http://127.0.0.1:" + port,
-        "warning login-failed user=ANA address=127.0.0.1", "info login user=ANA ",
-        "info stop signal=TERM"})
+  for (const std::string& expected :
+       std::vector<std::string>{"info start version=", "database=" + db_,
+                                "info listening address=http://127.0.0.1:" + port,
+                                "warning login-failed user=ANA address=127.0.0.1",
+                                "info login user=ANA ", "info stop signal=TERM"})
     EXPECT_NE(o.err.find(expected), std::string::npos) << expected << "\n" << o.err;
   EXPECT_EQ(o.err.find("clave-mala-5"), std::string::npos) << o.err;
   EXPECT_EQ(o.err.find("clave-ana-1"), std::string::npos) << o.err;
@@ -82,7 +92,8 @@ TEST_F(QzOperatorTest, ABadSettingStopsTheServerWithAMessageNamingIt) {
       {"lisen = 127.0.0.1:0\n", {"--db", db_}, "lisen"},
       {"", {"--listen", "127.0.0.1:0"}, "database"},
       {"tls_cert = " + cert + "\n", {"--db", db_, "--listen", "127.0.0.1:0"}, "tls_key"},
-      {"tls_cert = " + cert + "\ntls_key = " + cert + "\n", {"--db", db_, "--listen", "127.0.0.1:0"},
+      {"tls_cert = " + cert + "\ntls_key = " + cert + "\n",
+       {"--db", db_, "--listen", "127.0.0.1:0"},
        "tls_cert " + cert},
       {"log_level = chatty\n", {"--db", db_, "--listen", "127.0.0.1:0"}, "chatty"},
   };
@@ -110,7 +121,8 @@ TEST_F(QzOperatorTest, BackupCopiesTheDatabaseWhileTheServerRuns) {
   auto restored = quorix::OpenDatabase(copy);
   EXPECT_EQ(quorix::SchemaVersion(*restored), quorix::Migrations().back().version);
   EXPECT_EQ(restored->Query("SELECT COD_USUA FROM GN_USUAR").rows.size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(copy + "-wal") && std::filesystem::file_size(copy + "-wal") > 0);
+  EXPECT_FALSE(std::filesystem::exists(copy + "-wal") &&
+               std::filesystem::file_size(copy + "-wal") > 0);
 }
 
 TEST_F(QzOperatorTest, BackupRefusesAMissingDatabaseAndPostgres) {
@@ -131,8 +143,10 @@ TEST_F(QzOperatorTest, SeedOnAnExistingDatabaseRunsOnlyThePendingMigrations) {
   ASSERT_EQ(first.status, 0) << first.err;
   const int latest = quorix::Migrations().back().version;
   for (const quorix::Migration& m : quorix::Migrations())
-    EXPECT_NE(first.out.find("applied migration " + std::to_string(m.version) + ": " + m.description),
-              std::string::npos) << first.out;
+    EXPECT_NE(
+        first.out.find("applied migration " + std::to_string(m.version) + ": " + m.description),
+        std::string::npos)
+        << first.out;
   const Outcome again = RunQz({"seed", "--db", db_}, env_);
   EXPECT_EQ(again.out, "schema version " + std::to_string(latest) + "\n");
   // A database of the previous version: only the last migration runs.
@@ -143,8 +157,8 @@ TEST_F(QzOperatorTest, SeedOnAnExistingDatabaseRunsOnlyThePendingMigrations) {
   }
   const Outcome upgrade = RunQz({"seed", "--db", db_}, env_);
   EXPECT_EQ(upgrade.out, "applied migration " + std::to_string(latest) + ": " +
-                             quorix::Migrations().back().description + "\nschema version " + std::to_string(latest) +
-                             "\n");
+                             quorix::Migrations().back().description + "\nschema version " +
+                             std::to_string(latest) + "\n");
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ std::string MakeDir() {
 }
 
 // Standard output goes to the file "out" of `dir`, or to `outPipe` when it is given.
-pid_t Spawn(std::vector<std::string> args, const Env& env, const std::string& dir, const std::string& input,
-            int outPipe = -1) {
+pid_t Spawn(std::vector<std::string> args, const Env& env, const std::string& dir,
+            const std::string& input, int outPipe = -1) {
   args.insert(args.begin(), QZ_BINARY);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -52,8 +52,10 @@ pid_t Spawn(std::vector<std::string> args, const Env& env, const std::string& di
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-  if (outPipe >= 0) posix_spawn_file_actions_adddup2(&fa, outPipe, 1);
-  else posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (outPipe >= 0)
+    posix_spawn_file_actions_adddup2(&fa, outPipe, 1);
+  else
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
@@ -64,7 +66,8 @@ pid_t Spawn(std::vector<std::string> args, const Env& env, const std::string& di
 Outcome Collect(pid_t pid, const std::string& dir) {
   Outcome o;
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid) o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid)
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   o.out = quorix::ReadFileIfExists(dir + "/out").value_or("");
   o.err = quorix::ReadFileIfExists(dir + "/err").value_or("");
   return o;

@@ -30,7 +30,8 @@ TEST(Log, QuotesValuesSoThatNoValueCanForgeALine) {
       {"Añó", "Añó"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FormatLogLine(LogLevel::Warning, "e", {{"v", c.value}}), "warning e v=" + c.written) << c.value;
+    EXPECT_EQ(FormatLogLine(LogLevel::Warning, "e", {{"v", c.value}}), "warning e v=" + c.written)
+        << c.value;
   }
 }
 

@@ -15,8 +15,8 @@ namespace {
 // Runs `body`; a failure of the system is logged and becomes result 1 with its text in the error
 // argument.
 template <class F>
-Variant Guarded(const Session& s, const char* request, const std::string& statement, std::vector<Variant>& args,
-                size_t errorArg, F&& body) {
+Variant Guarded(const Session& s, const char* request, const std::string& statement,
+                std::vector<Variant>& args, size_t errorArg, F&& body) {
   try {
     body();
     args[errorArg] = Variant(std::string());

@@ -24,17 +24,17 @@ class ServerSettingsTest : public ::testing::Test {
 };
 
 TEST_F(ServerSettingsTest, ReadsEveryDocumentedKey) {
-  const ServerSettings s = LoadServerSettings(Write(
-      "[server]\n"
-      "# the site's database\n"
-      "database = postgresql://quorix@db.example/quorix\n"
-      "listen = 0.0.0.0:8443\n"
-      "tls_cert = /etc/quorix/tls/server.crt\n"
-      "tls_key = /etc/quorix/tls/server.key\n"
-      "session_idle_minutes = 30\n"
-      "log_level = DEBUG\n"
-      "slow_request_ms = 500\n"
-      "require_hand_off = no\n"));
+  const ServerSettings s =
+      LoadServerSettings(Write("[server]\n"
+                               "# the site's database\n"
+                               "database = postgresql://quorix@db.example/quorix\n"
+                               "listen = 0.0.0.0:8443\n"
+                               "tls_cert = /etc/quorix/tls/server.crt\n"
+                               "tls_key = /etc/quorix/tls/server.key\n"
+                               "session_idle_minutes = 30\n"
+                               "log_level = DEBUG\n"
+                               "slow_request_ms = 500\n"
+                               "require_hand_off = no\n"));
   EXPECT_EQ(s.database, "postgresql://quorix@db.example/quorix");
   EXPECT_EQ(s.listen, "0.0.0.0:8443");
   EXPECT_EQ(s.tlsCert, "/etc/quorix/tls/server.crt");
@@ -118,9 +118,12 @@ TEST(RedactTarget, HidesThePasswordOfAUrlOrConnectionString) {
   } cases[] = {
       {"/var/lib/quorix/quorix.sqlite", "/var/lib/quorix/quorix.sqlite"},
       {"postgresql://quorix:s3cr@t@db/quorix", "postgresql://quorix:***@db/quorix"},
-      {"postgresql://quorix:s3cret@db:5432/quorix?sslmode=require", "postgresql://quorix:***@db:5432/quorix?sslmode=require"},
-      {"postgresql://quorix@db/quorix?password=s3cret&sslmode=require", "postgresql://quorix@db/quorix?password=***&sslmode=require"},
-      {"host=db user=quorix password=s3cret dbname=quorix", "host=db user=quorix password=*** dbname=quorix"},
+      {"postgresql://quorix:s3cret@db:5432/quorix?sslmode=require",
+       "postgresql://quorix:***@db:5432/quorix?sslmode=require"},
+      {"postgresql://quorix@db/quorix?password=s3cret&sslmode=require",
+       "postgresql://quorix@db/quorix?password=***&sslmode=require"},
+      {"host=db user=quorix password=s3cret dbname=quorix",
+       "host=db user=quorix password=*** dbname=quorix"},
       {"host=db password = 'a b\\' c' dbname=quorix", "host=db password=*** dbname=quorix"},
   };
   for (const auto& c : cases) EXPECT_EQ(RedactTarget(c.target), c.shown) << c.target;
