@@ -24,29 +24,25 @@ class TQuorixDBgrid::Painter : public DataSetDelegate {
   explicit Painter(TQuorixDBgrid& grid) : DataSetDelegate(&grid), grid_(grid) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const TField* field = FieldOf(index);
-    GridColor column = GridColor::Of(GridColor::System::Window);
-    bool hasColumnColor = false;
-    if (field) {
-      if (const auto it = grid_.columnColors_.find(UpperCase(field->FieldName())); it != grid_.columnColors_.end()) {
-        column = it->second;
-        hasColumnColor = true;
-      }
-    }
+    const size_t columnIndex = static_cast<size_t>(index.column());
+    const std::optional<GridColor>& own =
+        columnIndex < grid_.colorsByColumn_.size() ? grid_.colorsByColumn_[columnIndex] : kNone;
+    const GridColor column = own ? *own : GridColor::Of(GridColor::System::Window);
     const bool current = index.row() == grid_.model_->CurrentRow();
     CellColors c = grid_.colors_.Cell(current, index.row() + 1, column);
-    if (!current && hasColumnColor && !IsFixedColumnColor(column)) c.background = column;
+    if (!current && own && !IsFixedColumnColor(column)) c.background = column;
     QStyleOptionViewItem o(option);
     o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     const QColor background = grid_.Resolve(c.background);
-    o.backgroundBrush = background;
+    // The delegate takes the item's brush from the model, so the cell is filled here first.
+    painter->fillRect(option.rect, background);
     o.palette.setColor(QPalette::Text, grid_.Resolve(c.text));
     o.palette.setColor(QPalette::Base, background);
-    painter->fillRect(option.rect, background);
     DataSetDelegate::paint(painter, o, index);
   }
 
  private:
+  static inline const std::optional<GridColor> kNone;
   TQuorixDBgrid& grid_;
 };
 
@@ -72,6 +68,7 @@ TQuorixDBgrid::TQuorixDBgrid(QWidget* parent)
       const int chars = model_->headerData(c, Qt::Horizontal, DataSetModel::DisplayWidthRole).toInt();
       setColumnWidth(c, std::max(40, fontMetrics().averageCharWidth() * std::min(chars, 40) + 12));
     }
+    ResolveColumnColors();
     FollowDataSetRow(model_->CurrentRow());
   });
   connect(model_.get(), &DataSetModel::errorRaised, this, [this](const QString& m) { ShowError(m.toStdString()); });
@@ -81,7 +78,10 @@ TQuorixDBgrid::~TQuorixDBgrid() {
   setModel(nullptr);
 }
 
-void TQuorixDBgrid::SetDataSet(TDataSet* dataSet) { model_->SetDataSet(dataSet); }
+void TQuorixDBgrid::SetDataSet(TDataSet* dataSet) {
+  model_->SetDataSet(dataSet);
+  ResolveColumnColors();
+}
 TDataSet* TQuorixDBgrid::DataSet() const { return model_->DataSet(); }
 DataSetDelegate& TQuorixDBgrid::Delegate() const { return *painter_; }
 void TQuorixDBgrid::SetPermissions(bool canModify, bool canInsert) { model_->SetPermissions(canModify, canInsert); }
@@ -93,7 +93,18 @@ void TQuorixDBgrid::EstablecerColores(bool pBoDefault, char pChItem, const GridC
 
 void TQuorixDBgrid::SetColumnColor(const std::string& fieldName, const GridColor& color) {
   columnColors_[UpperCase(fieldName)] = color;
+  ResolveColumnColors();
   viewport()->update();
+}
+
+void TQuorixDBgrid::ResolveColumnColors() {
+  colorsByColumn_.assign(static_cast<size_t>(model_->columnCount()), std::nullopt);
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const TField* field = model_->ColumnField(c);
+    if (!field) continue;
+    if (const auto it = columnColors_.find(UpperCase(field->FieldName())); it != columnColors_.end())
+      colorsByColumn_[static_cast<size_t>(c)] = it->second;
+  }
 }
 
 QColor TQuorixDBgrid::Resolve(const GridColor& color) const {

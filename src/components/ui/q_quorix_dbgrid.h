@@ -9,7 +9,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "components/dbgrid/grid_colors.h"
 #include "components/dbgrid/grid_links.h"
@@ -68,11 +70,14 @@ class TQuorixDBgrid : public QTableView {
   void ShowError(const std::string& message);
   void UpdateTitles();
   bool LinksActive() const;
+  // The column colours by column, for painting (kept in step with the columns).
+  void ResolveColumnColors();
 
   std::unique_ptr<DataSetModel> model_;
   Painter* painter_;  // owned by the view (Qt parent)
   GridColors colors_;
   std::map<std::string, GridColor> columnColors_;  // by upper-case field name
+  std::vector<std::optional<GridColor>> colorsByColumn_;
   GridLinks links_;
   IShell* shell_ = nullptr;
   IPrompt* prompt_ = nullptr;

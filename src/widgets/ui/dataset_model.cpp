@@ -21,8 +21,6 @@ bool IsNumber(FieldType t) {
   }
 }
 
-bool IsDate(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
-
 QDateTime ToQDateTime(TDateTime d) {
   const DateParts date = DecodeDate(d);
   const TimeParts time = DecodeTime(d);
