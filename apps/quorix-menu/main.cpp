@@ -178,13 +178,14 @@ int main(int argc, char** argv) {
   std::u16string a[9] = {w(o.program), w(o.kind),     w(o.session),
                          w(o.server),  w(o.user),     std::move(secret),
                          w(LaunchTextOf(o, handle)), w(o.criteria), w("0.1.0;" + BuildTime())};
+  uintptr_t window = 0;
   if (o.form.empty()) {
-    load(a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str(), a[5].c_str(),
-         a[6].c_str(), a[7].c_str(), a[8].c_str());
+    window = load(a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str(),
+                  a[5].c_str(), a[6].c_str(), a[7].c_str(), a[8].c_str());
   } else {
     const std::u16string form = w(o.form);
-    openForm(form.c_str(), a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str(),
-             a[5].c_str(), a[6].c_str(), a[7].c_str(), a[8].c_str());
+    window = openForm(form.c_str(), a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(),
+                      a[4].c_str(), a[5].c_str(), a[6].c_str(), a[7].c_str(), a[8].c_str());
   }
   Wipe(a[5]);
   unload();
@@ -194,6 +195,12 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       std::fprintf(stderr, "quorix-menu: %s\n", e.what());
     }
+  }
+  // The program answers the handle of its window, and 0 when it never opened one: the login
+  // failed, the server could not be reached or trusted, or the launch was refused.
+  if (window == 0) {
+    std::fprintf(stderr, "quorix-menu: %s ended without opening its window\n", o.program.c_str());
+    return 1;
   }
   return 0;
 }

@@ -63,6 +63,13 @@ void LoginClient(quorix::SDCOMConnection& connection, const std::string& user, c
   const int code = connection.AppServer().CallMethod("ProgramLogin", args).AsInteger();
   if (code == 1) throw quorix::Error("Error al iniciar sesión: " + quorix::VarToStr(args[2]));
   if (code == 2) throw quorix::Error("qz " + command + ": the server asks for the menu's launch hand-off");
+  // A launch from the command line carries no launch handle, so it never matches one: when the
+  // server asks to refuse unmatched launches (a company without rights), the command is refused.
+  const quorix::Variant& answer = args[1];
+  if (answer.IsArray() && answer.AsArray().Count() > 4 &&
+      answer.AsArray()[answer.AsArray().LowBound() + 4].AsBoolean()) {
+    throw quorix::Error("Quorix\r" + quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 3]));
+  }
 }
 
 }  // namespace qz

@@ -31,8 +31,9 @@ std::string Password();
 std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string& db, const std::string& server,
                    const std::string& asOf, std::unique_ptr<quorix::ApplicationServer>& local);
 
-// "ProgramLogin" as program QZelmi; throws Error when the server refuses (the command's name
-// heads the message when the server asks for the menu's hand-off).
+// "ProgramLogin" as program QZelmi; throws Error when the server refuses the login or the launch
+// (a company without rights), with the command's name heading the message when the server asks
+// for the menu's hand-off.
 void LoginClient(quorix::SDCOMConnection& connection, const std::string& user, const std::string& password,
                  int company, const std::string& kind, const std::string& command);
 

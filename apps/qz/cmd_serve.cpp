@@ -94,6 +94,8 @@ int Serve(const Args& args) {
   options.port = address.port;
   options.tlsCert = settings.tlsCert;
   options.tlsKey = settings.tlsKey;
+  options.limits.workers = settings.workers;
+  options.limits.perAddress = settings.connectionsPerAddress;
   const std::string target = settings.database;
 
   // Signals are taken by this thread only; the server's threads never see them.

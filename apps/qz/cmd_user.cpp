@@ -1,5 +1,6 @@
 // qz user add|passwd --db PATH|URL USER [--name NAME] [--company N --type C|D|A --permissions LETTERS]
-// The password is read from the first line of standard input.
+// The password is read from the first line of standard input. "qz user grant|revoke" are in
+// cmd_user_rights.cpp.
 #include <iostream>
 #include <string>
 
@@ -17,6 +18,7 @@ int User(const Args& args) {
       "usage: qz user add|passwd --db PATH USER [--name NAME] [--company N --type C|D|A --permissions SSSSSSSSS]";
   if (args.empty()) throw quorix::Error(usage);
   const std::string action = args[0];
+  if (action == "grant" || action == "revoke") return UserRights(args);
   std::string db, user, name, type = "C", permissions = "SSSSSNNNN";
   int company = -1;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -38,6 +40,7 @@ int User(const Args& args) {
   std::getline(std::cin, password);
   if (!password.empty() && password.back() == '\r') password.pop_back();
   const quorix::ServerSettings settings = quorix::LoadServerSettings(quorix::DefaultSettingsPath());
+  quorix::RequireExistingDatabase(db);
   std::unique_ptr<quorix::Database> database = quorix::OpenDatabase(db);
   quorix::Migrate(*database);
   if (action == "add") {

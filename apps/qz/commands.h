@@ -18,6 +18,7 @@ int Eval(const Args& args);
 int Date(const Args& args);
 int Seed(const Args& args);
 int User(const Args& args);
+int UserRights(const Args& args);
 int Serve(const Args& args);
 int Backup(const Args& args);
 int Panel(const Args& args);
@@ -36,7 +37,8 @@ int Unscramble(const Args& args);
   QZ_COMMAND("scramble", qz::Scramble, "scramble [--] TEXT") \
   QZ_COMMAND("unscramble", qz::Unscramble, "unscramble [--] DIGITS") \
   QZ_COMMAND("seed", qz::Seed, "seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]") \
-  QZ_COMMAND("user", qz::User, "user add|passwd --db PATH USER (password on stdin)") \
+  QZ_COMMAND("user", qz::User, \
+             "user add|passwd --db PATH USER (password on stdin) | user grant --db PATH USER --company N --type C|D|A --permissions LETTERS | user revoke --db PATH USER --company N") \
   QZ_COMMAND("panel", qz::Panel, \
              "panel --db PATH|--server HOST:PORT --user U --company N [--online] [--as-of DATETIME] [--format tsv|json] (password from QZ_PASSWORD or stdin)") \
   QZ_COMMAND("qbe", qz::Qbe, \

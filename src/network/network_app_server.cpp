@@ -59,7 +59,17 @@ NetworkAppServer::NetworkAppServer(const std::string& address, NetworkOptions op
   }
 }
 
-NetworkAppServer::~NetworkAppServer() = default;
+NetworkAppServer::~NetworkAppServer() {
+  // The server keeps a session until told otherwise; a client that is done says so.
+  if (session_.empty()) return;
+  try {
+    client_->set_read_timeout(2, 0);
+    std::vector<Variant> none;
+    CallMethod(kEndSession, none);
+  } catch (const std::exception&) {
+    // A server that cannot be reached any more ends the session when it expires.
+  }
+}
 
 namespace {
 

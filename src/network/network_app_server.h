@@ -16,6 +16,8 @@
 //     another content type; 500 for a failure of the server itself. A 4xx/5xx answer should carry
 //     a CBOR error answer with the reason; the client raises it, or "The application server
 //     answered HTTP <status>" when there is none.
+//   - The end: a client that is done calls "CerrarSesion" (the destructor does), and the token
+//     is no longer valid.
 //   - Addresses: "host", "host:port", "http://host[:port]" or "https://host[:port]"; the default
 //     port is 8211. "https" uses TLS and verifies the server's certificate and host name against
 //     the system's trusted authorities, or the authority file given in the options.
@@ -42,6 +44,8 @@ struct NetworkOptions {
 class NetworkAppServer : public IAppServer {
  public:
   static constexpr int kDefaultPort = 8211;
+  // The server method that ends the session; sent when the object is destroyed.
+  static constexpr const char* kEndSession = "CerrarSesion";
   // Throws Error for an address that does not read (the connection itself opens on the first
   // request).
   explicit NetworkAppServer(const std::string& address, NetworkOptions options = {});

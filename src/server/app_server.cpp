@@ -4,19 +4,49 @@
 #include <thread>
 
 #include "server/migrations.h"
+#include "server/secrets.h"
 #include "server/server_connection.h"
 
 namespace quorix {
 
+namespace {
+
+// The target, after checking that a SQLite file exists: opening a wrong path must not create an
+// empty database.
+const std::string& Existing(const std::string& target) {
+  RequireExistingDatabase(target);
+  return target;
+}
+
+ClientLogin LoginOf(const ServerSettings& settings) {
+  ClientLogin login;
+  login.password = settings.clientPassword;
+  login.statementTimeoutMs = settings.statementTimeoutMs;
+  return login;
+}
+
+}  // namespace
+
 ApplicationServer::ApplicationServer(const std::string& target, ServerSettings settings)
     : settings_(std::move(settings)),
       clock_(settings_.asOf),
-      pool_(target, settings_.connections),
+      dialect_(IsPostgresTarget(Existing(target)) ? Dialect::Kind::Postgres : Dialect::Kind::Sqlite),
+      pool_([target] { return OpenDatabase(target); }, settings_.connections),
+      dummyHash_(HashPassword(RandomToken(), settings_.hashCost)),
       throttle_(settings_.failedLoginDelayMs, settings_.failedLoginMaxDelayMs) {
   if (!settings_.sleep) settings_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  ConnectionPool::Lease db = pool_.Acquire();
-  Migrate(*db);
+  {
+    ConnectionPool::Lease db = pool_.Acquire();
+    Migrate(*db);
+  }
+  // Client connections open on the migrated schema.
+  clientPool_ = std::make_unique<ConnectionPool>(
+      [target, login = LoginOf(settings_)] { return OpenClientDatabase(target, login); }, settings_.connections);
 }
+
+void ApplicationServer::InterruptStatements() { clientPool_->InterruptAll(); }
+
+void ApplicationServer::InterruptStatementsOf(std::thread::id thread) { clientPool_->InterruptThread(thread); }
 
 ApplicationServer::~ApplicationServer() = default;
 

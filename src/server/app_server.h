@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "data/app_server.h"
 #include "server/connection_pool.h"
@@ -29,16 +30,31 @@ class ApplicationServer {
   std::unique_ptr<IAppServer> Connect();
   std::shared_ptr<ServerConnection> NewConnection();
 
+  // Connections for the server's own work, and connections for client statements.
   ConnectionPool& Pool() { return pool_; }
+  ConnectionPool& ClientPool() { return *clientPool_; }
+  Dialect::Kind DialectKind() const { return dialect_; }
+  // A password hash of the settings' cost that no password matches, tried for unknown users.
+  const std::string& DummyHash() const { return dummyHash_; }
+  // Stops every client statement that runs (the server is stopping).
+  void InterruptStatements();
+  // Stops the client statements run for a request on that thread (its client has gone).
+  void InterruptStatementsOf(std::thread::id thread);
   const ServerSettings& Settings() const { return settings_; }
   TDateTime Now() const { return clock_.Now(); }
+  // The machine's clock, even when --as-of fixes Now(): the server's own records of sessions
+  // (when they started, were last used, ended) are kept in real time.
+  TDateTime RealNow() const { return ServerClock().Now(); }
   LoginThrottle& Throttle() { return throttle_; }
   static const char* Version();
 
  private:
   ServerSettings settings_;
   ServerClock clock_;
+  Dialect::Kind dialect_;
   ConnectionPool pool_;
+  std::unique_ptr<ConnectionPool> clientPool_;
+  std::string dummyHash_;
   LoginThrottle throttle_;
 };
 

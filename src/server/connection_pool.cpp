@@ -2,9 +2,9 @@
 
 namespace quorix {
 
-ConnectionPool::ConnectionPool(std::string target, int size) : target_(std::move(target)), size_(size < 1 ? 1 : size) {
-  idle_.push_back(OpenDatabase(target_));
-  open_ = 1;
+ConnectionPool::ConnectionPool(Opener open, int size) : open_(std::move(open)), size_(size < 1 ? 1 : size) {
+  idle_.push_back(open_());
+  opened_ = 1;
 }
 
 ConnectionPool::Lease::~Lease() {
@@ -13,32 +13,51 @@ ConnectionPool::Lease::~Lease() {
 
 ConnectionPool::Lease ConnectionPool::Acquire() {
   std::unique_lock lock(mutex_);
-  freed_.wait(lock, [&] { return !idle_.empty() || open_ < size_; });
+  freed_.wait(lock, [&] { return !idle_.empty() || opened_ < size_; });
   if (!idle_.empty()) {
     std::unique_ptr<Database> db = std::move(idle_.back());
     idle_.pop_back();
+    leased_[db.get()] = std::this_thread::get_id();
     return Lease(*this, std::move(db));
   }
-  ++open_;
+  ++opened_;
   lock.unlock();
   try {
-    return Lease(*this, OpenDatabase(target_));
+    std::unique_ptr<Database> db = open_();
+    std::lock_guard again(mutex_);
+    leased_[db.get()] = std::this_thread::get_id();
+    return Lease(*this, std::move(db));
   } catch (...) {
     std::lock_guard again(mutex_);
-    --open_;
+    --opened_;
     freed_.notify_one();
     throw;
   }
 }
 
+void ConnectionPool::InterruptAll() {
+  std::lock_guard lock(mutex_);
+  for (const auto& [db, thread] : leased_) db->Interrupt();
+}
+
+void ConnectionPool::InterruptThread(std::thread::id thread) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [db, holder] : leased_)
+    if (holder == thread) db->Interrupt();
+}
+
 void ConnectionPool::Release(std::unique_ptr<Database> db) {
+  {
+    std::lock_guard lock(mutex_);
+    leased_.erase(db.get());
+  }
   try {
     db->SetClientMode(false);
     db->Rollback();
   } catch (...) {
     // A connection that cannot be reset is dropped.
     std::lock_guard lock(mutex_);
-    --open_;
+    --opened_;
     freed_.notify_one();
     return;
   }

@@ -3,8 +3,11 @@
 // connection for its duration.
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,10 @@ namespace quorix {
 
 class ConnectionPool {
  public:
-  // Opens connections lazily, at most `size` at once. Throws DatabaseError when the first one
-  // cannot be opened.
-  ConnectionPool(std::string target, int size);
+  using Opener = std::function<std::unique_ptr<Database>()>;
+  // Opens connections with `open` lazily, at most `size` at once. Throws DatabaseError when the
+  // first one cannot be opened.
+  ConnectionPool(Opener open, int size);
 
   class Lease {
    public:
@@ -34,15 +38,19 @@ class ConnectionPool {
 
   // Waits for a free connection. Throws DatabaseError when a new one cannot be opened.
   Lease Acquire();
-  const std::string& Target() const { return target_; }
+  // Stops the statements that run on the leased connections (see Database::Interrupt).
+  void InterruptAll();
+  // Stops the statements of the connections leased by that thread.
+  void InterruptThread(std::thread::id thread);
 
  private:
   void Release(std::unique_ptr<Database> db);
 
-  std::string target_;
+  Opener open_;
   int size_;
-  int open_ = 0;
+  int opened_ = 0;
   std::vector<std::unique_ptr<Database>> idle_;
+  std::map<Database*, std::thread::id> leased_;
   std::mutex mutex_;
   std::condition_variable freed_;
 };

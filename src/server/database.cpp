@@ -1,6 +1,9 @@
 #include "server/database.h"
 
 #include <cctype>
+#include <filesystem>
+
+#include "platform/error.h"
 
 #include "server/postgres_database.h"
 #include "server/sqlite_database.h"
@@ -21,6 +24,17 @@ bool IsPostgresTarget(const std::string& target) {
 std::unique_ptr<Database> OpenDatabase(const std::string& target) {
   if (IsPostgresTarget(target)) return OpenPostgres(target);
   return OpenSqlite(target);
+}
+
+std::unique_ptr<Database> OpenClientDatabase(const std::string& target, const ClientLogin& login) {
+  if (IsPostgresTarget(target)) return OpenPostgresClient(target, login);
+  return OpenSqliteClient(target, login);
+}
+
+void RequireExistingDatabase(const std::string& target) {
+  if (IsPostgresTarget(target)) return;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(target, ec)) throw Error("La base de datos " + target + " no existe");
 }
 
 Transaction::Transaction(Database& db, TxMode mode) : db_(db) { db_.Begin(mode); }

@@ -59,14 +59,38 @@ class Database {
   // authorizer refusing ATTACH, PRAGMA, DDL and the server's own tables; on PostgreSQL the
   // client role, which cannot change the schema).
   virtual void SetClientMode(bool on) = 0;
-  // The session whose rows the snapshot view IG_HISTT shows (0 = none).
-  virtual void SetSession(int64_t sessionId) = 0;
+  // The session whose rows the snapshot view IG_HISTT shows (0 = none), the companies whose rows
+  // the client statements of a client connection see and change, and the user whose own row of
+  // GN_USUAR they may change.
+  virtual void SetSession(int64_t sessionId, const std::vector<int>& companies = {}, const std::string& user = {}) = 0;
+  // The company table the next client changes write (empty: none). On SQLite those changes
+  // name it main.TABLE and may read it directly; elsewhere nothing changes.
+  virtual void SetWriteTarget(const std::string&) {}
+  // Stops the statement that runs on this connection, from another thread; it fails with
+  // DatabaseError. Does nothing when none runs.
+  virtual void Interrupt() = 0;
 };
 
 // Opens SQLite for a path, PostgreSQL for a "postgresql://" URL or a libpq "key=value" text.
 // Throws DatabaseError when the database cannot be opened.
 std::unique_ptr<Database> OpenDatabase(const std::string& target);
 bool IsPostgresTarget(const std::string& target);
+// Throws Error naming the path when `target` is a SQLite path and no such file exists.
+void RequireExistingDatabase(const std::string& target);
+
+// How client connections reach the database and how long their statements may run.
+struct ClientLogin {
+  // PostgreSQL: the login role of client statements and its password (empty: none).
+  std::string user = Dialect::kClientRole;
+  std::string password;
+  // A client statement running longer than this fails (0: no limit).
+  int statementTimeoutMs = 0;
+};
+// A connection for client statements only: on SQLite the authorizer's client rules hold for
+// every statement and each company table is reached through a view of the session's companies;
+// on PostgreSQL it logs in as the client role, whose grants and row policies say the same.
+// Throws DatabaseError.
+std::unique_ptr<Database> OpenClientDatabase(const std::string& target, const ClientLogin& login);
 
 // A transaction that rolls back unless committed.
 class Transaction {
@@ -89,6 +113,18 @@ class ClientScope {
   ~ClientScope() { db_.SetClientMode(false); }
   ClientScope(const ClientScope&) = delete;
   ClientScope& operator=(const ClientScope&) = delete;
+
+ private:
+  Database& db_;
+};
+
+// The company table client changes write, for the lifetime of the object (see SetWriteTarget).
+class WriteTargetScope {
+ public:
+  WriteTargetScope(Database& db, const std::string& table) : db_(db) { db_.SetWriteTarget(table); }
+  ~WriteTargetScope() { db_.SetWriteTarget({}); }
+  WriteTargetScope(const WriteTargetScope&) = delete;
+  WriteTargetScope& operator=(const WriteTargetScope&) = delete;
 
  private:
   Database& db_;

@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "server/delta_target.h"
+#include "server/permissions.h"
 #include "server/providers.h"
 #include "server/request_log.h"
 #include "server/schema.h"
@@ -128,9 +129,60 @@ void CheckOwnUserRow(const DeltaTarget& target, const Delta& delta, const DeltaR
   if (!own) throw Error("Solo puede modificar su nombre, idioma y buzón en GN_USUAR");
 }
 
+// The company of a record's row in the target table (0 when the table has none or the value is
+// missing).
+int CompanyOf(const DeltaTarget& target, const std::vector<Variant>& values) {
+  const Variant v = At(values, target.Field("COD_EMPR"));
+  if (v.IsEmptyOrNull()) return 0;
+  try {
+    return static_cast<int>(v.AsInt64());
+  } catch (const Error&) {
+    return 0;
+  }
+}
+
+// Refuses a record of a company the session's user has no rights to.
+void CheckRecordCompanies(const Session& session, const DeltaTarget& target, const DeltaRecord& record) {
+  if (target.Field("COD_EMPR") < 0) return;
+  for (const std::vector<Variant>* values : {&record.oldValues, &record.newValues}) {
+    if (At(*values, target.Field("COD_EMPR")).IsEmpty()) continue;
+    const int company = CompanyOf(target, *values);
+    if (!session.MayUseCompany(company) || company == 0)
+      throw Error("El usuario " + session.user + " no tiene acceso a la empresa " + std::to_string(company));
+  }
+}
+
+// Refuses a record the session's user may not change: a row of a company without rights, or an
+// insert, update or delete his permission letters there forbid.
+void CheckRecordRights(const Session& session, const DeltaTarget& target, const DeltaRecord& record) {
+  const std::string& table = target.table->name;
+  const Permission needed = record.kind == UpdateKind::Insert   ? Permission::Insert
+                            : record.kind == UpdateKind::Modify ? Permission::Modify
+                                                                : Permission::Delete;
+  // Without the table's own COD_EMPR among the fields the session's company is the one; such a
+  // record of a company table is refused anyway, as it lacks a key field (the database refuses
+  // an insert without a company).
+  if (target.Field("COD_EMPR") < 0) {
+    RequirePermission(session, table, session.company, needed);
+    return;
+  }
+  if (record.kind != UpdateKind::Insert) RequirePermission(session, table, CompanyOf(target, record.oldValues), needed);
+  if (record.kind != UpdateKind::Delete) {
+    const Variant moved = At(record.newValues, target.Field("COD_EMPR"));
+    if (record.kind == UpdateKind::Insert || !moved.IsEmpty())
+      RequirePermission(session, table, CompanyOf(target, record.newValues), needed);
+  }
+}
+
+// The name a change writes the table under (see ClientChangeSql).
+std::string WrittenName(const TableDef& table, Dialect::Kind dialect) {
+  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(table.name) ? "main." + table.name : table.name;
+}
+
 Change BuildChange(const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
-                   const Sealer& sealer) {
+                   const Sealer& sealer, Dialect::Kind dialect) {
   const TableDef& table = *target.table;
+  const std::string name = WrittenName(table, dialect);
   Change change;
   switch (record.kind) {
     case UpdateKind::Insert: {
@@ -144,7 +196,7 @@ Change BuildChange(const DeltaTarget& target, const Delta& delta, const DeltaRec
         change.values.push_back(sealer.Store(static_cast<int>(i), record, v));
       }
       if (cols.empty()) throw Error("El registro nuevo no tiene valores");
-      change.sql = "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + marks + ")";
+      change.sql = "INSERT INTO " + name + " (" + cols + ") VALUES (" + marks + ")";
       break;
     }
     case UpdateKind::Modify: {
@@ -157,12 +209,12 @@ Change BuildChange(const DeltaTarget& target, const Delta& delta, const DeltaRec
         change.values.push_back(sealer.Store(static_cast<int>(i), record, v));
       }
       if (set.empty()) return {};
-      change.sql = "UPDATE " + table.name + " SET " + set;
+      change.sql = "UPDATE " + name + " SET " + set;
       AddKey(target, record, change);
       break;
     }
     case UpdateKind::Delete:
-      change.sql = "DELETE FROM " + table.name;
+      change.sql = "DELETE FROM " + name;
       AddKey(target, record, change);
       break;
   }
@@ -183,10 +235,10 @@ std::vector<Variant> BindParams(const ClientStatement& statement,
   return values;
 }
 
-QueryResult RunClientQuery(Database& db, int64_t sessionId, const ClientStatement& statement,
+QueryResult RunClientQuery(Database& db, const Session& session, const ClientStatement& statement,
                            const std::vector<Variant>& values) {
   RequireSelect(statement);
-  db.SetSession(sessionId);
+  db.SetSession(session.id, session.Companies(), session.user);
   Transaction tx(db, TxMode::ReadOnly);
   QueryResult r;
   {
@@ -195,6 +247,11 @@ QueryResult RunClientQuery(Database& db, int64_t sessionId, const ClientStatemen
   }
   tx.Commit();
   return r;
+}
+
+std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dialect) {
+  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(statement.target) ? WithTargetSchema(statement, "main")
+                                                                              : statement.sql;
 }
 
 void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std::string& user) {
@@ -226,8 +283,8 @@ DataPacket OpenDataset(ServerConnection& connection, const std::string& provider
   });
   QueryResult r;
   {
-    ConnectionPool::Lease db = connection.Server().Pool().Acquire();
-    r = RunClientQuery(*db, session.id, statement, values);
+    ConnectionPool::Lease db = connection.Server().ClientPool().Acquire();
+    r = RunClientQuery(*db, session, statement, values);
   }
   OpenSecrets(r, connection.Server().Settings(), session.user);
 
@@ -260,7 +317,7 @@ namespace {
 // and throws Error.
 void ApplyRecord(Database& db, const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
                  const Sealer& sealer) {
-  const Change change = BuildChange(target, delta, record, sealer);
+  const Change change = BuildChange(target, delta, record, sealer, db.GetDialect().GetKind());
   if (change.sql.empty()) return;
   db.Savepoint("qz_record");
   try {
@@ -287,8 +344,8 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   if (!sqltext::Trim(text).empty()) statement = connection.Parsed(text);
 
   std::vector<UpdateError> errors;
-  ConnectionPool::Lease db = connection.Server().Pool().Acquire();
-  db->SetSession(session.id);
+  ConnectionPool::Lease db = connection.Server().ClientPool().Acquire();
+  db->SetSession(session.id, session.Companies(), session.user);
   Transaction tx(*db);
   const DeltaTarget target = ResolveDeltaTarget(*db, provider, statement.get(), delta);
   const Sealer sealer(connection.Server().Settings(), target);
@@ -296,7 +353,14 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   std::vector<DeltaTarget> companionTargets;
   for (const Delta& companion : delta.companions)
     companionTargets.push_back(CompanionTarget(companion, target.table->name));
+  // Nothing is written when one record is refused by the rights of the session's user. The
+  // companions' rows go with a change the letters allow; they stay within the user's companies.
+  for (const DeltaRecord& record : delta.records) CheckRecordRights(session, target, record);
+  for (size_t c = 0; c < delta.companions.size(); ++c)
+    for (const DeltaRecord& record : delta.companions[c].records)
+      CheckRecordCompanies(session, companionTargets[c], record);
   ClientScope client(*db);
+  WriteTargetScope written(*db, IsCompanyTable(target.table->name) ? target.table->name : std::string());
   for (size_t i = 0; i < delta.records.size(); ++i) {
     try {
       if (target.table->name == "GN_USUAR") CheckOwnUserRow(target, delta, delta.records[i], session.user);
@@ -314,6 +378,8 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
     for (size_t c = 0; c < delta.companions.size(); ++c) {
       const Delta& companion = delta.companions[c];
       const Sealer companionSealer(connection.Server().Settings(), companionTargets[c]);
+      const std::string& name = companionTargets[c].table->name;
+      WriteTargetScope companionWritten(*db, IsCompanyTable(name) ? name : std::string());
       for (const DeltaRecord& record : companion.records)
         ApplyRecord(*db, companionTargets[c], companion, record, companionSealer);
     }

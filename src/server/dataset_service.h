@@ -14,6 +14,7 @@ namespace quorix {
 
 class ServerConnection;
 struct ServerSettings;
+struct Session;
 
 // Opens a provider's dataset. Throws Error when the provider, the statement or a parameter is
 // refused, DatabaseError when the statement fails.
@@ -27,9 +28,14 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
 // first parameter it does not know.
 std::vector<Variant> BindParams(const ClientStatement& statement,
                                 const std::function<bool(const std::string& name, Variant& value)>& lookup);
-// Runs a client SELECT read-only with the rights of client statements, for the session.
-QueryResult RunClientQuery(Database& db, int64_t sessionId, const ClientStatement& statement,
+// Runs a client SELECT read-only on a client connection, for the session (its snapshot rows
+// and its companies).
+QueryResult RunClientQuery(Database& db, const Session& session, const ClientStatement& statement,
                            const std::vector<Variant>& values);
+// The text of a client change statement as a client connection runs it: on SQLite a change of
+// a company table names the table in the main schema, past the connection's company view.
+std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dialect);
+
 // Replaces every sealed secret of the result by its plain text when it belongs to `user`, and by
 // Null otherwise.
 void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std::string& user);

@@ -99,6 +99,38 @@ std::vector<std::string> Dialect::ClientRights(const std::vector<std::string>& w
   };
 }
 
+std::vector<std::string> Dialect::ClientLoginAndPolicies(const std::vector<std::string>& companyTables) const {
+  if (kind_ != Kind::Postgres) return {};
+  const std::string role = kClientRole;
+  std::vector<std::string> sql = {
+      // Another database of the cluster may be changing the role at the same moment; an owner
+      // without the right leaves it to the operator.
+      "DO $$ BEGIN IF NOT (SELECT rolcanlogin FROM pg_roles WHERE rolname = '" + role +
+          "') THEN ALTER ROLE " + role + " LOGIN; END IF; EXCEPTION WHEN OTHERS THEN NULL; END $$",
+      "REVOKE INSERT, UPDATE, DELETE ON GN_USUAR FROM " + role,
+      "GRANT UPDATE (NOM_USUA, COD_LANG, USU_MBOX, PAS_MBOX) ON GN_USUAR TO " + role,
+      "CREATE OR REPLACE FUNCTION quorix_company(code integer) RETURNS boolean LANGUAGE sql STABLE AS "
+      "$$ SELECT code = ANY (string_to_array(NULLIF(current_setting('quorix.companies', true), ''), ',')::int[]) $$",
+  };
+  for (const std::string& table : companyTables) {
+    sql.push_back("ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY");
+    sql.push_back("CREATE POLICY QZ_EMPRESA ON " + table + " TO " + role +
+                  " USING (quorix_company(COD_EMPR)) WITH CHECK (quorix_company(COD_EMPR))");
+  }
+  return sql;
+}
+
+std::vector<std::string> Dialect::OwnUserRowPolicy() const {
+  if (kind_ != Kind::Postgres) return {};
+  const std::string role = kClientRole;
+  return {
+      "ALTER TABLE GN_USUAR ENABLE ROW LEVEL SECURITY",
+      "CREATE POLICY QZ_LEER ON GN_USUAR FOR SELECT TO " + role + " USING (true)",
+      "CREATE POLICY QZ_PROPIO ON GN_USUAR FOR UPDATE TO " + role +
+          " USING (UPPER(COD_USUA) = UPPER(current_setting('quorix.login', true)))",
+  };
+}
+
 std::string Dialect::LockSchemaVersion() const {
   return kind_ == Kind::Postgres ? "LOCK TABLE QZ_SCHEMA_VERSION IN EXCLUSIVE MODE" : "";
 }

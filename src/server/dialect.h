@@ -29,6 +29,13 @@ class Dialect {
   // Statements that give the client role its rights on the client tables (PostgreSQL only).
   std::vector<std::string> ClientRights(const std::vector<std::string>& writable,
                                         const std::vector<std::string>& readOnly) const;
+  // Statements that let the client role log in, keep it to the personal columns of GN_USUAR and
+  // show it only the rows of the session's companies in `companyTables` (PostgreSQL only; on
+  // SQLite each client connection does the same for itself).
+  std::vector<std::string> ClientLoginAndPolicies(const std::vector<std::string>& companyTables) const;
+  // Statements that let the client role change only the session user's own row of GN_USUAR
+  // (PostgreSQL only; on SQLite each client connection does the same for itself).
+  std::vector<std::string> OwnUserRowPolicy() const;
   // The statement that locks the schema version table for a migration (empty on SQLite, whose
   // write transactions already exclude each other).
   std::string LockSchemaVersion() const;

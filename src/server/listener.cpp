@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+
 #include "data/wire_codec.h"
 #include "platform/error.h"
 #include "platform/log.h"
@@ -32,17 +35,12 @@ Listener::~Listener() { Stop(); }
 
 int Listener::Start() {
   if (UsesTls() != !options_.tlsKey.empty()) throw Error("TLS necesita el certificado y la llave");
-  if (UsesTls()) {
-    auto tls = std::make_unique<httplib::SSLServer>(options_.tlsCert.c_str(), options_.tlsKey.c_str());
-    if (!tls->is_valid()) throw Error("No se pudo cargar el certificado o la llave TLS");
-    http_ = std::move(tls);
-  } else {
-    http_ = std::make_unique<httplib::Server>();
-  }
+  // A statement whose client has gone is cancelled.
+  http_ = MakeGuardedServer(options_.limits, options_.tlsCert, options_.tlsKey,
+                            [this](std::thread::id worker) { server_.InterruptStatementsOf(worker); });
+  if (!http_) throw Error("No se pudo cargar el certificado o la llave TLS");
   http_->set_payload_max_length(options_.maxBodyBytes);
   http_->set_tcp_nodelay(true);
-  http_->set_keep_alive_max_count(1000);
-  http_->set_read_timeout(300, 0);
   // Lets a client check at connect time that the server answers; it needs no session.
   http_->Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
   http_->Post("/rpc", [this](const httplib::Request& req, httplib::Response& res) {
@@ -72,7 +70,20 @@ int Listener::Start() {
 
 void Listener::Stop() {
   if (http_) http_->stop();
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    // The workers finish the requests they serve; the statements those wait for are cancelled
+    // until every worker is done.
+    std::atomic<bool> joined{false};
+    std::thread canceller([&] {
+      while (!joined) {
+        server_.InterruptStatements();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
+    thread_.join();
+    joined = true;
+    canceller.join();
+  }
   std::lock_guard lock(mutex_);
   sessions_.clear();
 }
@@ -84,7 +95,13 @@ size_t Listener::SessionCount() {
 
 void Listener::DropDeadSessions() {
   for (auto it = sessions_.begin(); it != sessions_.end();) {
-    it = it->second->IsSessionLive() ? std::next(it) : sessions_.erase(it);
+    if (!it->second->IsSessionLive()) {
+      it = sessions_.erase(it);
+      continue;
+    }
+    // An idle session keeps its login and little more.
+    if (it->second->IdleFor() > std::chrono::minutes(1)) it->second->ReleaseMemory();
+    ++it;
   }
 }
 
@@ -116,6 +133,12 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
   }
   std::string reply = wire::Serve(*connection, request);
   if (!token.empty() && connection->HasSession()) return {200, std::move(reply), token};
+  if (!token.empty()) {
+    // The session ended (CerrarSesion, expiry): its token goes with it.
+    std::lock_guard lock(mutex_);
+    const auto it = sessions_.find(token);
+    if (it != sessions_.end() && it->second == connection) sessions_.erase(it);
+  }
   if (connection->HasSession()) {
     const std::string fresh = RandomToken();
     std::lock_guard lock(mutex_);

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "server/guarded_http_server.h"
+
 namespace httplib {
 class Server;
 }
@@ -26,6 +28,7 @@ struct ListenerOptions {
   std::string tlsCert;    // PEM certificate and key: HTTPS when both are given
   std::string tlsKey;
   size_t maxBodyBytes = 64u << 20;
+  ConnectionLimits limits;
 };
 
 class Listener {
@@ -38,7 +41,8 @@ class Listener {
   // Binds and starts serving on a thread of its own; returns the bound port. Throws Error when
   // the certificate or key cannot be loaded or the address cannot be bound.
   int Start();
-  // Stops serving and ends every session.
+  // Stops serving and ends every session; statements that run are cancelled, so that it
+  // returns within a few seconds.
   void Stop();
   bool UsesTls() const { return !options_.tlsCert.empty(); }
   // Number of live network sessions.

@@ -64,28 +64,42 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
   args[2] = Variant(std::string());
 
   ApplicationServer& server = c.Server();
-  ConnectionPool::Lease db = server.Pool().Acquire();
-  const QueryResult who = db->Query(
-      "SELECT U.COD_USUA, U.NOM_USUA, U.EST_USUA, C.HAS_CLAV FROM GN_USUAR U "
-      "JOIN QZ_CLAVE C ON C.COD_USUA = U.COD_USUA WHERE UPPER(U.COD_USUA) = UPPER(?)",
-      {Variant(user)});
-  bool ok = false;
-  if (who.rows.size() == 1 && !user.empty()) {
-    const std::string state = VarToStr(who.rows[0][2]);
-    ok = VerifyPassword(VarToStr(who.rows[0][3]), password) && !sqltext::EqualsNoCase(state, "I");
-  }
-  if (!ok) {
+  LoginThrottle& throttle = server.Throttle();
+  auto refuse = [&](const char* reason) {
     Log(LogLevel::Warning, "login-failed",
-        {{"user", user}, {"address", c.peerAddress}, {"workstation", address}});
-    const int delay = server.Throttle().Failed(user);
-    if (delay > 0) server.Settings().sleep(delay);
+        {{"user", user}, {"address", c.peerAddress}, {"workstation", address}, {"reason", reason}});
     args[2] = Variant(std::string(kRefused));
     return Variant(1);
+  };
+  // While failing clients wait out their delays, more tries of their users are not even made.
+  if (!throttle.MayTry(user)) return refuse("throttled");
+  QueryResult who, rights;
+  {
+    ConnectionPool::Lease db = server.Pool().Acquire();
+    who = db->Query(
+        "SELECT U.COD_USUA, U.NOM_USUA, U.EST_USUA, C.HAS_CLAV FROM GN_USUAR U "
+        "JOIN QZ_CLAVE C ON C.COD_USUA = U.COD_USUA WHERE UPPER(U.COD_USUA) = UPPER(?)",
+        {Variant(user)});
   }
-  server.Throttle().Succeeded(user);
+  // An unknown user is tried against a hash of the same cost, so that the answer takes as long
+  // as for a user who exists.
+  const bool known = who.rows.size() == 1 && !user.empty();
+  const bool matches = VerifyPassword(known ? VarToStr(who.rows[0][3]) : server.DummyHash(), password);
+  const bool ok = known && matches && !sqltext::EqualsNoCase(VarToStr(who.rows[0][2]), "I");
+  if (!ok) {
+    // The delay holds no database connection.
+    const int delay = throttle.Failed(user);
+    if (delay > 0) {
+      LoginThrottle::Delaying waiting(throttle);
+      server.Settings().sleep(delay);
+    }
+    return refuse("refused");
+  }
+  throttle.Succeeded(user);
   const std::string code = VarToStr(who.rows[0][0]);
 
-  const QueryResult rights = db->Query(
+  ConnectionPool::Lease db = server.Pool().Acquire();
+  rights = db->Query(
       "SELECT E.COD_EMPR, E.NOM_EMPR, U.TIP_USUA, U.PER_USUA FROM GN_UEMPR U "
       "JOIN GN_EMPRE E ON E.COD_EMPR = U.COD_EMPR WHERE UPPER(U.COD_USUA) = UPPER(?) ORDER BY E.COD_EMPR",
       {Variant(code)});
@@ -101,21 +115,22 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
   int chosen = -1;
   for (size_t i = 0; i < rights.rows.size(); ++i) {
     const int company = static_cast<int>(rights.rows[i][0].AsInt64());
-    s.companies.push_back(company);
+    CompanyRights& r = s.rights[company];
+    r.userType = sqltext::Upper(sqltext::Trim(VarToStr(rights.rows[i][2])));
+    r.letters = sqltext::Upper(sqltext::Trim(VarToStr(rights.rows[i][3])));
+    r.letters.resize(9, 'N');
     codes.push_back(std::to_string(company));
     names.push_back(sqltext::Trim(VarToStr(rights.rows[i][1])));
     if (company == askedCompany) chosen = static_cast<int>(i);
   }
   const bool refused = askedCompany != 0 && chosen < 0;
   if (chosen < 0 && !rights.rows.empty()) chosen = 0;
+  // The user-type string of the answer: the chosen company's rights as stored.
+  CompanyRights current{askedType.empty() ? "C" : askedType.substr(0, 1), "NNNNNNNNN"};
   if (chosen >= 0) {
-    s.company = s.companies[chosen];
-    s.userType = sqltext::Upper(VarToStr(rights.rows[chosen][2]));
-    s.permissions = sqltext::Upper(VarToStr(rights.rows[chosen][3]));
-  } else {
-    s.userType = askedType.empty() ? "C" : askedType.substr(0, 1);
+    s.company = static_cast<int>(rights.rows[chosen][0].AsInt64());
+    current = s.rights[s.company];
   }
-  s.permissions.resize(9, 'N');
   const std::string message =
       refused ? "El usuario " + code + " no tiene acceso a la empresa " + std::to_string(askedCompany) +
                     ". Verifique Permisos de Usuarios y Empresas. Bloqueado Acceso!"
@@ -127,11 +142,11 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
         "INSERT INTO QZ_SESION (ID_SESI, COD_USUA, NOM_PROG, HOS_SESI, DIR_IP, TIP_CONX, COD_EMPR, FEC_INIC, FEC_ULTI) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {Variant(static_cast<long long>(s.id)), Variant(code), Variant(program), Variant(host), Variant(address),
-         Variant(s.connectionKind), Variant(s.company), Variant(s.started), Variant(s.started)});
+         Variant(s.connectionKind), Variant(s.company), Variant(server.RealNow()), Variant(server.RealNow())});
     // Snapshot rows of sessions that ended without removing them, or of clients that vanished
     // (unused for longer than the idle limit), belong to nobody any more.
     const TDateTime abandoned =
-        s.started - (server.Settings().sessionIdleMinutes + 5) / (24.0 * 60.0);
+        server.RealNow() - (server.Settings().sessionIdleMinutes + 5) / (24.0 * 60.0);
     db->Execute(
         "DELETE FROM IG_HISTT_SES WHERE SES_HIST IN (SELECT ID_SESI FROM QZ_SESION "
         "WHERE FEC_FINA IS NOT NULL OR FEC_ULTI < ?)",
@@ -151,7 +166,7 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
       Variant(CommaText(names)),                                     // 8 company names
       Variant(std::string(ApplicationServer::Version())),            // 9 server version
       Variant(FormatIso(s.started)),                                 // 10 server date
-      Variant(std::to_string(s.company) + s.userType + s.permissions),  // 11 user-type string
+      Variant(std::to_string(s.company) + current.userType + current.letters),  // 11 user-type string
       Variant(static_cast<long long>(s.id)),                         // 12 session number
       Variant(std::string("dd/mm/yyyy")),                            // 13 date format
       Variant(server.Settings().connections),                        // 14 worker threads
@@ -168,6 +183,12 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
   if (refused)
     Log(LogLevel::Warning, "company-refused",
         {{"user", code}, {"company", std::to_string(askedCompany)}});
+  // The password goes no further than this call: the login data comes back without it.
+  if (args[0].IsArray() && args[0].AsArray().Count() > 2) {
+    VariantArray echoed = args[0].AsArray();
+    echoed[echoed.LowBound() + 2] = Variant(std::string());
+    args[0] = Variant(std::move(echoed));
+  }
   c.StartSession(std::move(s));
   return Variant(server.Settings().requireHandOff ? 2 : 0);
 }

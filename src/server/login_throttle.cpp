@@ -4,9 +4,20 @@
 
 namespace quorix {
 
+namespace {
+std::string Key(const std::string& user) { return sqltext::Upper(sqltext::Trim(user)); }
+}  // namespace
+
+bool LoginThrottle::MayTry(const std::string& user) {
+  std::lock_guard lock(mutex_);
+  return delaying_ < maxDelaying_ || failures_.count(Key(user)) == 0;
+}
+
 int LoginThrottle::Failed(const std::string& user) {
   std::lock_guard lock(mutex_);
-  int& count = failures_[sqltext::Upper(sqltext::Trim(user))];
+  // Invented user codes must not make the table grow without end.
+  if (failures_.size() >= kMaxUsers && failures_.count(Key(user)) == 0) failures_.clear();
+  int& count = failures_[Key(user)];
   ++count;
   long long delay = base_;
   for (int i = 1; i < count && delay < max_; ++i) delay *= 2;
@@ -15,7 +26,17 @@ int LoginThrottle::Failed(const std::string& user) {
 
 void LoginThrottle::Succeeded(const std::string& user) {
   std::lock_guard lock(mutex_);
-  failures_.erase(sqltext::Upper(sqltext::Trim(user)));
+  failures_.erase(Key(user));
+}
+
+LoginThrottle::Delaying::Delaying(LoginThrottle& throttle) : throttle_(throttle) {
+  std::lock_guard lock(throttle_.mutex_);
+  ++throttle_.delaying_;
+}
+
+LoginThrottle::Delaying::~Delaying() {
+  std::lock_guard lock(throttle_.mutex_);
+  --throttle_.delaying_;
 }
 
 }  // namespace quorix

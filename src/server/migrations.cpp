@@ -31,6 +31,16 @@ void IndexSnapshotCodes(Database& db) {
   db.ExecuteScript("CREATE INDEX IX_IG_HISTT_SES_COD ON IG_HISTT_SES (SES_HIST, COD_VARI, TIP_VARI)");
 }
 
+// Client statements run as a login of their own, limited to their users' companies.
+void RestrictClients(Database& db) {
+  for (const std::string& sql : db.GetDialect().ClientLoginAndPolicies(CompanyTableNames())) db.ExecuteScript(sql);
+}
+
+// A client changes his own row of the users only.
+void RestrictUserRows(Database& db) {
+  for (const std::string& sql : db.GetDialect().OwnUserRowPolicy()) db.ExecuteScript(sql);
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -38,6 +48,8 @@ const std::vector<Migration>& Migrations() {
       {1, "Tablas del panel, generales, de nómina y del servidor", &CreateBaseSchema},
       {2, "Índice de permisos por código recortado", &IndexPermissions},
       {3, "Índice de la instantánea por sesión y código", &IndexSnapshotCodes},
+      {4, "Conexión propia de los clientes, limitada a las empresas de su usuario", &RestrictClients},
+      {5, "Cada usuario modifica solo su propia fila de GN_USUAR", &RestrictUserRows},
   };
   return list;
 }

@@ -169,8 +169,21 @@ class Result {
 
 class PostgresDatabase final : public Database {
  public:
-  explicit PostgresDatabase(const std::string& conninfo) {
-    conn_ = PQconnectdb(conninfo.c_str());
+  // Connects with `conninfo`; a client connection logs in as the client role instead of the
+  // user `conninfo` names, so that nothing a client statement does can regain the owner's rights.
+  PostgresDatabase(const std::string& conninfo, const ClientLogin* client) {
+    std::vector<const char*> keys{"dbname"}, values{conninfo.c_str()};
+    if (client) {
+      keys.push_back("user");
+      values.push_back(client->user.c_str());
+      if (!client->password.empty()) {
+        keys.push_back("password");
+        values.push_back(client->password.c_str());
+      }
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
       const std::string msg = sqltext::Trim(PQerrorMessage(conn_));
       PQfinish(conn_);
@@ -178,9 +191,16 @@ class PostgresDatabase final : public Database {
       throw DatabaseError("No se pudo conectar con PostgreSQL: " + msg);
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    cancel_ = PQgetCancel(conn_);
     ExecuteScript("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET TimeZone = 'UTC'");
+    if (client) {
+      clientOnly_ = true;
+      timeoutMs_ = client->statementTimeoutMs;
+      ExecuteScript("SET statement_timeout = " + std::to_string(client->statementTimeoutMs));
+    }
   }
   ~PostgresDatabase() override {
+    if (cancel_) PQfreeCancel(cancel_);
     PQfinish(conn_);
     conn_ = nullptr;  // the session's prepared statements end with it
   }
@@ -243,7 +263,7 @@ class PostgresDatabase final : public Database {
   }
 
   void SetClientMode(bool on) override {
-    if (on == clientMode_) return;
+    if (clientOnly_ || on == clientMode_) return;
     // Inside an aborted transaction nothing runs; the rollback restores the role by itself.
     if (!on && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
       clientMode_ = false;
@@ -253,9 +273,19 @@ class PostgresDatabase final : public Database {
     clientMode_ = on;
   }
 
-  void SetSession(int64_t sessionId) override {
-    Result res(Run("SELECT set_config('quorix.session', ?, false)",
-                   {Variant(sessionId == 0 ? std::string() : std::to_string(sessionId))}));
+  // Numbers and a user code written by the server itself (a code that is no plain name is left
+  // out): SET takes no parameters.
+  void SetSession(int64_t sessionId, const std::vector<int>& companies, const std::string& user) override {
+    std::string list;
+    for (int c : companies) list += (list.empty() ? "" : ",") + std::to_string(c);
+    ExecuteScript("SET quorix.session = '" + (sessionId == 0 ? std::string() : std::to_string(sessionId)) +
+                  "'; SET quorix.companies = '" + list + "'; SET quorix.login = '" +
+                  (sqltext::IsIdentifier(user) ? user : std::string()) + "'");
+  }
+
+  void Interrupt() override {
+    char error[256];
+    if (cancel_) PQcancel(cancel_, error, sizeof error);
   }
 
  private:
@@ -301,6 +331,13 @@ class PostgresDatabase final : public Database {
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return;
     const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
     std::string msg = primary ? primary : sqltext::Trim(PQerrorMessage(conn_));
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    if (state && std::string(state) == "57014") {
+      msg = msg.find("timeout") != std::string::npos
+                ? "La sentencia superó el tiempo máximo de " + std::to_string(timeoutMs_ / 1000.0).substr(0, 4) +
+                      " s y se canceló"
+                : "La sentencia se canceló";
+    }
     throw DatabaseError(msg, sql);
   }
 
@@ -325,8 +362,11 @@ class PostgresDatabase final : public Database {
   }
 
   PGconn* conn_ = nullptr;
+  PGcancel* cancel_ = nullptr;
   Dialect dialect_{Dialect::Kind::Postgres};
   bool clientMode_ = false;
+  bool clientOnly_ = false;  // logged in as the client role
+  int timeoutMs_ = 0;
   // Named prepared statements of this session, by rules, parameter types and text.
   static constexpr size_t kPreparedCapacity = 1024;
   uint64_t preparedCount_ = 0;
@@ -339,7 +379,11 @@ class PostgresDatabase final : public Database {
 }  // namespace
 
 std::unique_ptr<Database> OpenPostgres(const std::string& conninfo) {
-  return std::make_unique<PostgresDatabase>(conninfo);
+  return std::make_unique<PostgresDatabase>(conninfo, nullptr);
+}
+
+std::unique_ptr<Database> OpenPostgresClient(const std::string& conninfo, const ClientLogin& login) {
+  return std::make_unique<PostgresDatabase>(conninfo, &login);
 }
 
 }  // namespace quorix

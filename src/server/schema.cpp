@@ -223,6 +223,18 @@ bool IsServerTable(std::string_view name) {
          sqltext::EqualsNoCase(name, "IG_HISTT_SES");
 }
 
+bool IsCompanyTable(std::string_view name) {
+  const TableDef* t = FindTable(name);
+  return t && t->clientTable && !t->view && t->FindColumn("COD_EMPR");
+}
+
+std::vector<std::string> CompanyTableNames() {
+  std::vector<std::string> names;
+  for (const TableDef& t : Catalog())
+    if (IsCompanyTable(t.name)) names.push_back(t.name);
+  return names;
+}
+
 FieldType FieldTypeOf(ColumnKind kind) {
   switch (kind) {
     case ColumnKind::VarChar: return FieldType::String;

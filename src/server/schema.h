@@ -45,6 +45,11 @@ bool IsServerTable(std::string_view name);
 // company rights).
 bool IsClientReadOnlyTable(std::string_view name);
 
+// True for client tables whose rows belong to a company (a COD_EMPR column): client statements
+// see and change only the rows of the companies the session's user has rights to.
+bool IsCompanyTable(std::string_view name);
+std::vector<std::string> CompanyTableNames();
+
 FieldType FieldTypeOf(ColumnKind kind);
 
 }  // namespace quorix

@@ -32,14 +32,16 @@ Session& ServerConnection::RequireSession() {
   if (now - session_->lastRecorded >= std::chrono::minutes(5)) {
     ConnectionPool::Lease db = server_.Pool().Acquire();
     db->Execute("UPDATE QZ_SESION SET FEC_ULTI = ? WHERE ID_SESI = ?",
-                {Variant(server_.Now()), Variant(static_cast<long long>(session_->id))});
+                {Variant(server_.RealNow()), Variant(static_cast<long long>(session_->id))});
     session_->lastRecorded = now;
   }
   return *session_;
 }
 
 bool ServerConnection::IsSessionLive() {
-  std::lock_guard lock(mutex_);
+  // A connection busy with a call is live; the caller must not wait for the call to end.
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return true;
   if (!session_) return false;
   const auto idle = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - session_->lastUsed);
   return idle.count() < server_.Settings().sessionIdleMinutes;
@@ -59,13 +61,24 @@ void ServerConnection::EndSession() {
   Transaction tx(*db);
   db->Execute("DELETE FROM IG_HISTT_SES WHERE SES_HIST = ?", {Variant(static_cast<long long>(id))});
   db->Execute("UPDATE QZ_SESION SET FEC_FINA = ? WHERE ID_SESI = ?",
-              {Variant(server_.Now()), Variant(static_cast<long long>(id))});
+              {Variant(server_.RealNow()), Variant(static_cast<long long>(id))});
   tx.Commit();
+}
+
+void ServerConnection::ReleaseMemory() {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) parsed_.Clear();  // a connection busy with a call is not idle
+}
+
+std::chrono::steady_clock::duration ServerConnection::IdleFor() {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock() || !session_) return {};
+  return std::chrono::steady_clock::now() - session_->lastUsed;
 }
 
 std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::string& text) {
   if (const auto* kept = parsed_.Find(text)) return *kept;
-  return parsed_.Insert(text, std::make_shared<const ClientStatement>(ParseClientStatement(text)));
+  return parsed_.Insert(text, std::make_shared<const ClientStatement>(ParseClientStatement(text, server_.DialectKind())));
 }
 
 template <class Body>

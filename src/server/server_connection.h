@@ -44,6 +44,11 @@ class ServerConnection final : public IAppServer {
   std::shared_ptr<const ClientStatement> Parsed(const std::string& text);
   // The session, or null before the login.
   const Session* CurrentSession() const { return session_ ? &*session_ : nullptr; }
+  // Lets go of what the connection keeps to answer faster (read statements), as for a session
+  // that has not been used for a while.
+  void ReleaseMemory();
+  // How long the session has not been used.
+  std::chrono::steady_clock::duration IdleFor();
   // Connection kind and server name given by "Set_Appserver" before the login.
   std::string connectionKind;
   std::string serverName;
@@ -53,7 +58,8 @@ class ServerConnection final : public IAppServer {
  private:
   ApplicationServer& server_;
   std::optional<Session> session_;
-  LruCache<std::shared_ptr<const ClientStatement>> parsed_{1024};
+  LruCache<std::shared_ptr<const ClientStatement>> parsed_{kParsedCapacity};
+  static constexpr size_t kParsedCapacity = 256;
   std::mutex mutex_;
 
   // Runs one request, logging it when it fails or is slow.

@@ -100,6 +100,14 @@ void ReadSetting(ServerSettings& s, const std::string& key, const std::string& v
     s.sessionIdleMinutes = ToInt(key, value);
   } else if (key == "connections") {
     s.connections = std::max(1, ToInt(key, value));
+  } else if (key == "statement_timeout_ms") {
+    s.statementTimeoutMs = ToInt(key, value);
+  } else if (key == "workers") {
+    s.workers = std::max(2, ToInt(key, value));
+  } else if (key == "connections_per_address") {
+    s.connectionsPerAddress = std::max(1, ToInt(key, value));
+  } else if (key == "client_password") {
+    s.clientPassword = value;
   } else if (key == "as_of") {
     TDateTime t;
     if (!sqltext::ParseDateTime(value, t)) throw Error("Fecha inválida para as_of: " + value);

@@ -22,8 +22,20 @@ struct ServerSettings {
   int failedLoginMaxDelayMs = 16000;
   // A session unused for this long ends (key "session_idle_minutes").
   int sessionIdleMinutes = 480;
-  // Database connections kept open (key "connections").
+  // Database connections kept open (key "connections"), for the server's own work and as many
+  // again for client statements.
   int connections = 4;
+  // A client statement running longer than this is cancelled (key "statement_timeout_ms"; 0: no
+  // limit).
+  int statementTimeoutMs = 60000;
+  // The network listener: threads serving connections (key "workers") and connections served at
+  // once for one client address (key "connections_per_address"; offices behind one address
+  // need more).
+  int workers = 64;
+  int connectionsPerAddress = 16;
+  // PostgreSQL: the password of the client login quorix_client (key "client_password"; empty
+  // when the server reaches PostgreSQL without one, as over a trusted local socket).
+  std::string clientPassword;
   // Fixes the server's clock (key "as_of", ISO date-time); also set by --as-of.
   std::optional<TDateTime> asOf;
   // Answer code 2 to every login, asking the client for the menu's launch hand-off (key

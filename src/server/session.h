@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,17 @@
 
 namespace quorix {
 
+// A user's rights on one company, as GN_UEMPR grants them.
+struct CompanyRights {
+  std::string userType;  // "C", "D" or "A"
+  std::string letters;   // the nine permission letters as stored, "N" where missing
+};
+
 struct Session {
   int64_t id = 0;             // numbers the session's snapshot rows in IG_HISTT
   std::string user;           // user code as stored in GN_USUAR
-  std::string userType;       // "C", "D" or "A"
-  std::string permissions;    // the nine permission letters
   int company = 0;            // current company (AsignaEmpresa changes it)
-  std::vector<int> companies;  // companies the user may work in
+  std::map<int, CompanyRights> rights;  // the companies the user may work in
   std::string program;
   std::string host;
   std::string address;
@@ -27,6 +32,8 @@ struct Session {
   std::chrono::steady_clock::time_point lastRecorded = lastUsed;
 
   bool MayUseCompany(int code) const;
+  // The codes of the companies the user has rights to, in ascending order.
+  std::vector<int> Companies() const;
 };
 
 }  // namespace quorix

@@ -2,7 +2,9 @@
 // and the session function of the snapshot view.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 
 #include "data/sqlite_values.h"
 #include "platform/error.h"
@@ -128,10 +130,12 @@ class StatementCache {
   // The statement for `sql` under the client or server rules, prepared on first use. The
   // reference is valid until the next call. Throws DatabaseError for a statement that does not
   // compile, is empty or is followed by another.
-  Prepared& Get(sqlite3* db, const std::string& sql, bool client) {
+  Prepared& Get(sqlite3* db, const std::string& sql, bool client, const std::string& writeTarget = {}) {
     std::string key;
-    key.reserve(sql.size() + 1);
+    key.reserve(sql.size() + writeTarget.size() + 2);
     key += client ? 'C' : 'S';
+    key += writeTarget;
+    key += '|';
     key += sql;
     if (Prepared* p = cache_.Find(key)) return *p;
     Prepared p;
@@ -173,13 +177,49 @@ bool IsSnapshotPath(const char* inner) {
   return false;
 }
 
+// The names of the triggers that guard a company table on a client connection.
+std::string CompanyTrigger(const std::string& table, const char* verb) { return "QZ_" + table + "_" + verb; }
+
+// A client connection reads each company table T through a temporary view of the same name
+// (searched before the main schema) that shows the rows of the session's companies. Changes go
+// to the table itself (the server names it main.T), where temporary triggers pass over the rows
+// of other companies and refuse a row written into one. The authorizer lets client statements
+// read the tables themselves only through these views, or as the table a change writes.
+std::vector<std::string> CompanyViews() {
+  std::vector<std::string> sql;
+  const std::string skip = "SELECT RAISE(IGNORE) WHERE NOT quorix_company(OLD.COD_EMPR);";
+  const std::string refuse =
+      "SELECT RAISE(ABORT, 'El usuario no tiene acceso a la empresa del registro') WHERE NOT "
+      "quorix_company(NEW.COD_EMPR);";
+  for (const std::string& name : CompanyTableNames()) {
+    sql.push_back("CREATE TEMP VIEW " + name + " AS SELECT * FROM main." + name + " WHERE quorix_company(COD_EMPR)");
+    if (!FindTable(name)->clientWritable) continue;
+    const std::string on = " ON main." + name + " FOR EACH ROW BEGIN ";
+    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "INS") + " BEFORE INSERT" + on + refuse + " END");
+    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "UPD") + " BEFORE UPDATE" + on + skip + refuse + " END");
+    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "DEL") + " BEFORE DELETE" + on + skip + " END");
+  }
+  // A user changes his own row of GN_USUAR only; the others are passed over.
+  sql.push_back("CREATE TEMP TRIGGER QZ_GN_USUAR_UPD BEFORE UPDATE ON main.GN_USUAR FOR EACH ROW "
+                "WHEN UPPER(OLD.COD_USUA) <> UPPER(quorix_user()) BEGIN SELECT RAISE(IGNORE); END");
+  return sql;
+}
+
+// The columns of GN_USUAR a user may change (in his own row; the server checks whose).
+bool IsPersonalUserColumn(const char* column) {
+  if (!column) return false;
+  for (const char* name : {"NOM_USUA", "COD_LANG", "USU_MBOX", "PAS_MBOX"})
+    if (sqltext::EqualsNoCase(column, name)) return true;
+  return false;
+}
+
 class SqliteDatabase final : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path) : path_(path) {
+  SqliteDatabase(const std::string& path, bool create, const ClientLogin* client) : path_(path) {
     // One thread at a time uses a connection (the pool leases it whole), so SQLite need not lock
     // the connection on every call.
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
       throw DatabaseError("No se pudo abrir la base de datos " + path + ": " + msg);
@@ -195,6 +235,10 @@ class SqliteDatabase final : public Database {
     ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     sqlite3_create_function_v2(db_, "quorix_session", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
                                &SessionFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "quorix_company", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
+                               &CompanyFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "quorix_user", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this, &UserFunction,
+                               nullptr, nullptr, nullptr);
     // UPPER and LOWER map accented letters as the clients do ("ñandú" <-> "ÑANDÚ"), so a
     // comparison of upper-cased texts holds for names with accents.
     sqlite3_create_function_v2(db_, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
@@ -202,6 +246,13 @@ class SqliteDatabase final : public Database {
     sqlite3_create_function_v2(db_, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                reinterpret_cast<void*>(&LowerCase), &CaseFunction, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(db_, &Authorize, this);
+    sqlite3_progress_handler(db_, 1000, &Progress, this);
+    if (client) {
+      for (const std::string& sql : CompanyViews()) ExecuteScript(sql);
+      statementTimeout_ = std::chrono::milliseconds(client->statementTimeoutMs);
+      clientOnly_ = true;
+      clientMode_ = true;
+    }
   }
   ~SqliteDatabase() override {
     statements_.Clear();
@@ -213,8 +264,9 @@ class SqliteDatabase final : public Database {
   std::string HostName() const override { return "localhost"; }
 
   QueryResult Query(const std::string& sql, const std::vector<Variant>& params) override {
-    StatementCache::Prepared& prepared = statements_.Get(db_, sql, clientMode_);
+    StatementCache::Prepared& prepared = statements_.Get(db_, sql, clientMode_, writeTarget_);
     Statement st(prepared.st);
+    Running running(*this);
     if (clientMode_ && !sqlite3_stmt_readonly(st.get()))
       throw DatabaseError("Solo se permiten consultas que no modifican datos", sql);
     BindAll(st, params, sql);
@@ -232,7 +284,7 @@ class SqliteDatabase final : public Database {
       for (int i = 0; i < n; ++i) row.push_back(ReadColumn(st.get(), i, r.fields[i].type));
       r.rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) throw DatabaseError(sqlite3_errmsg(db_), sql);
+    if (rc != SQLITE_DONE) Fail(sql);
     for (int i = 0; i < n; ++i) {
       if (typed[i]) continue;
       r.fields[i].type = FieldType::Float;
@@ -248,13 +300,14 @@ class SqliteDatabase final : public Database {
   }
 
   int64_t Execute(const std::string& sql, const std::vector<Variant>& params) override {
-    Statement st(statements_.Get(db_, sql, clientMode_).st);
+    Statement st(statements_.Get(db_, sql, clientMode_, writeTarget_).st);
     BindAll(st, params, sql);
+    Running running(*this);
     const int64_t before = sqlite3_total_changes64(db_);
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) throw DatabaseError(sqlite3_errmsg(db_), sql);
+    if (rc != SQLITE_DONE) Fail(sql);
     // Total changes count the rows a view's triggers changed as well.
     return sqlite3_total_changes64(db_) - before;
   }
@@ -282,8 +335,24 @@ class SqliteDatabase final : public Database {
     Internal("RELEASE " + name);
   }
 
-  void SetClientMode(bool on) override { clientMode_ = on; }
-  void SetSession(int64_t sessionId) override { session_ = sessionId; }
+  void SetClientMode(bool on) override {
+    if (!clientOnly_) clientMode_ = on;
+  }
+  void SetSession(int64_t sessionId, const std::vector<int>& companies, const std::string& user) override {
+    session_ = sessionId;
+    companies_ = companies;
+    user_ = user;
+  }
+  void SetWriteTarget(const std::string& table) override {
+    // The authorizer judges a statement when it is prepared: statements are kept by the target
+    // they were prepared for.
+    writeTarget_ = sqltext::Upper(table);
+  }
+
+  void Interrupt() override {
+    interrupted_ = true;
+    sqlite3_interrupt(db_);
+  }
 
  private:
   // The declared columns of a statement: names, types and the table column each comes from.
@@ -327,6 +396,53 @@ class SqliteDatabase final : public Database {
     clientMode_ = saved;
   }
 
+  // While a statement runs: the deadline of a client statement, and what stopped it.
+  class Running {
+   public:
+    explicit Running(SqliteDatabase& db) : db_(db) {
+      db_.interrupted_ = false;
+      db_.timedOut_ = false;
+      db_.deadline_ = db_.clientMode_ && db_.statementTimeout_.count() > 0
+                          ? std::chrono::steady_clock::now() + db_.statementTimeout_
+                          : std::chrono::steady_clock::time_point::max();
+    }
+    ~Running() { db_.deadline_ = std::chrono::steady_clock::time_point::max(); }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    SqliteDatabase& db_;
+  };
+
+  [[noreturn]] void Fail(const std::string& sql) {
+    if (timedOut_) {
+      throw DatabaseError("La sentencia superó el tiempo máximo de " +
+                              std::to_string(statementTimeout_.count() / 1000.0).substr(0, 4) + " s y se canceló",
+                          sql);
+    }
+    if (interrupted_) throw DatabaseError("La sentencia se canceló", sql);
+    throw DatabaseError(sqlite3_errmsg(db_), sql);
+  }
+
+  static int Progress(void* user) {
+    auto* self = static_cast<SqliteDatabase*>(user);
+    if (self->interrupted_) return 1;
+    if (self->deadline_ != std::chrono::steady_clock::time_point::max() &&
+        std::chrono::steady_clock::now() > self->deadline_) {
+      self->timedOut_ = true;
+      return 1;
+    }
+    return 0;
+  }
+
+  static void CompanyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
+    const sqlite3_int64 code = sqlite3_value_int64(argv[0]);
+    bool allowed = false;
+    for (int c : self->companies_) allowed = allowed || c == code;
+    sqlite3_result_int(ctx, allowed && sqlite3_value_type(argv[0]) != SQLITE_NULL ? 1 : 0);
+  }
+
   static void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** args) {
     if (sqlite3_value_type(args[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     auto map = reinterpret_cast<std::string (*)(std::string_view)>(sqlite3_user_data(ctx));
@@ -334,6 +450,12 @@ class SqliteDatabase final : public Database {
     const std::string mapped = map(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(args[0]))));
     sqlite3_result_text(ctx, mapped.data(), static_cast<int>(mapped.size()), SQLITE_TRANSIENT);
   }
+
+  static void UserFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
+    sqlite3_result_text(ctx, self->user_.c_str(), static_cast<int>(self->user_.size()), SQLITE_TRANSIENT);
+  }
+
   static void SessionFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
     if (self->session_ == 0) {
@@ -343,7 +465,7 @@ class SqliteDatabase final : public Database {
     }
   }
 
-  static int Authorize(void* user, int action, const char* a, const char* b, const char*,
+  static int Authorize(void* user, int action, const char* a, const char* b, const char* schema,
                        const char* inner) {
     auto* self = static_cast<SqliteDatabase*>(user);
     if (!self->clientMode_) return SQLITE_OK;
@@ -354,6 +476,17 @@ class SqliteDatabase final : public Database {
       case SQLITE_DELETE:
         // The snapshot rows are reached only through the view IG_HISTT and its triggers.
         if (a && IsServerTable(a) && !IsSnapshotPath(inner)) return SQLITE_DENY;
+        // On a client connection a company table is read only through its company view, or as
+        // the table the change being prepared writes.
+        if (a && action == SQLITE_READ && self->clientOnly_ && schema && !sqltext::EqualsNoCase(schema, "temp") &&
+            IsCompanyTable(a) && !(inner && sqltext::EqualsNoCase(inner, a)) &&
+            !sqltext::EqualsNoCase(a, self->writeTarget_))
+          return SQLITE_DENY;
+        // Users are added and removed by the administration; a user changes only his personal
+        // columns.
+        if (a && sqltext::EqualsNoCase(a, "GN_USUAR") &&
+            (action == SQLITE_INSERT || action == SQLITE_DELETE || (action == SQLITE_UPDATE && !IsPersonalUserColumn(b))))
+          return SQLITE_DENY;
         if (a && action != SQLITE_READ && IsClientReadOnlyTable(a)) return SQLITE_DENY;
         if (a && (sqltext::EqualsNoCase(a, "sqlite_master") || sqltext::EqualsNoCase(a, "sqlite_schema")) &&
             action != SQLITE_READ)
@@ -378,13 +511,25 @@ class SqliteDatabase final : public Database {
   std::string path_;
   Dialect dialect_{Dialect::Kind::Sqlite};
   bool clientMode_ = false;
+  bool clientOnly_ = false;  // a connection for client statements only
   int64_t session_ = 0;
+  std::vector<int> companies_;
+  std::string user_;
+  std::string writeTarget_;  // the company table a client change writes, while it is prepared
+  std::chrono::milliseconds statementTimeout_{0};
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+  std::atomic<bool> interrupted_{false};
+  bool timedOut_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Database> OpenSqlite(const std::string& path) {
-  return std::make_unique<SqliteDatabase>(path);
+  return std::make_unique<SqliteDatabase>(path, true, nullptr);
+}
+
+std::unique_ptr<Database> OpenSqliteClient(const std::string& path, const ClientLogin& login) {
+  return std::make_unique<SqliteDatabase>(path, false, &login);
 }
 
 }  // namespace quorix

@@ -10,5 +10,7 @@ namespace quorix {
 
 // Opens (and creates) the database file in WAL mode. Throws DatabaseError.
 std::unique_ptr<Database> OpenSqlite(const std::string& path);
+// Opens an existing database file for client statements (see OpenClientDatabase).
+std::unique_ptr<Database> OpenSqliteClient(const std::string& path, const ClientLogin& login);
 
 }  // namespace quorix

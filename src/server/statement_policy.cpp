@@ -9,92 +9,294 @@ namespace quorix {
 
 namespace {
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsWordStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+// Both engines take "$" inside a name ("A$B"), never at its start.
+bool IsWordChar(char c) { return IsWordStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$'; }
+
+enum class TokenKind { Word, Name, Text, Punct };
 
 struct Token {
-  std::string word;  // upper case; empty for punctuation
-  size_t pos;
+  TokenKind kind;
+  std::string word;  // upper case: the word, the quoted name, the text of a literal, the sign
+  size_t pos;        // where it starts in the rewritten statement
 };
 
-}  // namespace
+// Functions that reach past what one client statement may do: set or read the connection's
+// settings and role, run other statements given as text, read or write files and large objects,
+// sleep, lock beyond the statement, signal other connections, load code.
+constexpr const char* kRefusedFunctions[] = {
+    "SET_CONFIG", "CURRENT_SETTING", "QUERY_TO_XML", "QUERY_TO_XMLSCHEMA", "QUERY_TO_XML_AND_XMLSCHEMA",
+    "CURSOR_TO_XML", "CURSOR_TO_XMLSCHEMA", "TABLE_TO_XML", "TABLE_TO_XMLSCHEMA", "TABLE_TO_XML_AND_XMLSCHEMA",
+    "SCHEMA_TO_XML", "SCHEMA_TO_XMLSCHEMA", "SCHEMA_TO_XML_AND_XMLSCHEMA", "DATABASE_TO_XML",
+    "DATABASE_TO_XMLSCHEMA", "DATABASE_TO_XML_AND_XMLSCHEMA", "XPATH_TABLE", "DBLINK", "DBLINK_EXEC",
+    "PG_READ_FILE", "PG_READ_BINARY_FILE", "PG_LS_DIR", "PG_STAT_FILE", "LO_IMPORT", "LO_EXPORT",
+    "LO_FROM_BYTEA", "LO_PUT", "LO_CREATE", "LO_UNLINK", "PG_SLEEP", "PG_SLEEP_FOR", "PG_SLEEP_UNTIL",
+    "PG_ADVISORY_LOCK", "PG_ADVISORY_LOCK_SHARED", "PG_ADVISORY_XACT_LOCK", "PG_TRY_ADVISORY_LOCK",
+    "PG_TERMINATE_BACKEND", "PG_CANCEL_BACKEND", "PG_RELOAD_CONF", "PG_ROTATE_LOGFILE", "PG_NOTIFY",
+    "LOAD_EXTENSION", "READFILE", "WRITEFILE", "EDIT", "FTS3_TOKENIZER",
+};
 
-ClientStatement ParseClientStatement(const std::string& text) {
-  ClientStatement st;
-  std::string& out = st.sql;
-  out.reserve(text.size());
-  std::vector<Token> words;
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    const char c = text[i];
-    if (c == '\'' || c == '"') {
-      // A literal or quoted identifier; a doubled quote stays inside. E'...' strings escape
-      // with backslashes.
-      const bool escapes = c == '\'' && i > 0 && (text[i - 1] == 'E' || text[i - 1] == 'e') &&
-                           (i < 2 || !IsWordChar(text[i - 2]));
-      size_t j = i + 1;
-      for (; j < n; ++j) {
-        if (escapes && text[j] == '\\') {
+bool IsRefusedFunction(const std::string& upperName) {
+  for (const char* name : kRefusedFunctions)
+    if (upperName == name) return true;
+  return false;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void AppendUtf8(std::string& out, unsigned long code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The name a PostgreSQL U&"..." identifier stands for: "\XXXX" and "\+XXXXXX" are characters,
+// "\\" a backslash, with `escape` in place of the backslash.
+std::string UnicodeName(const std::string& body, char escape, const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != escape) {
+      out += body[i];
+      continue;
+    }
+    if (i + 1 < body.size() && body[i + 1] == escape) {
+      out += escape;
+      ++i;
+      continue;
+    }
+    const bool wide = i + 1 < body.size() && body[i + 1] == '+';
+    const size_t digits = wide ? 6 : 4, from = i + (wide ? 2 : 1);
+    if (from + digits > body.size()) throw Error("La sentencia tiene un nombre con un escape inválido", text);
+    unsigned long code = 0;
+    for (size_t k = from; k < from + digits; ++k) {
+      const int h = HexValue(body[k]);
+      if (h < 0) throw Error("La sentencia tiene un nombre con un escape inválido", text);
+      code = code * 16 + static_cast<unsigned long>(h);
+    }
+    AppendUtf8(out, code);
+    i = from + digits - 1;
+  }
+  return out;
+}
+
+// Reads the statement into tokens and the rewritten text (":name" markers become "?").
+class Reader {
+ public:
+  Reader(const std::string& text, Dialect::Kind dialect, ClientStatement& st)
+      : text_(text), n_(text.size()), postgres_(dialect == Dialect::Kind::Postgres), st_(st) {}
+
+  std::vector<Token> Read() {
+    std::string& out = st_.sql;
+    out.reserve(n_);
+    while (i_ < n_) {
+      const char c = text_[i_];
+      const bool afterWord = i_ > 0 && IsWordChar(text_[i_ - 1]);
+      if (c == '\'') {
+        const bool escapes = postgres_ && i_ > 0 && (text_[i_ - 1] == 'E' || text_[i_ - 1] == 'e') &&
+                             (i_ < 2 || !IsWordChar(text_[i_ - 2]));
+        Quoted('\'', '\'', escapes, TokenKind::Text);
+      } else if (c == '"') {
+        Quoted('"', '"', false, TokenKind::Name);
+      } else if (!postgres_ && c == '`') {
+        Quoted('`', '`', false, TokenKind::Name);
+      } else if (!postgres_ && c == '[') {
+        Quoted('[', ']', false, TokenKind::Name);
+      } else if (postgres_ && (c == 'U' || c == 'u') && !afterWord && i_ + 2 < n_ && text_[i_ + 1] == '&' &&
+                 text_[i_ + 2] == '"') {
+        UnicodeIdentifier();
+      } else if (postgres_ && c == '$' && !afterWord && DollarQuote()) {
+      } else if (c == '$' || (!postgres_ && c == '@') || c == '?') {
+        throw Error("Los parámetros de una sentencia se escriben como :NOMBRE", text_);
+      } else if (c == '-' && i_ + 1 < n_ && text_[i_ + 1] == '-') {
+        while (i_ < n_ && text_[i_] != '\n') ++i_;
+        out += ' ';
+      } else if (c == '/' && i_ + 1 < n_ && text_[i_ + 1] == '*') {
+        BlockComment();
+        out += ' ';
+      } else if (c == ':' && i_ + 1 < n_ && text_[i_ + 1] == ':') {
+        out += "::";  // a type cast
+        i_ += 2;
+      } else if (c == ':' && i_ + 1 < n_ && IsWordStart(text_[i_ + 1])) {
+        size_t j = i_ + 1;
+        while (j < n_ && IsWordChar(text_[j])) ++j;
+        st_.params.push_back(sqltext::Upper(text_.substr(i_ + 1, j - i_ - 1)));
+        out += '?';
+        i_ = j;
+      } else if (c == ';') {
+        RequireNothingAfter();
+        break;
+      } else if (IsWordChar(c)) {
+        size_t j = i_;
+        while (j < n_ && IsWordChar(text_[j])) ++j;
+        tokens_.push_back({TokenKind::Word, sqltext::Upper(text_.substr(i_, j - i_)), out.size()});
+        out.append(text_, i_, j - i_);
+        i_ = j;
+      } else {
+        if (!std::isspace(static_cast<unsigned char>(c))) tokens_.push_back({TokenKind::Punct, std::string(1, c), out.size()});
+        out += c;
+        ++i_;
+      }
+    }
+    return std::move(tokens_);
+  }
+
+ private:
+  // A literal or quoted name from `open` to `close`; a doubled closing sign stays inside.
+  void Quoted(char open, char close, bool backslashEscapes, TokenKind kind) {
+    std::string body;
+    size_t j = i_ + 1;
+    for (; j < n_; ++j) {
+      if (backslashEscapes && text_[j] == '\\' && j + 1 < n_) {
+        body += text_[++j];
+        continue;
+      }
+      if (text_[j] == close) {
+        if (close != ']' && j + 1 < n_ && text_[j + 1] == close) {
+          body += close;
           ++j;
           continue;
         }
-        if (text[j] == c) {
-          if (j + 1 < n && text[j + 1] == c) {
-            ++j;
-            continue;
-          }
-          break;
-        }
+        break;
       }
-      if (j >= n) throw Error("La sentencia tiene un texto sin cerrar", text);
-      out.append(text, i, j + 1 - i);
-      i = j + 1;
-    } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
-      while (i < n && text[i] != '\n') ++i;
-      out += ' ';
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-      const size_t end = text.find("*/", i + 2);
-      if (end == std::string::npos) throw Error("La sentencia tiene un comentario sin cerrar", text);
-      i = end + 2;
-      out += ' ';
-    } else if (c == ':' && i + 1 < n && text[i + 1] == ':') {
-      out += "::";  // a type cast
-      i += 2;
-    } else if (c == ':' && i + 1 < n && (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_')) {
-      size_t j = i + 1;
-      while (j < n && IsWordChar(text[j])) ++j;
-      st.params.push_back(sqltext::Upper(text.substr(i + 1, j - i - 1)));
-      out += '?';
-      i = j;
-    } else if (c == '?') {
-      throw Error("Los parámetros de una sentencia se escriben como :NOMBRE", text);
-    } else if (c == ';') {
-      for (size_t j = i + 1; j < n; ++j) {
-        if (std::isspace(static_cast<unsigned char>(text[j])) || text[j] == ';') continue;
-        if (text[j] == '-' && j + 1 < n && text[j + 1] == '-') {
-          while (j < n && text[j] != '\n') ++j;
+      body += text_[j];
+    }
+    if (j >= n_) throw Error(open == '\'' ? "La sentencia tiene un texto sin cerrar" : "La sentencia tiene un nombre sin cerrar", text_);
+    tokens_.push_back({kind, sqltext::Upper(body), st_.sql.size()});
+    st_.sql.append(text_, i_, j + 1 - i_);
+    i_ = j + 1;
+  }
+
+  // U&"..." [UESCAPE 'c'].
+  void UnicodeIdentifier() {
+    const size_t start = i_;
+    i_ += 2;
+    std::string body;
+    size_t j = i_ + 1;
+    for (; j < n_; ++j) {
+      if (text_[j] == '"') {
+        if (j + 1 < n_ && text_[j + 1] == '"') {
+          body += '"';
+          ++j;
           continue;
         }
-        throw Error("Solo se permite una sentencia por petición", text);
+        break;
       }
-      break;
-    } else if (IsWordChar(c)) {
-      size_t j = i;
-      while (j < n && IsWordChar(text[j])) ++j;
-      words.push_back({sqltext::Upper(text.substr(i, j - i)), out.size()});
-      out.append(text, i, j - i);
-      i = j;
-    } else {
-      if (c == ',' || c == '(' || c == ')' || c == '.') words.push_back({std::string(1, c), out.size()});
-      out += c;
-      ++i;
+      body += text_[j];
+    }
+    if (j >= n_) throw Error("La sentencia tiene un nombre sin cerrar", text_);
+    size_t end = j + 1;
+    char escape = '\\';
+    size_t k = end;
+    while (k < n_ && std::isspace(static_cast<unsigned char>(text_[k]))) ++k;
+    if (k + 7 <= n_ && sqltext::EqualsNoCase(std::string_view(text_).substr(k, 7), "UESCAPE")) {
+      k += 7;
+      while (k < n_ && std::isspace(static_cast<unsigned char>(text_[k]))) ++k;
+      if (k + 2 >= n_ || text_[k] != '\'' || text_[k + 2] != '\'')
+        throw Error("La sentencia tiene un UESCAPE inválido", text_);
+      escape = text_[k + 1];
+      end = k + 3;
+    }
+    tokens_.push_back({TokenKind::Name, sqltext::Upper(UnicodeName(body, escape, text_)), st_.sql.size()});
+    st_.sql.append(text_, start, end - start);
+    i_ = end;
+  }
+
+  // $tag$ ... $tag$ (PostgreSQL); false when the "$" starts no dollar quote.
+  bool DollarQuote() {
+    size_t j = i_ + 1;
+    if (j < n_ && IsWordStart(text_[j])) {
+      while (j < n_ && IsWordChar(text_[j]) && text_[j] != '$') ++j;
+    }
+    if (j >= n_ || text_[j] != '$') return false;
+    const std::string tag = text_.substr(i_, j + 1 - i_);
+    const size_t close = text_.find(tag, j + 1);
+    if (close == std::string::npos) throw Error("La sentencia tiene un texto sin cerrar", text_);
+    tokens_.push_back({TokenKind::Text, sqltext::Upper(text_.substr(j + 1, close - j - 1)), st_.sql.size()});
+    st_.sql.append(text_, i_, close + tag.size() - i_);
+    i_ = close + tag.size();
+    return true;
+  }
+
+  // PostgreSQL nests block comments, SQLite does not.
+  void BlockComment() {
+    int depth = 0;
+    size_t j = i_;
+    while (j < n_) {
+      if (text_[j] == '/' && j + 1 < n_ && text_[j + 1] == '*') {
+        if (depth > 0 && !postgres_) {
+          j += 2;  // SQLite reads "/*" inside a comment as text
+          continue;
+        }
+        ++depth;
+        j += 2;
+      } else if (text_[j] == '*' && j + 1 < n_ && text_[j + 1] == '/') {
+        j += 2;
+        if (--depth == 0) break;
+      } else {
+        ++j;
+      }
+    }
+    if (depth != 0) throw Error("La sentencia tiene un comentario sin cerrar", text_);
+    i_ = j;
+  }
+
+  void RequireNothingAfter() {
+    for (size_t j = i_ + 1; j < n_; ++j) {
+      if (std::isspace(static_cast<unsigned char>(text_[j])) || text_[j] == ';') continue;
+      if (text_[j] == '-' && j + 1 < n_ && text_[j + 1] == '-') {
+        while (j < n_ && text_[j] != '\n') ++j;
+        continue;
+      }
+      throw Error("Solo se permite una sentencia por petición", text_);
     }
   }
+
+  const std::string& text_;
+  const size_t n_;
+  const bool postgres_;
+  ClientStatement& st_;
+  size_t i_ = 0;
+  std::vector<Token> tokens_;
+};
+
+bool IsKeyword(const Token& t, const char* word) { return t.kind == TokenKind::Word && t.word == word; }
+bool IsSign(const Token& t, char sign) { return t.kind == TokenKind::Punct && t.word.size() == 1 && t.word[0] == sign; }
+
+}  // namespace
+
+ClientStatement ParseClientStatement(const std::string& text, Dialect::Kind dialect) {
+  ClientStatement st;
+  const std::vector<Token> words = Reader(text, dialect, st).Read();
   if (words.empty()) throw Error("La sentencia está vacía", text);
 
+  for (size_t k = 0; k + 1 < words.size(); ++k) {
+    const bool named = words[k].kind == TokenKind::Word || words[k].kind == TokenKind::Name;
+    if (named && IsSign(words[k + 1], '(') && IsRefusedFunction(words[k].word))
+      throw Error("La función " + words[k].word + " no se permite en las sentencias de los clientes", text);
+  }
+
   size_t first = 0;
-  while (first < words.size() && words[first].word == "(") ++first;
-  const std::string lead = first < words.size() ? words[first].word : "";
+  while (first < words.size() && IsSign(words[first], '(')) ++first;
+  const std::string lead = first < words.size() && words[first].kind == TokenKind::Word ? words[first].word : "";
   if (lead == "SELECT" || lead == "WITH" || lead == "VALUES") {
     st.kind = StatementKind::Select;
   } else if (lead == "INSERT") {
@@ -103,36 +305,91 @@ ClientStatement ParseClientStatement(const std::string& text) {
     st.kind = StatementKind::Update;
   } else if (lead == "DELETE") {
     st.kind = StatementKind::Delete;
+  }
+
+  // A table name at `m`: a word or quoted name (on SQLite also a literal, which it takes for a
+  // name there), maybe qualified by its schema. Returns the index after it.
+  const bool sqlite = dialect == Dialect::Kind::Sqlite;
+  // On SQLite the server itself names the schema of a table where it must; a client never does.
+  if (sqlite) {
+    for (size_t k = 0; k + 1 < words.size(); ++k) {
+      const std::string& w = words[k].word;
+      if (words[k].kind != TokenKind::Punct && IsSign(words[k + 1], '.') &&
+          (w == "MAIN" || w == "TEMP" || w == "TEMPORARY" || w == "SQLITE_TEMP_MASTER"))
+        throw Error("Las tablas se nombran sin su esquema", text);
+    }
+  }
+  size_t namePos = std::string::npos;
+  auto nameAt = [&](size_t m, std::string& name) -> size_t {
+    auto isName = [&](size_t at) {
+      return at < words.size() && (words[at].kind == TokenKind::Word || words[at].kind == TokenKind::Name ||
+                                   (sqlite && words[at].kind == TokenKind::Text));
+    };
+    if (!isName(m) || IsKeyword(words[m], "SELECT")) return m;
+    name = words[m].word;
+    namePos = words[m].pos;
+    if (m + 2 < words.size() && IsSign(words[m + 1], '.') && isName(m + 2)) {
+      name = words[m + 2].word;
+      return m + 3;
+    }
+    return m + 1;
+  };
+  // Words between the verb and the table: UPDATE OR IGNORE t, UPDATE ONLY t, DELETE FROM ONLY t.
+  auto skipModifiers = [&](size_t m) {
+    if (m + 1 < words.size() && IsKeyword(words[m], "OR")) m += 2;
+    if (m < words.size() && IsKeyword(words[m], "ONLY")) ++m;
+    return m;
+  };
+
+  if (st.kind == StatementKind::Delete && first + 1 < words.size() && !IsKeyword(words[first + 1], "FROM")) {
     // The suite writes "DELETE table WHERE ..."; both engines want "DELETE FROM table".
-    if (first + 1 < words.size() && words[first + 1].word != "FROM") {
-      out.insert(words[first].pos + 6, " FROM");
-      st.tables.push_back(words[first + 1].word);
+    st.sql.insert(words[first].pos + 6, " FROM");
+    std::string name;
+    nameAt(first + 1, name);
+    if (!name.empty()) {
+      st.target = name;
+      st.targetPos = namePos + 5;
+      st.tables.push_back(name);
     }
   }
 
-  // Table names: the word after FROM, JOIN, INTO and UPDATE, and after each comma of a FROM list.
+  // Table names: the name after FROM, JOIN, INTO and UPDATE, and after each comma of a FROM list.
   bool inFromList = false;
   for (size_t k = 0; k < words.size(); ++k) {
-    const std::string& w = words[k].word;
-    auto takeNext = [&](size_t at) {
-      size_t m = at + 1;
-      if (m < words.size() && words[m].word != "(" && words[m].word != "SELECT") {
-        std::string name = words[m].word;
-        if (m + 2 < words.size() && words[m + 1].word == ".") name = words[m + 2].word;
+    const Token& w = words[k];
+    const bool verb = (IsKeyword(w, "UPDATE") && k == first) || IsKeyword(w, "INTO");
+    if (IsKeyword(w, "FROM") || IsKeyword(w, "JOIN") || verb) {
+      std::string name;
+      nameAt(skipModifiers(k + 1), name);
+      if (!name.empty()) {
         st.tables.push_back(name);
+        const bool targetHere = (st.kind == StatementKind::Update && verb) ||
+                                (st.kind == StatementKind::Insert && IsKeyword(w, "INTO")) ||
+                                (st.kind == StatementKind::Delete && IsKeyword(w, "FROM"));
+        if (targetHere && st.target.empty()) {
+          st.target = name;
+          st.targetPos = namePos;
+        }
       }
-    };
-    if (w == "FROM" || w == "JOIN" || w == "INTO" || (w == "UPDATE" && k == first)) {
-      takeNext(k);
-      inFromList = w == "FROM";
-    } else if (w == "," && inFromList) {
-      takeNext(k);
-    } else if (w == "WHERE" || w == "GROUP" || w == "ORDER" || w == "HAVING" || w == "SET" || w == "(" || w == ")" ||
-               w == "UNION" || w == "ON" || w == "VALUES") {
+      inFromList = IsKeyword(w, "FROM");
+    } else if (IsSign(w, ',') && inFromList) {
+      std::string name;
+      nameAt(k + 1, name);
+      if (!name.empty()) st.tables.push_back(name);
+    } else if (IsKeyword(w, "WHERE") || IsKeyword(w, "GROUP") || IsKeyword(w, "ORDER") || IsKeyword(w, "HAVING") ||
+               IsKeyword(w, "SET") || IsSign(w, '(') || IsSign(w, ')') || IsKeyword(w, "UNION") ||
+               IsKeyword(w, "ON") || IsKeyword(w, "VALUES")) {
       inFromList = false;
     }
   }
   return st;
+}
+
+std::string WithTargetSchema(const ClientStatement& statement, const std::string& schema) {
+  if (statement.targetPos == std::string::npos) return statement.sql;
+  std::string sql = statement.sql;
+  sql.insert(statement.targetPos, schema + ".");
+  return sql;
 }
 
 void RequireSelect(const ClientStatement& statement) {

@@ -12,6 +12,14 @@ void CheckPassword(const std::string& password) {
   if (password.size() < 8) throw Error("La clave debe tener al menos 8 caracteres");
 }
 
+// The user's code as stored. Throws Error when there is no such user.
+Variant StoredUser(Database& db, const std::string& code) {
+  const QueryResult r =
+      db.Query("SELECT COD_USUA FROM GN_USUAR WHERE UPPER(COD_USUA) = UPPER(?)", {Variant(sqltext::Trim(code))});
+  if (r.rows.empty()) throw Error("El usuario " + code + " no existe");
+  return r.rows[0][0];
+}
+
 }  // namespace
 
 void AddUser(Database& db, const std::string& code, const std::string& name, const std::string& password,
@@ -37,10 +45,7 @@ void SetPassword(Database& db, const std::string& code, const std::string& passw
   CheckPassword(password);
   const std::string hash = HashPassword(password, cost);
   Transaction tx(db);
-  const QueryResult r =
-      db.Query("SELECT COD_USUA FROM GN_USUAR WHERE UPPER(COD_USUA) = UPPER(?)", {Variant(sqltext::Trim(code))});
-  if (r.rows.empty()) throw Error("El usuario " + code + " no existe");
-  const Variant user = r.rows[0][0];
+  const Variant user = StoredUser(db, code);
   db.Execute("DELETE FROM QZ_CLAVE WHERE COD_USUA = ?", {user});
   db.Execute("INSERT INTO QZ_CLAVE (COD_USUA, HAS_CLAV, FEC_CAMB) VALUES (?, ?, ?)",
              {user, Variant(hash), Variant(ServerClock().Now())});
@@ -49,11 +54,27 @@ void SetPassword(Database& db, const std::string& code, const std::string& passw
 
 void GrantCompany(Database& db, const std::string& code, int company, const std::string& userType,
                   const std::string& permissions) {
+  const std::string type = sqltext::Upper(sqltext::Trim(userType));
+  if (type != "C" && type != "D" && type != "A") throw Error("El tipo de usuario debe ser C, D o A");
+  const std::string letters = sqltext::Upper(sqltext::Trim(permissions));
+  if (letters.size() != 9 || letters.find_first_not_of("SN") != std::string::npos)
+    throw Error("Los permisos son nueve letras S o N");
   Transaction tx(db);
-  db.Execute("DELETE FROM GN_UEMPR WHERE COD_USUA = ? AND COD_EMPR = ?", {Variant(code), Variant(company)});
+  const Variant user = StoredUser(db, code);
+  if (db.Query("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR = ?", {Variant(company)}).rows.empty())
+    throw Error("La empresa " + std::to_string(company) + " no existe");
+  db.Execute("DELETE FROM GN_UEMPR WHERE COD_USUA = ? AND COD_EMPR = ?", {user, Variant(company)});
   db.Execute("INSERT INTO GN_UEMPR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_USUA, COD_EMPR, TIP_USUA, PER_USUA) "
              "VALUES ('QZADMIN', ?, 'A', ?, ?, ?, ?)",
-             {Variant(ServerClock().Now()), Variant(code), Variant(company), Variant(userType), Variant(permissions)});
+             {Variant(ServerClock().Now()), user, Variant(company), Variant(type), Variant(letters)});
+  tx.Commit();
+}
+
+void RevokeCompany(Database& db, const std::string& code, int company) {
+  Transaction tx(db);
+  const Variant user = StoredUser(db, code);
+  if (db.Execute("DELETE FROM GN_UEMPR WHERE COD_USUA = ? AND COD_EMPR = ?", {user, Variant(company)}) == 0)
+    throw Error("El usuario " + code + " no tiene permisos en la empresa " + std::to_string(company));
   tx.Commit();
 }
 

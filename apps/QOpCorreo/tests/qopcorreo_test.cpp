@@ -105,8 +105,9 @@ TEST_P(QOpCorreoWindow, SendsTheRowsAsATableAndACsvToTheChosenRecipients) {
   EXPECT_EQ(mails[0].body.rfind("Las empresas del año\r\n\r\nCOD_EMPR | NOM_EMPR", 0), 0u) << mails[0].body;
   ASSERT_EQ(mails[0].attachments.size(), 1u);
   EXPECT_EQ(mails[0].attachments[0].fileName, "GnEmpresas.csv");
+  // ANA has rights on companies 1 and 2 only: the server shows her no other.
   EXPECT_EQ(mails[0].attachments[0].content,
-            "\xEF\xBB\xBF" "COD_EMPR,NOM_EMPR\r\n1,Andes Servicios S.A.\r\n2,Pacífico Logística\r\n3,Sur Comercial\r\n");
+            "\xEF\xBB\xBF" "COD_EMPR,NOM_EMPR\r\n1,Andes Servicios S.A.\r\n2,Pacífico Logística\r\n");
   EXPECT_EQ(mails[0].raw.find("clave-buzón-ana"), std::string::npos);
 }
 

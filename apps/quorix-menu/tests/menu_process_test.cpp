@@ -74,6 +74,21 @@ TEST(MenuProcess, LaunchesTheProgramWithTheHostLayoutAndItsHandOffs) {
   EXPECT_EQ(run.output.find("s3cret-menu"), std::string::npos);
 }
 
+// A program that opened no window (a failed login, an untrusted server, a refused launch) makes
+// the menu fail, so scripts can tell.
+TEST(MenuProcess, ExitsWithAFailureWhenTheProgramOpenedNoWindow) {
+  SessionHome home;
+  const auto record = home.Path() / "record.txt";
+  ::setenv("QZ_TEST_RECORD", record.c_str(), 1);
+  ::setenv("QZ_PASSWORD", "wrong", 1);
+  ::setenv("QZ_TEST_NO_WINDOW", "1", 1);
+  const MenuRun run = Menu("--user ana --plugin " + std::string(QUORIX_RECORDING_PLUGIN));
+  ::unsetenv("QZ_TEST_NO_WINDOW");
+  ::unsetenv("QZ_PASSWORD");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("without opening its window"), std::string::npos) << run.output;
+}
+
 TEST(MenuProcess, OpensAMaintenanceWindowByNameWithTheSameLaunchParameters) {
   SessionHome home;
   std::string seen;

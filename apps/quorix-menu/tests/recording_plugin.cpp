@@ -38,6 +38,9 @@ void Record(const char* entry, const char16_t* a1, const char16_t* a2, const cha
   }
 }
 
+// A window handle, unless the test asks for a program that opens none.
+uintptr_t WindowHandle() { return std::getenv("QZ_TEST_NO_WINDOW") ? 0 : 1; }
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) uintptr_t QOpLoadDllW(
@@ -45,7 +48,7 @@ extern "C" __attribute__((visibility("default"))) uintptr_t QOpLoadDllW(
     const char16_t* a5, const char16_t* a6, const char16_t* a7, const char16_t* a8,
     const char16_t* a9) {
   Record("QOpLoadDllW", a1, a2, a3, a4, a5, a6, a7, a8, a9);
-  return 0;
+  return WindowHandle();
 }
 
 extern "C" __attribute__((visibility("default"))) uintptr_t QOpOpenFormW(
@@ -53,7 +56,7 @@ extern "C" __attribute__((visibility("default"))) uintptr_t QOpOpenFormW(
     const char16_t* a4, const char16_t* a5, const char16_t* a6, const char16_t* a7,
     const char16_t* a8, const char16_t* a9) {
   Record(("QOpOpenFormW " + Text(name)).c_str(), a1, a2, a3, a4, a5, a6, a7, a8, a9);
-  return 0;
+  return WindowHandle();
 }
 
 extern "C" __attribute__((visibility("default"))) void QOpUnLoadDll() {}

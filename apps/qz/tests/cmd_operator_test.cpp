@@ -25,6 +25,8 @@ class QzOperatorTest : public ::testing::Test {
   void Seed() {
     WriteSettings("password_hash_cost = minimal\n");
     ASSERT_EQ(RunQz({"seed", "--db", db_}, env_).status, 0);
+    quorix::OpenDatabase(db_)->Execute(
+        "INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (1, 'Uno')");
     const Outcome user = RunQz({"user", "add", "--db", db_, "ANA", "--company", "1", "--type", "D"},
                                env_, "clave-ana-1\n");
     ASSERT_EQ(user.status, 0) << user.err;

@@ -58,5 +58,20 @@ TEST_F(PanelOnServer, QzPanelPrintsTheGridOfTheWindow) {
   EXPECT_EQ(printed, expected);
 }
 
+// The server refuses a launch into a company the user has no rights to; qz panel obeys, as the
+// panel does, and prints nothing of that company.
+TEST_F(PanelOnServer, QzPanelObeysTheLoginsRefusal) {
+  const std::string command = std::string("QZ_PASSWORD=quorix-demo ") + QZ_BINARY + " panel --db " +
+                              server_->Path() + " --user DEMO --company 99 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  EXPECT_NE(pclose(pipe), 0) << out;
+  EXPECT_NE(out.find("Bloqueado Acceso"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Tipo\tCodigo"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace quorix

@@ -32,13 +32,15 @@ class TQuorixDBgrid::Painter : public DataSetDelegate {
     CellColors c = grid_.colors_.Cell(current, index.row() + 1, column);
     if (!current && own && !IsFixedColumnColor(column)) c.background = column;
     QStyleOptionViewItem o(option);
+    initStyleOption(&o, index);
     o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     const QColor background = grid_.Resolve(c.background);
-    // The delegate takes the item's brush from the model, so the cell is filled here first.
-    painter->fillRect(option.rect, background);
-    o.palette.setColor(QPalette::Text, grid_.Resolve(c.text));
-    o.palette.setColor(QPalette::Base, background);
-    DataSetDelegate::paint(painter, o, index);
+    o.backgroundBrush = background;
+    // Only a text colour that differs touches the palette (a change copies it).
+    const QColor text = grid_.Resolve(c.text);
+    if (o.palette.color(QPalette::Text) != text) o.palette.setColor(QPalette::Text, text);
+    const QWidget* widget = option.widget;
+    (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, widget);
   }
 
  private:

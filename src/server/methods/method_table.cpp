@@ -18,6 +18,8 @@ const MethodEntry kMethods[] = {
     {"Procedimientos", &methods::Procedimientos, true},
     {"BuscarPathProgramaArreglo", &methods::BuscarPathProgramaArreglo, true},
     {"Generic", &methods::Generic, true},
+    // Sent by a client when it closes: the session and what the server keeps for it go at once.
+    {"CerrarSesion", &methods::CerrarSesion, false},
 };
 
 }  // namespace

@@ -32,6 +32,8 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args);
 Variant Procedimientos(ServerConnection& c, std::vector<Variant>& args);
 Variant BuscarPathProgramaArreglo(ServerConnection& c, std::vector<Variant>& args);
 Variant Generic(ServerConnection& c, std::vector<Variant>& args);
+// Ends the connection's session (the client is done with it); nothing when there is none.
+Variant CerrarSesion(ServerConnection& c, std::vector<Variant>& args);
 
 // Throws Error unless the call has at least `count` arguments.
 void RequireArgs(const std::string& method, const std::vector<Variant>& args, size_t count);

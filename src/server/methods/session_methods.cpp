@@ -20,7 +20,7 @@ Variant ActualizarSalidas(ServerConnection& c, std::vector<Variant>& args) {
   ConnectionPool::Lease db = c.Server().Pool().Acquire();
   Transaction tx(*db);
   db->Execute("UPDATE QZ_SESION SET FEC_ULTI = ? WHERE ID_SESI = ?",
-              {Variant(c.Server().Now()), Variant(static_cast<long long>(s.id))});
+              {Variant(c.Server().RealNow()), Variant(static_cast<long long>(s.id))});
   tx.Commit();
   return Variant();
 }
@@ -38,6 +38,11 @@ Variant AsignaEmpresa(ServerConnection& c, std::vector<Variant>& args) {
   db->Execute("UPDATE QZ_SESION SET COD_EMPR = ? WHERE ID_SESI = ?",
               {Variant(company), Variant(static_cast<long long>(s.id))});
   tx.Commit();
+  return Variant();
+}
+
+Variant CerrarSesion(ServerConnection& c, std::vector<Variant>&) {
+  c.EndSession();
   return Variant();
 }
 

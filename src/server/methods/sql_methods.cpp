@@ -3,7 +3,9 @@
 #include "server/methods/methods.h"
 #include "platform/error.h"
 #include "server/dataset_service.h"
+#include "server/permissions.h"
 #include "server/request_log.h"
+#include "server/schema.h"
 #include "server/server_connection.h"
 #include "server/sql_text.h"
 #include "server/statement_policy.h"
@@ -56,13 +58,20 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
       }
       return true;
     });
-    ConnectionPool::Lease db = c.Server().Pool().Acquire();
-    db->SetSession(s.id);
+    // A statement changes many rows at once: the group letters hold. Rows of companies without
+    // rights are out of its reach on the client connection.
+    const Permission needed = st.kind == StatementKind::Insert   ? Permission::Insert
+                              : st.kind == StatementKind::Update ? Permission::GroupUpdateByStatement
+                                                                 : Permission::GroupDeleteByStatement;
+    RequirePermission(s, st.target, s.company, needed);
+    ConnectionPool::Lease db = c.Server().ClientPool().Acquire();
+    db->SetSession(s.id, s.Companies(), s.user);
     Transaction tx(*db);
     int64_t changed;
     {
       ClientScope client(*db);
-      changed = db->Execute(st.sql, values);
+      WriteTargetScope target(*db, IsCompanyTable(st.target) ? st.target : std::string());
+      changed = db->Execute(ClientChangeSql(st, db->GetDialect().GetKind()), values);
     }
     tx.Commit();
     args[1] = VarArrayOf({Variant(static_cast<long long>(changed))});
@@ -74,9 +83,11 @@ Variant Procedimientos(ServerConnection& c, std::vector<Variant>& args) {
   Session& s = c.RequireSession();
   return Guarded(s, "Procedimientos", "", args, 2, [&] {
     const std::string name = sqltext::Trim(VarToStr(Element(args[0], 0)));
-    ConnectionPool::Lease db = c.Server().Pool().Acquire();
-    const QueryResult def =
-        db->Query("SELECT SQL_PROC FROM QZ_PROCE WHERE UPPER(NOM_PROC) = UPPER(?)", {Variant(name)});
+    QueryResult def;
+    {
+      ConnectionPool::Lease server = c.Server().Pool().Acquire();
+      def = server->Query("SELECT SQL_PROC FROM QZ_PROCE WHERE UPPER(NOM_PROC) = UPPER(?)", {Variant(name)});
+    }
     if (def.rows.empty()) throw Error("El procedimiento " + name + " no existe");
     const auto parsed = c.Parsed(VarToStr(def.rows[0][0]));
     const ClientStatement& st = *parsed;
@@ -88,7 +99,8 @@ Variant Procedimientos(ServerConnection& c, std::vector<Variant>& args) {
       else return false;
       return true;
     });
-    QueryResult r = RunClientQuery(*db, s.id, st, values);
+    ConnectionPool::Lease db = c.Server().ClientPool().Acquire();
+    QueryResult r = RunClientQuery(*db, s, st, values);
     OpenSecrets(r, c.Server().Settings(), s.user);
     Variant value = Variant::Null();
     if (!r.rows.empty() && !r.rows[0].empty()) value = r.rows[0][0];

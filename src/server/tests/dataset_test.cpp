@@ -30,7 +30,7 @@ TEST_P(QZ_SUITE(DatasetTest), ExpressionColumnsAreReadOnlyAndNamedInUpperCase) {
   ASSERT_EQ(p.fields.size(), 1u);
   EXPECT_EQ(p.fields[0].name, "MAXIMO");
   EXPECT_TRUE(p.fields[0].readOnly);
-  EXPECT_EQ(p.rows[0][0].AsInteger(), 3);
+  EXPECT_EQ(p.rows[0][0].AsInteger(), 2);  // ANA has rights on companies 1 and 2
 }
 
 TEST_P(QZ_SUITE(DatasetTest), OpensRefuseEverythingButOneReadingStatement) {
@@ -46,8 +46,8 @@ TEST_P(QZ_SUITE(DatasetTest), OpensRefuseEverythingButOneReadingStatement) {
       "WITH d AS (DELETE FROM GN_EMPRE RETURNING *) SELECT * FROM d",
   };
   for (const char* sql : refused) EXPECT_THROW(client->GetRecords("DtsPTemporal", sql, {}), Error) << sql;
-  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 3);
-  EXPECT_EQ(Rows(*client, "WITH e AS (SELECT COD_EMPR FROM GN_EMPRE) SELECT COUNT(*) FROM e;")[0][0].AsInteger(), 3);
+  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
+  EXPECT_EQ(Rows(*client, "WITH e AS (SELECT COD_EMPR FROM GN_EMPRE) SELECT COUNT(*) FROM e;")[0][0].AsInteger(), 2);
   EXPECT_THROW(client->GetRecords("DtsPNoSuchProvider", "SELECT 1", {}), Error);
   EXPECT_THROW(client->GetRecords("DtsGnEmpre", "", {}), Error);  // missing :PSM_COD_EMPR
 }
@@ -74,37 +74,50 @@ Delta CompanyDelta() {
   return d;
 }
 
+Delta EmployeeDelta() {
+  Delta d;
+  d.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false},
+              {"COD_EMPL", FieldType::Float, 0, true, false},
+              {"NOM_EMPL", FieldType::String, 50, false, false}};
+  d.keyFields = {"COD_EMPR", "COD_EMPL"};
+  return d;
+}
+
+constexpr const char* kEmployees = "SELECT COD_EMPR, COD_EMPL, NOM_EMPL FROM BI_EMPLE";
+
 TEST_P(QZ_SUITE(DatasetTest), ApplyInsertsModifiesAndDeletesThroughTheMainTable) {
+  Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Eva'), (2, 20, 'Juan'), (2, 21, 'Rosa')");
   auto client = LoggedIn();
-  Delta d = CompanyDelta();
-  d.records.push_back({UpdateKind::Insert, {}, {Variant(7), Variant("NOR"), Variant("Norte Ltda.")}});
-  d.records.push_back({UpdateKind::Modify, {Variant(2), Variant("PAC"), Variant("x")}, {Variant(), Variant(), Variant("Pacífico S.A.")}});
-  d.records.push_back({UpdateKind::Delete, {Variant(3), Variant("SUR"), Variant("Sur Comercial")}, {}});
-  const auto errors = client->ApplyUpdates("DtsPTemporal", "SELECT COD_EMPR, INI_EMPR, NOM_EMPR FROM GN_EMPRE", d, -1);
+  Delta d = EmployeeDelta();
+  d.records.push_back({UpdateKind::Insert, {}, {Variant(1), Variant(11.0), Variant("Nora")}});
+  d.records.push_back({UpdateKind::Modify, {Variant(2), Variant(20.0), Variant("Juan")}, {Variant(), Variant(), Variant("Juan P.")}});
+  d.records.push_back({UpdateKind::Delete, {Variant(2), Variant(21.0), Variant("Rosa")}, {}});
+  const auto errors = client->ApplyUpdates("DtsPTemporal", kEmployees, d, -1);
   EXPECT_TRUE(errors.empty()) << errors.front().message;
-  const auto rows = Rows(*client, "SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE ORDER BY COD_EMPR");
+  const auto rows = Rows(*client, "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE ORDER BY COD_EMPL");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1][1].AsString(), "Pacífico S.A.");
-  EXPECT_EQ(rows[2][0].AsInteger(), 7);
+  EXPECT_EQ(rows[1][1].AsString(), "Nora");
+  EXPECT_EQ(rows[2][1].AsString(), "Juan P.");
 }
 
 TEST_P(QZ_SUITE(DatasetTest), RefusedRecordsAreReportedAndTooManyRollBackEverything) {
+  Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Eva')");
   auto client = LoggedIn();
-  Delta d = CompanyDelta();
-  d.records.push_back({UpdateKind::Insert, {}, {Variant(8), Variant("OK"), Variant("Nueva")}});
-  d.records.push_back({UpdateKind::Insert, {}, {Variant(1), Variant("DUP"), Variant("Duplicada")}});
-  d.records.push_back({UpdateKind::Delete, {Variant(99), Variant(), Variant()}, {}});
+  Delta d = EmployeeDelta();
+  d.records.push_back({UpdateKind::Insert, {}, {Variant(1), Variant(12.0), Variant("Nueva")}});
+  d.records.push_back({UpdateKind::Insert, {}, {Variant(1), Variant(10.0), Variant("Duplicada")}});
+  d.records.push_back({UpdateKind::Delete, {Variant(1), Variant(99.0), Variant()}, {}});
   // Without a limit the good record is kept.
-  auto errors = client->ApplyUpdates("DtsPTemporal", "SELECT * FROM GN_EMPRE", d, -1);
+  auto errors = client->ApplyUpdates("DtsPTemporal", kEmployees, d, -1);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].recordIndex, 1);
   EXPECT_EQ(errors[1].recordIndex, 2);
-  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 4);
+  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM BI_EMPLE")[0][0].AsInteger(), 2);
   // With maxErrors 0 the first refusal undoes the whole delta.
-  d.records[0].newValues[0] = Variant(9);
-  errors = client->ApplyUpdates("DtsPTemporal", "SELECT * FROM GN_EMPRE", d, 0);
+  d.records[0].newValues[1] = Variant(13.0);
+  errors = client->ApplyUpdates("DtsPTemporal", kEmployees, d, 0);
   EXPECT_EQ(errors.size(), 1u);
-  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE WHERE COD_EMPR = 9")[0][0].AsInteger(), 0);
+  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPL = 13")[0][0].AsInteger(), 0);
 }
 
 TEST_P(QZ_SUITE(DatasetTest), ApplyIsRefusedForReadOnlyProvidersJoinsAndServerTables) {

@@ -1,7 +1,13 @@
 #include "server/listener.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,6 +44,103 @@ TEST_P(QZ_SUITE(ListenerTest), LoginGivesATokenThatKeepsTheSession) {
   EXPECT_EQ(listener_->SessionCount(), 1u);  // a refused login opens nothing
   std::vector<Variant> none;
   EXPECT_EQ(client->CallMethod("BuscarFechaServidor", none).Type(), VarType::DateTime);
+}
+
+TEST_P(QZ_SUITE(ListenerTest), AClientThatIsDoneEndsItsSession) {
+  {
+    auto client = LoggedIn();
+    EXPECT_EQ(listener_->SessionCount(), 1u);
+  }
+  EXPECT_EQ(listener_->SessionCount(), 0u);  // the transport ended it when destroyed
+  httplib::Client http("127.0.0.1", port_);
+  wire::CallRequest login{"ProgramLogin",
+                          {VarArrayOf({Variant("h"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"), Variant(1),
+                                       Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
+                           Variant(VariantArray(0, -1)), Variant(std::string())}};
+  auto answer = http.Post("/rpc", wire::EncodeRequest(login), "application/cbor");
+  const std::string token = answer->get_header_value(Listener::kSessionHeader);
+  ASSERT_FALSE(token.empty());
+  const httplib::Headers headers{{Listener::kSessionHeader, token}};
+  EXPECT_EQ(http.Post("/rpc", headers, wire::EncodeRequest(wire::CallRequest{"CerrarSesion", {}}), "application/cbor")->status, 200);
+  EXPECT_EQ(listener_->SessionCount(), 0u);
+  const std::string date = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}});
+  EXPECT_EQ(http.Post("/rpc", headers, date, "application/cbor")->status, 401);
+}
+
+// A connection from `source` that sends the start of a request and then nothing.
+int SlowConnection(const char* source, int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source, &from.sin_addr);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  const std::string start = "POST /rpc HTTP/1.1\r\nHost: x\r\nContent-Type: application/cbor\r\n";
+  EXPECT_EQ(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+  return fd;
+}
+
+// True when the server closed the connection within `ms` milliseconds.
+bool ClosedWithin(int fd, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  char buffer[512];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return true;  // an error answer may come first
+  }
+}
+
+// Connections that never finish their request hold at most their address's share of the
+// workers, and no worker for longer than the read limits; other clients are served meanwhile.
+TEST_P(QZ_SUITE(ListenerTest), SlowClientsDoNotKeepOthersOut) {
+  StartServer();
+  ListenerOptions options;
+  options.port = 0;
+  options.limits.workers = 4;
+  options.limits.perAddress = 2;
+  options.limits.idleReadSeconds = 1;
+  options.limits.requestSeconds = 2;
+  Listener listener(*server_, options);
+  const int port = listener.Start();
+  std::vector<int> slow;
+  for (int i = 0; i < 5; ++i) slow.push_back(SlowConnection("127.0.0.2", port));
+  NetworkAppServer client("127.0.0.1:" + std::to_string(port));
+  ASSERT_EQ(Login(client, "ANA", "clave-ana-1", 1), 0);
+  EXPECT_EQ(Rows(client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
+  int closedAtOnce = 0;
+  for (int fd : slow) closedAtOnce += ClosedWithin(fd, 200) ? 1 : 0;
+  EXPECT_GE(closedAtOnce, 3);  // beyond the address's two connections
+  // The two that were let in are dropped by the read limit.
+  for (int fd : slow) {
+    EXPECT_TRUE(ClosedWithin(fd, 5000));
+    ::close(fd);
+  }
+}
+
+// A client that gives up on its answer closes its connection; the statement it was waiting for
+// stops, and the database connection it held serves the next client.
+TEST_P(QZ_SUITE(ListenerTest), AStatementWhoseClientHasGoneIsCancelled) {
+  ServerSettings s = TestSettings();
+  s.statementTimeoutMs = 0;
+  s.connections = 1;
+  StartServer(s);
+  Connect();  // starts the listener
+  {
+    NetworkOptions impatient;
+    impatient.readTimeoutSeconds = 1;
+    NetworkAppServer client("127.0.0.1:" + std::to_string(port_), impatient);
+    ASSERT_EQ(Login(client, "ANA", "clave-ana-1", 1), 0);
+    EXPECT_THROW(Rows(client, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"),
+                 Error);
+  }
+  auto next = LoggedIn();
+  EXPECT_EQ(Rows(*next, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
 }
 
 TEST_P(QZ_SUITE(ListenerTest), ServesOverTlsWithAVerifiedCertificate) {

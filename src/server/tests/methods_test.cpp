@@ -11,7 +11,7 @@ std::vector<Variant> SqlArgs(std::vector<Variant> input) {
 }
 
 TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) {
-  auto client = LoggedIn();
+  auto client = LoggedIn("ANA", 2);  // ANA's letters in company 2 allow group changes by statement
   auto args = SqlArgs({Variant("Update GN_EMPRE set NOM_EMPR = 'Cambiada', ACT_USUA = :PST_COD_USUA, "
                                "ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = 2"),
                        Variant("ANA"), Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)), Variant("M")});
@@ -23,13 +23,13 @@ TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) 
   EXPECT_EQ(rows[0][2], Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)));
   EXPECT_EQ(rows[0][3].AsString(), "M");
   // The suite's group delete writes "DELETE table WHERE ...".
-  args = SqlArgs({Variant(" DELETE \r\nGN_EMPRE WHERE COD_EMPR = 3")});
+  args = SqlArgs({Variant(" DELETE \r\nGN_EMPRE WHERE COD_EMPR = 1")});
   ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
-  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
+  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 1);
 }
 
 TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlAnswersOneWithTheReasonForRefusedStatements) {
-  auto client = LoggedIn();
+  auto client = LoggedIn("ANA", 2);
   for (const char* sql : {"SELECT * FROM GN_EMPRE", "DELETE FROM GN_EMPRE; DROP TABLE GN_EMPRE",
                           "DROP TABLE GN_EMPRE", "DELETE FROM QZ_CLAVE", "UPDATE GN_EMPRE SET X = 1",
                           "DELETE FROM GN_EMPRE WHERE COD_EMPR = :OTRO"}) {
@@ -37,7 +37,7 @@ TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlAnswersOneWithTheReasonForRefusedStatem
     EXPECT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 1) << sql;
     EXPECT_FALSE(VarToStr(args[2]).empty()) << sql;
   }
-  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 3);
+  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
 }
 
 TEST_P(QZ_SUITE(MethodsTest), ProcedimientosRunsTheNamedSelectForTheSessionCompany) {

@@ -1,4 +1,5 @@
 #include "platform/error.h"
+#include "server/server_clock.h"
 #include "testing/test_backend.h"
 
 namespace quorix::testing {
@@ -73,6 +74,19 @@ TEST_P(QZ_SUITE(SnapshotTest), ALoginRemovesTheRowsOfSessionsThatVanished) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].AsDouble(), 1);
   EXPECT_EQ(Rows(*live, "SELECT * FROM IG_HISTT").size(), 1u);
+}
+
+// The clock fixed with --as-of is the clock of the panels, not of the sessions: a session that
+// vanished is known by the real time of its last use.
+TEST_P(QZ_SUITE(SnapshotTest), RowsOfVanishedSessionsGoAlsoWhileTheClockIsFixed) {
+  ServerSettings s = TestSettings();
+  s.asOf = EncodeDateTime(2024, 5, 15, 10, 0, 0, 0);
+  StartServer(s);
+  auto vanished = LoggedIn();
+  AppendRow(*vanished, 1, "VENTAS", 2);
+  Exec("UPDATE QZ_SESION SET FEC_ULTI = ?", {Variant(ServerClock().Now() - 2.0)});
+  auto next = LoggedIn();
+  EXPECT_TRUE(OpenDatabase(target_)->Query("SELECT VAL_VARI FROM IG_HISTT_SES").rows.empty());
 }
 
 TEST_P(QZ_SUITE(SnapshotTest), TheViewIsReachedWhateverCaseTheStatementWritesItIn) {

@@ -116,6 +116,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (type == FieldType::Boolean) return {};
       if (type == FieldType::Blob) return dataSet_->RowValue(index.row(), *field).IsEmptyOrNull() ? QString() : QStringLiteral("(BLOB)");
+      if (type == FieldType::String || type == FieldType::Memo) {
+        // A text shows as it is held: no copy on its way to the screen.
+        if (const std::string* text = dataSet_->RowValue(index.row(), *field).IfText())
+          return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+      }
       return QString::fromStdString(dataSet_->RowText(index.row(), *field));
     case Qt::EditRole:
       return ToQt(dataSet_->RowValue(index.row(), *field), type);

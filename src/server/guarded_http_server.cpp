@@ -1,0 +1,300 @@
+#include "server/guarded_http_server.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+#include <map>
+#include <mutex>
+#include <type_traits>
+
+namespace quorix {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Who is being served: connections per address and busy workers.
+class Admission {
+ public:
+  explicit Admission(const ConnectionLimits& limits) : limits_(limits) {}
+
+  // Counts a connection in; false when its address already has as many as it may.
+  bool Enter(const std::string& address, bool& lastWorker) {
+    std::lock_guard lock(mutex_);
+    int& count = perAddress_[address];
+    if (count >= limits_.perAddress) {
+      if (count == 0) perAddress_.erase(address);
+      return false;
+    }
+    ++count;
+    ++busy_;
+    lastWorker = busy_ >= limits_.workers;
+    return true;
+  }
+  void Leave(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    --busy_;
+    if (--perAddress_[address] <= 0) perAddress_.erase(address);
+  }
+
+ private:
+  const ConnectionLimits& limits_;
+  std::mutex mutex_;
+  std::map<std::string, int> perAddress_;
+  int busy_ = 0;
+};
+
+std::string PeerAddress(int fd, int* port = nullptr) {
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  if (addr.ss_family == AF_INET) {
+    const auto* a = reinterpret_cast<const sockaddr_in*>(&addr);
+    ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+    if (port) *port = ntohs(a->sin_port);
+  } else if (addr.ss_family == AF_INET6) {
+    const auto* a = reinterpret_cast<const sockaddr_in6*>(&addr);
+    ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
+    if (port) *port = ntohs(a->sin6_port);
+  }
+  return text;
+}
+
+// One connection, read and written within the limits; over TLS when `ssl` is given.
+class GuardedStream final : public httplib::Stream {
+ public:
+  GuardedStream(int fd, SSL* ssl, const ConnectionLimits& limits) : fd_(fd), ssl_(ssl), limits_(limits) {}
+
+  // A new request starts: it must arrive whole before the request limit.
+  void StartRequest() { deadline_ = Clock::now() + std::chrono::seconds(limits_.requestSeconds); }
+  // Waits for the next request of a kept connection.
+  bool WaitForRequest() const { return Pending() || Wait(POLLIN, limits_.keepAliveSeconds * 1000); }
+
+  bool is_readable() const override {
+    if (Pending()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+    if (left <= 0) return false;
+    return Wait(POLLIN, static_cast<int>(std::min<long long>(left, limits_.idleReadSeconds * 1000LL)));
+  }
+  bool is_writable() const override { return Wait(POLLOUT, limits_.writeSeconds * 1000); }
+
+  // Reads through a buffer: the request line and headers are read a byte at a time.
+  ssize_t read(char* ptr, size_t size) override {
+    if (begin_ == end_) {
+      ssize_t n = -1;
+      if (is_readable()) {
+        n = ssl_ ? SSL_read(ssl_, buffer_, sizeof buffer_) : ::recv(fd_, buffer_, sizeof buffer_, 0);
+      }
+      if (n <= 0) {
+        broken_ = true;
+        return -1;
+      }
+      begin_ = 0;
+      end_ = static_cast<size_t>(n);
+    }
+    const size_t n = std::min(size, end_ - begin_);
+    std::memcpy(ptr, buffer_ + begin_, n);
+    begin_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  // True once a read failed or ran out of time: the connection is not kept.
+  bool Broken() const { return broken_; }
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    if (ssl_) {
+      const int n = SSL_write(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+      return n > 0 ? n : -1;
+    }
+    return ::send(fd_, ptr, size, MSG_NOSIGNAL);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { ip = PeerAddress(fd_, &port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    ip.clear();
+    port = -1;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.ss_family != AF_INET) return;
+    const auto* a = reinterpret_cast<const sockaddr_in*>(&addr);
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+    ip = text;
+    port = ntohs(a->sin_port);
+  }
+  socket_t socket() const override { return fd_; }
+
+ private:
+  bool Pending() const { return begin_ != end_ || (ssl_ && SSL_pending(ssl_) > 0); }
+  bool Wait(short events, int milliseconds) const {
+    pollfd p{fd_, events, 0};
+    return ::poll(&p, 1, milliseconds) > 0 && (p.revents & events) != 0;
+  }
+
+  int fd_;
+  SSL* ssl_;
+  const ConnectionLimits& limits_;
+  Clock::time_point deadline_ = Clock::now();
+  bool broken_ = false;
+  char buffer_[4096];
+  size_t begin_ = 0, end_ = 0;  // the bytes of buffer_ not yet read
+};
+
+// The HTTP server of `Base` (plain or TLS) with its connections served by GuardedStream.
+// Watches the connections whose requests are being answered, and tells when a client closes
+// its end before its answer.
+class Watchdog {
+ public:
+  explicit Watchdog(ClientGone gone) : gone_(std::move(gone)) {
+    if (gone_) thread_ = std::thread([this] { Run(); });
+  }
+  ~Watchdog() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  // The request on `sock` is being answered by the calling thread, for the object's lifetime.
+  class Answering {
+   public:
+    Answering(Watchdog& w, int sock) : w_(w), sock_(sock) {
+      std::lock_guard lock(w_.mutex_);
+      w_.answering_[sock_] = std::this_thread::get_id();
+    }
+    ~Answering() {
+      std::lock_guard lock(w_.mutex_);
+      w_.answering_.erase(sock_);
+    }
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+
+   private:
+    Watchdog& w_;
+    int sock_;
+  };
+
+ private:
+  void Run() {
+    while (!stop_) {
+      std::vector<pollfd> fds;
+      {
+        std::lock_guard lock(mutex_);
+        for (const auto& [sock, thread] : answering_) fds.push_back({sock, POLLRDHUP, 0});
+      }
+      if (fds.empty()) {
+        ::poll(nullptr, 0, 100);
+        continue;
+      }
+      if (::poll(fds.data(), fds.size(), 100) <= 0) continue;
+      for (const pollfd& p : fds) {
+        if ((p.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0) continue;
+        std::thread::id worker;
+        {
+          std::lock_guard lock(mutex_);
+          const auto it = answering_.find(p.fd);
+          if (it == answering_.end()) continue;
+          worker = it->second;
+          answering_.erase(it);
+        }
+        gone_(worker);
+      }
+    }
+  }
+
+  ClientGone gone_;
+  std::mutex mutex_;
+  std::map<int, std::thread::id> answering_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+template <class Base>
+class Guarded final : public Base {
+ public:
+  template <class... Args>
+  Guarded(const ConnectionLimits& limits, ClientGone gone, Args&&... args)
+      : Base(std::forward<Args>(args)...), limits_(limits), admission_(limits_), watchdog_(std::move(gone)) {
+    const size_t workers = static_cast<size_t>(std::max(2, limits_.workers));
+    this->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    const std::string address = PeerAddress(sock);
+    bool lastWorker = false;
+    bool served = false;
+    if (admission_.Enter(address, lastWorker)) {
+      served = Serve(sock, lastWorker);
+      admission_.Leave(address);
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return served;
+  }
+
+  bool Serve(socket_t sock, bool lastWorker) {
+    SSL* ssl = nullptr;
+    if constexpr (std::is_same_v<Base, httplib::SSLServer>) {
+      ssl = SSL_new(this->ssl_context());
+      if (!ssl) return false;
+      SSL_set_fd(ssl, sock);
+      // The handshake, too, within the request limit.
+      timeval limit{limits_.requestSeconds, 0};
+      ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+      ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+      if (SSL_accept(ssl) != 1) {
+        SSL_free(ssl);
+        return false;
+      }
+    }
+    GuardedStream stream(sock, ssl, limits_);
+    bool ok = true;
+    // The last free worker is never parked on a kept connection: it serves one request.
+    const int requests = lastWorker ? 1 : std::max(1, limits_.keepAliveRequests);
+    for (int i = 0; i < requests; ++i) {
+      if (this->svr_sock_ == INVALID_SOCKET) break;  // stopping
+      if (i > 0 && !stream.WaitForRequest()) break;
+      stream.StartRequest();
+      const bool last = i + 1 == requests;
+      bool closed = false;
+      Watchdog::Answering answering(watchdog_, sock);
+      if (!this->process_request(stream, last, closed, nullptr)) {
+        ok = false;
+        break;
+      }
+      if (closed || stream.Broken()) break;
+    }
+    if (ssl) {
+      SSL_shutdown(ssl);
+      SSL_free(ssl);
+    }
+    return ok;
+  }
+
+  const ConnectionLimits limits_;
+  Admission admission_;
+  Watchdog watchdog_;
+};
+
+}  // namespace
+
+std::unique_ptr<httplib::Server> MakeGuardedServer(const ConnectionLimits& limits, const std::string& tlsCert,
+                                                   const std::string& tlsKey, ClientGone clientGone) {
+  if (tlsCert.empty()) return std::make_unique<Guarded<httplib::Server>>(limits, std::move(clientGone));
+  auto tls = std::make_unique<Guarded<httplib::SSLServer>>(limits, std::move(clientGone), tlsCert.c_str(),
+                                                           tlsKey.c_str());
+  if (!tls->is_valid()) return nullptr;
+  return tls;
+}
+
+}  // namespace quorix
