@@ -91,6 +91,13 @@ BenchDatabase& Data() {
   return data;
 }
 
+// The load as it was before it read the values ahead: every getter asks the server.
+class PerRowSource : public DtmZelmiPanelSource {
+ public:
+  using DtmZelmiPanelSource::DtmZelmiPanelSource;
+  void BeginLoad(bool) override {}
+};
+
 struct Session {
   std::unique_ptr<ApplicationServer> server;
   TApplication app;  // owns the current company
@@ -99,19 +106,29 @@ struct Session {
   NullView view;
   std::unique_ptr<PanelController> panel;
 
-  Session() {
+  explicit Session(bool perRow = false) {
     server = std::make_unique<ApplicationServer>(Data().Path(), bench::BenchSettings(kAsOf));
     const std::string refused = bench::LogIn(dtm.DCOMCnction(), *server, "BENCH", "bench-pass-1", 1);
     if (!refused.empty()) throw Error("bench login refused: " + refused);
     app.SetTag(1);
-    source = std::make_unique<DtmZelmiPanelSource>(dtm, app, "QZelmi",
-                                                   [](int) { return std::string(); });
+    auto noHostParameters = [](int) { return std::string(); };
+    source = perRow ? std::make_unique<PerRowSource>(dtm, app, "QZelmi", noHostParameters)
+                    : std::make_unique<DtmZelmiPanelSource>(dtm, app, "QZelmi", noHostParameters);
     panel = std::make_unique<PanelController>(*source, view, NumberFormat());
   }
 };
 
 void PanelHistoryLoad(benchmark::State& state) {
   Session s;
+  for (auto _ : state) {
+    s.panel->CargarDatos();
+    if (s.view.written != kRows) state.SkipWithError("the panel did not list every row");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void PanelHistoryLoadPerRow(benchmark::State& state) {
+  Session s(true);
   for (auto _ : state) {
     s.panel->CargarDatos();
     if (s.view.written != kRows) state.SkipWithError("the panel did not list every row");
@@ -159,13 +176,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   void PrintSummary() const {
-    const auto load = Find("PanelHistoryLoad");
+    const auto load = Find("PanelHistoryLoad/");
+    const auto perRow = Find("PanelHistoryLoadPerRow");
     const auto peer = Find("TwoHistoryQueriesDirect");
     const auto sort = Find("SortAndGridTexts");
     if (load == perRowUs_.end() || peer == perRowUs_.end()) return;
-    std::printf("\npanel history load: %.1f us per row; two direct history queries: %.1f us per row;"
-                " ratio %.2fx\n",
-                load->second, peer->second, load->second / peer->second);
+    std::printf(
+        "\npanel history load: %.1f us per row; two direct history queries: %.1f us per row;"
+        " ratio %.2fx (target <= 1.5x: %s)\n",
+        load->second, peer->second, load->second / peer->second,
+        load->second / peer->second <= 1.5 ? "met" : "MISSED");
+    if (perRow != perRowUs_.end()) {
+      std::printf(
+          "the same load with one query per value, as before: %.1f us per row, ratio %.2fx\n",
+          perRow->second, perRow->second / peer->second);
+    }
     if (sort != perRowUs_.end()) {
       std::printf("sort + grid texts: %.3f us per row (%.4fx the load, no server call)\n",
                   sort->second, sort->second / load->second);
@@ -186,6 +211,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace quorix
 
 BENCHMARK(quorix::PanelHistoryLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(quorix::PanelHistoryLoadPerRow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(quorix::TwoHistoryQueriesDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(quorix::SortAndGridTexts)->Unit(benchmark::kMillisecond);
 

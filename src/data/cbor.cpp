@@ -44,8 +44,11 @@ void Writer::Text(std::string_view text) {
 void Writer::Double(double v) {
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
-  out_ += static_cast<char>(0xFB);
-  for (int i = 7; i >= 0; --i) out_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
+  bits = __builtin_bswap64(bits);  // CBOR is big-endian
+  char item[9];
+  item[0] = static_cast<char>(0xFB);
+  std::memcpy(item + 1, &bits, sizeof bits);
+  out_.append(item, sizeof item);
 }
 
 // ---- Reader -------------------------------------------------------------------------------
@@ -53,11 +56,6 @@ void Writer::Double(double v) {
 void Reader::Fail(const std::string& what) const {
   throw FormatError("Invalid message from the peer: " + what + " (byte " + std::to_string(pos_) +
                     ")");
-}
-
-uint8_t Reader::Byte() {
-  if (pos_ >= data_.size()) Fail("unexpected end");
-  return static_cast<uint8_t>(data_[pos_++]);
 }
 
 std::string_view Reader::Take(uint64_t n) {
@@ -153,8 +151,10 @@ void Reader::Undefined() {
 double Reader::Double() {
   const uint8_t b = Byte();
   if (b == 0xFB) {
+    const std::string_view raw = Take(8);
     uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits = (bits << 8) | Byte();
+    std::memcpy(&bits, raw.data(), sizeof bits);
+    bits = __builtin_bswap64(bits);  // CBOR is big-endian
     double v;
     std::memcpy(&v, &bits, sizeof v);
     return v;

@@ -53,6 +53,11 @@ class Reader {
   explicit Reader(std::string_view data) : data_(data) {}
 
   bool AtEnd() const { return pos_ >= data_.size(); }
+  // The initial byte of the next item (throws at the end).
+  uint8_t PeekByte() const {
+    if (pos_ >= data_.size()) Fail("unexpected end");
+    return static_cast<uint8_t>(data_[pos_]);
+  }
   // The major type of the next item (throws at the end).
   Major PeekMajor() const;
   bool PeekNull() const;       // next is null
@@ -81,7 +86,10 @@ class Reader {
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
-  uint8_t Byte();
+  uint8_t Byte() {
+    if (pos_ >= data_.size()) Fail("unexpected end");
+    return static_cast<uint8_t>(data_[pos_++]);
+  }
   uint64_t Head(uint8_t expectedMajor);
   uint64_t Argument(uint8_t info);
   std::string_view Take(uint64_t n);

@@ -1,5 +1,6 @@
 #include "data/wire_codec.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
@@ -48,7 +49,11 @@ void WriteVariants(cbor::Writer& w, const std::vector<Variant>& values) {
 
 std::vector<Variant> ReadVariants(cbor::Reader& r) {
   std::vector<Variant> out;
-  ReadArray(r, [&] { out.push_back(ReadVariant(r)); });
+  r.Enter();
+  const uint64_t n = r.ArrayHead();  // checked against the bytes that remain
+  out.reserve(static_cast<size_t>(std::min<uint64_t>(n, 4096)));
+  for (uint64_t i = 0; i < n; ++i) out.push_back(ReadVariant(r));
+  r.Leave();
   return out;
 }
 
@@ -235,10 +240,16 @@ void WriteVariant(cbor::Writer& w, const Variant& v) {
 }
 
 Variant ReadVariant(cbor::Reader& r) {
-  if (r.PeekUndefined()) return r.Undefined(), Variant();
-  if (r.PeekNull()) return r.Null(), Variant::Null();
-  if (r.PeekFloat()) return r.Double();
-  switch (r.PeekMajor()) {
+  const uint8_t initial = r.PeekByte();
+  switch (initial) {
+    case 0xF7: return r.Undefined(), Variant();
+    case 0xF6: return r.Null(), Variant::Null();
+    case 0xF9:
+    case 0xFA:
+    case 0xFB: return r.Double();
+    default: break;
+  }
+  switch (static_cast<cbor::Major>(initial >> 5)) {
     case cbor::kUnsigned:
     case cbor::kNegative: {
       const int64_t i = r.Int();

@@ -1,5 +1,6 @@
 #include "engine/dtm_zelmi.h"
 
+#include "data/field.h"
 #include "engine/dtm_calculo_indicador.h"
 #include "engine/dtm_calculo_variable.h"
 #include "engine/engine_statements.h"
@@ -160,18 +161,66 @@ Variant TDtmZelmi::ValorHistorico(SClientDataSet& qry, const std::vector<std::st
   return result;
 }
 
+void TDtmZelmi::PrefetchValues(bool snapshot) {
+  Prefetched p{CodEmpr(), {}, {}, std::nullopt};
+  const TDateTime fecha = BuscarFechaServidor();
+  auto history = [&](SClientDataSet& qry, const SqlLines& lines, const char* codigo,
+                     const char* campo, HistoryPrefetch& into) {
+    Reemplazar(qry, lines);
+    qry.Params().ParamByName("FECPROC").SetAsDateTime(fecha);
+    qry.Open();
+    TField& code = qry.FieldByName(codigo);
+    TField& fecFina = qry.FieldByName("FEC_FINA");
+    TField& value = qry.FieldByName(campo);
+    for (qry.First(); !qry.Eof(); qry.Next()) {
+      into.Add(code.AsString(), fecFina.AsDateTime(), value.Value());
+    }
+    qry.Close();
+  };
+  history(QryIgHvari_, SqlHistoriasVariables(CodEmpr()), "COD_VARI", "VAL_VARI", p.variables);
+  history(QryIgHisto_, SqlHistoriasIndicadores(CodEmpr()), "COD_INDI", "VAL_VALH", p.indicadores);
+  if (snapshot) {
+    p.snapshot.emplace();
+    Reemplazar(QryLHisto_, SqlValoresOnLine());
+    QryLHisto_.Open();
+    TField& code = QryLHisto_.FieldByName("COD_VARI");
+    TField& type = QryLHisto_.FieldByName("TIP_VARI");
+    TField& valVari = QryLHisto_.FieldByName("VAL_VARI");
+    TField& valAnte = QryLHisto_.FieldByName("VAL_ANTE");
+    for (QryLHisto_.First(); !QryLHisto_.Eof(); QryLHisto_.Next()) {
+      p.snapshot->Add(code.AsString(), type.AsString(), valVari.Value(), valAnte.Value());
+    }
+    QryLHisto_.Close();
+  }
+  prefetched_ = std::move(p);
+}
+
+void TDtmZelmi::DropPrefetchedValues() { prefetched_.reset(); }
+
 Variant TDtmZelmi::GetValorVariable(const std::string& pStCodVari, const std::string& pStTipFrec) {
+  if (prefetched_ && prefetched_->codEmpr == CodEmpr()) {
+    if (std::optional<Variant> v = prefetched_->variables.Valor(pStCodVari, pStTipFrec)) return *v;
+  }
   return ValorHistorico(QryIgHvari_, SqlHistoriaVariable(CodEmpr(), pStCodVari), "VAL_VARI",
                         pStTipFrec);
 }
 
 Variant TDtmZelmi::GetValorIndicador(const std::string& pStCodVari, const std::string& pStTipFrec) {
+  if (prefetched_ && prefetched_->codEmpr == CodEmpr()) {
+    if (std::optional<Variant> v = prefetched_->indicadores.Valor(pStCodVari, pStTipFrec))
+      return *v;
+  }
   return ValorHistorico(QryIgHisto_, SqlHistoriaIndicador(CodEmpr(), pStCodVari), "VAL_VALH",
                         pStTipFrec);
 }
 
 Variant TDtmZelmi::GetValorOnLine(const std::string& pStTipo, const std::string& pStCodVari,
                                   const std::string& pStTipFrec) {
+  if (prefetched_ && prefetched_->snapshot) {
+    if (std::optional<Variant> v = prefetched_->snapshot->Valor(pStTipo, pStCodVari, pStTipFrec)) {
+      return *v;
+    }
+  }
   Variant result = Variant::Null();
   Reemplazar(QryLHisto_, SqlValorOnLine(pStCodVari, pStTipo));
   QryLHisto_.Open();

@@ -8,11 +8,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "data/s_client_dataset.h"
 #include "data/dcom_connection.h"
+#include "data/s_client_dataset.h"
 #include "engine/frequency.h"
+#include "engine/value_prefetch.h"
 #include "platform/clock.h"
 #include "platform/variant.h"
 
@@ -72,6 +74,14 @@ class TDtmZelmi {
   Variant GetValorOnLine(const std::string& pStTipo, const std::string& pStCodVari,
                          const std::string& pStTipFrec);
 
+  // Reads the history of the current company up to the server's date, and with `snapshot` the
+  // session's snapshot, in one query each; until DropPrefetchedValues the three getters answer
+  // from what was read, exactly as their own statements would, and ask the server only where
+  // rows that tie decide the answer. For loads that ask every row's values at once. Throws the
+  // server's or the dataset's Error.
+  void PrefetchValues(bool snapshot);
+  void DropPrefetchedValues();
+
   // The server's current date and time. Throws the connection's error.
   TDateTime BuscarFechaServidor();
 
@@ -101,6 +111,13 @@ class TDtmZelmi {
   std::unique_ptr<TDtmCalculoVariable> variable_;
   std::unique_ptr<TDtmCalculoIndicador> indicador_;
   bool memoSqlBase_ = true;
+  struct Prefetched {
+    int codEmpr;
+    HistoryPrefetch variables;
+    HistoryPrefetch indicadores;
+    std::optional<SnapshotPrefetch> snapshot;
+  };
+  std::optional<Prefetched> prefetched_;
 };
 
 }  // namespace quorix

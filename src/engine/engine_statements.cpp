@@ -69,6 +69,37 @@ SqlLines SqlHistoriaIndicador(int codEmpr, const std::string& codIndi) {
   };
 }
 
+namespace {
+
+// The three latest rows of every code of a history table up to :FECPROC: the first two are
+// what the getters read, the third tells whether the second ties with a row after it.
+SqlLines LatestHistories(const char* table, const char* code, const char* value, int codEmpr) {
+  return {
+      std::string("SELECT ") + code + ", FEC_FINA, " + value + " FROM (",
+      std::string("  SELECT ") + code + ", FEC_FINA, " + value + ",",
+      std::string("         ROW_NUMBER() OVER (PARTITION BY ") + code +
+          " ORDER BY FEC_FINA DESC) POS_HIST",
+      std::string("  FROM ") + table,
+      "  WHERE COD_EMPR = " + std::to_string(codEmpr),
+      "    AND FEC_FINA <= :FECPROC) H",
+      "WHERE POS_HIST <= 3",
+  };
+}
+
+}  // namespace
+
+SqlLines SqlHistoriasVariables(int codEmpr) {
+  return LatestHistories("IG_HVARI", "COD_VARI", "VAL_VARI", codEmpr);
+}
+
+SqlLines SqlHistoriasIndicadores(int codEmpr) {
+  return LatestHistories("IG_HISTO", "COD_INDI", "VAL_VALH", codEmpr);
+}
+
+SqlLines SqlValoresOnLine() {
+  return {"SELECT COD_VARI, TIP_VARI, VAL_VARI, VAL_ANTE FROM IG_HISTT"};
+}
+
 SqlLines SqlValorOnLine(const std::string& codVari, const std::string& tipo) {
   return {
       "SELECT VAL_VARI, VAL_ANTE FROM IG_HISTT",

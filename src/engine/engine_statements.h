@@ -24,6 +24,13 @@ SqlLines SqlMaximoHistt(int codEmpr);
 SqlLines SqlHistoriaVariable(int codEmpr, const std::string& codVari);
 // An indicator's history up to :FECPROC, latest first.
 SqlLines SqlHistoriaIndicador(int codEmpr, const std::string& codIndi);
+// The three latest history rows up to :FECPROC of every variable of the company (COD_VARI,
+// FEC_FINA, VAL_VARI) and of every indicator (COD_INDI, FEC_FINA, VAL_VALH), in no particular
+// order; rows that tie on the third place may come either way.
+SqlLines SqlHistoriasVariables(int codEmpr);
+SqlLines SqlHistoriasIndicadores(int codEmpr);
+// Every snapshot row of the session (COD_VARI, TIP_VARI, VAL_VARI, VAL_ANTE).
+SqlLines SqlValoresOnLine();
 // The snapshot values of one code and row type.
 SqlLines SqlValorOnLine(const std::string& codVari, const std::string& tipo);
 

@@ -1,6 +1,11 @@
 #include "server/listener.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include <atomic>
 #include <chrono>
@@ -50,6 +55,13 @@ int Listener::Start() {
     if (!a.token.empty()) res.set_header(kSessionHeader, a.token);
     res.set_content(a.body, "application/cbor");
   });
+  // The HTTP library listens with a backlog of 5, so clients that connect together overflow it and
+  // some of them are never answered; the listening socket gets the system's backlog once bound.
+  auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
+  http_->set_socket_options([listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    *listening = sock;
+  });
   int port = options_.port;
   if (port == 0) {
     port = http_->bind_to_any_port(options_.host);
@@ -57,6 +69,7 @@ int Listener::Start() {
   } else if (!http_->bind_to_port(options_.host, port)) {
     throw Error("No se pudo escuchar en " + options_.host + ":" + std::to_string(port));
   }
+  if (*listening != INVALID_SOCKET) ::listen(*listening, SOMAXCONN);
   ended_ = false;
   thread_ = std::thread([this] {
     http_->listen_after_bind();

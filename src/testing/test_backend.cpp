@@ -8,6 +8,7 @@
 
 #include "network/network_app_server.h"
 #include "server/database.h"
+#include "server/demo_data.h"
 #include "server/listener.h"
 #include "server/migrations.h"
 #include "server/secrets.h"
@@ -123,6 +124,17 @@ std::unique_ptr<IAppServer> ServerTest::LoggedIn(const std::string& user, int co
 
 std::vector<std::vector<Variant>> ServerTest::Rows(IAppServer& client, const std::string& sql) {
   return client.GetRecords("DtsPTemporal", sql, {}).rows;
+}
+
+void ServerTest::StartDemoServer() {
+  Exec("DELETE FROM GN_UEMPR");
+  Exec("DELETE FROM GN_EMPRE");
+  ServerSettings settings = TestSettings();
+  settings.asOf = DemoAnchorDate();
+  DemoOptions options;
+  options.hashCost = HashCost::Minimal;
+  SeedDemo(*OpenDatabase(target_), settings, options);
+  StartServer(std::move(settings));
 }
 
 void ServerTest::Exec(const std::string& sql, const std::vector<Variant>& params) {

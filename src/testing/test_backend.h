@@ -64,6 +64,9 @@ class ServerTest : public ::testing::TestWithParam<Transport> {
   std::vector<std::vector<Variant>> Rows(IAppServer& client, const std::string& sql);
   // A statement on the database, outside any client rule (test setup).
   void Exec(const std::string& sql, const std::vector<Variant>& params = {});
+  // Replaces the fixture's companies and rights by the demo data (its users DEMO and DEMOEN
+  // with the password "quorix-demo") and starts the server on the demo's clock.
+  void StartDemoServer();
 
   bool IsPostgres() const;
 

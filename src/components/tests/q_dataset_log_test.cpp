@@ -39,14 +39,7 @@ class QZ_SUITE(ChangeLogTest) : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    Exec("DELETE FROM GN_UEMPR");
-    Exec("DELETE FROM GN_EMPRE");
-    ServerSettings settings = TestSettings();
-    settings.asOf = DemoAnchorDate();
-    DemoOptions options;
-    options.hashCost = HashCost::Minimal;
-    SeedDemo(*OpenDatabase(target_), settings, options);
-    StartServer(settings);
+    StartDemoServer();
     connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
     ASSERT_EQ(Login(connection_.AppServer(), "DEMO", "quorix-demo", 1), 0);
     contracts_.ProviderName = "DtsPTemporal";

@@ -20,6 +20,8 @@ class EngineTest : public ServerTest {
 
   // A session module logged in as `user` in `company`, on a connection of its own.
   std::unique_ptr<TDtmZelmi> Sesion(const std::string& user = "ANA", int company = 1);
+  // The company that the session made last by Sesion reads (a company change sets it).
+  int& EmpresaDeLaUltimaSesion() { return sesiones_.back().company; }
   // A variable of company 1 (FOR_VARV, SQL_BASE, NOM_PROC; nullptr = null), listed on the panel
   // and permitted to ANA when `permitida`.
   void Variable(const std::string& code, const char* formula, const char* sql, const char* proc,

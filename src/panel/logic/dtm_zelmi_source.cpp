@@ -54,6 +54,10 @@ Variant DtmZelmiPanelSource::GetValorOnLine(const std::string& type, const std::
   return dtm_.GetValorOnLine(type, code, which);
 }
 
+void DtmZelmiPanelSource::BeginLoad(bool onLine) { dtm_.PrefetchValues(onLine); }
+
+void DtmZelmiPanelSource::EndLoad() { dtm_.DropPrefetchedValues(); }
+
 void DtmZelmiPanelSource::CalcularDatos() { dtm_.CalcularDatos(); }
 
 int DtmZelmiPanelSource::EjecutarSQL(Variant& input, Variant& output, std::string& error) {

@@ -27,6 +27,8 @@ class DtmZelmiPanelSource : public IPanelSource {
   Variant GetValorIndicador(const std::string& code, const std::string& which) override;
   Variant GetValorOnLine(const std::string& type, const std::string& code,
                          const std::string& which) override;
+  void BeginLoad(bool onLine) override;
+  void EndLoad() override;
   void CalcularDatos() override;
   int EjecutarSQL(Variant& input, Variant& output, std::string& error) override;
   void ActualizarSalidas(std::string& program) override;

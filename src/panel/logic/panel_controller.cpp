@@ -104,6 +104,13 @@ void PanelController::BorrarSnapshot() {
 void PanelController::CargarDatos() {
   modelo_.FArDatos().clear();
   view_.MostrarCarga();
+  // The source may read every row's values at once; they are forgotten when the load ends.
+  struct LoadScope {
+    IPanelSource& source;
+    ~LoadScope() { source.EndLoad(); }
+  };
+  source_.BeginLoad(onLine_);
+  const LoadScope scope{source_};
   CargarVariables();
   CargarIndicadores();
   modelo_.OrdenarDatos(PanelModel::kComparacion);

@@ -29,6 +29,12 @@ class IPanelSource {
   // server's Error.
   virtual Variant GetValorOnLine(const std::string& type, const std::string& code,
                                  const std::string& which) = 0;
+  // A load of the whole grid asks the values of every row between these two calls; the source
+  // may read them all at once at the start, provided every getter still answers what it would
+  // answer alone. `onLine` tells whether the snapshot values will be asked. EndLoad also ends
+  // a load that failed. By default nothing is read ahead.
+  virtual void BeginLoad(bool onLine) { (void)onLine; }
+  virtual void EndLoad() {}
   // One online calculation run that fills the snapshot. Throws what the calculation throws.
   virtual void CalcularDatos() = 0;
 

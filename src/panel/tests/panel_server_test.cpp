@@ -96,6 +96,43 @@ TEST_F(PanelOnServer, OnlineShowComputesThenEmptiesItsSnapshot) {
   panel.FormClose();
 }
 
+// The load reads every row's values ahead in one query per table; what the panel shows must be
+// what the statements of each row show. (The tie, null and missing-history cases are in the
+// engine's tests.)
+TEST_F(PanelOnServer, ValuesReadAheadShowWhatThePerRowStatementsShow) {
+  class PerRowSource : public DtmZelmiPanelSource {
+   public:
+    using DtmZelmiPanelSource::DtmZelmiPanelSource;
+    void BeginLoad(bool) override {}
+  };
+  for (const bool online : {false, true}) {
+    for (const int company : {1, 2, 3}) {
+      PanelServer::Session fast = server_->Open(company, online);
+      PanelServer::Session slow = server_->Open(company, online);
+      PerRowSource perRow(*slow.dtm, *slow.app, "QZelmi", [online](int index) {
+        return index == 4 && online ? std::string("ONLINE") : std::string();
+      });
+      RecordingView fastView, slowView;
+      PanelController fastPanel(*fast.source, fastView, NumberFormat());
+      PanelController slowPanel(perRow, slowView, NumberFormat());
+      fastPanel.FormShow();
+      slowPanel.FormShow();
+      const auto& a = fastPanel.Modelo().FArDatos();
+      const auto& b = slowPanel.Modelo().FArDatos();
+      ASSERT_EQ(a.size(), b.size());
+      ASSERT_FALSE(a.empty());
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].CodIndi, b[i].CodIndi);
+        EXPECT_EQ(a[i].ValActu, b[i].ValActu) << a[i].CodIndi;
+        EXPECT_EQ(a[i].ValAnte, b[i].ValAnte) << a[i].CodIndi;
+        EXPECT_EQ(a[i].IndComp, b[i].IndComp) << a[i].CodIndi;
+        EXPECT_EQ(a[i].IndEsta, b[i].IndEsta) << a[i].CodIndi;
+      }
+      EXPECT_EQ(fastView.filas, slowView.filas) << "company " << company << " online " << online;
+    }
+  }
+}
+
 TEST_F(PanelOnServer, CompanyChangeReloadsForTheOtherCompany) {
   PanelServer::Session s = server_->Open(1);
   RecordingView view;

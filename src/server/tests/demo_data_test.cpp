@@ -14,14 +14,7 @@ class QZ_SUITE(DemoDataTest) : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    Exec("DELETE FROM GN_UEMPR");
-    Exec("DELETE FROM GN_EMPRE");
-    ServerSettings settings = TestSettings();
-    settings.asOf = DemoAnchorDate();
-    DemoOptions options;
-    options.hashCost = HashCost::Minimal;
-    SeedDemo(*OpenDatabase(target_), settings, options);
-    StartServer(settings);
+    StartDemoServer();
     client_ = Connect();
     ASSERT_EQ(Login(*client_, "DEMO", "quorix-demo", 1), 0);
   }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -172,6 +173,35 @@ TEST_P(QZ_SUITE(ListenerTest), ServesOverTlsWithAVerifiedCertificate) {
   EXPECT_THROW(Listener(*server_, broken).Start(), Error);
   tls.Stop();
   std::filesystem::remove_all(dir);
+}
+
+// The backlog a listening TCP socket of this process on `port` was given, or -1 (Linux reports it
+// in the TCP information of a listening socket).
+int ListenBacklog(int port) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.sin_family != AF_INET || ntohs(address.sin_port) != port) {
+      continue;
+    }
+    tcp_info info{};
+    socklen_t infoSize = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize) == 0)
+      return static_cast<int>(info.tcpi_sacked);
+  }
+  return -1;
+}
+
+// Clients that connect together must all find a place in the queue of connections not yet
+// accepted, so the listener does not keep the HTTP library's backlog of 5.
+TEST_P(QZ_SUITE(ListenerTest), QueuesAsManyConnectionsAsTheSystemAllows) {
+  Connect();  // starts the listener
+  EXPECT_GE(ListenBacklog(port_), 128);
 }
 
 QZ_OVER_NETWORK(QZ_SUITE(ListenerTest));
