@@ -25,6 +25,7 @@ int Panel(const Args& args);
 int Qbe(const Args& args);
 int Scramble(const Args& args);
 int Unscramble(const Args& args);
+int Words(const Args& args);
 
 }  // namespace qz
 
@@ -36,6 +37,7 @@ int Unscramble(const Args& args);
   QZ_COMMAND("date", qz::Date, "date sumafecha N UNIT DATE [--adjust] | encode Y M D | lastday DATE") \
   QZ_COMMAND("scramble", qz::Scramble, "scramble [--] TEXT") \
   QZ_COMMAND("unscramble", qz::Unscramble, "unscramble [--] DIGITS") \
+  QZ_COMMAND("words", qz::Words, "words [--] NUMBER") \
   QZ_COMMAND("seed", qz::Seed, "seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]") \
   QZ_COMMAND("user", qz::User, \
              "user add|passwd --db PATH USER (password on stdin) | user grant --db PATH USER --company N --type C|D|A --permissions LETTERS | user revoke --db PATH USER --company N") \

@@ -1,0 +1,48 @@
+#pragma once
+// The report designer: the design sheet of a template with a tool bar (undo, redo, add and
+// delete memos and bands), the selected memo's text and font size, and "&Aceptar"/"&Cancelar".
+// Report() gives the designed template once the dialog was accepted.
+
+#include <QDialog>
+#include <memory>
+
+#include "framework/report/report_designer.h"
+
+class QAction;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+
+namespace quorix {
+
+class ReportDesignCanvas;
+
+class ReportDesignerDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit ReportDesignerDialog(ReportTemplate report, QWidget* parent = nullptr);
+  ~ReportDesignerDialog() override;
+
+  const ReportTemplate& Report() const { return designer_.Report(); }
+  ReportDesigner& Designer() { return designer_; }
+  ReportDesignCanvas& Canvas() { return *canvas_; }
+  QLineEdit& TextBox() { return *text_; }
+  // The message of the last refused edit, empty when there is none.
+  QString Problem() const;
+
+ private:
+  void ShowSelection();
+  void ApplyText();
+  void ApplyFontSize();
+  void Changed();
+
+  ReportDesigner designer_;
+  ReportDesignCanvas* canvas_ = nullptr;
+  QLineEdit* text_ = nullptr;
+  QDoubleSpinBox* fontSize_ = nullptr;
+  QLabel* problem_ = nullptr;
+  QAction *undo_ = nullptr, *redo_ = nullptr, *delete_ = nullptr, *addMemo_ = nullptr;
+};
+
+}  // namespace quorix

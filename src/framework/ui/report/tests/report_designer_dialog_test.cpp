@@ -1,0 +1,96 @@
+// The report designer offscreen: dragging memos, resizing them from their corner, undo, and
+// the text box that refuses an expression it cannot read.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include "framework/report/generated_template.h"
+#include "framework/ui/report/report_design_canvas.h"
+#include "framework/ui/report/report_designer_dialog.h"
+
+namespace quorix {
+namespace {
+
+constexpr MemoRef kData{2, 0};
+
+class ReportDesignerDialogTest : public ::testing::Test {
+ protected:
+  ReportDesignerDialogTest() : dialog_(GenerarReporte({{"Nombre", "nom"}, {"Salario", "sal"}})) {
+    dialog_.show();
+  }
+  QPoint Inside(MemoRef ref, double dx = 10, double dy = 5) {
+    const ReportMemo& m = dialog_.Designer().Memo(ref);
+    return QPoint(static_cast<int>(m.left + dx), static_cast<int>(dialog_.Designer().BandTop(ref.band) + m.top + dy));
+  }
+  void Drag(QPoint from, QPoint to) {
+    QTest::mousePress(&dialog_.Canvas(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(&dialog_.Canvas(), (from + to) / 2);
+    QTest::mouseRelease(&dialog_.Canvas(), Qt::LeftButton, {}, to);
+  }
+  const ReportMemo& Data() { return dialog_.Designer().Memo(kData); }
+  void Trigger(const char* action) {
+    QAction* a = dialog_.findChild<QAction*>(action);
+    ASSERT_NE(a, nullptr) << action;
+    EXPECT_TRUE(a->isEnabled()) << action;
+    a->trigger();
+  }
+  ReportDesignerDialog dialog_;
+};
+
+TEST_F(ReportDesignerDialogTest, DragMovesResizesAndUndoRestores) {
+  const ReportMemo original = Data();
+  Drag(Inside(kData), Inside(kData) + QPoint(40, 6));
+  EXPECT_DOUBLE_EQ(Data().left, original.left + 40);
+  EXPECT_DOUBLE_EQ(Data().top, original.top + 6);
+  EXPECT_EQ(dialog_.Designer().Selection(), kData);
+
+  // The selection is drawn in blue around the memo's new place.
+  const QImage shot = dialog_.Canvas().grab().toImage();
+  const QColor border = shot.pixelColor(Inside(kData, Data().width / 2, 0));
+  EXPECT_GT(border.blue(), 150);
+  EXPECT_LT(border.red(), 100);
+
+  const QPoint corner = Inside(kData, Data().width - 2, Data().height - 2);
+  Drag(corner, corner + QPoint(30, 10));
+  EXPECT_DOUBLE_EQ(Data().width, original.width + 30);
+  EXPECT_DOUBLE_EQ(Data().height, original.height + 10);
+
+  Trigger("undo");
+  EXPECT_DOUBLE_EQ(Data().width, original.width);
+  EXPECT_DOUBLE_EQ(Data().left, original.left + 40);
+  Trigger("undo");
+  EXPECT_EQ(Data(), original);
+  Trigger("redo");
+  EXPECT_DOUBLE_EQ(Data().left, original.left + 40);
+}
+
+TEST_F(ReportDesignerDialogTest, TextBoxEditsTheSelectedMemo) {
+  Drag(Inside(kData), Inside(kData));  // a click selects
+  ASSERT_EQ(dialog_.Designer().Selection(), kData);
+  EXPECT_EQ(dialog_.TextBox().text(), "[QryDatos.\"NOM\"]");
+  dialog_.TextBox().setText("[QryDatos.\"NOM\"");
+  emit dialog_.TextBox().editingFinished();
+  EXPECT_FALSE(dialog_.Problem().isEmpty());
+  EXPECT_EQ(Data().text, "[QryDatos.\"NOM\"]");
+  dialog_.TextBox().setText("Nombre: [QryDatos.\"NOM\"]");
+  emit dialog_.TextBox().editingFinished();
+  EXPECT_TRUE(dialog_.Problem().isEmpty());
+  EXPECT_EQ(dialog_.Report().pages[0].bands[2].memos[0].text, "Nombre: [QryDatos.\"NOM\"]");
+}
+
+TEST_F(ReportDesignerDialogTest, ClickOnABandSelectsItAndDeleteRemovesIt) {
+  const double top = dialog_.Designer().BandTop(1);
+  QTest::mouseClick(&dialog_.Canvas(), Qt::LeftButton, {}, QPoint(5, static_cast<int>(top - 4)));
+  EXPECT_EQ(dialog_.Designer().SelectedBand(), 1);
+  EXPECT_EQ(dialog_.Designer().Selection(), std::nullopt);
+  const auto bands = dialog_.Report().pages[0].bands.size();
+  Trigger("delete");
+  EXPECT_EQ(dialog_.Report().pages[0].bands.size(), bands - 1);
+}
+
+}  // namespace
+}  // namespace quorix

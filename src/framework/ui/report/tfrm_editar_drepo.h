@@ -1,0 +1,50 @@
+#pragma once
+// "Editar Reportes Dinámicos": the program's report names, the "Nuevo Nombre Reporte" box,
+// "&Diseño", "&Aceptar" and "&Cancelar". DynamicReportEditor decides; this window lays out
+// and forwards.
+
+#include <QDialog>
+
+#include "framework/report/dynamic_report_editor.h"
+
+class QListWidget;
+class QLineEdit;
+class QPushButton;
+
+namespace quorix {
+
+class TFrmEditarDRepo : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFrmEditarDRepo(IPrompt& prompt, QWidget* parent = nullptr);
+
+  // Reads the program's reports and shows the window (modal); true when it closed with OK.
+  bool EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataSet& pCds, const std::string& pStTituloForma,
+                             const std::string& pNombreForma, const std::string& pStCodiUsua,
+                             const std::string& pStNombProg, int pSmCodiEmpr);
+  // The reading step of EditarReporteDinamico without the modal loop.
+  void Cargar(SDCOMConnection& connection, const std::string& formTitle, const std::string& user,
+              const std::string& program);
+
+  DynamicReportEditor& Editor() { return editor_; }
+  QListWidget& Names() { return *names_; }
+  QLineEdit& NameBox() { return *name_; }
+  QPushButton& DesignButton() { return *design_; }
+  void Aceptar();
+  void Cancelar();
+
+ private:
+  void Fill();
+  void ShowCurrent();
+  void ApplyName();
+  void Diseno();
+
+  IPrompt& prompt_;
+  DynamicReportEditor editor_;
+  QListWidget* names_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QPushButton* design_ = nullptr;
+};
+
+}  // namespace quorix

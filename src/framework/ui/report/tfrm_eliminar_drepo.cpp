@@ -1,0 +1,87 @@
+#include "framework/ui/report/tfrm_eliminar_drepo.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quorix {
+
+TFrmEliminarDRepo::TFrmEliminarDRepo(IPrompt& prompt, QWidget* parent) : QDialog(parent), prompt_(prompt) {
+  grid_ = new QTableWidget(0, 2, this);
+  grid_->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Nombre")});
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::MultiSelection);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->verticalHeader()->hide();
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TFrmEliminarDRepo::Aceptar);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    grid_->selectRow(row);
+    Aceptar();
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(grid_, 1);
+  layout->addWidget(buttons);
+  resize(460, 360);
+}
+
+TFrmEliminarDRepo::~TFrmEliminarDRepo() = default;
+
+void TFrmEliminarDRepo::EliminarReporteDinamico(SDCOMConnection& pDCServidor, int, bool& pBoEliminoReporte,
+                                                const std::string& pStTituloForma, const std::string&,
+                                                const std::string&, const std::string&,
+                                                const std::string& pStNombProg) {
+  pBoEliminoReporte = false;
+  try {
+    Cargar(pDCServidor, pStTituloForma, pStNombProg);
+  } catch (const std::exception& e) {
+    prompt_.ShowError(e.what(), windowTitle().toStdString());
+    return;
+  }
+  exec();
+  pBoEliminoReporte = deleted_;
+}
+
+void TFrmEliminarDRepo::Cargar(SDCOMConnection& connection, const std::string& formTitle, const std::string& program) {
+  setWindowTitle(QString::fromStdString("Quorix - " + formTitle));
+  store_ = std::make_unique<DynamicReportStore>(connection);
+  program_ = program;
+  reports_ = store_->Read(program_);
+  Fill();
+}
+
+void TFrmEliminarDRepo::Fill() {
+  grid_->clearSelection();
+  grid_->setRowCount(static_cast<int>(reports_.size()));
+  for (int i = 0; i < static_cast<int>(reports_.size()); ++i) {
+    const SavedDynamicReport& r = reports_[static_cast<std::size_t>(i)];
+    grid_->setItem(i, 0, new QTableWidgetItem(QString::number(r.number)));
+    grid_->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(r.name)));
+  }
+}
+
+void TFrmEliminarDRepo::Aceptar() {
+  std::vector<int> numbers;
+  for (const QModelIndex& index : grid_->selectionModel()->selectedRows()) {
+    numbers.push_back(reports_.at(static_cast<std::size_t>(index.row())).number);
+  }
+  if (numbers.empty() || !store_) return;
+  const std::string caption = windowTitle().toStdString();
+  if (!prompt_.AskYesNo(kPreguntaEliminarReportes, caption)) return;
+  try {
+    if (store_->EliminarReportes(program_, numbers) > 0) deleted_ = true;
+    reports_ = store_->Read(program_);
+  } catch (const std::exception& e) {
+    prompt_.ShowError(e.what(), caption);
+  }
+  Fill();
+  if (deleted_) accept();
+}
+
+}  // namespace quorix

@@ -1,0 +1,193 @@
+#include "framework/ui/report/tfrm_ud_repor.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/report/dynamic_report_run.h"
+#include "framework/ui/report/qt_text_measure.h"
+#include "framework/ui/report/report_designer_dialog.h"
+#include "framework/ui/report/report_preview.h"
+
+namespace quorix {
+
+namespace {
+
+QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
+
+std::vector<int> SelectedRows(const QListWidget& list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list.count(); ++i)
+    if (list.item(i)->isSelected()) rows.push_back(i);
+  return rows;
+}
+
+QListWidget* MakeList(const QString& title, QBoxLayout* into, QWidget* parent) {
+  auto* box = new QGroupBox(title, parent);
+  auto* list = new QListWidget(box);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  (new QVBoxLayout(box))->addWidget(list);
+  into->addWidget(box, 1);
+  return list;
+}
+
+}  // namespace
+
+TFrmUDRepor::TFrmUDRepor(IPrompt& prompt, QWidget* parent) : QDialog(parent), prompt_(prompt), controller_(prompt) {
+  auto* lists = new QHBoxLayout;
+  available_ = MakeList(QStringLiteral("Campos Disponibles"), lists, this);
+  auto* arrows = new QVBoxLayout;
+  QPushButton* chooseOne = MakeButton(QStringLiteral(">"), "chooseOne", this);
+  QPushButton* chooseAll = MakeButton(QStringLiteral(">>"), "chooseAll", this);
+  QPushButton* returnOne = MakeButton(QStringLiteral("<"), "returnOne", this);
+  QPushButton* returnAll = MakeButton(QStringLiteral("<<"), "returnAll", this);
+  arrows->addStretch();
+  for (QPushButton* b : {chooseOne, chooseAll, returnOne, returnAll}) arrows->addWidget(b);
+  arrows->addStretch();
+  lists->addLayout(arrows);
+  chosen_ = MakeList(QStringLiteral("Campos Seleccionados"), lists, this);
+
+  name_ = new QLineEdit(this);
+  name_->setMaxLength(50);  // NOM_DREP
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(new QLabel(QStringLiteral("Nombre del Reporte:"), this));
+  nameRow->addWidget(name_, 1);
+
+  QPushButton* generate = MakeButton(QStringLiteral("&Generar"), "generar", this);
+  preview_ = MakeButton(QStringLiteral("&Preview"), "preview", this);
+  design_ = MakeButton(QStringLiteral("&Diseño"), "diseno", this);
+  save_ = MakeButton(QStringLiteral("&Guardar"), "guardar", this);
+  save_->setToolTip(QStringLiteral("Guardar en el Menú"));
+  QPushButton* quit = MakeButton(QStringLiteral("&Salir"), "salir", this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {generate, preview_, design_, save_, quit}) buttons->addWidget(b);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(lists, 1);
+  layout->addLayout(nameRow);
+  layout->addLayout(buttons);
+  resize(620, 420);
+
+  connect(chooseOne, &QPushButton::clicked, this, [this] {
+    controller_.Fields().Choose(SelectedRows(*available_));
+    ShowLists();
+  });
+  connect(chooseAll, &QPushButton::clicked, this, [this] {
+    controller_.Fields().ChooseAll();
+    ShowLists();
+  });
+  connect(returnOne, &QPushButton::clicked, this, [this] {
+    controller_.Fields().Return(SelectedRows(*chosen_));
+    ShowLists();
+  });
+  connect(returnAll, &QPushButton::clicked, this, [this] {
+    controller_.Fields().ReturnAll();
+    ShowLists();
+  });
+  connect(available_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    controller_.Fields().Choose({available_->row(item)});
+    ShowLists();
+  });
+  connect(chosen_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    controller_.Fields().Return({chosen_->row(item)});
+    ShowLists();
+  });
+  connect(generate, &QPushButton::clicked, this, [this] { Guarded([this] { Generar(); }); });
+  connect(preview_, &QPushButton::clicked, this, [this] { Guarded([this] { Preview(); }); });
+  connect(design_, &QPushButton::clicked, this, [this] { Guarded([this] { Diseno(); }); });
+  connect(save_, &QPushButton::clicked, this, [this] { Guarded([this] { Guardar(); }); });
+  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+  ShowButtons();
+}
+
+QPushButton& TFrmUDRepor::Button(const char* objectName) {
+  return *findChild<QPushButton*>(QString::fromLatin1(objectName));
+}
+
+void TFrmUDRepor::IniciarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr, TDataSet& pQr,
+                                         bool pBoUsuaAudi, const std::string& pStTituloForma,
+                                         const std::string& pNombreForma, const std::string& pStCodiUsua,
+                                         const std::string& pStNombProg) {
+  controller_.IniciarReporteDinamico(pDCServidor, pSmCodiEmpr, pQr, pBoUsuaAudi, pStTituloForma, pNombreForma,
+                                     pStCodiUsua, pStNombProg);
+  connection_ = &pDCServidor;
+  rows_ = &pQr;
+  setWindowTitle(QString::fromStdString(controller_.Caption()));
+}
+
+void TFrmUDRepor::CargarCampos(TDataSet& pDataset) {
+  controller_.CargarCampos(pDataset);
+  ShowLists();
+}
+
+bool TFrmUDRepor::AbrirReporteDinamico(int pInRmt) {
+  bool shown = false;
+  Guarded([&] {
+    auto report = controller_.AbrirReporteDinamico(pInRmt);
+    if (!report) return;
+    controller_.SetWorkingReport(std::move(*report));
+    Preview();
+    shown = true;
+  });
+  return shown;
+}
+
+void TFrmUDRepor::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Guarded([this] { name_->setText(QString::fromStdString(controller_.ProposedName())); });
+}
+
+template <typename Action>
+void TFrmUDRepor::Guarded(Action action) {
+  try {
+    action();
+  } catch (const SilentAbort&) {
+  } catch (const std::exception& e) {
+    prompt_.ShowError(e.what(), controller_.Caption());
+  }
+  ShowButtons();
+}
+
+void TFrmUDRepor::ShowLists() {
+  auto fill = [](QListWidget& list, const std::vector<ChooserEntry>& entries) {
+    list.clear();
+    for (const ChooserEntry& e : entries) list.addItem(QString::fromStdString(e.caption));
+  };
+  fill(*available_, controller_.Fields().Available());
+  fill(*chosen_, controller_.Fields().Chosen());
+}
+
+void TFrmUDRepor::ShowButtons() {
+  for (QPushButton* b : {preview_, design_, save_}) b->setEnabled(controller_.Generated());
+}
+
+void TFrmUDRepor::Generar() { controller_.Generar(); }
+
+void TFrmUDRepor::Preview() {
+  const DynamicReportRun run(*connection_, controller_.Session(), *rows_);
+  const QtTextMeasure measure;
+  const ReportLayout layout(controller_.WorkingReport(), run.Context(), measure);
+  MakeReportPreview(layout, this)->exec();
+}
+
+void TFrmUDRepor::Diseno() {
+  ReportDesignerDialog designer(controller_.WorkingReport(), this);
+  if (designer.exec() == QDialog::Accepted) controller_.SetWorkingReport(designer.Report());
+}
+
+void TFrmUDRepor::Guardar() {
+  if (controller_.GuardarReporte(name_->text().toStdString())) ShowLists();
+}
+
+}  // namespace quorix
