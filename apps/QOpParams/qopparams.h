@@ -3,6 +3,10 @@
 // opens a program; the program reads it with GetParams and clears it with an empty text. The
 // text lives in a file private to the user (mode 0600) under QUORIX_HOME.
 
+#ifndef __cplusplus
+#include <uchar.h>
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -84,6 +84,9 @@ void* OpenPlugin(const quorix::menu::MenuOptions& o, std::string& error) {
     const auto dir = SelfDirectory();
     if (!dir.empty()) {
       candidates.push_back((dir / ".." / "lib" / file).string());
+#ifdef QUORIX_LIBDIR_FROM_BINDIR
+      candidates.push_back((dir / QUORIX_LIBDIR_FROM_BINDIR / file).string());
+#endif
       candidates.push_back((dir / file).string());
     }
     candidates.push_back(file);  // the library path

@@ -30,7 +30,9 @@ int Seed(const Args& args) {
   }
   if (db.empty()) throw quorix::Error("usage: qz seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]");
   std::unique_ptr<quorix::Database> database = quorix::OpenDatabase(db);
-  quorix::Migrate(*database);
+  // On an existing database only the migrations it lacks run; each one is named.
+  for (const quorix::Migration& m : quorix::Migrate(*database))
+    std::printf("applied migration %d: %s\n", m.version, m.description);
   std::printf("schema version %d\n", quorix::SchemaVersion(*database));
   if (demo) {
     const quorix::ServerSettings settings = quorix::EnsureMailboxKey(settingsPath);

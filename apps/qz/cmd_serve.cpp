@@ -1,15 +1,22 @@
-// qz serve --db PATH|URL --listen 127.0.0.1:PORT [--tls-cert F --tls-key F] [--as-of DATETIME]
-//          [--settings FILE]
-// Runs the application server until SIGINT or SIGTERM. Also the whole of qz-appserver.
+// qz serve [--db PATH|URL] [--listen HOST:PORT] [--tls-cert F --tls-key F] [--as-of DATETIME]
+//          [--log-level LEVEL] [--settings FILE]
+// Runs the application server until SIGINT or SIGTERM. Also the whole of qz-appserver. Each
+// option given on the command line wins over the same setting of the settings file.
 #include <signal.h>
+#include <string.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "commands.h"
 #include "platform/error.h"
+#include "platform/log.h"
 #include "server/app_server.h"
 #include "server/listener.h"
+#include "server/request_log.h"
 #include "server/server_settings.h"
 #include "server/sql_text.h"
 
@@ -21,43 +28,76 @@ bool IsLoopback(const std::string& host) {
   return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
 
+// The certificate and key are read now, so that a wrong path stops the start with its setting.
+void RequireReadable(const std::string& path, const std::string& setting) {
+  std::ifstream in(path);
+  if (!in) throw quorix::Error("No se puede leer " + setting + " " + path + ": " + strerror(errno));
+}
+
 }  // namespace
 
 int Serve(const Args& args) {
   const char* usage =
-      "usage: serve --db PATH|postgresql://... --listen 127.0.0.1:PORT [--tls-cert F --tls-key F] "
-      "[--as-of DATETIME] [--settings FILE]";
-  std::string db, listen = "127.0.0.1:8211", settingsPath = quorix::DefaultSettingsPath(), asOf;
-  quorix::ListenerOptions options;
+      "usage: serve [--db PATH|postgresql://...] [--listen HOST:PORT] [--tls-cert F --tls-key F] "
+      "[--as-of DATETIME] [--log-level error|warning|info|debug] [--settings FILE]";
+  std::optional<std::string> db, listen, tlsCert, tlsKey, asOf, logLevel;
+  std::string settingsPath = quorix::DefaultSettingsPath();
   for (size_t i = 0; i < args.size(); ++i) {
     auto next = [&]() -> std::string {
       if (i + 1 >= args.size()) throw quorix::Error(usage);
       return args[++i];
     };
     const std::string& a = args[i];
-    if (a == "--db") db = next();
-    else if (a == "--listen") listen = next();
-    else if (a == "--tls-cert") options.tlsCert = next();
-    else if (a == "--tls-key") options.tlsKey = next();
-    else if (a == "--as-of") asOf = next();
-    else if (a == "--settings") settingsPath = next();
-    else throw quorix::Error(usage);
+    if (a == "--db")
+      db = next();
+    else if (a == "--listen")
+      listen = next();
+    else if (a == "--tls-cert")
+      tlsCert = next();
+    else if (a == "--tls-key")
+      tlsKey = next();
+    else if (a == "--as-of")
+      asOf = next();
+    else if (a == "--log-level")
+      logLevel = next();
+    else if (a == "--settings")
+      settingsPath = next();
+    else
+      throw quorix::Error(usage);
   }
-  if (db.empty()) throw quorix::Error(usage);
-  const size_t colon = listen.rfind(':');
-  if (colon == std::string::npos) throw quorix::Error("--listen needs HOST:PORT");
-  options.host = listen.substr(0, colon);
-  if (options.host.size() > 2 && options.host.front() == '[') options.host = options.host.substr(1, options.host.size() - 2);
-  options.port = quorix::StrToInt(listen.substr(colon + 1));
 
   quorix::ServerSettings settings = quorix::LoadServerSettings(settingsPath);
-  options.limits.workers = settings.workers;
-  options.limits.perAddress = settings.connectionsPerAddress;
-  if (!asOf.empty()) {
+  if (db) settings.database = *db;
+  if (listen) settings.listen = *listen;
+  if (tlsCert) settings.tlsCert = *tlsCert;
+  if (tlsKey) settings.tlsKey = *tlsKey;
+  if (logLevel) settings.logLevel = quorix::ParseLogLevel(*logLevel);
+  if (asOf) {
     quorix::TDateTime t;
-    if (!quorix::sqltext::ParseDateTime(asOf, t)) t = quorix::ParseDateTime(asOf);
+    if (!quorix::sqltext::ParseDateTime(*asOf, t)) t = quorix::ParseDateTime(*asOf);
     settings.asOf = t;
   }
+  if (settings.database.empty())
+    throw quorix::Error("Falta la base de datos: indique --db o database en " + settingsPath);
+  const quorix::ListenAddress address =
+      quorix::ParseListenAddress(settings.listen, listen ? "--listen" : "listen");
+  if (settings.tlsCert.empty() != settings.tlsKey.empty())
+    throw quorix::Error("tls_cert y tls_key van juntos: indique los dos o ninguno");
+  if (!settings.tlsCert.empty()) {
+    RequireReadable(settings.tlsCert, tlsCert ? "--tls-cert" : "tls_cert");
+    RequireReadable(settings.tlsKey, tlsKey ? "--tls-key" : "tls_key");
+  }
+  quorix::SetLogLevel(settings.logLevel);
+
+  quorix::ListenerOptions options;
+  options.host = address.host;
+  options.port = address.port;
+  options.tlsCert = settings.tlsCert;
+  options.tlsKey = settings.tlsKey;
+  options.limits.workers = settings.workers;
+  options.limits.perAddress = settings.connectionsPerAddress;
+  const std::string target = settings.database;
+
   // Signals are taken by this thread only; the server's threads never see them.
   sigset_t stop;
   sigemptyset(&stop);
@@ -65,15 +105,27 @@ int Serve(const Args& args) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
-  quorix::ApplicationServer server(db, std::move(settings));
+  quorix::Log(quorix::LogLevel::Info, "start",
+              {{"version", quorix::ApplicationServer::Version()},
+               {"database", quorix::RedactTarget(target)},
+               {"settings", settingsPath}});
+  quorix::ApplicationServer server(target, std::move(settings));
   quorix::Listener listener(server, options);
   const int port = listener.Start();
+  const std::string url =
+      std::string(listener.UsesTls() ? "https" : "http") + "://" +
+      (options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host) +
+      ":" + std::to_string(port);
+  quorix::Log(quorix::LogLevel::Info, "listening", {{"address", url}});
   if (!IsLoopback(options.host) && !listener.UsesTls())
-    std::fprintf(stderr, "warning: listening on %s without TLS; passwords travel in clear\n", options.host.c_str());
-  std::printf("qz-appserver listening on %s://%s:%d\n", listener.UsesTls() ? "https" : "http", options.host.c_str(), port);
+    quorix::Log(quorix::LogLevel::Warning, "insecure-listen",
+                {{"address", url}, {"message", "sin TLS las claves viajan en claro"}});
+  std::printf("qz-appserver listening on %s\n", url.c_str());
   std::fflush(stdout);
   int sig = 0;
   sigwait(&stop, &sig);
+  quorix::Log(quorix::LogLevel::Info, "stop",
+              {{"signal", sigabbrev_np(sig) ? sigabbrev_np(sig) : "?"}});
   listener.Stop();
   return 0;
 }

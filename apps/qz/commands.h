@@ -20,6 +20,7 @@ int Seed(const Args& args);
 int User(const Args& args);
 int UserRights(const Args& args);
 int Serve(const Args& args);
+int Backup(const Args& args);
 int Panel(const Args& args);
 int Qbe(const Args& args);
 int Export(const Args& args);
@@ -48,4 +49,5 @@ int Words(const Args& args);
   QZ_COMMAND("export", qz::Export, \
              "export --sql STATEMENT --db PATH|--server H:P --user U --company N --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...]") \
   QZ_COMMAND("serve", qz::Serve, \
-             "serve --db PATH|postgresql://... --listen 127.0.0.1:PORT [--tls-cert F --tls-key F] [--as-of DATETIME]")
+             "serve [--db PATH|postgresql://...] [--listen HOST:PORT] [--tls-cert F --tls-key F] [--as-of DATETIME] [--log-level LEVEL] [--settings FILE]") \
+  QZ_COMMAND("backup", qz::Backup, "backup --db PATH OUT (SQLite; the server may keep running)")

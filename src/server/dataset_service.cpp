@@ -6,6 +6,7 @@
 #include "server/delta_target.h"
 #include "server/permissions.h"
 #include "server/providers.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 #include "server/secrets.h"
 #include "server/server_connection.h"
@@ -365,6 +366,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
       if (target.table->name == "GN_USUAR") CheckOwnUserRow(target, delta, delta.records[i], session.user);
       ApplyRecord(*db, target, delta, delta.records[i], sealer);
     } catch (const Error& e) {
+      LogFailedRequest(&session, "apply " + providerName, e, {});
       errors.push_back({static_cast<int>(i), e.what(), 1});
       if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) return errors;  // rolled back
     }

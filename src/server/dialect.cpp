@@ -85,9 +85,11 @@ std::vector<std::string> Dialect::ClientRights(const std::vector<std::string>& w
   if (kind_ != Kind::Postgres) return {};
   const std::string role = kClientRole;
   return {
-      // Roles belong to the whole cluster: another database may have created it already.
-      "DO $$ BEGIN CREATE ROLE " + role +
-          " NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$",
+      // Roles belong to the whole cluster: another database, or the administrator, may have
+      // created it already; then an owner without the right to create roles needs none.
+      "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + role +
+          "') THEN CREATE ROLE " + role +
+          " NOLOGIN; END IF; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$",
       "DO $$ BEGIN EXECUTE format('GRANT USAGE ON SCHEMA %I TO " + role +
           "', current_schema()); END $$",
       "GRANT SELECT, INSERT, UPDATE, DELETE ON " + Join(writable, ", ") + " TO " + role,

@@ -12,6 +12,7 @@
 
 #include "data/wire_codec.h"
 #include "platform/error.h"
+#include "platform/log.h"
 #include "server/app_server.h"
 #include "server/methods/methods.h"
 #include "server/secrets.h"
@@ -48,7 +49,8 @@ int Listener::Start() {
   // Lets a client check at connect time that the server answers; it needs no session.
   http_->Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
   http_->Post("/rpc", [this](const httplib::Request& req, httplib::Response& res) {
-    const Answer a = Handle(req.get_header_value("Content-Type"), req.get_header_value(kSessionHeader), req.body);
+    const Answer a = Handle(req.get_header_value("Content-Type"),
+                            req.get_header_value(kSessionHeader), req.body, req.remote_addr);
     res.status = a.status;
     if (!a.token.empty()) res.set_header(kSessionHeader, a.token);
     res.set_content(a.body, "application/cbor");
@@ -116,13 +118,15 @@ void Listener::DropDeadSessions() {
   }
 }
 
-Listener::Answer Listener::Handle(const std::string& contentType, const std::string& token, const std::string& body) {
+Listener::Answer Listener::Handle(const std::string& contentType, const std::string& token,
+                                  const std::string& body, const std::string& peer) {
   if (contentType.rfind("application/cbor", 0) != 0)
     return {415, ErrorBody("El servidor de aplicaciones solo acepta application/cbor"), {}};
   wire::Request request;
   try {
     request = wire::DecodeRequest(body);
   } catch (const std::exception& e) {
+    Log(LogLevel::Warning, "request-malformed", {{"address", peer}, {"message", e.what()}});
     return {400, ErrorBody(std::string("Petición mal formada: ") + e.what()), {}};
   }
   std::shared_ptr<ServerConnection> connection;
@@ -138,6 +142,7 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
   if (!connection) {
     if (!OpensSession(request)) return {401, ErrorBody("La sesión no existe o ha expirado: inicie sesión de nuevo"), {}};
     connection = server_.NewConnection();
+    connection->peerAddress = peer;
   }
   std::string reply = wire::Serve(*connection, request);
   if (!token.empty() && connection->HasSession()) return {200, std::move(reply), token};

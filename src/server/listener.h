@@ -56,7 +56,8 @@ class Listener {
     std::string body;
     std::string token;
   };
-  Answer Handle(const std::string& contentType, const std::string& token, const std::string& body);
+  Answer Handle(const std::string& contentType, const std::string& token, const std::string& body,
+                const std::string& peer);
   void DropDeadSessions();
 
   ApplicationServer& server_;

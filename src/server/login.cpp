@@ -4,6 +4,7 @@
 
 #include "server/methods/methods.h"
 #include "platform/error.h"
+#include "platform/log.h"
 #include "server/database.h"
 #include "server/secrets.h"
 #include "server/server_connection.h"
@@ -64,12 +65,14 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
 
   ApplicationServer& server = c.Server();
   LoginThrottle& throttle = server.Throttle();
-  auto refuse = [&]() {
+  auto refuse = [&](const char* reason) {
+    Log(LogLevel::Warning, "login-failed",
+        {{"user", user}, {"address", c.peerAddress}, {"workstation", address}, {"reason", reason}});
     args[2] = Variant(std::string(kRefused));
     return Variant(1);
   };
   // While failing clients wait out their delays, more tries of their users are not even made.
-  if (!throttle.MayTry(user)) return refuse();
+  if (!throttle.MayTry(user)) return refuse("throttled");
   QueryResult who, rights;
   {
     ConnectionPool::Lease db = server.Pool().Acquire();
@@ -90,7 +93,7 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
       LoginThrottle::Delaying waiting(throttle);
       server.Settings().sleep(delay);
     }
-    return refuse();
+    return refuse("refused");
   }
   throttle.Succeeded(user);
   const std::string code = VarToStr(who.rows[0][0]);
@@ -170,6 +173,16 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
       Variant(false),                                                // 15 server flag
   };
   args[1] = VarArrayOf(std::move(answer));
+  Log(LogLevel::Info, "login",
+      {{"user", code},
+       {"company", std::to_string(s.company)},
+       {"program", program},
+       {"address", c.peerAddress},
+       {"workstation", address},
+       {"session", std::to_string(s.id)}});
+  if (refused)
+    Log(LogLevel::Warning, "company-refused",
+        {{"user", code}, {"company", std::to_string(askedCompany)}});
   // The password goes no further than this call: the login data comes back without it.
   if (args[0].IsArray() && args[0].AsArray().Count() > 2) {
     VariantArray echoed = args[0].AsArray();

@@ -60,11 +60,12 @@ int SchemaVersion(Database& db) {
   return static_cast<int>(r.rows[0][0].AsInt64());
 }
 
-void Migrate(Database& db) {
+std::vector<Migration> Migrate(Database& db) {
   std::string create = db.GetDialect().CreateTable(*FindTable("QZ_SCHEMA_VERSION"));
   create.replace(0, std::string("CREATE TABLE").size(), "CREATE TABLE IF NOT EXISTS");
   db.ExecuteScript(create);
   const int latest = Migrations().back().version;
+  std::vector<Migration> applied;
   for (const Migration& m : Migrations()) {
     Transaction tx(db);
     const std::string lock = db.GetDialect().LockSchemaVersion();
@@ -79,7 +80,9 @@ void Migrate(Database& db) {
     db.Execute("INSERT INTO QZ_SCHEMA_VERSION (VERSION, DESCRIPTION, APPLIED_AT) VALUES (?, ?, ?)",
                {Variant(m.version), Variant(m.description), Variant(ServerClock().Now())});
     tx.Commit();
+    applied.push_back(m);
   }
+  return applied;
 }
 
 }  // namespace quorix

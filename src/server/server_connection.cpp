@@ -2,7 +2,9 @@
 
 #include "server/methods/methods.h"
 #include "platform/error.h"
+#include "platform/log.h"
 #include "server/dataset_service.h"
+#include "server/request_log.h"
 
 namespace quorix {
 
@@ -53,6 +55,7 @@ void ServerConnection::StartSession(Session session) {
 void ServerConnection::EndSession() {
   if (!session_) return;
   const int64_t id = session_->id;
+  Log(LogLevel::Info, "logout", {{"user", session_->user}, {"session", std::to_string(id)}});
   session_.reset();
   ConnectionPool::Lease db = server_.Pool().Acquire();
   Transaction tx(*db);
@@ -78,24 +81,41 @@ std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::strin
   return parsed_.Insert(text, std::make_shared<const ClientStatement>(ParseClientStatement(text, server_.DialectKind())));
 }
 
+template <class Body>
+auto ServerConnection::Observed(const std::string& request, const std::string& statement,
+                                Body&& body) {
+  RequestTimer timer(request, server_.Settings().slowRequestMs);
+  if (session_) timer.SetUser(session_->user);
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    LogFailedRequest(CurrentSession(), request, e, statement);
+    throw;
+  }
+}
+
 DataPacket ServerConnection::GetRecords(const std::string& provider, const std::string& commandText,
                                         const std::vector<ParamValue>& params) {
   std::lock_guard lock(mutex_);
-  return OpenDataset(*this, provider, commandText, params);
+  return Observed("open " + provider, commandText,
+                  [&] { return OpenDataset(*this, provider, commandText, params); });
 }
 
 std::vector<UpdateError> ServerConnection::ApplyUpdates(const std::string& provider, const std::string& commandText,
                                                         const Delta& delta, int maxErrors) {
   std::lock_guard lock(mutex_);
-  return ApplyDelta(*this, provider, commandText, delta, maxErrors);
+  return Observed("apply " + provider, commandText,
+                  [&] { return ApplyDelta(*this, provider, commandText, delta, maxErrors); });
 }
 
 Variant ServerConnection::CallMethod(const std::string& method, std::vector<Variant>& args) {
   std::lock_guard lock(mutex_);
-  const MethodEntry* entry = FindMethod(method);
-  if (!entry) throw Error("El servidor de aplicaciones no tiene el método " + method);
-  if (entry->needsSession) RequireSession();
-  return entry->handler(*this, args);
+  return Observed(method, {}, [&] {
+    const MethodEntry* entry = FindMethod(method);
+    if (!entry) throw Error("El servidor de aplicaciones no tiene el método " + method);
+    if (entry->needsSession) RequireSession();
+    return entry->handler(*this, args);
+  });
 }
 
 }  // namespace quorix

@@ -42,6 +42,8 @@ class ServerConnection final : public IAppServer {
   // The client statement read from `text`, kept for the next request with the same text.
   // Throws what ParseClientStatement throws.
   std::shared_ptr<const ClientStatement> Parsed(const std::string& text);
+  // The session, or null before the login.
+  const Session* CurrentSession() const { return session_ ? &*session_ : nullptr; }
   // Lets go of what the connection keeps to answer faster (read statements), as for a session
   // that has not been used for a while.
   void ReleaseMemory();
@@ -50,6 +52,8 @@ class ServerConnection final : public IAppServer {
   // Connection kind and server name given by "Set_Appserver" before the login.
   std::string connectionKind;
   std::string serverName;
+  // The client's network address as the listener saw it; "in-process" over the bridge.
+  std::string peerAddress = "in-process";
 
  private:
   ApplicationServer& server_;
@@ -57,6 +61,10 @@ class ServerConnection final : public IAppServer {
   LruCache<std::shared_ptr<const ClientStatement>> parsed_{kParsedCapacity};
   static constexpr size_t kParsedCapacity = 256;
   std::mutex mutex_;
+
+  // Runs one request, logging it when it fails or is slow.
+  template <class Body>
+  auto Observed(const std::string& request, const std::string& statement, Body&& body);
 };
 
 }  // namespace quorix

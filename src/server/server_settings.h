@@ -1,12 +1,14 @@
 #pragma once
 // The settings of the application server, read from an ini-style file ("key = value" lines
-// under a "[server]" section). The mailbox key lives here and never in the database.
+// under a "[server]" section). The mailbox key lives here and never in the database. An unknown
+// key or a malformed value stops whoever reads the file with a message naming the key.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/date_time.h"
+#include "platform/log.h"
 #include "server/secrets.h"
 
 namespace quorix {
@@ -41,11 +43,30 @@ struct ServerSettings {
   bool requireHandOff = false;
   // Cost of new password hashes ("interactive"; "minimal" for tests only).
   HashCost hashCost = HashCost::Interactive;
+  // What qz serve and qz-appserver run with when the command line does not say: the database
+  // (key "database": a SQLite path or a postgresql:// URL), the address to listen on ("listen",
+  // HOST:PORT), the PEM certificate and key for TLS ("tls_cert", "tls_key"; both or neither).
+  std::string database;
+  std::string listen = "127.0.0.1:8211";
+  std::string tlsCert;
+  std::string tlsKey;
+  // Server log lines above this level are dropped (key "log_level": error, warning, info, debug).
+  LogLevel logLevel = LogLevel::Info;
+  // A request that takes longer is logged as slow (key "slow_request_ms"; 0: never).
+  int slowRequestMs = 2000;
   // How the server waits after a failed login; tests replace it so that nothing sleeps.
   std::function<void(int milliseconds)> sleep;
 };
 
-// The settings file: $QUORIX_SERVER_SETTINGS, else $QUORIX_HOME/appserver.ini, else
+struct ListenAddress {
+  std::string host;  // without the brackets of an IPv6 address
+  int port = 0;      // 0 picks a free port
+};
+// Reads HOST:PORT ("127.0.0.1:8211", "[::1]:8211", "0.0.0.0:0"). Throws Error naming `setting`.
+ListenAddress ParseListenAddress(const std::string& text, const std::string& setting = "listen");
+
+// The settings file: $QUORIX_SERVER_SETTINGS, else $QUORIX_HOME/appserver.ini; else, for the
+// installed programs, the system file (/etc/quorix/appserver.ini); else
 // $XDG_DATA_HOME/quorix/appserver.ini (~/.local/share/quorix/appserver.ini).
 std::string DefaultSettingsPath();
 // Reads the file; a missing file gives the defaults. Throws Error for a malformed value.

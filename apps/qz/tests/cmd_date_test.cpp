@@ -1,46 +1,12 @@
 // Runs the built qz binary and checks what it prints.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include "platform/file_io.h"
-#include "platform/tests/temp_dir.h"
-
-extern char** environ;
+#include "qz_process.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome RunQz(std::vector<std::string> args) {
-  quorix::testing_support::TempDir dir;
-  const std::string out = (dir / "out").string(), err = (dir / "err").string();
-  args.insert(args.begin(), QZ_BINARY);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  Outcome o;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  o.out = quorix::ReadFileIfExists(out).value_or("");
-  o.err = quorix::ReadFileIfExists(err).value_or("");
-  return o;
-}
+using qz::testing::Outcome;
+using qz::testing::RunQz;
 
 TEST(QzDate, PrintsTheResultingDateInIso) {
   struct Case {

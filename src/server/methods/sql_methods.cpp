@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "server/dataset_service.h"
 #include "server/permissions.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 #include "server/server_connection.h"
 #include "server/sql_text.h"
@@ -13,14 +14,17 @@ namespace quorix::methods {
 
 namespace {
 
-// Runs `body`; a failure of the system becomes result 1 with its text in the error argument.
+// Runs `body`; a failure of the system is logged and becomes result 1 with its text in the error
+// argument.
 template <class F>
-Variant Guarded(std::vector<Variant>& args, size_t errorArg, F&& body) {
+Variant Guarded(const Session& s, const char* request, const std::string& statement,
+                std::vector<Variant>& args, size_t errorArg, F&& body) {
   try {
     body();
     args[errorArg] = Variant(std::string());
     return Variant(0);
   } catch (const Error& e) {
+    LogFailedRequest(&s, request, e, statement);
     args[errorArg] = Variant(std::string(e.what()));
     return Variant(1);
   }
@@ -31,7 +35,7 @@ Variant Guarded(std::vector<Variant>& args, size_t errorArg, F&& body) {
 Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
   RequireArgs("EjecutarSQL", args, 3);
   Session& s = c.RequireSession();
-  return Guarded(args, 2, [&] {
+  return Guarded(s, "EjecutarSQL", VarToStr(Element(args[0], 0)), args, 2, [&] {
     const Variant& input = args[0];
     const auto parsed = c.Parsed(VarToStr(Element(input, 0)));
     const ClientStatement& st = *parsed;
@@ -77,7 +81,7 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
 Variant Procedimientos(ServerConnection& c, std::vector<Variant>& args) {
   RequireArgs("Procedimientos", args, 3);
   Session& s = c.RequireSession();
-  return Guarded(args, 2, [&] {
+  return Guarded(s, "Procedimientos", "", args, 2, [&] {
     const std::string name = sqltext::Trim(VarToStr(Element(args[0], 0)));
     QueryResult def;
     {

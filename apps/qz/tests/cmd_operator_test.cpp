@@ -1,0 +1,167 @@
+// What an operator runs: qz serve with its settings file and log, qz backup, qz seed on an
+// existing database.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/file_io.h"
+#include "platform/tests/temp_dir.h"
+#include "qz_process.h"
+#include "server/database.h"
+#include "server/migrations.h"
+
+namespace qz::testing {
+namespace {
+
+class QzOperatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = {{"QUORIX_HOME", home_.Path().string()},
+            {"QUORIX_SERVER_SETTINGS", ""},
+            {"JOURNAL_STREAM", ""}};
+    db_ = (home_ / "site.sqlite").string();
+  }
+  // A database with the schema and the user ANA (password "clave-ana-1") in company 1.
+  void Seed() {
+    WriteSettings("password_hash_cost = minimal\n");
+    ASSERT_EQ(RunQz({"seed", "--db", db_}, env_).status, 0);
+    quorix::OpenDatabase(db_)->Execute(
+        "INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (1, 'Uno')");
+    const Outcome user = RunQz({"user", "add", "--db", db_, "ANA", "--company", "1", "--type", "D"},
+                               env_, "clave-ana-1\n");
+    ASSERT_EQ(user.status, 0) << user.err;
+  }
+  void WriteSettings(const std::string& text) {
+    std::ofstream(home_ / "appserver.ini") << "[server]\n" << text;
+  }
+  Outcome Panel(int port, const std::string& password) {
+    Env env = env_;
+    env["QZ_PASSWORD"] = password;
+    return RunQz({"panel", "--server", "127.0.0.1:" + std::to_string(port), "--user", "ANA",
+                  "--company", "1"},
+                 env);
+  }
+
+  quorix::testing_support::TempDir home_;
+  Env env_;
+  std::string db_;
+};
+
+TEST_F(QzOperatorTest, ServeTakesItsSettingsFileAndTheCommandLineWins) {
+  Seed();
+  WriteSettings("password_hash_cost = minimal\nfailed_login_delay_ms = 0\ndatabase = " +
+                (home_ / "missing" / "x.sqlite").string() +
+                "\nlisten = 127.0.0.1:0\nlog_level = error\n");
+  ServeProcess server({"--db", db_, "--log-level", "info"}, env_);
+  ASSERT_TRUE(server.Started()) << server.Stop().err;
+  EXPECT_NE(Panel(server.Port(), "clave-mala-5").status, 0);
+  Panel(server.Port(), "clave-ana-1");
+  const Outcome o = server.Stop();
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string port = std::to_string(server.Port());
+  for (const std::string& expected :
+       std::vector<std::string>{"info start version=", "database=" + db_,
+                                "info listening address=http://127.0.0.1:" + port,
+                                "warning login-failed user=ANA address=127.0.0.1",
+                                "info login user=ANA ", "info stop signal=TERM"})
+    EXPECT_NE(o.err.find(expected), std::string::npos) << expected << "\n" << o.err;
+  EXPECT_EQ(o.err.find("clave-mala-5"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("clave-ana-1"), std::string::npos) << o.err;
+  EXPECT_EQ(o.out, "qz-appserver listening on http://127.0.0.1:" + port + "\n");
+}
+
+TEST_F(QzOperatorTest, UnderTheJournalEachLineStartsWithItsPriorityAndNoTime) {
+  Seed();
+  Env env = env_;
+  env["JOURNAL_STREAM"] = "8:12345";
+  ServeProcess server({"--db", db_, "--listen", "127.0.0.1:0"}, env);
+  ASSERT_TRUE(server.Started());
+  const Outcome o = server.Stop();
+  EXPECT_EQ(o.err.rfind("<6>info start version=", 0), 0u) << o.err;
+  EXPECT_NE(o.err.find("\n<6>info listening address="), std::string::npos) << o.err;
+}
+
+TEST_F(QzOperatorTest, ABadSettingStopsTheServerWithAMessageNamingIt) {
+  Seed();
+  const std::string cert = (home_ / "missing.crt").string();
+  const struct {
+    std::string settings;
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {"listen = somewhere\n", {"--db", db_}, "listen"},
+      {"", {"--db", db_, "--listen", "127.0.0.1"}, "--listen"},
+      {"lisen = 127.0.0.1:0\n", {"--db", db_}, "lisen"},
+      {"", {"--listen", "127.0.0.1:0"}, "database"},
+      {"tls_cert = " + cert + "\n", {"--db", db_, "--listen", "127.0.0.1:0"}, "tls_key"},
+      {"tls_cert = " + cert + "\ntls_key = " + cert + "\n",
+       {"--db", db_, "--listen", "127.0.0.1:0"},
+       "tls_cert " + cert},
+      {"log_level = chatty\n", {"--db", db_, "--listen", "127.0.0.1:0"}, "chatty"},
+  };
+  for (const auto& c : cases) {
+    WriteSettings("password_hash_cost = minimal\n" + c.settings);
+    ServeProcess server(c.args, env_);
+    EXPECT_FALSE(server.Started()) << c.named;
+    const Outcome o = server.Stop();
+    EXPECT_EQ(o.status, 1) << c.named;
+    EXPECT_NE(o.err.find(c.named), std::string::npos) << c.named << ": " << o.err;
+  }
+}
+
+TEST_F(QzOperatorTest, BackupCopiesTheDatabaseWhileTheServerRuns) {
+  Seed();
+  WriteSettings("password_hash_cost = minimal\n");
+  ServeProcess server({"--db", db_, "--listen", "127.0.0.1:0"}, env_);
+  ASSERT_TRUE(server.Started());
+  Panel(server.Port(), "clave-ana-1");
+  const std::string copy = (home_ / "copy.sqlite").string();
+  const Outcome o = RunQz({"backup", "--db", db_, copy}, env_);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find(copy + ": "), std::string::npos) << o.out;
+  server.Stop();
+  auto restored = quorix::OpenDatabase(copy);
+  EXPECT_EQ(quorix::SchemaVersion(*restored), quorix::Migrations().back().version);
+  EXPECT_EQ(restored->Query("SELECT COD_USUA FROM GN_USUAR").rows.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(copy + "-wal") &&
+               std::filesystem::file_size(copy + "-wal") > 0);
+}
+
+TEST_F(QzOperatorTest, BackupRefusesAMissingDatabaseAndPostgres) {
+  const std::string copy = (home_ / "copy.sqlite").string();
+  const Outcome missing = RunQz({"backup", "--db", (home_ / "none.sqlite").string(), copy}, env_);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(home_ / "none.sqlite"));
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_FALSE(std::filesystem::exists(copy + ".partial"));
+  const Outcome pg = RunQz({"backup", "--db", "postgresql://quorix@db/quorix", copy}, env_);
+  EXPECT_EQ(pg.status, 1);
+  EXPECT_NE(pg.err.find("pg_dump"), std::string::npos) << pg.err;
+  EXPECT_EQ(RunQz({"backup", "--db", db_}, env_).status, 1);
+}
+
+TEST_F(QzOperatorTest, SeedOnAnExistingDatabaseRunsOnlyThePendingMigrations) {
+  const Outcome first = RunQz({"seed", "--db", db_}, env_);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const int latest = quorix::Migrations().back().version;
+  for (const quorix::Migration& m : quorix::Migrations())
+    EXPECT_NE(
+        first.out.find("applied migration " + std::to_string(m.version) + ": " + m.description),
+        std::string::npos)
+        << first.out;
+  const Outcome again = RunQz({"seed", "--db", db_}, env_);
+  EXPECT_EQ(again.out, "schema version " + std::to_string(latest) + "\n");
+  // A database of the previous version: only the last migration runs.
+  {
+    auto db = quorix::OpenDatabase(db_);
+    db->ExecuteScript("DROP INDEX IX_IG_HISTT_SES_COD");
+    db->ExecuteScript("DELETE FROM QZ_SCHEMA_VERSION WHERE VERSION = " + std::to_string(latest));
+  }
+  const Outcome upgrade = RunQz({"seed", "--db", db_}, env_);
+  EXPECT_EQ(upgrade.out, "applied migration " + std::to_string(latest) + ": " +
+                             quorix::Migrations().back().description + "\nschema version " +
+                             std::to_string(latest) + "\n");
+}
+
+}  // namespace
+}  // namespace qz::testing

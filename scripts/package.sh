@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the Debian packages quorix-server and quorix-desktop from a Release build installed under
+# /usr, then checks them: their files, their maintainer scripts, and that their dependencies
+# resolve on this system (apt-get --simulate, no root needed).
+# usage: scripts/package.sh BUILD_DIR OUT_DIR     (./quorix package runs it)
+#        QUORIX_PACKAGE_COMPRESSION=none|gzip|xz (default xz)
+set -euo pipefail
+BUILD="$(cd "$1" && pwd)"
+OUT="$(mkdir -p "$2" && cd "$2" && pwd)"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+fail() { echo "package: $*" >&2; exit 1; }
+
+"$ROOT/scripts/check-install.sh" "$BUILD"
+rm -f "$OUT"/quorix-*.deb
+# QUORIX_PACKAGE_COMPRESSION=none makes quick packages for checks (the default is xz).
+(cd "$BUILD" && cpack -G DEB -B "$OUT/.cpack" -D CPACK_DEBIAN_COMPRESSION_TYPE="${QUORIX_PACKAGE_COMPRESSION:-xz}" >/dev/null 2>&1) ||
+  fail "cpack failed in $BUILD"
+mv "$OUT"/.cpack/quorix-*.deb "$OUT"/
+rm -rf "$OUT/.cpack"
+
+server=$(ls "$OUT"/quorix-server_*.deb)
+desktop=$(ls "$OUT"/quorix-desktop_*.deb 2>/dev/null || true)
+debs=("$server")
+[ -n "$desktop" ] && debs+=("$desktop")
+for deb in "${debs[@]}"; do
+  depends=$(dpkg-deb -f "$deb" Depends)
+  [ -n "$depends" ] || fail "$deb has no dependencies"
+  echo "$(basename "$deb"): Depends: $depends"
+done
+# Listings are read whole: grep -q would stop its writer halfway.
+server_depends=$(dpkg-deb -f "$server" Depends)
+server_files=$(dpkg-deb -c "$server")
+server_control=$(dpkg-deb --ctrl-tarfile "$server" | tar -t)
+server_conffiles=$(dpkg-deb --ctrl-tarfile "$server" | tar -xO ./conffiles)
+case "$server_depends" in *adduser*) ;; *) fail "quorix-server does not depend on adduser" ;; esac
+case "$server_depends" in *libsqlite3*) ;; *) fail "quorix-server does not depend on libsqlite3" ;; esac
+grep -q '/bin/qz-appserver$' <<<"$server_files" || fail "quorix-server lacks qz-appserver"
+grep -q 'qz-appserver.service$' <<<"$server_files" || fail "quorix-server lacks the unit"
+grep -q 'postinst$' <<<"$server_control" || fail "quorix-server lacks its postinst"
+grep -q '/quorix/appserver.ini$' <<<"$server_conffiles" || fail "the settings file is not a conffile"
+if [ -n "$desktop" ]; then
+  case "$(dpkg-deb -f "$desktop" Depends)" in *libqt6widgets6*) ;; *) fail "quorix-desktop does not depend on Qt" ;; esac
+  grep -q '/quorix/libQZelmi.so$' <<<"$(dpkg-deb -c "$desktop")" || fail "quorix-desktop lacks the plug-in"
+fi
+# What `apt install ./quorix-*.deb` would do on this Debian, without doing it.
+if command -v apt-get >/dev/null; then
+  apt-get install --simulate -qq "${debs[@]}" >/dev/null || fail "the dependencies do not resolve: apt-get install --simulate ${debs[*]}"
+fi
+echo "packages in $OUT:"
+ls -1 "$OUT"/quorix-*.deb
