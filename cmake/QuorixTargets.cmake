@@ -81,6 +81,22 @@ function(quorix_test name)
     TIMEOUT 300)
 endfunction()
 
+# quorix_test_both_databases(<name> <postgres name> SOURCES ... DEPS ... [LABEL <label>])
+# The same tests twice: <name> on SQLite with LABEL (integration by default), and <postgres name>
+# on the PostgreSQL of QUORIX_TEST_PG (label postgres, built with QUORIX_TEST_POSTGRES).
+function(quorix_test_both_databases name postgres_name)
+  cmake_parse_arguments(QB "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  _quorix_check_arguments("quorix_test_both_databases(${name})" QB SOURCES DEPS LABEL)
+  if(NOT QB_LABEL)
+    set(QB_LABEL integration)
+  endif()
+  quorix_test(${name} SOURCES ${QB_SOURCES} DEPS ${QB_DEPS} LABELS ${QB_LABEL})
+  quorix_test(${postgres_name} SOURCES ${QB_SOURCES} DEPS ${QB_DEPS} LABELS postgres)
+  if(TARGET ${postgres_name})
+    target_compile_definitions(${postgres_name} PRIVATE QUORIX_TEST_POSTGRES)
+  endif()
+endfunction()
+
 # Collects every library a target links, directly or through other targets.
 function(_quorix_collect_links target out)
   set(seen ${${out}})

@@ -61,6 +61,9 @@ class SessionStart {
   // there, and makes the selected code the application's current company.
   void SelectCompany(ICompanyBox& box);
 
+  // The answer array of the program login (empty before Open).
+  const Variant& LoginAnswer() const { return answer_; }
+
   // The host's command-line argument `index` (0 = the program), "" when missing.
   std::string HostArgument(int index) const { return services_.hostArgument(index); }
 

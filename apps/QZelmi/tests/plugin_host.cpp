@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
@@ -42,12 +43,16 @@ void PluginHost::Answer() {
   if (auto* dialog = qobject_cast<QDialog*>(modal)) {
     SeenPanel seen;
     seen.objectName = dialog->objectName().toStdString();
-    if (auto* companies = dialog->findChild<QComboBox*>("CBEmpresas")) {
+    auto* companies = dialog->findChild<QComboBox*>("CBEmpresas");
+    if (!companies) companies = dialog->findChild<QComboBox*>("cmbEmpresa");
+    if (companies) {
       for (int i = 0; i < companies->count(); ++i) {
         seen.companies.push_back(companies->itemText(i).toStdString());
       }
       seen.selected = companies->currentIndex();
     }
+    if (auto* grid = dialog->findChild<QAbstractItemView*>("DBGFrm"); grid && grid->model())
+      seen.gridRows = grid->model()->rowCount();
     panels_.push_back(seen);
     dialog->done(QDialog::Accepted);
   }

@@ -20,6 +20,7 @@ struct SeenPanel {
   std::string objectName;              // of the modal window
   std::vector<std::string> companies;  // displayed names
   int selected = -1;
+  int gridRows = -1;  // rows of a maintenance window's grid "DBGFrm"
 };
 
 class PluginHost {

@@ -47,6 +47,20 @@ TEST_F(PluginSession, BothLoadEntryPointsRunTheSessionUpToThePanel) {
   }
 }
 
+TEST_F(PluginSession, TheVariablesWindowOpensByNameInTheSessionOfTheMenu) {
+  const int32_t handle = WriteHandOffs("QZelmi", "ANA");
+  const uintptr_t window = host_.OpenFormW("frmIgVaria", Arguments(Launch("2", handle)));
+  EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+  ASSERT_EQ(host_.Panels().size(), 1u);
+  EXPECT_EQ(host_.Panels()[0].objectName, "frmIgVaria");
+  EXPECT_EQ(host_.Panels()[0].companies,
+            (std::vector<std::string>{"Andes Servicios S.A.", "Pacífico Logística"}));
+  EXPECT_EQ(host_.Panels()[0].selected, 1);
+  EXPECT_GE(host_.Panels()[0].gridRows, 0);
+  EXPECT_NE(window, 0u);
+  host_.Unload();
+}
+
 TEST_F(PluginSession, ALoadAfterAnUnloadStartsFromTheBeginning) {
   home_.ServerSettings(/*requireHandOff=*/true);
   const int32_t handle = WriteHandOffs("QZelmi", "ANA");

@@ -1,17 +1,39 @@
 #pragma once
-// TfrmFormaMaestro: the master maintenance form, bare: a borderless form meant to be docked in
-// the host, with the size constraints the host sets, and the session it was opened in (none for
-// the bare form PFormCreate makes). The toolbar, grid, company box and the rest of the shell
-// come with the master form's own code.
+// TfrmFormaMaestro: the master maintenance form, a borderless form meant to be docked in the
+// host: the toolbar with the navigator and the query button, the company combo, the grid of the
+// main dataset (or the form view derived windows fill), the audit panel, the status panels and
+// the main menu. It draws and forwards; MasterController decides. Opened by name it runs the
+// session of its context at its first showing; the bare form (no context) only shows its shell.
 
 #include <QDialog>
+#include <memory>
+#include <string>
 
+#include "data/data_source.h"
 #include "framework/logic/form_constraints.h"
 #include "framework/logic/maintenance_window.h"
+#include "framework/master/master_view.h"
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QRadioButton;
+class QScrollArea;
+class QToolButton;
+class QWidget;
 
 namespace quorix {
 
-class TfrmFormaMaestro : public QDialog {
+class IShell;
+class MasterController;
+class SClientDataSet;
+class SDCOMConnection;
+class SessionStart;
+class TQSDBQbe;
+class TQuorixDBgrid;
+
+class TfrmFormaMaestro : public QDialog, public IMasterView {
   Q_OBJECT
 
  public:
@@ -28,11 +50,129 @@ class TfrmFormaMaestro : public QDialog {
   // The session the form was opened in, nullptr for the bare form.
   const MaintenanceWindowContext* Context() const { return context_; }
 
+  // ---- what derived windows bind
+  // The main dataset: shown by the grid and the form view, filtered by the query button. Must
+  // outlive the form.
+  void BindMainDataset(SClientDataSet* dataSet);
+  SClientDataSet* MainDataset() const { return main_; }
+  SDataSource& dtsFrm() { return dtsFrm_; }
+  TQSDBQbe& DBQbe1() { return *qbe_; }
+  // The form view's area, where derived windows put their edit controls.
+  QWidget* FormView() const { return formContent_; }
+  // The window's program: its help, its variable codes, its exit report (its own name by default).
+  std::string NombrePrograma;
+  // The program the session of a window opened by name logs in as: the plug-in's, under which
+  // the menu hands the launch over.
+  std::string ProgramaSesion = "QZelmi";
+
+  // ---- the first showing (FormCreate), on a connection that is open and logged in with the
+  // login `answer`: the decisions of the form take over. Throws what they throw.
+  void IniciarSobre(SDCOMConnection& connection, const Variant& answer, const std::string& user,
+                    const std::string& company, const std::string& launchCondition,
+                    const std::string& kind);
+  MasterController* Controller() const { return controller_.get(); }
+
+  // Where documents and programs open (the desktop's own by default; not owned).
+  void SetShell(IShell* shell) { shell_ = shell; }
+  // "Ayuda": the program's help file, or the error page under qdblocal.
+  void Ayuda1Click();
+
+  // ---- views
+  // "Forma / Tabla": between grid view and form view.
+  void SpeedButton1Click();
+  bool FormViewShown() const;
+
+  // ---- the parts, for derived windows and the tests
+  TQuorixDBgrid* DBGFrm() const { return grid_; }
+  QComboBox* cmbEmpresa() const { return cmbEmpresa_; }
+  QMenuBar* MMnFrm() const { return menuBar_; }
+  QMenu* PpMGrilla() const { return gridPopup_; }
+  QLabel* StatusPanel(const char* name) const;
+  // The default text of the hint panel when no hint is shown.
+  static constexpr const char* kDefaultStatus = "Quorix";
+
+  // ---- IMasterView
+  void ShowNavigatorButtons(NavigatorButtons buttons) override;
+  void EnableEditButton(bool enabled) override;
+  void SetAutoEdit(bool on) override { autoEdit_ = on; }
+  void EnableQuery(bool enabled) override;
+  void EnablePrint(bool enabled) override;
+  void ShowGroupMenus(bool deleteRecord, bool deleteStatement, bool updateRecord,
+                      bool updateStatement) override;
+  void AddAuditorColumns() override;
+  void FillCompanies(const std::vector<std::string>& codes,
+                     const std::vector<std::string>& names) override;
+  void SelectCompany(int index) override;
+  void ShowRecordCount(const std::string& text) override;
+  void ShowCompanyName(const std::string& text) override;
+  void ShowUser(const std::string& text) override;
+  void ShowProgram(const std::string& text) override;
+  void PaintStatusPanels(bool ownCompany) override;
+  void PaintEnginePanel(uint32_t storedColor) override;
+  void ShowConnectionLine(const std::string& text) override;
+  void EnableVarFlags(bool enabled) override;
+  void ShowToolLists(const ToolLists& lists) override;
+
+ protected:
+  // Lets go of the main dataset: the decisions, the form view's controls, the grid. A derived
+  // window that owns its main dataset calls it in its destructor.
+  void ReleaseMainDataset();
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ApplyConstraints();
+  QWidget* BuildTop();
+  QWidget* BuildNavigator(QWidget* parent);
+  QWidget* BuildStatus();
+  QWidget* BuildAuditor();
+  void BuildMenus();
+  void BuildGridPopup();
+  QToolButton* ToolButton(QWidget* parent, const char* name, const char* hint, int left,
+                          const QString& glyph);
+  void Navigate(int button);
+  void CustomColor(char kind);
+  // The audit state radio items follow "act_esta" of the current record.
+  void ShowAuditState();
+  void FirstShowing();
+  // Runs a user action; what it throws goes to the application's handler.
+  template <typename F>
+  void Guarded(F action);
 
   const MaintenanceWindowContext* context_;
   FormConstraints constraints_;
+  SClientDataSet* main_ = nullptr;
+  SDataSource dtsFrm_;
+  std::unique_ptr<TQSDBQbe> qbe_;
+  std::unique_ptr<SDCOMConnection> connection_;
+  std::unique_ptr<SessionStart> session_;
+  std::unique_ptr<MasterController> controller_;
+  std::unique_ptr<IShell> ownShell_;
+  IShell* shell_ = nullptr;
+  bool shown_ = false;
+  bool autoEdit_ = true;
+
+  QMenuBar* menuBar_ = nullptr;
+  QMenu* gridPopup_ = nullptr;
+  QWidget* navigator_ = nullptr;
+  QToolButton* navButtons_[kNavigatorButtonCount] = {};
+  QToolButton* qbeButton_ = nullptr;
+  QComboBox* cmbEmpresa_ = nullptr;
+  std::vector<std::string> companyCodes_;
+  TQuorixDBgrid* grid_ = nullptr;
+  QScrollArea* scBFrm_ = nullptr;
+  QWidget* formContent_ = nullptr;
+  QLabel* hintPanel_ = nullptr;
+  QLabel* enginePanel_ = nullptr;
+  QAction* infoBde_ = nullptr;
+  QAction* varFlags_ = nullptr;
+  QMenu* toolMenus_[3] = {};  // "&Reportes", "&Graficas", "Combinación con &Word"
+  QMenu* groupDelete_ = nullptr;
+  QMenu* groupUpdate_ = nullptr;
+  std::vector<QRadioButton*> auditStates_;
+  std::vector<QWidget*> printControls_;
+  std::vector<QAction*> printActions_;
 };
 
 }  // namespace quorix

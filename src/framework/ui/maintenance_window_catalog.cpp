@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/ui/frm_forma_maestro.h"
+#include "framework/ui/frm_ig_varia.h"
 
 namespace quorix {
 namespace {
@@ -24,6 +25,9 @@ class HostedForm : public IMaintenanceWindow {
 void RegisterMaintenanceWindows(MaintenanceWindows& windows) {
   windows.Register("frmFormaMaestro", [](const MaintenanceWindowContext& context) {
     return std::make_unique<HostedForm>(std::make_unique<TfrmFormaMaestro>(&context));
+  });
+  windows.Register(TfrmIgVaria::kName, [](const MaintenanceWindowContext& context) {
+    return std::make_unique<HostedForm>(std::make_unique<TfrmIgVaria>(&context));
   });
 }
 

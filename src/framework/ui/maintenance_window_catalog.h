@@ -6,7 +6,8 @@
 
 namespace quorix {
 
-// Registers every maintenance window of the library: "frmFormaMaestro", the bare master form.
+// Registers every maintenance window of the library: "frmFormaMaestro", the bare master form,
+// and "frmIgVaria", the management variables.
 void RegisterMaintenanceWindows(MaintenanceWindows& windows);
 
 }  // namespace quorix

@@ -1,0 +1,29 @@
+#pragma once
+// TfrmIgVaria: the maintenance window of the management variables (IG_VARIA) of the current
+// company, on the master form: the grid of the variables and a form view of labelled edits.
+
+#include "data/s_client_dataset.h"
+#include "framework/ui/frm_forma_maestro.h"
+
+namespace quorix {
+
+class TfrmIgVaria : public TfrmFormaMaestro {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kName = "frmIgVaria";
+  // The main statement: the variables of the company in the parameter P_COD_EMPR.
+  static constexpr const char* kSql =
+      "SELECT * FROM IG_VARIA WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_VARI";
+
+  explicit TfrmIgVaria(const MaintenanceWindowContext* context = nullptr,
+                       QWidget* parent = nullptr);
+  ~TfrmIgVaria() override;
+
+  SClientDataSet& QryIgVaria() { return qryIgVaria_; }
+
+ private:
+  SClientDataSet qryIgVaria_{"QryIgVaria"};
+};
+
+}  // namespace quorix
