@@ -18,7 +18,8 @@ namespace quorix::bench {
 class ScratchDatabase {
  public:
   explicit ScratchDatabase(const std::string& name)
-      : path_((std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".sqlite"))
+      : path_((std::filesystem::temp_directory_path() /
+               (name + "-" + std::to_string(getpid()) + ".sqlite"))
                   .string()) {
     Remove();
   }
@@ -45,13 +46,13 @@ inline ServerSettings BenchSettings(TDateTime asOf) {
 
 // Points `connection` at `server` through the bridge and logs in as the program "QZelmi".
 // Returns the server's reason when it refuses, else "".
-inline std::string LogIn(SDCOMConnection& connection, ApplicationServer& server, const std::string& user,
-                         const std::string& password, int company) {
+inline std::string LogIn(SDCOMConnection& connection, ApplicationServer& server,
+                         const std::string& user, const std::string& password, int company) {
   connection.SetTransport([&server](const SDCOMConnection&) { return server.Connect(); });
-  std::vector<Variant> args = {VarArrayOf({Variant("bench"), Variant(user), Variant(password), Variant("C"),
-                                           Variant(company), Variant("QZelmi"), Variant("127.0.0.1"),
-                                           Variant("BRIDGE")}),
-                               Variant(VariantArray(0, -1)), Variant(std::string())};
+  std::vector<Variant> args = {
+      VarArrayOf({Variant("bench"), Variant(user), Variant(password), Variant("C"),
+                  Variant(company), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
+      Variant(VariantArray(0, -1)), Variant(std::string())};
   if (connection.AppServer().CallMethod("ProgramLogin", args).AsInteger() != 0) {
     const std::string reason = VarToStr(args[2]);
     return reason.empty() ? "login refused" : reason;

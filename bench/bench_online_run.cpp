@@ -53,43 +53,47 @@ std::string CrearBase() {
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
   std::unique_ptr<Database> db = OpenDatabase(path);
   Migrate(*db);
-  db->Execute("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, EMP_DEFA) VALUES (1, 'B', 'Bench', 'S')");
+  db->Execute(
+      "INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, EMP_DEFA) VALUES (1, 'B', 'Bench', 'S')");
   AddUser(*db, "ANA", "Ana", "clave-ana-1", HashCost::Minimal);
   GrantCompany(*db, "ANA", kEmpresa, "C", "SSSSSNNNN");
   db->Begin(TxMode::ReadWrite);
   for (int h = 0; h < 20; ++h) {
     for (int m = 1; m <= 12; ++m) {
       const TDateTime fin = EncodeDate(2023 + m / 7, (m % 12) + 1, 1) - 1;
-      db->Execute("INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, "
-                  "ACT_HORA, ACT_ESTA, RMT_NIVE) VALUES (1, ?, ?, ?, ?, 'ANA', ?, 'M', 0)",
-                  {Variant(Code("H", h)), Variant(fin - 27), Variant(fin), Variant(h * 1.5 + m),
-                   Variant(fin)});
+      db->Execute(
+          "INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, "
+          "ACT_HORA, ACT_ESTA, RMT_NIVE) VALUES (1, ?, ?, ?, ?, 'ANA', ?, 'M', 0)",
+          {Variant(Code("H", h)), Variant(fin - 27), Variant(fin), Variant(h * 1.5 + m),
+           Variant(fin)});
     }
   }
   for (int p = 0; p < 10; ++p) {
     db->Execute("INSERT INTO QZ_PROCE (NOM_PROC, SQL_PROC) VALUES (?, ?)",
-                {Variant(Code("PROC_", p)),
-                 Variant("SELECT COUNT(*) + " + std::to_string(p) +
-                         " FROM IG_HVARI WHERE COD_EMPR = :CODEMPR")});
+                {Variant(Code("PROC_", p)), Variant("SELECT COUNT(*) + " + std::to_string(p) +
+                                                    " FROM IG_HVARI WHERE COD_EMPR = :CODEMPR")});
   }
   int n = 0;
   auto variable = [&](const std::string& code, const Variant& formula, const Variant& sql,
                       const Variant& proc) {
-    db->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, FOR_VARV, SQL_BASE, NOM_PROC, "
-                "TFR_MEDI, FRE_MEDI, VAR_MENU, NAT_VARI, INI_MODU) VALUES (1, ?, ?, ?, ?, ?, ?, 1, 'S', 'P', 'NM')",
-                {Variant(code), Variant(code), formula, sql, proc, Variant(kFrecuencias[n++ % 4])});
-    db->Execute("INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES (1, ?, 'ANA', 'V')",
-                {Variant(code)});
+    db->Execute(
+        "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, FOR_VARV, SQL_BASE, NOM_PROC, "
+        "TFR_MEDI, FRE_MEDI, VAR_MENU, NAT_VARI, INI_MODU) VALUES (1, ?, ?, ?, ?, ?, ?, 1, 'S', 'P', 'NM')",
+        {Variant(code), Variant(code), formula, sql, proc, Variant(kFrecuencias[n++ % 4])});
+    db->Execute(
+        "INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES (1, ?, 'ANA', 'V')",
+        {Variant(code)});
   };
   const Variant null = Variant::Null();
   for (int i = 0; i < kBase; ++i) {
     variable(Code("B", i), null,
              Variant("SELECT COALESCE(SUM(VAL_VARI), 0) + " + std::to_string(i) +
-                     " FROM IG_HVARI WHERE COD_EMPR = :CODEMPR AND COD_VARI = '" + Code("H", i % 20) +
-                     "' AND FEC_FINA >= :FECINIC AND FEC_FINA <= :FECFINA"),
+                     " FROM IG_HVARI WHERE COD_EMPR = :CODEMPR AND COD_VARI = '" +
+                     Code("H", i % 20) + "' AND FEC_FINA >= :FECINIC AND FEC_FINA <= :FECFINA"),
              null);
   }
-  for (int i = 0; i < kProc; ++i) variable(Code("P", i), null, null, Variant(Code("PROC_", i % 10)));
+  for (int i = 0; i < kProc; ++i)
+    variable(Code("P", i), null, null, Variant(Code("PROC_", i % 10)));
   for (int i = 0; i < kNivel1; ++i) {
     variable(Code("L1_", i),
              Variant(Code("B", (i * 7) % kBase) + " + " + Code("B", (i * 13 + 1) % kBase) + " * 2"),
@@ -115,8 +119,9 @@ std::string CrearBase() {
                  Variant(Code("L3_", i % kNivel3) + " / (" + Code("B", i % kBase) + " + 1) + " +
                          Code("P", i % kProc)),
                  Variant(i)});
-    db->Execute("INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES (1, ?, 'ANA', 'I')",
-                {Variant(code)});
+    db->Execute(
+        "INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES (1, ?, 'ANA', 'I')",
+        {Variant(code)});
   }
   db->Commit();
   return path;
@@ -145,7 +150,8 @@ void OnlineRunBridge(benchmark::State& state, bool memo) {
   const FixedClock reloj(EncodeDate(2024, 5, 15));
   TDtmZelmi zelmi(SessionReaders{[] { return kEmpresa; }, [] { return std::string("ANA"); }},
                   &reloj);
-  const std::string refused = bench::LogIn(zelmi.DCOMCnction(), server, "ANA", "clave-ana-1", kEmpresa);
+  const std::string refused =
+      bench::LogIn(zelmi.DCOMCnction(), server, "ANA", "clave-ana-1", kEmpresa);
   if (!refused.empty()) {
     state.SkipWithError(("login: " + refused).c_str());
     return;
@@ -173,7 +179,8 @@ class Floor {
       throw Error("floor: cannot open the database");
     }
     sqlite3_busy_timeout(db_, 10000);
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                 nullptr);
   }
   ~Floor() {
     for (auto& [text, st] : cache_) sqlite3_finalize(st);
@@ -195,9 +202,8 @@ class Floor {
     // the indicator module's lists
     LoadVariables();
     snapshot_.clear();
-    Rows("SELECT * FROM IG_HISTT_SES WHERE SES_HIST = 1", {}, [&](sqlite3_stmt* st) {
-      snapshot_.emplace(Text(st, 8), sqlite3_column_double(st, 7));
-    });
+    Rows("SELECT * FROM IG_HISTT_SES WHERE SES_HIST = 1", {},
+         [&](sqlite3_stmt* st) { snapshot_.emplace(Text(st, 8), sqlite3_column_double(st, 7)); });
     std::vector<std::array<std::string, 3>> indicadores;
     Rows(JoinLines(SqlIndicadoresPermitidos("ANA", kEmpresa)), {}, [&](sqlite3_stmt* st) {
       indicadores.push_back({Text(st, 0), Text(st, 2), Text(st, 8)});
@@ -280,17 +286,22 @@ class Floor {
       std::string code;
       for (int c = 0; c < cols; ++c) {
         const std::string name = sqlite3_column_name(st, c);
-        if (name == "COD_VARI") code = Text(st, c);
-        else if (name == "FOR_VARV") d.formula = Text(st, c);
-        else if (name == "SQL_BASE") d.sql = Text(st, c);
-        else if (name == "NOM_PROC") d.proc = Text(st, c);
+        if (name == "COD_VARI")
+          code = Text(st, c);
+        else if (name == "FOR_VARV")
+          d.formula = Text(st, c);
+        else if (name == "SQL_BASE")
+          d.sql = Text(st, c);
+        else if (name == "NOM_PROC")
+          d.proc = Text(st, c);
       }
       variables_.emplace(code, std::move(d));
     });
   }
 
   void Periodo(const std::string& tfr) {
-    periodo_ = CalcularPeriodo(Variant(tfr), [] { return AsOf(); }, EncodeDate(2024, 5, 15), periodo_);
+    periodo_ = CalcularPeriodo(
+        Variant(tfr), [] { return AsOf(); }, EncodeDate(2024, 5, 15), periodo_);
   }
 
   double EvalFormula(const std::string& formula) {
@@ -318,7 +329,9 @@ class Floor {
     for (size_t i = 0; i < sql.size();) {
       if (sql[i] == ':') {
         size_t j = i + 1;
-        while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
+        while (j < sql.size() &&
+               (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_'))
+          ++j;
         const std::string name = sql.substr(i + 1, j - i - 1);
         params.push_back(name == "FECINIC"   ? Variant(periodo_.inicio)
                          : name == "FECFINA" ? Variant(periodo_.fin)
@@ -374,7 +387,9 @@ void OnlineRunFloor(benchmark::State& state) {
 }
 
 BENCHMARK(OnlineRunFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(OnlineRunBridge, without_memo, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OnlineRunBridge, without_memo, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(OnlineRunBridge, with_memo, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
@@ -395,6 +410,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(quorix::BasePath() + suffix);
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::remove(quorix::BasePath() + suffix);
   return 0;
 }

@@ -40,19 +40,21 @@ class BenchDatabase {
     std::unique_ptr<Database> db = OpenDatabase(Path());
     Migrate(*db);
     db->Begin(TxMode::ReadWrite);
-    db->Execute("INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
-                "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'B', 'Bench', 1, 57, 'S')",
-                {Variant(kAsOf)});
+    db->Execute(
+        "INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
+        "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'B', 'Bench', 1, 57, 'S')",
+        {Variant(kAsOf)});
     uint32_t seed = 12345;
     for (int i = 1; i <= kRows; ++i) {
       seed = seed * 1103515245u + 12345u;
       char job[16];
       std::snprintf(job, sizeof job, "CARGO%05u", (seed >> 8) % 40000);
-      db->Execute("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, COD_CARG, COD_CCOS, COD_NIV1, "
-                  "FEC_INGR, SAL_BASI, ACT_USUA) VALUES (1, ?, 1, 'A', ?, ?, ?, ?, ?, 'NOMINA')",
-                  {Variant(static_cast<double>(i)), Variant(std::string(job)), Variant(static_cast<int>(seed % 900)),
-                   Variant(static_cast<int>(seed % 37)), Variant(kAsOf - (seed % 5000)),
-                   Variant(1000.0 + (seed % 100000) / 10.0)});
+      db->Execute(
+          "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, COD_CARG, COD_CCOS, COD_NIV1, "
+          "FEC_INGR, SAL_BASI, ACT_USUA) VALUES (1, ?, 1, 'A', ?, ?, ?, ?, ?, 'NOMINA')",
+          {Variant(static_cast<double>(i)), Variant(std::string(job)),
+           Variant(static_cast<int>(seed % 900)), Variant(static_cast<int>(seed % 37)),
+           Variant(kAsOf - (seed % 5000)), Variant(1000.0 + (seed % 100000) / 10.0)});
     }
     db->Commit();
     AddUser(*db, "BENCH", "Bench", "bench-pass-1", HashCost::Minimal);
@@ -74,7 +76,8 @@ struct Session {
   std::unique_ptr<ApplicationServer> server;
   SDCOMConnection connection{"DCOMCnction"};
 
-  Session() : server(std::make_unique<ApplicationServer>(Data().Path(), bench::BenchSettings(kAsOf))) {
+  Session()
+      : server(std::make_unique<ApplicationServer>(Data().Path(), bench::BenchSettings(kAsOf))) {
     const std::string refused = bench::LogIn(connection, *server, "BENCH", "bench-pass-1", 1);
     if (!refused.empty()) throw Error("bench login refused: " + refused);
   }
@@ -86,7 +89,8 @@ struct Session {
     ds->ProviderName = "DtsPTemporal";
     ds->SMainTable = "NM_CONTR";
     ds->AutoApply = false;
-    ds->SQL().Add(std::string(kSelect) + (rows < kRows ? " WHERE COD_EMPL <= " + std::to_string(rows) : ""));
+    ds->SQL().Add(std::string(kSelect) +
+                  (rows < kRows ? " WHERE COD_EMPL <= " + std::to_string(rows) : ""));
     ds->Open();
     return ds;
   }
@@ -255,8 +259,9 @@ void PrintMemory() {
       return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
     };
     while (sqlite3_step(st) == SQLITE_ROW) {
-      rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 2), sqlite3_column_int64(st, 5),
-                      sqlite3_column_int64(st, 6), sqlite3_column_double(st, 1), sqlite3_column_double(st, 7),
+      rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 2),
+                      sqlite3_column_int64(st, 5), sqlite3_column_int64(st, 6),
+                      sqlite3_column_double(st, 1), sqlite3_column_double(st, 7),
                       sqlite3_column_double(st, 8), text(3), text(4), text(9)});
     }
     sqlite3_finalize(st);
@@ -264,10 +269,11 @@ void PrintMemory() {
     benchmark::DoNotOptimize(rows.data());
   });
   const double perRaw = static_cast<double>(raw) / kRows;
-  std::printf("\nmemory per row (peak RSS growth / %d rows): dataset %.0f bytes, sqlite3 reader keeping plain rows "
-              "%.0f bytes, raw data %.0f bytes; dataset / reader %.2fx, dataset / raw %.2fx\n",
-              kRows, dataset / double(kRows), peer / double(kRows), perRaw, double(dataset) / double(peer),
-              dataset / double(kRows) / perRaw);
+  std::printf(
+      "\nmemory per row (peak RSS growth / %d rows): dataset %.0f bytes, sqlite3 reader keeping plain rows "
+      "%.0f bytes, raw data %.0f bytes; dataset / reader %.2fx, dataset / raw %.2fx\n",
+      kRows, dataset / double(kRows), peer / double(kRows), perRaw, double(dataset) / double(peer),
+      dataset / double(kRows) / perRaw);
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -280,16 +286,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintSummary() const {
     const double bridge = Find("OpenAndReadThroughTheBridge"), peer = Find("ReadWithTheSqliteApi");
     if (bridge > 0 && peer > 0)
-      std::printf("\nopen %d rows x 10 columns through the bridge and read every field: %.1f ms; the same "
-                  "SELECT read with sqlite3: %.1f ms; ratio %.2fx\n",
-                  kRows, bridge, peer, bridge / peer);
+      std::printf(
+          "\nopen %d rows x 10 columns through the bridge and read every field: %.1f ms; the same "
+          "SELECT read with sqlite3: %.1f ms; ratio %.2fx\n",
+          kRows, bridge, peer, bridge / peer);
     for (const char* name : {"SortByText", "DeleteEveryRowAfterTheSort"}) {
-      const double t10 = Find(std::string(name) + "/10000"), t100 = Find(std::string(name) + "/100000");
+      const double t10 = Find(std::string(name) + "/10000"),
+                   t100 = Find(std::string(name) + "/100000");
       const double t50 = Find(std::string(name) + "/50000");
       if (t10 > 0 && t100 > 0)
-        std::printf("%s: %.2f / %.2f / %.2f ms at 10k / 50k / 100k rows; per row %.3f / %.3f / %.3f us "
-                    "(100k / 10k = %.1fx for 10x the rows)\n",
-                    name, t10, t50, t100, t10 * 1000 / 10000, t50 * 1000 / 50000, t100 * 1000 / 100000, t100 / t10);
+        std::printf(
+            "%s: %.2f / %.2f / %.2f ms at 10k / 50k / 100k rows; per row %.3f / %.3f / %.3f us "
+            "(100k / 10k = %.1fx for 10x the rows)\n",
+            name, t10, t50, t100, t10 * 1000 / 10000, t50 * 1000 / 50000, t100 * 1000 / 100000,
+            t100 / t10);
     }
   }
 
@@ -309,7 +319,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 BENCHMARK(quorix::OpenAndReadThroughTheBridge)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(quorix::ReadWithTheSqliteApi)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::SortByText)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(quorix::SortByText)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(quorix::DeleteEveryRowAfterTheSort)
     ->Arg(10000)
     ->Arg(50000)

@@ -37,20 +37,25 @@ size_t HeapInUse() { return mallinfo2().uordblks; }
 class BenchData {
  public:
   BenchData() {
-    path_ = (std::filesystem::temp_directory_path() / ("quorix-grid-bench-" + std::to_string(getpid()) + ".sqlite")).string();
+    path_ = (std::filesystem::temp_directory_path() /
+             ("quorix-grid-bench-" + std::to_string(getpid()) + ".sqlite"))
+                .string();
     std::filesystem::remove(path_);
     std::unique_ptr<Database> db = OpenDatabase(path_);
     Migrate(*db);
     db->Begin(TxMode::ReadWrite);
-    db->Execute("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES (1, 'B', 'Bench', 1, 57, 'S')");
+    db->Execute(
+        "INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES (1, 'B', 'Bench', 1, 57, 'S')");
     const char* names[] = {"Ana", "Bruno", "Carla", "Diego", "Elena", "Fabio", "Gloria", "Hugo"};
     for (int i = 0; i < kRows; ++i) {
-      db->Execute("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, TIP_DOCU, COD_INTE, SEX_EMPL, "
-                  "NAC_IONA, FEC_NACI, EST_CIVI) VALUES (1, ?, ?, ?, 'CC', ?, ?, 'Colombiana', ?, 'S')",
-                  {Variant(static_cast<double>((i * 7919) % kRows + 1)),
-                   Variant(std::string(names[i % 8]) + " " + std::to_string(i % 997)),
-                   Variant("Apellido " + std::to_string((i * 31) % 1000)), Variant("INT" + std::to_string(i)),
-                   Variant(i % 2 ? "F" : "M"), Variant(EncodeDate(1960 + i % 40, 1 + i % 12, 1 + i % 28))});
+      db->Execute(
+          "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, TIP_DOCU, COD_INTE, SEX_EMPL, "
+          "NAC_IONA, FEC_NACI, EST_CIVI) VALUES (1, ?, ?, ?, 'CC', ?, ?, 'Colombiana', ?, 'S')",
+          {Variant(static_cast<double>((i * 7919) % kRows + 1)),
+           Variant(std::string(names[i % 8]) + " " + std::to_string(i % 997)),
+           Variant("Apellido " + std::to_string((i * 31) % 1000)),
+           Variant("INT" + std::to_string(i)), Variant(i % 2 ? "F" : "M"),
+           Variant(EncodeDate(1960 + i % 40, 1 + i % 12, 1 + i % 28))});
     }
     db->Commit();
     AddUser(*db, "BENCH", "Bench", "bench-pass-1", HashCost::Minimal);
@@ -60,9 +65,10 @@ class BenchData {
     settings.sleep = [](int) {};
     server_ = std::make_unique<ApplicationServer>(path_, std::move(settings));
     connection_.SetTransport([this](const SDCOMConnection&) { return server_->Connect(); });
-    std::vector<Variant> args = {VarArrayOf({Variant("bench"), Variant("BENCH"), Variant("bench-pass-1"), Variant("D"),
-                                             Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
-                                 Variant(VariantArray(0, -1)), Variant(std::string())};
+    std::vector<Variant> args = {
+        VarArrayOf({Variant("bench"), Variant("BENCH"), Variant("bench-pass-1"), Variant("D"),
+                    Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
+        Variant(VariantArray(0, -1)), Variant(std::string())};
     if (connection_.AppServer().CallMethod("ProgramLogin", args).AsInteger() != 0)
       throw Error("bench login refused: " + VarToStr(args[2]));
     rows_.ProviderName = "DtsPTemporal";
@@ -94,7 +100,8 @@ BenchData& Data() {
 std::unique_ptr<QStandardItemModel> PeerModel(TDataSet& d) {
   auto model = std::make_unique<QStandardItemModel>(d.RowCount(), d.FieldCount());
   for (int c = 0; c < d.FieldCount(); ++c)
-    model->setHorizontalHeaderItem(c, new QStandardItem(QString::fromStdString(d.Fields(c).DisplayLabel())));
+    model->setHorizontalHeaderItem(
+        c, new QStandardItem(QString::fromStdString(d.Fields(c).DisplayLabel())));
   for (int r = 0; r < d.RowCount(); ++r)
     for (int c = 0; c < d.FieldCount(); ++c)
       model->setItem(r, c, new QStandardItem(QString::fromStdString(d.RowText(r, d.Fields(c)))));
@@ -124,7 +131,8 @@ void GridFirstPaint(benchmark::State& state) {
     grid.resize(900, 700);
     grid.SetDataSet(&d);
     Paint(grid);
-    state.counters["extra_MB"] = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / 1e6;
+    state.counters["extra_MB"] =
+        (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / 1e6;
   }
 }
 
@@ -138,7 +146,8 @@ void PeerFirstPaint(benchmark::State& state) {
     view.resize(900, 700);
     view.setModel(model.get());
     Paint(view);
-    state.counters["extra_MB"] = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / 1e6;
+    state.counters["extra_MB"] =
+        (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / 1e6;
     view.setModel(nullptr);
   }
 }

@@ -21,8 +21,8 @@
 
 #include <httplib.h>
 
-#include "network/network_app_server.h"
 #include "data/wire_codec.h"
+#include "network/network_app_server.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "server/database.h"
@@ -35,8 +35,8 @@ namespace quorix {
 namespace {
 
 std::vector<Variant> LoginArgs(const std::string& user, const std::string& password) {
-  return {VarArrayOf({Variant("bench"), Variant(user), Variant(password), Variant("C"), Variant(1), Variant("QZelmi"),
-                      Variant("127.0.0.1"), Variant("DCOM")}),
+  return {VarArrayOf({Variant("bench"), Variant(user), Variant(password), Variant("C"), Variant(1),
+                      Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
           Variant(VariantArray(0, -1)), Variant(std::string())};
 }
 
@@ -44,15 +44,18 @@ std::vector<Variant> LoginArgs(const std::string& user, const std::string& passw
 class HostileBed {
  public:
   HostileBed() {
-    path_ = (std::filesystem::temp_directory_path() / ("quorix-hostile-bench-" + std::to_string(getpid()) + ".sqlite"))
+    path_ = (std::filesystem::temp_directory_path() /
+             ("quorix-hostile-bench-" + std::to_string(getpid()) + ".sqlite"))
                 .string();
     std::filesystem::remove(path_);
     {
       std::unique_ptr<Database> db = OpenDatabase(path_);
       Migrate(*db);
-      db->Execute("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, EMP_DEFA) VALUES (1, 'B', 'Bench', 'S')");
+      db->Execute(
+          "INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, EMP_DEFA) VALUES (1, 'B', 'Bench', 'S')");
       for (int i = 0; i < 200; ++i)
-        db->Execute("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, ?, 'Empleado')", {Variant(i)});
+        db->Execute("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, ?, 'Empleado')",
+                    {Variant(i)});
       AddUser(*db, "ANA", "Ana", "clave-ana-1", HashCost::Minimal);
       GrantCompany(*db, "ANA", 1, "C", "SSSSSNNNN");
     }
@@ -90,7 +93,8 @@ void NormalSession(const std::string& address) {
   NetworkAppServer client(address);
   auto args = LoginArgs("ANA", "clave-ana-1");
   if (client.CallMethod("ProgramLogin", args).AsInteger() != 0) throw Error("bench: login failed");
-  for (int i = 0; i < 20; ++i) client.GetRecords("DtsPTemporal", "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE", {});
+  for (int i = 0; i < 20; ++i)
+    client.GetRecords("DtsPTemporal", "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE", {});
 }
 
 void BM_NormalSession(benchmark::State& state) {
@@ -113,7 +117,8 @@ void BM_NormalSessionDuringFailedLogins(benchmark::State& state) {
   std::atomic<bool> stop{false};
   std::atomic<long> attempts{0};
   std::vector<std::thread> attackers;
-  const std::string body = wire::EncodeRequest(wire::CallRequest{"ProgramLogin", LoginArgs("NOBODY", "wrong-password")});
+  const std::string body =
+      wire::EncodeRequest(wire::CallRequest{"ProgramLogin", LoginArgs("NOBODY", "wrong-password")});
   for (int i = 0; i < 8; ++i) {
     attackers.emplace_back([&] {
       httplib::Client http("127.0.0.1", Bed().Port());
@@ -141,7 +146,8 @@ int SlowConnection(int port) {
     ::close(fd);
     return -1;
   }
-  const std::string start = "POST /rpc HTTP/1.1\r\nHost: x\r\nContent-Type: application/cbor\r\nContent-Length: 100\r\n\r\n";
+  const std::string start =
+      "POST /rpc HTTP/1.1\r\nHost: x\r\nContent-Type: application/cbor\r\nContent-Length: 100\r\n\r\n";
   ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
   return fd;
 }
@@ -195,8 +201,9 @@ void BM_IdleSessionMemory(benchmark::State& state) {
       auto args = LoginArgs("ANA", "clave-ana-1");
       sessions.back()->CallMethod("ProgramLogin", args);
       for (int k = 0; k < 5; ++k)
-        sessions.back()->GetRecords("DtsPTemporal", "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPL > " +
-                                                        std::to_string(k), {});
+        sessions.back()->GetRecords(
+            "DtsPTemporal",
+            "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPL > " + std::to_string(k), {});
     }
     state.counters["bytes_per_idle_session"] = (ResidentBytes() - before) / 300.0;
   }
@@ -214,9 +221,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       const double t = r.GetAdjustedRealTime();
-      if (r.benchmark_name() == "BM_NormalSession/min_time:2.000") peer_ = t;
+      if (r.benchmark_name() == "BM_NormalSession/min_time:2.000")
+        peer_ = t;
       else if (peer_ > 0)
-        std::printf("  %s: %.2fx the normal session alone\n", r.benchmark_name().c_str(), t / peer_);
+        std::printf("  %s: %.2fx the normal session alone\n", r.benchmark_name().c_str(),
+                    t / peer_);
     }
   }
 

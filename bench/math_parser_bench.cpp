@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -63,12 +63,27 @@ const Formula kFormulas[] = {
 constexpr int kFormulaCount = sizeof kFormulas / sizeof kFormulas[0];
 
 // Identifier values, positive so that every function stays in its domain.
-const std::map<std::string, double> kValues = {
-    {"A", 3.5},          {"B", 12.25},        {"C", 7},           {"D", 2.75},        {"E", 1.5},
-    {"F", 4},            {"G", 9.5},          {"H", 0.375},       {"SAL_BASE", 1850}, {"DIAS_MES", 30},
-    {"DIAS_TRAB", 26},   {"HRS_EXTR", 14.5},  {"VAL_HORA", 11.2}, {"TOT_DEVE", 2345.67}, {"ING_MES", 125000},
-    {"EGR_MES", 98000},  {"NUM_EMPL", 42},    {"SAL_SEMA", 430},  {"SAL_DIAR", 61.5}, {"DESC_AUSE", -35},
-    {"ANTIG", 11}};
+const std::map<std::string, double> kValues = {{"A", 3.5},
+                                               {"B", 12.25},
+                                               {"C", 7},
+                                               {"D", 2.75},
+                                               {"E", 1.5},
+                                               {"F", 4},
+                                               {"G", 9.5},
+                                               {"H", 0.375},
+                                               {"SAL_BASE", 1850},
+                                               {"DIAS_MES", 30},
+                                               {"DIAS_TRAB", 26},
+                                               {"HRS_EXTR", 14.5},
+                                               {"VAL_HORA", 11.2},
+                                               {"TOT_DEVE", 2345.67},
+                                               {"ING_MES", 125000},
+                                               {"EGR_MES", 98000},
+                                               {"NUM_EMPL", 42},
+                                               {"SAL_SEMA", 430},
+                                               {"SAL_DIAR", 61.5},
+                                               {"DESC_AUSE", -35},
+                                               {"ANTIG", 11}};
 
 // The identifier table of the benchmark: a flat open-addressing hash map (power-of-two
 // capacity, linear probing) looked up by std::string_view, so no string is built per lookup.
@@ -108,15 +123,16 @@ class NameTable {
     const Key key = KeyOf(name);
     for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
-      if (slot.key.length == key.length && slot.key.first == key.first && slot.key.last == key.last &&
-          (!kLong || slot.name == name)) {
+      if (slot.key.length == key.length && slot.key.first == key.first &&
+          slot.key.last == key.last && (!kLong || slot.name == name)) {
         return &slot.value;
       }
       if (slot.key.length == 0) return nullptr;
     }
   }
 
-  __attribute__((noinline)) void LookUpLong(std::string_view name, long double& value, bool& found) const {
+  __attribute__((noinline)) void LookUpLong(std::string_view name, long double& value,
+                                            bool& found) const {
     Copy(Find<true>(name), value, found);
   }
 
@@ -156,7 +172,8 @@ class NameTable {
   }
 
   static std::size_t Hash(const Key& key) {
-    const uint64_t h = (key.first * 0x9E3779B97F4A7C15ull) ^ (key.last * 0xC4CEB9FE1A85EC53ull) ^ key.length;
+    const uint64_t h =
+        (key.first * 0x9E3779B97F4A7C15ull) ^ (key.last * 0xC4CEB9FE1A85EC53ull) ^ key.length;
     return static_cast<std::size_t>(h ^ (h >> 29));
   }
 
@@ -209,7 +226,9 @@ quorix::TMathParser::TGetVarEvent LookUpIn(const NameTable& table) {
 // The same look-up through the standard library's hash map, for comparison.
 struct NameHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
 };
 using VariableMap = std::unordered_map<std::string, long double, NameHash, std::equal_to<>>;
 
@@ -275,7 +294,8 @@ void ReaderAlone(benchmark::State& state, int index) {
     uint64_t sum = 0;  // of what was read, so that nothing is left out
     for (;;) {
       Start start;
-      while ((start = quorix::math_tokens::kStarts[static_cast<unsigned char>(*p)]) == Start::Blank) ++p;
+      while ((start = quorix::math_tokens::kStarts[static_cast<unsigned char>(*p)]) == Start::Blank)
+        ++p;
       if (start <= Start::CParen) {
         sum += static_cast<uint64_t>(start);
         ++p;
@@ -359,8 +379,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintSummary() const {
-    std::printf("\nformula  tokens  TMathParser  muparser set+eval  muparser eval   speed-up vs set+eval   "
-                "time / precompiled eval\n");
+    std::printf(
+        "\nformula  tokens  TMathParser  muparser set+eval  muparser eval   speed-up vs set+eval   "
+        "time / precompiled eval\n");
     double logSpeedUp = 0, logRatio = 0, logReader = 0;
     int counted = 0;
     for (int i = 0; i < kFormulaCount; ++i) {
@@ -369,7 +390,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const auto setEval = times_.find("muparser_SetExpr_Eval/" + id);
       const auto eval = times_.find("muparser_Eval/" + id);
       const auto reader = times_.find("TMathParser_reader_alone/" + id);
-      if (ours == times_.end() || setEval == times_.end() || eval == times_.end() || reader == times_.end())
+      if (ours == times_.end() || setEval == times_.end() || eval == times_.end() ||
+          reader == times_.end())
         continue;
       const double speedUp = setEval->second / ours->second;
       const double ratio = ours->second / eval->second;
@@ -386,9 +408,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         "geometric mean over %d formulas: %.1fx faster than muparser SetExpr+Eval (target >= 50x: %s), "
         "%.2fx the time of muparser's precompiled Eval (target <= 5x: %s)\n",
         counted, speedUp, speedUp >= 50 ? "met" : "MISSED", ratio, ratio <= 5 ? "met" : "MISSED");
-    std::printf("the token reader and the handler calls alone, without parsing or arithmetic: %.2fx the time of "
-                "muparser's precompiled Eval\n",
-                std::exp(logReader / counted));
+    std::printf(
+        "the token reader and the handler calls alone, without parsing or arithmetic: %.2fx the time of "
+        "muparser's precompiled Eval\n",
+        std::exp(logReader / counted));
   }
 
   static std::string Id(int index) {
@@ -410,7 +433,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       }
       ++tokens;
       if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') {
-        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == '.')) ++i;
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) ||
+                                   text[i] == '_' || text[i] == '.'))
+          ++i;
       } else {
         ++i;
       }
@@ -430,7 +455,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kFormulaCount; ++i) {
     const std::string id = SummaryReporter::Id(i);
     benchmark::RegisterBenchmark(("TMathParser/" + id).c_str(), OurParse, i, false);
-    benchmark::RegisterBenchmark(("TMathParser_std_unordered_map/" + id).c_str(), OurParse, i, true);
+    benchmark::RegisterBenchmark(("TMathParser_std_unordered_map/" + id).c_str(), OurParse, i,
+                                 true);
     benchmark::RegisterBenchmark(("TMathParser_reader_alone/" + id).c_str(), ReaderAlone, i);
     benchmark::RegisterBenchmark(("muparser_SetExpr_Eval/" + id).c_str(), PeerSetAndEval, i);
     benchmark::RegisterBenchmark(("muparser_Eval/" + id).c_str(), PeerEval, i);

@@ -12,13 +12,13 @@
 #include "engine/dtm_zelmi.h"
 #include "panel/logic/dtm_zelmi_source.h"
 #include "panel/logic/panel_controller.h"
-#include "session/application.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "server/database.h"
 #include "server/migrations.h"
 #include "server/secrets.h"
 #include "server/user_admin.h"
+#include "session/application.h"
 
 namespace quorix {
 namespace {
@@ -54,27 +54,34 @@ class BenchDatabase {
     Migrate(*db);
     const Variant now(kAsOf);
     db->Begin(TxMode::ReadWrite);
-    db->Execute("INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
-                "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'B', 'Bench', 1, 57, 'S')",
-                {now});
+    db->Execute(
+        "INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
+        "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'B', 'Bench', 1, 57, 'S')",
+        {now});
     for (int i = 0; i < kRows; ++i) {
       const Variant code(Code(i));
-      db->Execute("INSERT INTO IG_VARIA (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_VARI, NOM_VARI, "
-                  "FOR_VARV, SQL_BASE, NOM_PROC, TFR_MEDI, FRE_MEDI, VAR_MENU, MET_MINI, MET_SATI, "
-                  "NAT_VARI, INI_MODU, UNI_MEDI, EST_VARI) VALUES ('QZADMIN', ?, 'A', 1, ?, ?, NULL, "
-                  "NULL, NULL, 'M', 1, 'S', ?, ?, ?, 'NM', 'UN', 'A')",
-                  {now, code, Variant("Variable " + std::to_string(i)), Variant(10.0 + i % 7),
-                   Variant(20.0 + i % 5), Variant(i % 3 == 0 ? "P" : i % 3 == 1 ? "N" : "U")});
+      db->Execute(
+          "INSERT INTO IG_VARIA (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_VARI, NOM_VARI, "
+          "FOR_VARV, SQL_BASE, NOM_PROC, TFR_MEDI, FRE_MEDI, VAR_MENU, MET_MINI, MET_SATI, "
+          "NAT_VARI, INI_MODU, UNI_MEDI, EST_VARI) VALUES ('QZADMIN', ?, 'A', 1, ?, ?, NULL, "
+          "NULL, NULL, 'M', 1, 'S', ?, ?, ?, 'NM', 'UN', 'A')",
+          {now, code, Variant("Variable " + std::to_string(i)), Variant(10.0 + i % 7),
+           Variant(20.0 + i % 5),
+           Variant(i % 3 == 0   ? "P"
+                   : i % 3 == 1 ? "N"
+                                : "U")});
       for (int k = 0; k < 3; ++k) {
-        db->Execute("INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, "
-                    "ACT_HORA, ACT_ESTA, RMT_NIVE, MET_MINI, MET_SATI) VALUES (1, ?, ?, ?, ?, "
-                    "'QZADMIN', ?, 'A', 0, NULL, NULL)",
-                    {code, Variant(kAsOf - 31.0 * (k + 1)), Variant(kAsOf - 31.0 * k - 1),
-                     Variant(static_cast<double>((i * 7 + k * 13) % 50)), now});
+        db->Execute(
+            "INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, "
+            "ACT_HORA, ACT_ESTA, RMT_NIVE, MET_MINI, MET_SATI) VALUES (1, ?, ?, ?, ?, "
+            "'QZADMIN', ?, 'A', 0, NULL, NULL)",
+            {code, Variant(kAsOf - 31.0 * (k + 1)), Variant(kAsOf - 31.0 * k - 1),
+             Variant(static_cast<double>((i * 7 + k * 13) % 50)), now});
       }
-      db->Execute("INSERT INTO IG_PINDM (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_VAIN, COD_USUA, "
-                  "TIP_PERM) VALUES ('QZADMIN', ?, 'A', 1, ?, 'BENCH', 'V')",
-                  {now, code});
+      db->Execute(
+          "INSERT INTO IG_PINDM (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_VAIN, COD_USUA, "
+          "TIP_PERM) VALUES ('QZADMIN', ?, 'A', 1, ?, 'BENCH', 'V')",
+          {now, code});
     }
     db->Commit();
     AddUser(*db, "BENCH", "Bench", "bench-pass-1", HashCost::Minimal);
@@ -108,7 +115,8 @@ struct Session {
 
   explicit Session(bool perRow = false) {
     server = std::make_unique<ApplicationServer>(Data().Path(), bench::BenchSettings(kAsOf));
-    const std::string refused = bench::LogIn(dtm.DCOMCnction(), *server, "BENCH", "bench-pass-1", 1);
+    const std::string refused =
+        bench::LogIn(dtm.DCOMCnction(), *server, "BENCH", "bench-pass-1", 1);
     if (!refused.empty()) throw Error("bench login refused: " + refused);
     app.SetTag(1);
     auto noHostParameters = [](int) { return std::string(); };

@@ -29,7 +29,9 @@ constexpr int kColumns = 10;
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
 std::string PdfPath() {
-  return (std::filesystem::temp_directory_path() / ("quorix-report-bench-" + std::to_string(getpid()) + ".pdf")).string();
+  return (std::filesystem::temp_directory_path() /
+          ("quorix-report-bench-" + std::to_string(getpid()) + ".pdf"))
+      .string();
 }
 
 // The rows, built once per size.
@@ -47,7 +49,9 @@ TClientDataSet& Rows(int count) {
   for (int r = 0; r < count; ++r) {
     slot->Append();
     for (int c = 0; c < kColumns; ++c) {
-      slot->Fields(c).SetValue(c % 2 ? Variant(r * 1.5 + c) : Variant("Texto " + std::to_string(r) + "-" + std::to_string(c)));
+      slot->Fields(c).SetValue(
+          c % 2 ? Variant(r * 1.5 + c)
+                : Variant("Texto " + std::to_string(r) + "-" + std::to_string(c)));
     }
     slot->Post();
   }
@@ -58,7 +62,9 @@ TClientDataSet& Rows(int count) {
 TClientDataSet& Company() {
   static TClientDataSet company;
   if (company.Active()) return company;
-  company.SetFieldDefs({{"NOM_EMPR", FieldType::String, 60}, {"NIT_EMPR", FieldType::Float}, {"BMP_REPO", FieldType::Blob}});
+  company.SetFieldDefs({{"NOM_EMPR", FieldType::String, 60},
+                        {"NIT_EMPR", FieldType::Float},
+                        {"BMP_REPO", FieldType::Blob}});
   company.CreateDataSet();
   company.Append();
   company.FieldByName("NOM_EMPR").SetValue(Variant("Empresa de prueba"));
@@ -69,7 +75,8 @@ TClientDataSet& Company() {
 
 std::vector<ReportField> Fields() {
   std::vector<ReportField> fields;
-  for (int c = 0; c < kColumns; ++c) fields.push_back({"Campo " + std::to_string(c), "cam_" + std::to_string(c)});
+  for (int c = 0; c < kColumns; ++c)
+    fields.push_back({"Campo " + std::to_string(c), "cam_" + std::to_string(c)});
   return fields;
 }
 
@@ -119,7 +126,8 @@ void PeerDirectPdf(benchmark::State& state) {
       }
       const double y = 100 + (r % perPage) * kRowHeight;
       for (int c = 0; c < kColumns; ++c) {
-        painter.drawText(QRectF(38 + c * kWidth, y, kWidth, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+        painter.drawText(QRectF(38 + c * kWidth, y, kWidth, kRowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                          QString::fromStdString(rows.RowText(r, rows.Fields(c))));
       }
     }
@@ -134,7 +142,11 @@ void PeerDirectPdf(benchmark::State& state) {
 }  // namespace quorix
 
 BENCHMARK(quorix::ReportToPdf)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(quorix::PeerDirectPdf)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(quorix::PeerDirectPdf)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

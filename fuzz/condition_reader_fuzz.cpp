@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
 #include "components/qbe/condition_reader.h"
+#include "fuzz_check.h"
 #include "server/statement_policy.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t at = 0;
   for (const ConditionToken& t : tokens) {
     Check(t.offset >= at && text.compare(t.offset, t.text.size(), t.text) == 0);
-    for (size_t i = at; i < t.offset; ++i) Check(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
+    for (size_t i = at; i < t.offset; ++i)
+      Check(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
     at = t.offset + t.text.size();
     if (t.kind == ConditionTokenKind::Column) Check(reader.AllowsColumn(t.text));
     if (t.kind != ConditionTokenKind::Text) {
@@ -37,15 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(t.text.find("--") == std::string::npos && t.text.find("/*") == std::string::npos);
     }
   }
-  for (size_t i = at; i < text.size(); ++i) Check(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
+  for (size_t i = at; i < text.size(); ++i)
+    Check(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
   // Re-reading the tokens gives the same tokens (the blanks between them may make the text
   // longer than a condition may be; then there is nothing to re-read).
   Check(text.size() <= ConditionReader::kMaxLength);
   const std::string again = ConditionText(tokens);
   if (again.size() <= ConditionReader::kMaxLength) Check(reader.Read(again, shape, "F") == tokens);
   // The server reads the statement as one SELECT over the one table.
-  const std::string where = shape == ConditionShape::Whole ? "(" + text + ")" : "(COD_EMPL " + text + ")";
-  const ClientStatement st = ParseClientStatement("SELECT * FROM T WHERE COD_EMPR = 1 AND " + where);
-  Check(st.kind == StatementKind::Select && st.params.empty() && st.tables.size() == 1 && st.tables[0] == "T");
+  const std::string where =
+      shape == ConditionShape::Whole ? "(" + text + ")" : "(COD_EMPL " + text + ")";
+  const ClientStatement st =
+      ParseClientStatement("SELECT * FROM T WHERE COD_EMPR = 1 AND " + where);
+  Check(st.kind == StatementKind::Select && st.params.empty() && st.tables.size() == 1 &&
+        st.tables[0] == "T");
   return 0;
 }

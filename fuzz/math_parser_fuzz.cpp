@@ -11,13 +11,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quorix::TMathParser parser;
   int errorCalls = 0;
   int lookups = 0;
-  parser.SetOnGetVar([&](quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
-    ++lookups;
-    if (name.empty()) std::abort();
-    // Names of odd length are known; their value makes big and small numbers reachable.
-    found = name.size() % 2 == 1;
-    value = name[0] == 'Z' ? 0.0L : name[0] == 'H' ? 1E4000L : static_cast<long double>(name.size());
-  });
+  parser.SetOnGetVar(
+      [&](quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
+        ++lookups;
+        if (name.empty()) std::abort();
+        // Names of odd length are known; their value makes big and small numbers reachable.
+        found = name.size() % 2 == 1;
+        value = name[0] == 'Z'   ? 0.0L
+                : name[0] == 'H' ? 1E4000L
+                                 : static_cast<long double>(name.size());
+      });
   parser.SetOnParseError([&](quorix::TMathParser&, int) { ++errorCalls; });
   parser.SetParseString(std::string_view(reinterpret_cast<const char*>(data), size));
   parser.Parse();

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_check.h"
 #include "components/qbe/asignar_sql.h"
 #include "components/qbe/condition_reader.h"
 #include "components/qbe/saved_queries.h"
+#include "fuzz_check.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "server/statement_policy.h"
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SavedQuery query = ReadSavedQuery(text);
   try {
     const SavedQuery again = ReadSavedQuery(SavedQueryText(query));
-    Check(again.conditions == query.conditions && again.order == query.order && !again.hadLineBreaks);
+    Check(again.conditions == query.conditions && again.order == query.order &&
+          !again.hadLineBreaks);
   } catch (const Error&) {
     // A key no ini file can hold again (it starts with '[' or ';', ...): not written.
   }
@@ -49,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Error&) {
     return 0;
   }
-  const std::string base = options.opensWhere ? "SELECT * FROM T" : "SELECT * FROM T WHERE COD_EMPR = 1";
+  const std::string base =
+      options.opensWhere ? "SELECT * FROM T" : "SELECT * FROM T WHERE COD_EMPR = 1";
   const ClientStatement st = ParseClientStatement(base + conditions);
-  Check(st.kind == StatementKind::Select && st.params.empty() && st.tables.size() == 1 && st.tables[0] == "T");
+  Check(st.kind == StatementKind::Select && st.params.empty() && st.tables.size() == 1 &&
+        st.tables[0] == "T");
   return 0;
 }

@@ -44,7 +44,9 @@ FrmCorreo::FrmCorreo(RowsMailController& controller, IPrompt& prompt, QWidget* p
   top->addLayout(form);
 
   const DataPacket& rows = controller_.Rows();
-  summary_ = new QLabel(QString("%1 registros; se adjuntan en %2").arg(rows.rows.size()).arg(Q(controller_.FileName())),
+  summary_ = new QLabel(QString("%1 registros; se adjuntan en %2")
+                            .arg(rows.rows.size())
+                            .arg(Q(controller_.FileName())),
                         this);
   top->addWidget(summary_);
   preview_ = new QPlainTextEdit(Q(RowsTable(rows, 20)), this);

@@ -21,11 +21,13 @@ std::string Utf8(const char16_t* text) {
 extern "C" __attribute__((visibility("default"))) int FGenerarCorreo(uintptr_t, void* connection,
                                                                      const char16_t* programName,
                                                                      const char16_t* commandText,
-                                                                     const char16_t*, const char16_t* userCode) {
+                                                                     const char16_t*,
+                                                                     const char16_t* userCode) {
   if (!connection || !QApplication::instance()) return -1;
   quorix::QtPrompt prompt;
   try {
-    quorix::RowsMailController controller(*static_cast<quorix::SDCOMConnection*>(connection), prompt);
+    quorix::RowsMailController controller(*static_cast<quorix::SDCOMConnection*>(connection),
+                                          prompt);
     controller.Load(Utf8(programName), Utf8(commandText), Utf8(userCode));
     quorix::FrmCorreo window(controller, prompt, QApplication::activeWindow());
     return window.exec() == QDialog::Accepted ? 0 : 1;

@@ -17,7 +17,8 @@ extern "C" {
 // not be opened (no connection, no application, the rows could not be read: the reason was
 // shown).
 int FGenerarCorreo(uintptr_t applicationHandle, void* connection, const char16_t* programName,
-                   const char16_t* commandText, const char16_t* sessionPassword, const char16_t* userCode);
+                   const char16_t* commandText, const char16_t* sessionPassword,
+                   const char16_t* userCode);
 
 #ifdef __cplusplus
 }

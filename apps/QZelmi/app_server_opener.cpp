@@ -1,11 +1,11 @@
 #include <cstdlib>
 
 #include "network/network_app_server.h"
-#include "server/app_server.h"
-#include "server/server_settings.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "plugin_runtime.h"
+#include "server/app_server.h"
+#include "server/server_settings.h"
 
 namespace quorix::plugin {
 namespace {
@@ -23,9 +23,8 @@ class BridgeAppServer : public IAppServer {
                         const std::vector<ParamValue>& params) override {
     return connection_->GetRecords(provider, commandText, params);
   }
-  std::vector<UpdateError> ApplyUpdates(const std::string& provider,
-                                        const std::string& commandText, const Delta& delta,
-                                        int maxErrors) override {
+  std::vector<UpdateError> ApplyUpdates(const std::string& provider, const std::string& commandText,
+                                        const Delta& delta, int maxErrors) override {
     return connection_->ApplyUpdates(provider, commandText, delta, maxErrors);
   }
   Variant CallMethod(const std::string& method, std::vector<Variant>& args) override {

@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "session/application.h"
-#include "session/launch_params.h"
 #include "framework/ui/frm_forma_maestro.h"
 #include "host/plugin_load.h"
 #include "platform/bstr.h"
@@ -14,6 +12,8 @@
 #include "platform/variant.h"
 #include "plugin_runtime.h"
 #include "qzelmi_abi.h"
+#include "session/application.h"
+#include "session/launch_params.h"
 
 #define QZ_EXPORT __attribute__((visibility("default")))
 
@@ -83,8 +83,8 @@ QZ_EXPORT uintptr_t QOpLoadDll(BSTR a1, BSTR a2, BSTR a3, BSTR a4, BSTR a5, BSTR
 QZ_EXPORT uintptr_t QOpLoadDllW(const char16_t* a1, const char16_t* a2, const char16_t* a3,
                                 const char16_t* a4, const char16_t* a5, const char16_t* a6,
                                 const char16_t* a7, const char16_t* a8, const char16_t* a9) {
-  return Load({FromWide(a1), FromWide(a2), FromWide(a3), FromWide(a4), FromWide(a5),
-               FromWide(a6), FromWide(a7), FromWide(a8), FromWide(a9)});
+  return Load({FromWide(a1), FromWide(a2), FromWide(a3), FromWide(a4), FromWide(a5), FromWide(a6),
+               FromWide(a7), FromWide(a8), FromWide(a9)});
 }
 
 QZ_EXPORT void QOpUnLoadDll(void) {

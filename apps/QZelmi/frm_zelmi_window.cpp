@@ -1,10 +1,10 @@
 #include "frm_zelmi_window.h"
 
 #include "framework/ui/window_language.h"
-#include "session/application.h"
 #include "host/zelmi_session.h"
 #include "panel/ui/chart_panel_link.h"
 #include "panel/ui/frm_zelmi.h"
+#include "session/application.h"
 #include "widgets/ui/qx_cmb_codigo.h"
 
 namespace quorix::plugin {
@@ -17,16 +17,15 @@ FrmZelmiWindow::FrmZelmiWindow(TApplication& app, TDtmZelmiSession& session)
   form_->SetPrompt(&app.Prompt());
   // "C&omparar" charts the ticked rows; "&Ver Indicadores" launches the web graph with the
   // session's user and the current company.
-  ConectarGraficas(*form_, GraficasSesion{
-                               [&session]() -> IAppServer& {
-                                 return session.DCOMCnction().AppServer();
-                               },
-                               [&session] {
-                                 const SessionStart& s = session.Sesion();
-                                 return SesionGrafica{s.gStCodiUsua, s.gStPassUsua,
-                                                      s.gStCodiEmpr(), s.gStTipoUsuario};
-                               },
-                               &shell_, &app.Prompt()});
+  ConectarGraficas(
+      *form_,
+      GraficasSesion{
+          [&session]() -> IAppServer& { return session.DCOMCnction().AppServer(); },
+          [&session] {
+            const SessionStart& s = session.Sesion();
+            return SesionGrafica{s.gStCodiUsua, s.gStPassUsua, s.gStCodiEmpr(), s.gStTipoUsuario};
+          },
+          &shell_, &app.Prompt()});
 }
 
 FrmZelmiWindow::~FrmZelmiWindow() = default;
@@ -60,9 +59,7 @@ void FrmZelmiWindow::ShowModal() {
 
 void FrmZelmiWindow::Close() { form_->close(); }
 
-uintptr_t FrmZelmiWindow::WindowHandle() const {
-  return static_cast<uintptr_t>(form_->winId());
-}
+uintptr_t FrmZelmiWindow::WindowHandle() const { return static_cast<uintptr_t>(form_->winId()); }
 
 std::unique_ptr<IPanelWindow> MakeFrmZelmi(TApplication& app, TDtmZelmiSession& session) {
   return std::make_unique<FrmZelmiWindow>(app, session);

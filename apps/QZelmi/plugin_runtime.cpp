@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 
-#include "session/application.h"
 #include "framework/ui/maintenance_window_catalog.h"
-#include "host/plugin_load.h"
 #include "frm_zelmi_window.h"
+#include "host/plugin_load.h"
+#include "session/application.h"
 
 namespace quorix::plugin {
 
@@ -43,9 +43,7 @@ void PluginRuntime::Prepare() {
   Application().SetShell(&shell_);
 }
 
-void PluginRuntime::SetPanelFactory(PanelWindowFactory factory) {
-  panels_ = std::move(factory);
-}
+void PluginRuntime::SetPanelFactory(PanelWindowFactory factory) { panels_ = std::move(factory); }
 
 TfrmFormaMaestro* PluginRuntime::CreateMasterForm() {
   auto* form = new TfrmFormaMaestro();

@@ -19,11 +19,9 @@ typedef char16_t* BSTR;
 // the panel's window handle when the user has closed it, or 0 when the panel was never made.
 uintptr_t QOpLoadDll(BSTR arg1, BSTR tipoConex, BSTR sesionHost, BSTR servidor, BSTR usuario,
                      BSTR password, BSTR emprTipo, BSTR criterio, BSTR version);
-uintptr_t QOpLoadDllW(const char16_t* arg1, const char16_t* tipoConex,
-                      const char16_t* sesionHost, const char16_t* servidor,
-                      const char16_t* usuario, const char16_t* password,
-                      const char16_t* emprTipo, const char16_t* criterio,
-                      const char16_t* version);
+uintptr_t QOpLoadDllW(const char16_t* arg1, const char16_t* tipoConex, const char16_t* sesionHost,
+                      const char16_t* servidor, const char16_t* usuario, const char16_t* password,
+                      const char16_t* emprTipo, const char16_t* criterio, const char16_t* version);
 // Closes and frees the panel, then the data modules. Does nothing when nothing is loaded.
 void QOpUnLoadDll(void);
 // Makes a bare master form (a QDialog, object name "frmFormaMaestro") owned by the application,
@@ -38,9 +36,8 @@ void* PFormCreate(uintptr_t hostWindow);
 // is freed by QOpUnLoadDll (or the next load or open).
 uintptr_t QOpOpenFormW(const char16_t* name, const char16_t* arg1, const char16_t* tipoConex,
                        const char16_t* sesionHost, const char16_t* servidor,
-                       const char16_t* usuario, const char16_t* password,
-                       const char16_t* emprTipo, const char16_t* criterio,
-                       const char16_t* version);
+                       const char16_t* usuario, const char16_t* password, const char16_t* emprTipo,
+                       const char16_t* criterio, const char16_t* version);
 
 // Fresh BSTR copies (the caller frees them) of the bridge identity.
 BSTR getServerGuidNet(void);

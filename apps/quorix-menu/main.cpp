@@ -7,27 +7,26 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "session/hand_offs.h"
 #include "menu_command_line.h"
 #include "platform/utf.h"
 #include "platform/workstation.h"
+#include "session/hand_offs.h"
 
 namespace {
 
 using LoadW = uintptr_t (*)(const char16_t*, const char16_t*, const char16_t*, const char16_t*,
                             const char16_t*, const char16_t*, const char16_t*, const char16_t*,
                             const char16_t*);
-using OpenFormW = uintptr_t (*)(const char16_t*, const char16_t*, const char16_t*,
-                                const char16_t*, const char16_t*, const char16_t*,
-                                const char16_t*, const char16_t*, const char16_t*,
-                                const char16_t*);
+using OpenFormW = uintptr_t (*)(const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                                const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                                const char16_t*, const char16_t*);
 using Unload = void (*)();
 
 void Wipe(std::string& s) {
@@ -102,7 +101,7 @@ void* OpenPlugin(const quorix::menu::MenuOptions& o, std::string& error) {
 
 // The menu's build time, as the client date-time of the launch.
 std::string BuildTime() {
-  struct stat st{};
+  struct stat st {};
   if (::stat("/proc/self/exe", &st) != 0) return {};
   const std::time_t t = st.st_mtime;
   std::tm tm{};
@@ -175,9 +174,15 @@ int main(int argc, char** argv) {
   const auto w = [](const std::string& s) { return quorix::Utf8ToUtf16(s); };
   std::u16string secret = w(password);
   Wipe(password);
-  std::u16string a[9] = {w(o.program), w(o.kind),     w(o.session),
-                         w(o.server),  w(o.user),     std::move(secret),
-                         w(LaunchTextOf(o, handle)), w(o.criteria), w("0.1.0;" + BuildTime())};
+  std::u16string a[9] = {w(o.program),
+                         w(o.kind),
+                         w(o.session),
+                         w(o.server),
+                         w(o.user),
+                         std::move(secret),
+                         w(LaunchTextOf(o, handle)),
+                         w(o.criteria),
+                         w("0.1.0;" + BuildTime())};
   uintptr_t window = 0;
   if (o.form.empty()) {
     window = load(a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str(),

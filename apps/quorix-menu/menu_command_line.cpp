@@ -18,9 +18,8 @@ bool IsValidProfile(const std::string& company, const std::string& type) {
 void AddCommonOptions(CLI::App& app, MenuOptions& o) {
   app.add_option("--permissions", o.permissions, "nine permission letters S/N")
       ->check([](const std::string& p) {
-        const bool ok = p.size() == 9 && std::all_of(p.begin(), p.end(), [](char c) {
-                          return c == 'S' || c == 'N';
-                        });
+        const bool ok = p.size() == 9 && std::all_of(p.begin(), p.end(),
+                                                     [](char c) { return c == 'S' || c == 'N'; });
         return ok ? std::string() : std::string("nine letters S or N");
       });
   app.add_option("--criteria", o.criteria, "initial criteria of the master form");
@@ -73,12 +72,12 @@ ParsedCommandLine ParseMenuCommandLine(const std::vector<std::string>& args,
     return out;
   }
 
-  CLI::App app(
-      "quorix-menu: opens a Quorix program as the suite's menu does.\n"
-      "Host layout: quorix-menu PROGRAM KIND SERVER MODE USER SESSION PROFILE [OPTIONS]\n"
-      "The password comes from QZ_PASSWORD, --password-stdin or a prompt.",
-      "quorix-menu");
-  app.add_option("--program", o.program, "program to open (lib<PROGRAM>.so)")->capture_default_str();
+  CLI::App app("quorix-menu: opens a Quorix program as the suite's menu does.\n"
+               "Host layout: quorix-menu PROGRAM KIND SERVER MODE USER SESSION PROFILE [OPTIONS]\n"
+               "The password comes from QZ_PASSWORD, --password-stdin or a prompt.",
+               "quorix-menu");
+  app.add_option("--program", o.program, "program to open (lib<PROGRAM>.so)")
+      ->capture_default_str();
   app.add_option("--kind", o.kind, "connection kind: DCOM = network server, else in-process")
       ->capture_default_str();
   app.add_option("--server", o.server, "HOST:PORT of the application server")
@@ -113,9 +112,8 @@ ParsedCommandLine ParseMenuCommandLine(const std::vector<std::string>& args,
 }
 
 std::vector<std::string> HostArguments(const MenuOptions& o) {
-  std::vector<std::string> a{o.program, o.kind,    o.server,
-                             o.mode,    o.user,    o.session,
-                             o.company + o.userType};
+  std::vector<std::string> a{
+      o.program, o.kind, o.server, o.mode, o.user, o.session, o.company + o.userType};
   if (o.permissions != kDefaults.permissions) a.insert(a.end(), {"--permissions", o.permissions});
   if (!o.criteria.empty()) a.insert(a.end(), {"--criteria", o.criteria});
   if (!o.database.empty()) a.insert(a.end(), {"--db", o.database});

@@ -15,21 +15,21 @@
 namespace quorix::menu {
 
 struct MenuOptions {
-  std::string program = "QZelmi";   // 1: the plug-in to open (lib<PROGRAM>.so)
-  std::string kind = "BRIDGE";      // 2: "DCOM" = network server, anything else = in-process
-  std::string server = "localhost"; // 3: HOST:PORT of the server for "DCOM"
-  std::string mode = "ONLINE";      // 4: "ONLINE" recalculates, "HISTORIA" shows the history
-  std::string user;                 // 5: user code
-  std::string session;              // 6: the menu's session text, handed on unchanged
-  std::string company = "1";        //    7 is PROFILE = company digits + user type letter
-  std::string userType = "D";       //    "C", "D" or "A"
+  std::string program = "QZelmi";    // 1: the plug-in to open (lib<PROGRAM>.so)
+  std::string kind = "BRIDGE";       // 2: "DCOM" = network server, anything else = in-process
+  std::string server = "localhost";  // 3: HOST:PORT of the server for "DCOM"
+  std::string mode = "ONLINE";       // 4: "ONLINE" recalculates, "HISTORIA" shows the history
+  std::string user;                  // 5: user code
+  std::string session;               // 6: the menu's session text, handed on unchanged
+  std::string company = "1";         //    7 is PROFILE = company digits + user type letter
+  std::string userType = "D";        //    "C", "D" or "A"
   std::string permissions = "SSSSSSSSS";
-  std::string criteria;             // initial criteria of the master form
-  std::string database;             // bridge database (sets QUORIX_DB)
-  std::string plugin;               // explicit path of the plug-in library
-  std::string form;                 // a maintenance window to open by name instead of the panel
-  bool passwordStdin = false;       // read the password from the first line of stdin
-  bool noHandOff = false;           // launch without writing the menu's hand-offs
+  std::string criteria;        // initial criteria of the master form
+  std::string database;        // bridge database (sets QUORIX_DB)
+  std::string plugin;          // explicit path of the plug-in library
+  std::string form;            // a maintenance window to open by name instead of the panel
+  bool passwordStdin = false;  // read the password from the first line of stdin
+  bool noHandOff = false;      // launch without writing the menu's hand-offs
 };
 
 struct ParsedCommandLine {

@@ -28,7 +28,8 @@ bool ValidLanguage(const std::string& s) {
 }
 bool ValidProgram(const std::string& s) {
   return !s.empty() && s.size() <= 64 && s.front() != '.' &&
-         s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.") == std::string::npos;
+         s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.") ==
+             std::string::npos;
 }
 
 std::string Field(const idiox::SoapMessage& m, const char* name) {
@@ -51,7 +52,8 @@ std::optional<std::string> ReadDocument(const std::string& folder, const std::st
   if (!ValidProgram(program)) throw Error("Nombre de programa no válido: " + program);
   const std::filesystem::path path = std::filesystem::path(folder) / language / (program + ".json");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > kMaxDocumentBytes)
+  if (!std::filesystem::is_regular_file(path, ec) ||
+      std::filesystem::file_size(path, ec) > kMaxDocumentBytes)
     return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -73,7 +75,8 @@ std::vector<std::pair<std::string, std::string>> Texts(const std::string& docume
   return out;
 }
 
-std::string Lookup(const std::vector<std::pair<std::string, std::string>>& texts, const std::string& text) {
+std::string Lookup(const std::vector<std::pair<std::string, std::string>>& texts,
+                   const std::string& text) {
   std::string found = text;
   for (const auto& [original, translation] : texts)
     if (UpperCase(Trim(original)) == UpperCase(Trim(text))) found = Trim(translation);
@@ -84,39 +87,52 @@ std::string Lookup(const std::vector<std::pair<std::string, std::string>>& texts
 // the operations of IQWsIdiox with their SOAP actions.
 std::string Wsdl(const std::string& address) {
   std::string operations, bindings;
-  for (const char* op : {idiox::kTranslate, idiox::kDiccionario, idiox::kGetEspecificaction, idiox::kTranslateByAPI}) {
+  for (const char* op : {idiox::kTranslate, idiox::kDiccionario, idiox::kGetEspecificaction,
+                         idiox::kTranslateByAPI}) {
     const std::string o = op;
     operations += "<wsdl:operation name=\"" + o + "\"><wsdl:input message=\"tns:IQWsIdiox_" + o +
-                  "_InputMessage\"/><wsdl:output message=\"tns:IQWsIdiox_" + o + "_OutputMessage\"/></wsdl:operation>";
-    bindings += "<wsdl:operation name=\"" + o + "\"><soap:operation soapAction=\"" + idiox::SoapAction(o) +
-                "\" style=\"document\"/><wsdl:input><soap:body use=\"literal\"/></wsdl:input><wsdl:output>"
-                "<soap:body use=\"literal\"/></wsdl:output></wsdl:operation>";
+                  "_InputMessage\"/><wsdl:output message=\"tns:IQWsIdiox_" + o +
+                  "_OutputMessage\"/></wsdl:operation>";
+    bindings +=
+        "<wsdl:operation name=\"" + o + "\"><soap:operation soapAction=\"" + idiox::SoapAction(o) +
+        "\" style=\"document\"/><wsdl:input><soap:body use=\"literal\"/></wsdl:input><wsdl:output>"
+        "<soap:body use=\"literal\"/></wsdl:output></wsdl:operation>";
   }
   return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>") +
          "<wsdl:definitions name=\"SQWsIdiox\" targetNamespace=\"" + idiox::kTargetNamespace +
          "\" xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\""
-         " xmlns:tns=\"" + idiox::kTargetNamespace + "\">"
-         "<wsdl:portType name=\"IQWsIdiox\">" + operations + "</wsdl:portType>"
+         " xmlns:tns=\"" +
+         idiox::kTargetNamespace +
+         "\">"
+         "<wsdl:portType name=\"IQWsIdiox\">" +
+         operations +
+         "</wsdl:portType>"
          "<wsdl:binding name=\"BasicHttpBinding_IQWsIdiox\" type=\"tns:IQWsIdiox\">"
-         "<soap:binding transport=\"http://schemas.xmlsoap.org/soap/http\"/>" + bindings + "</wsdl:binding>"
+         "<soap:binding transport=\"http://schemas.xmlsoap.org/soap/http\"/>" +
+         bindings +
+         "</wsdl:binding>"
          "<wsdl:service name=\"SQWsIdiox\"><wsdl:port name=\"BasicHttpBinding_IQWsIdiox\" "
-         "binding=\"tns:BasicHttpBinding_IQWsIdiox\"><soap:address location=\"" + address +
-         "\"/></wsdl:port></wsdl:service></wsdl:definitions>";
+         "binding=\"tns:BasicHttpBinding_IQWsIdiox\"><soap:address location=\"" +
+         address + "\"/></wsdl:port></wsdl:service></wsdl:definitions>";
 }
 
 }  // namespace
 
-IdioxService::Answer IdioxService::Handle(const std::string& soapAction, const std::string& envelope) {
+IdioxService::Answer IdioxService::Handle(const std::string& soapAction,
+                                          const std::string& envelope) {
   ++requests_;
   try {
     const idiox::SoapMessage m = idiox::ParseMessage(envelope);
     const std::string op = m.element;
     std::string action = Trim(soapAction);
-    if (action.size() >= 2 && action.front() == '"' && action.back() == '"') action = action.substr(1, action.size() - 2);
-    if (action != idiox::SoapAction(op)) throw Error("La acción SOAP no corresponde a la operación: " + action);
+    if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
+      action = action.substr(1, action.size() - 2);
+    if (action != idiox::SoapAction(op))
+      throw Error("La acción SOAP no corresponde a la operación: " + action);
 
     if (op == idiox::kGetEspecificaction) {
-      const std::optional<std::string> doc = ReadDocument(folder_, Field(m, "LangId"), Field(m, "ProgramId"));
+      const std::optional<std::string> doc =
+          ReadDocument(folder_, Field(m, "LangId"), Field(m, "ProgramId"));
       idiox::ServiceResponse r;
       r.ExitCode = doc ? 0 : kNoDefinition;
       if (doc) r.Especification = *doc;
@@ -125,9 +141,13 @@ IdioxService::Answer IdioxService::Handle(const std::string& soapAction, const s
     if (op == idiox::kDiccionario || op == idiox::kTranslate) {
       const idiox::SoapField* in = m.Field("pDataIN");
       const std::vector<Variant> args = in ? in->array : std::vector<Variant>{};
-      if (args.size() < 2) return {200, idiox::ArrayResponse(op, 1, VarArrayOf({}), "Se esperan idioma y programa")};
-      const std::optional<std::string> doc = ReadDocument(folder_, VarToStr(args[0]), VarToStr(args[1]));
-      if (!doc) return {200, idiox::ArrayResponse(op, 1, VarArrayOf({}), "No hay definición para ese idioma y programa")};
+      if (args.size() < 2)
+        return {200, idiox::ArrayResponse(op, 1, VarArrayOf({}), "Se esperan idioma y programa")};
+      const std::optional<std::string> doc =
+          ReadDocument(folder_, VarToStr(args[0]), VarToStr(args[1]));
+      if (!doc)
+        return {200, idiox::ArrayResponse(op, 1, VarArrayOf({}),
+                                          "No hay definición para ese idioma y programa")};
       const auto texts = Texts(*doc);
       std::vector<Variant> out;
       if (op == idiox::kDiccionario) {
@@ -136,7 +156,8 @@ IdioxService::Answer IdioxService::Handle(const std::string& soapAction, const s
           out.push_back(Variant(translation));
         }
       } else {
-        for (size_t i = 2; i < args.size(); ++i) out.push_back(Variant(Lookup(texts, VarToStr(args[i]))));
+        for (size_t i = 2; i < args.size(); ++i)
+          out.push_back(Variant(Lookup(texts, VarToStr(args[i]))));
       }
       return {200, idiox::ArrayResponse(op, 0, VarArrayOf(std::move(out)), "")};
     }
@@ -148,9 +169,11 @@ IdioxService::Answer IdioxService::Handle(const std::string& soapAction, const s
       idiox::ServiceResponse r;
       r.ExitCode = 1;
       std::error_code ec;
-      for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder_) / target, ec)) {
+      for (const auto& entry :
+           std::filesystem::directory_iterator(std::filesystem::path(folder_) / target, ec)) {
         if (entry.path().extension() != ".json") continue;
-        const std::optional<std::string> doc = ReadDocument(folder_, target, entry.path().stem().string());
+        const std::optional<std::string> doc =
+            ReadDocument(folder_, target, entry.path().stem().string());
         if (!doc) continue;
         if (const std::string t = Lookup(Texts(*doc), text); t != text) {
           r.Especification = t;
@@ -183,7 +206,8 @@ void IdioxService::Configure() {
 
 int IdioxService::Start(const std::string& host, int port) {
   Configure();
-  const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+  const int bound =
+      port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
   if (bound < 0) throw Error("No se pudo escuchar en " + host + ":" + std::to_string(port));
   address_ = host + ":" + std::to_string(bound);
   ended_ = false;
@@ -199,7 +223,8 @@ int IdioxService::Start(const std::string& host, int port) {
 void IdioxService::Run(const std::string& host, int port) {
   Configure();
   address_ = host + ":" + std::to_string(port);
-  if (!http_->bind_to_port(host, port)) throw Error("No se pudo escuchar en " + host + ":" + std::to_string(port));
+  if (!http_->bind_to_port(host, port))
+    throw Error("No se pudo escuchar en " + host + ":" + std::to_string(port));
   http_->listen_after_bind();
 }
 

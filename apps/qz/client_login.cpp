@@ -36,8 +36,9 @@ std::string Password() {
   return line;
 }
 
-std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string& db, const std::string& server,
-                   const std::string& asOf, std::unique_ptr<quorix::ApplicationServer>& local) {
+std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string& db,
+                          const std::string& server, const std::string& asOf,
+                          std::unique_ptr<quorix::ApplicationServer>& local) {
   if (!db.empty()) {
     quorix::ServerSettings settings = quorix::LoadServerSettings(quorix::DefaultSettingsPath());
     if (!asOf.empty()) settings.asOf = quorix::ParseDateTime(asOf);
@@ -53,8 +54,9 @@ std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string
   return db.empty() ? "DCOM" : "BRIDGE";
 }
 
-void LoginClient(quorix::SDCOMConnection& connection, const std::string& user, const std::string& password,
-                 int company, const std::string& kind, const std::string& command) {
+void LoginClient(quorix::SDCOMConnection& connection, const std::string& user,
+                 const std::string& password, int company, const std::string& kind,
+                 const std::string& command) {
   std::vector<quorix::Variant> args = {
       quorix::VarArrayOf({quorix::Variant("qz"), quorix::Variant(user), quorix::Variant(password),
                           quorix::Variant("C"), quorix::Variant(company), quorix::Variant("QZelmi"),
@@ -62,13 +64,15 @@ void LoginClient(quorix::SDCOMConnection& connection, const std::string& user, c
       quorix::Variant(quorix::VariantArray(0, -1)), quorix::Variant(std::string())};
   const int code = connection.AppServer().CallMethod("ProgramLogin", args).AsInteger();
   if (code == 1) throw quorix::Error("Error al iniciar sesión: " + quorix::VarToStr(args[2]));
-  if (code == 2) throw quorix::Error("qz " + command + ": the server asks for the menu's launch hand-off");
+  if (code == 2)
+    throw quorix::Error("qz " + command + ": the server asks for the menu's launch hand-off");
   // A launch from the command line carries no launch handle, so it never matches one: when the
   // server asks to refuse unmatched launches (a company without rights), the command is refused.
   const quorix::Variant& answer = args[1];
   if (answer.IsArray() && answer.AsArray().Count() > 4 &&
       answer.AsArray()[answer.AsArray().LowBound() + 4].AsBoolean()) {
-    throw quorix::Error("Quorix\r" + quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 3]));
+    throw quorix::Error("Quorix\r" +
+                        quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 3]));
   }
 }
 

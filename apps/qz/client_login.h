@@ -28,13 +28,15 @@ std::string Password();
 // Points the connection at the local database `db` (kept alive in `local`; `asOf` fixes its
 // clock when not empty) or at the server `server` (HOST:PORT), and opens it. Returns the
 // connection kind the login names: "BRIDGE" or "DCOM".
-std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string& db, const std::string& server,
-                   const std::string& asOf, std::unique_ptr<quorix::ApplicationServer>& local);
+std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string& db,
+                          const std::string& server, const std::string& asOf,
+                          std::unique_ptr<quorix::ApplicationServer>& local);
 
 // "ProgramLogin" as program QZelmi; throws Error when the server refuses the login or the launch
 // (a company without rights), with the command's name heading the message when the server asks
 // for the menu's hand-off.
-void LoginClient(quorix::SDCOMConnection& connection, const std::string& user, const std::string& password,
-                 int company, const std::string& kind, const std::string& command);
+void LoginClient(quorix::SDCOMConnection& connection, const std::string& user,
+                 const std::string& password, int company, const std::string& kind,
+                 const std::string& command);
 
 }  // namespace qz

@@ -37,12 +37,13 @@ int Eval(const Args& args) {
     return 2;
   }
   quorix::TMathParser parser;
-  parser.SetOnGetVar([&](quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
-    const auto it = variables.find(name);
-    if (it == variables.end()) return;
-    value = it->second;
-    found = true;
-  });
+  parser.SetOnGetVar(
+      [&](quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
+        const auto it = variables.find(name);
+        if (it == variables.end()) return;
+        value = it->second;
+        found = true;
+      });
   parser.SetParseString(args[i]);
   parser.Parse();
   std::printf("%.18Lg\t%d\t%d\n", parser.ParseValue(), parser.ParseError() ? 1 : 0,

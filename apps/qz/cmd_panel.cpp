@@ -39,8 +39,8 @@ class GridCapture : public quorix::IPanelView {
 
 const char* const kColumnas[12] = {"Tipo", "Codigo", "Variables", "MM",  "MS", "VA",
                                    "VA",   "Com",    "%",         "Est", "Cm", "Md"};
-const char* const kClaves[12] = {"tipo", "codigo", "nombre", "mm",  "ms", "anterior",
-                                 "actual", "com", "porcentaje", "est", "cm", "md"};
+const char* const kClaves[12] = {"tipo",   "codigo", "nombre",     "mm",  "ms", "anterior",
+                                 "actual", "com",    "porcentaje", "est", "cm", "md"};
 
 // The twelve printed fields of a grid row: column 0 split into type, code (without its
 // padding) and name.

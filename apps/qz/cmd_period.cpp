@@ -40,8 +40,9 @@ int Period(const Args& args) {
     }
   }
   if (i + 1 != args.size()) {
-    std::fprintf(stderr,
-                 "usage: qz period [--server DATETIME] [--client DATE] [--previous START,END] CODE\n");
+    std::fprintf(
+        stderr,
+        "usage: qz period [--server DATETIME] [--client DATE] [--previous START,END] CODE\n");
     return 2;
   }
   const Variant tfr = args[i] == "null" ? Variant::Null() : Variant(args[i]);

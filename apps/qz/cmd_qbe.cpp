@@ -26,9 +26,15 @@ namespace {
 // record, the command says yes (it was asked to run the statement).
 class CommandLinePrompt : public quorix::IPrompt {
  public:
-  void ShowError(const std::string& text, const std::string&) override { throw quorix::Error(text); }
-  void ShowWarning(const std::string& text, const std::string&) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-  void ShowInfo(const std::string& text, const std::string&) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  void ShowError(const std::string& text, const std::string&) override {
+    throw quorix::Error(text);
+  }
+  void ShowWarning(const std::string& text, const std::string&) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+  void ShowInfo(const std::string& text, const std::string&) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
   bool AskYesNo(const std::string&, const std::string&) override { return true; }
   quorix::PromptAnswer AskYesNoCancel(const std::string&, const std::string&) override {
     return quorix::PromptAnswer::Yes;
@@ -79,7 +85,8 @@ int Qbe(const Args& args) {
     } else if (a == "--cond" && value) {
       const std::string c = args[++i];
       const size_t eq = c.find('=');
-      if (eq == std::string::npos || eq == 0) throw quorix::Error("qz qbe: --cond takes FIELD=CONDITION");
+      if (eq == std::string::npos || eq == 0)
+        throw quorix::Error("qz qbe: --cond takes FIELD=CONDITION");
       conditions.emplace_back(c.substr(0, eq), c.substr(eq + 1));
     } else if (a == "--order" && value) {
       std::string o = args[++i];
@@ -131,10 +138,12 @@ int Qbe(const Args& args) {
   qbe.Click();
 
   if (printSql) std::printf("%s\n", ds.CommandText().c_str());
-  for (int c = 0; c < ds.FieldCount(); ++c) std::printf("%s%s", c ? "\t" : "", ds.Fields(c).FieldName().c_str());
+  for (int c = 0; c < ds.FieldCount(); ++c)
+    std::printf("%s%s", c ? "\t" : "", ds.Fields(c).FieldName().c_str());
   std::printf("\n");
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    for (int c = 0; c < ds.FieldCount(); ++c) std::printf("%s%s", c ? "\t" : "", Cell(ds.Fields(c)).c_str());
+    for (int c = 0; c < ds.FieldCount(); ++c)
+      std::printf("%s%s", c ? "\t" : "", Cell(ds.Fields(c)).c_str());
     std::printf("\n");
   }
   return 0;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "commands.h"
-#include "session/url_scramble.h"
 #include "platform/error.h"
+#include "session/url_scramble.h"
 
 namespace qz {
 namespace {

@@ -28,7 +28,9 @@ int Seed(const Args& args) {
       throw quorix::Error("qz seed: unknown option " + a);
     }
   }
-  if (db.empty()) throw quorix::Error("usage: qz seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]");
+  if (db.empty())
+    throw quorix::Error(
+        "usage: qz seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]");
   std::unique_ptr<quorix::Database> database = quorix::OpenDatabase(db);
   // On an existing database only the migrations it lacks run; each one is named.
   for (const quorix::Migration& m : quorix::Migrate(*database))
@@ -38,7 +40,8 @@ int Seed(const Args& args) {
     const quorix::ServerSettings settings = quorix::EnsureMailboxKey(settingsPath);
     const quorix::DemoOptions options;
     quorix::SeedDemo(*database, settings, options);
-    std::printf("demo data loaded; user %s, password %s\n", options.user.c_str(), options.password.c_str());
+    std::printf("demo data loaded; user %s, password %s\n", options.user.c_str(),
+                options.password.c_str());
   }
   return 0;
 }

@@ -1,6 +1,6 @@
-// qz user add|passwd --db PATH|URL USER [--name NAME] [--company N --type C|D|A --permissions LETTERS]
-// The password is read from the first line of standard input. "qz user grant|revoke" are in
-// cmd_user_rights.cpp.
+// qz user add|passwd --db PATH|URL USER [--name NAME] [--company N --type C|D|A --permissions
+// LETTERS] The password is read from the first line of standard input. "qz user grant|revoke" are
+// in cmd_user_rights.cpp.
 #include <iostream>
 #include <string>
 
@@ -27,15 +27,23 @@ int User(const Args& args) {
       if (i + 1 >= args.size()) throw quorix::Error(usage);
       return args[++i];
     };
-    if (a == "--db") db = next();
-    else if (a == "--name") name = next();
-    else if (a == "--company") company = quorix::StrToInt(next());
-    else if (a == "--type") type = next();
-    else if (a == "--permissions") permissions = next();
-    else if (!a.empty() && a[0] != '-' && user.empty()) user = a;
-    else throw quorix::Error(usage);
+    if (a == "--db")
+      db = next();
+    else if (a == "--name")
+      name = next();
+    else if (a == "--company")
+      company = quorix::StrToInt(next());
+    else if (a == "--type")
+      type = next();
+    else if (a == "--permissions")
+      permissions = next();
+    else if (!a.empty() && a[0] != '-' && user.empty())
+      user = a;
+    else
+      throw quorix::Error(usage);
   }
-  if ((action != "add" && action != "passwd") || db.empty() || user.empty()) throw quorix::Error(usage);
+  if ((action != "add" && action != "passwd") || db.empty() || user.empty())
+    throw quorix::Error(usage);
   std::string password;
   std::getline(std::cin, password);
   if (!password.empty() && password.back() == '\r') password.pop_back();

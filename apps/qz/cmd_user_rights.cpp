@@ -26,12 +26,18 @@ int UserRights(const Args& args) {
       if (i + 1 >= args.size()) throw quorix::Error(usage);
       return args[++i];
     };
-    if (a == "--db") db = next();
-    else if (a == "--company") company = quorix::StrToInt(next());
-    else if (a == "--type") type = next();
-    else if (a == "--permissions") permissions = next();
-    else if (!a.empty() && a[0] != '-' && user.empty()) user = a;
-    else throw quorix::Error(usage);
+    if (a == "--db")
+      db = next();
+    else if (a == "--company")
+      company = quorix::StrToInt(next());
+    else if (a == "--type")
+      type = next();
+    else if (a == "--permissions")
+      permissions = next();
+    else if (!a.empty() && a[0] != '-' && user.empty())
+      user = a;
+    else
+      throw quorix::Error(usage);
   }
   const bool grant = action == "grant";
   if ((!grant && action != "revoke") || db.empty() || user.empty() || company < 0 ||

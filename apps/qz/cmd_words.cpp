@@ -13,7 +13,7 @@ namespace qz {
 int Words(const Args& args) {
   const std::size_t first = !args.empty() && args[0] == "--" ? 1 : 0;
   if (args.size() != first + 1 || (first == 0 && args[0].size() > 1 && args[0][0] == '-' &&
-                                    !(args[0][1] >= '0' && args[0][1] <= '9'))) {
+                                   !(args[0][1] >= '0' && args[0][1] <= '9'))) {
     throw quorix::Error("usage: qz words [--] NUMBER");
   }
   long double value = 0;

@@ -26,8 +26,8 @@ class IAppServer {
   // when maxErrors >= 0, after which the transaction is rolled back; -1 = no limit, the accepted
   // records are kept). Throws Error when the request as a whole is refused.
   virtual std::vector<UpdateError> ApplyUpdates(const std::string& provider,
-                                                const std::string& commandText,
-                                                const Delta& delta, int maxErrors) = 0;
+                                                const std::string& commandText, const Delta& delta,
+                                                int maxErrors) = 0;
 
   // Calls a server method by name, late-bound. `args` are passed by reference: the method may
   // replace any of them (out and in/out arguments). Returns the method's result (Empty when it

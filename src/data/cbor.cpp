@@ -19,16 +19,21 @@ void Writer::Head(uint8_t major, uint64_t value) {
   }
   int bytes = 8;
   uint8_t info = 27;
-  if (value <= 0xFF) bytes = 1, info = 24;
-  else if (value <= 0xFFFF) bytes = 2, info = 25;
-  else if (value <= 0xFFFFFFFFull) bytes = 4, info = 26;
+  if (value <= 0xFF)
+    bytes = 1, info = 24;
+  else if (value <= 0xFFFF)
+    bytes = 2, info = 25;
+  else if (value <= 0xFFFFFFFFull)
+    bytes = 4, info = 26;
   out_ += static_cast<char>(m | info);
   for (int i = bytes - 1; i >= 0; --i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 void Writer::Int(int64_t v) {
-  if (v >= 0) Head(kUnsigned, static_cast<uint64_t>(v));
-  else Head(kNegative, static_cast<uint64_t>(-(v + 1)));
+  if (v >= 0)
+    Head(kUnsigned, static_cast<uint64_t>(v));
+  else
+    Head(kNegative, static_cast<uint64_t>(-(v + 1)));
 }
 
 void Writer::Bytes(std::string_view bytes) {
@@ -169,7 +174,7 @@ double Reader::Double() {
   if (b == 0xF9) {
     const uint16_t h = static_cast<uint16_t>((Byte() << 8) | Byte());
     const int exp = (h >> 10) & 0x1F, mant = h & 0x3FF;
-    double v = exp == 0 ? std::ldexp(mant, -24)
+    double v = exp == 0    ? std::ldexp(mant, -24)
                : exp == 31 ? (mant ? NAN : INFINITY)
                            : std::ldexp(mant + 1024, exp - 25);
     return (h & 0x8000) ? -v : v;
@@ -203,11 +208,16 @@ void Reader::Skip() {
     case kSimple: {
       const uint8_t b = Byte();
       const uint8_t info = b & 0x1F;
-      if (info == 24) Byte();
-      else if (info == 25) Take(2);
-      else if (info == 26) Take(4);
-      else if (info == 27) Take(8);
-      else if (info > 27) Fail("reserved simple value");
+      if (info == 24)
+        Byte();
+      else if (info == 25)
+        Take(2);
+      else if (info == 26)
+        Take(4);
+      else if (info == 27)
+        Take(8);
+      else if (info > 27)
+        Fail("reserved simple value");
       break;
     }
   }

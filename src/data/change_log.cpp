@@ -6,7 +6,9 @@ ChangeLog::Change* ChangeLog::Find(size_t slot) {
   return slot < at_.size() && at_[slot] >= 0 ? &entries_[static_cast<size_t>(at_[slot])] : nullptr;
 }
 
-const ChangeLog::Change* ChangeLog::Find(size_t slot) const { return const_cast<ChangeLog*>(this)->Find(slot); }
+const ChangeLog::Change* ChangeLog::Find(size_t slot) const {
+  return const_cast<ChangeLog*>(this)->Find(slot);
+}
 
 ChangeLog::Change& ChangeLog::Add(Change change) {
   if (change.slot >= at_.size()) at_.resize(change.slot + 1, -1);

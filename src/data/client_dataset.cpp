@@ -40,8 +40,7 @@ DataPacket TClientDataSet::InternalOpen() {
   }
   if (ProviderName.empty() || !remoteServer_)
     throw DatabaseError("Missing data provider or data packet");
-  return remoteServer_->AppServer().GetRecords(ProviderName, commandText_,
-                                               params_.ToParamValues());
+  return remoteServer_->AppServer().GetRecords(ProviderName, commandText_, params_.ToParamValues());
 }
 
 void TClientDataSet::InternalClose() {
@@ -141,7 +140,8 @@ void TClientDataSet::SendOffersAlone() {
   for (const CompanionRow& r : rows) {
     if (std::find(sent.begin(), sent.end(), r.companion) != sent.end()) continue;
     sent.push_back(r.companion);
-    if (r.companion->ApplyUpdates(-1) != 0) throw DatabaseError("The change log row was not written");
+    if (r.companion->ApplyUpdates(-1) != 0)
+      throw DatabaseError("The change log row was not written");
   }
 }
 
@@ -292,8 +292,10 @@ void TClientDataSet::Revert(uint64_t id) {
     companions_.erase(rows);
     UndoRows(undone);
   }
-  if (kind == UpdateKind::Insert) DropRecord(id);
-  else RestoreRecord(id, std::move(values));
+  if (kind == UpdateKind::Insert)
+    DropRecord(id);
+  else
+    RestoreRecord(id, std::move(values));
 }
 
 void TClientDataSet::CancelUpdates() {

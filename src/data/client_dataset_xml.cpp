@@ -30,9 +30,7 @@ std::string TClientDataSet::XMLData() {
   return PacketToXml(CurrentPacket());
 }
 
-void TClientDataSet::SetXMLData(const std::string& xml) {
-  SetData(XmlToPacket(xml));
-}
+void TClientDataSet::SetXMLData(const std::string& xml) { SetData(XmlToPacket(xml)); }
 
 void TClientDataSet::SaveToFile(const std::string& path) {
   const std::string xml = XMLData();

@@ -1,9 +1,9 @@
 #include "data/dataset.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
-#include <strings.h>
 
 #include "data/scoped_value.h"
 #include "platform/error.h"
@@ -33,7 +33,8 @@ VarType HeldType(FieldType type) {
 // A key value as text that tells apart every two values Lookup could tell apart.
 std::string MemoText(const Variant& v) {
   std::string out(1, static_cast<char>('A' + static_cast<int>(v.Type())));
-  if (v.Type() == VarType::Double || v.Type() == VarType::DateTime || v.Type() == VarType::Extended) {
+  if (v.Type() == VarType::Double || v.Type() == VarType::DateTime ||
+      v.Type() == VarType::Extended) {
     char buf[64];
     const auto end = std::to_chars(buf, buf + sizeof buf, v.AsDouble()).ptr;
     out.append(buf, end);
@@ -202,7 +203,8 @@ const TDataSet::Record* TDataSet::ActiveRecord() const {
 
 void TDataSet::FieldSetValue(TField& field, const Variant& value) {
   if (state_ == DataSetState::CalcFields && override_) {
-    if (field.IsDataField()) throw DatabaseError("Field '" + field.FieldName() + "' cannot be modified");
+    if (field.IsDataField())
+      throw DatabaseError("Field '" + field.FieldName() + "' cannot be modified");
     override_->calc[static_cast<size_t>(field.slot_)] = TField::Coerce(value, field.DataType());
     return;
   }
@@ -221,8 +223,10 @@ Variant TDataSet::FieldOldValue(const TField& field) const {
   if (!field.IsDataField()) return field.Value();
   const Record* rec = nullptr;
   if (state_ == DataSetState::Insert) return Variant::Null();
-  if (state_ == DataSetState::Edit || override_) rec = RecordById(ActiveRecord()->id);
-  else rec = ActiveRecord();
+  if (state_ == DataSetState::Edit || override_)
+    rec = RecordById(ActiveRecord()->id);
+  else
+    rec = ActiveRecord();
   if (!rec) return Variant::Null();
   const auto* original = OriginalValues(rec->id);
   const auto& values = original ? *original : rec->values;
@@ -567,8 +571,9 @@ void TDataSet::Post() {
   if (inserting) {
     stored.seq = SeqBefore(insertBefore_);
     RowOrder& natural = Natural();
-    const int at = insertBefore_ != kNoSlot && natural.Contains(insertBefore_) ? natural.PositionOf(insertBefore_)
-                                                                              : natural.Size();
+    const int at = insertBefore_ != kNoSlot && natural.Contains(insertBefore_)
+                       ? natural.PositionOf(insertBefore_)
+                       : natural.Size();
     natural.InsertAt(at, slot);
   }
   stored.record = std::move(buffer_);
@@ -580,7 +585,8 @@ void TDataSet::Post() {
   if (inserting) {
     // The insert buffer leaves its row; the record takes the row the order gives it.
     const bool shown = RecordVisible(stored.record);
-    const int row = shown ? view_.SortedPosition(slot, [this](Slot a, Slot b) { return RowLess(a, b); }) : -1;
+    const int row =
+        shown ? view_.SortedPosition(slot, [this](Slot a, Slot b) { return RowLess(a, b); }) : -1;
     if (shown && row == oldRow) {
       state_ = DataSetState::Browse;
       view_.InsertAt(row, slot);
@@ -595,13 +601,17 @@ void TDataSet::Post() {
         NotifyRow(RowEvent::Inserted, row);
       }
     }
-    if (shown) SetCursor(row);
-    else ClampCursor(cur_);
+    if (shown)
+      SetCursor(row);
+    else
+      ClampCursor(cur_);
   } else {
     state_ = DataSetState::Browse;
     const int row = Reseat(slot, oldRow);
-    if (row >= 0) SetCursor(row);
-    else ClampCursor(oldRow);
+    if (row >= 0)
+      SetCursor(row);
+    else
+      ClampCursor(oldRow);
   }
   bof_ = eof_ = false;
   Notify(DataEvent::StateChange);
@@ -616,8 +626,10 @@ void TDataSet::Cancel() {
   buffer_ = Record{};
   modified_ = false;
   SetState(DataSetState::Browse);
-  if (inserting) NotifyRow(RowEvent::Removed, insertRow_);
-  else if (cur_ >= 0) NotifyRow(RowEvent::Changed, cur_);
+  if (inserting)
+    NotifyRow(RowEvent::Removed, insertRow_);
+  else if (cur_ >= 0)
+    NotifyRow(RowEvent::Changed, cur_);
   Fire(AfterCancel, *this);
 }
 

@@ -153,7 +153,8 @@ class TDataSet {
   const Variant& RowValue(int row, const TField& field) const;
   // The values of several fields of one row, as RowValue gives them, found with one look-up of
   // the row (what an export reads row after row). Throws as RowValue.
-  void RowValues(int row, const std::vector<const TField*>& fields, std::vector<Variant>& values) const;
+  void RowValues(int row, const std::vector<const TField*>& fields,
+                 std::vector<Variant>& values) const;
   // The same value as the field's DisplayText would show it.
   std::string RowText(int row, const TField& field) const;
   // The bookmark of the record in a row (0 for the insert buffer or a row out of range), and
@@ -360,17 +361,17 @@ class TDataSet {
   // Built on first use after an open (Natural()), since most opens never need it.
   mutable RowOrder natural_;
   mutable bool naturalBuilt_ = false;
-  RowOrder view_;              // the slots of the shown records, in the order shown
-  int cur_ = -1;               // position in view_
-  Slot curSlot_ = kNoSlot;     // view_.At(cur_)
+  RowOrder view_;           // the slots of the shown records, in the order shown
+  int cur_ = -1;            // position in view_
+  Slot curSlot_ = kNoSlot;  // view_.At(cur_)
   bool bof_ = true, eof_ = true;
   uint64_t lastId_ = 0;
 
   std::vector<SortField> sortOrder_;
   std::vector<SortKey> sortKeys_;
 
-  Record buffer_;             // the record being edited or inserted
-  int insertRow_ = 0;         // the row of the insert buffer
+  Record buffer_;                // the record being edited or inserted
+  int insertRow_ = 0;            // the row of the insert buffer
   Slot insertBefore_ = kNoSlot;  // the record an inserted record goes before (kNoSlot: append)
   bool modified_ = false;
   Record* override_ = nullptr;  // the record under calculation or filtering

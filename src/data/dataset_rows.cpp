@@ -87,7 +87,8 @@ RowOrder& TDataSet::Natural() const {
     for (Slot s = 0; s < store_.size(); ++s)
       if (store_[s].record.id) slots.push_back(s);
     auto less = [this](Slot a, Slot b) { return SeqLess(a, b); };
-    if (!std::is_sorted(slots.begin(), slots.end(), less)) std::sort(slots.begin(), slots.end(), less);
+    if (!std::is_sorted(slots.begin(), slots.end(), less))
+      std::sort(slots.begin(), slots.end(), less);
     natural_.Assign(slots);
     naturalBuilt_ = true;
   }
@@ -134,7 +135,8 @@ void TDataSet::RebuildView(uint64_t keepId) {
 void TDataSet::SortSlots(std::vector<Slot>& slots) const {
   auto less = [this](Slot a, Slot b) { return RowLess(a, b); };
   if (sortKeys_.empty()) {
-    if (!std::is_sorted(slots.begin(), slots.end(), less)) std::sort(slots.begin(), slots.end(), less);
+    if (!std::is_sorted(slots.begin(), slots.end(), less))
+      std::sort(slots.begin(), slots.end(), less);
     return;
   }
   // The first key as prefixes, when its values are all texts or all numbers.
@@ -187,7 +189,8 @@ int TDataSet::Reseat(Slot slot, int oldRow) {
   if (oldRow >= 0) view_.Erase(slot);
   Stored& stored = store_[slot];
   const bool shown = stored.live && RecordVisible(stored.record);
-  const int row = shown ? view_.SortedPosition(slot, [this](Slot a, Slot b) { return RowLess(a, b); }) : -1;
+  const int row =
+      shown ? view_.SortedPosition(slot, [this](Slot a, Slot b) { return RowLess(a, b); }) : -1;
   if (shown && row == oldRow) {
     view_.InsertAt(row, slot);
     NotifyRow(RowEvent::Changed, row);
@@ -215,7 +218,8 @@ void TDataSet::RestoreRecord(uint64_t id, std::vector<Variant> values) {
   stored.record.values = std::move(values);
   RowOrder& natural = Natural();
   if (!natural.Contains(s))
-    natural.InsertAt(natural.SortedPosition(s, [this](Slot a, Slot b) { return SeqLess(a, b); }), s);
+    natural.InsertAt(natural.SortedPosition(s, [this](Slot a, Slot b) { return SeqLess(a, b); }),
+                     s);
   stored.live = true;
   CalculateFields(stored.record);
   const int oldCur = cur_;
@@ -264,7 +268,8 @@ const TDataSet::Record* TDataSet::RowRecord(int row) const {
 
 const Variant& TDataSet::ValueIn(const Record& record, const TField& field) const {
   static const Variant kNull = Variant::Null();
-  if (field.dataSet_ != this) throw DatabaseError("Field '" + field.FieldName() + "' is not of this dataset");
+  if (field.dataSet_ != this)
+    throw DatabaseError("Field '" + field.FieldName() + "' is not of this dataset");
   if (field.slot_ < 0) return kNull;
   const auto& values = field.IsDataField() ? record.values : record.calc;
   const auto slot = static_cast<size_t>(field.slot_);

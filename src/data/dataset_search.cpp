@@ -112,8 +112,8 @@ bool TDataSet::MatchRecord(Record& record, const std::vector<TField*>& fields,
   return true;
 }
 
-int TDataSet::FindRecord(const std::string& keyFields, const Variant& values,
-                         LocateOptions options, std::vector<TField*>* fieldsOut) {
+int TDataSet::FindRecord(const std::string& keyFields, const Variant& values, LocateOptions options,
+                         std::vector<TField*>* fieldsOut) {
   CheckActive();
   std::vector<TField*> fields = GetFieldList(keyFields);
   std::vector<Variant> keys;
@@ -129,8 +129,7 @@ int TDataSet::FindRecord(const std::string& keyFields, const Variant& values,
       [&](Slot s, int) { return MatchRecord(store_[s].record, fields, keys, options); });
 }
 
-bool TDataSet::Locate(const std::string& keyFields, const Variant& values,
-                      LocateOptions options) {
+bool TDataSet::Locate(const std::string& keyFields, const Variant& values, LocateOptions options) {
   CheckActive();
   CheckBrowseMode();
   const int found = FindRecord(keyFields, values, options);

@@ -91,8 +91,8 @@ void SDCOMConnection::SetConnected(bool connected) {
     server_.reset();
     const std::string computer = Trim(computerName_).empty() ? "LocalMachine" : computerName_;
     throw Error("SDCOM " + name_ + ". Non successful connection Server!\r" + "\r" +
-                "ComputerName: " + computer + "\r" + "Server Name: " + serverName_ + "\r" +
-                "\r" + "Error message:\r" + e.what());
+                "ComputerName: " + computer + "\r" + "Server Name: " + serverName_ + "\r" + "\r" +
+                "Error message:\r" + e.what());
   }
   if (AfterConnect) AfterConnect(*this);
 }

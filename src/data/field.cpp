@@ -38,8 +38,7 @@ Variant TField::Coerce(const Variant& value, FieldType type) {
   if (value.IsEmptyOrNull()) return Variant::Null();
   switch (type) {
     case FieldType::String:
-    case FieldType::Memo:
-      return value.Type() == VarType::Text ? value : Variant(value.AsString());
+    case FieldType::Memo: return value.Type() == VarType::Text ? value : Variant(value.AsString());
     case FieldType::SmallInt: return value.AsSmallInt();
     case FieldType::Integer: return value.AsInteger();
     case FieldType::LargeInt: return static_cast<long long>(value.AsInt64());

@@ -34,7 +34,9 @@ class TField {
   TDataSet* DataSet() const { return dataSet_; }
 
   // The label shown to users; the field name until one is set. DisplayName is the label.
-  const std::string& DisplayLabel() const { return displayLabel_.empty() ? fieldName_ : displayLabel_; }
+  const std::string& DisplayLabel() const {
+    return displayLabel_.empty() ? fieldName_ : displayLabel_;
+  }
   void SetDisplayLabel(std::string label) { displayLabel_ = std::move(label); }
   const std::string& DisplayName() const { return DisplayLabel(); }
 

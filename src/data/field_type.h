@@ -8,15 +8,15 @@ namespace quorix {
 
 enum class FieldType : uint8_t {
   Unknown,
-  String,     // text of at most Size characters
-  Memo,       // long text
-  SmallInt,   // 16-bit
-  Integer,    // 32-bit
-  LargeInt,   // 64-bit
+  String,    // text of at most Size characters
+  Memo,      // long text
+  SmallInt,  // 16-bit
+  Integer,   // 32-bit
+  LargeInt,  // 64-bit
   Boolean,
-  Float,      // double
-  Currency,   // double shown as money
-  BCD,        // exact decimal carried as a double
+  Float,     // double
+  Currency,  // double shown as money
+  BCD,       // exact decimal carried as a double
   Date,
   Time,
   DateTime,

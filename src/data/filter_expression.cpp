@@ -52,7 +52,8 @@ class Parser {
     SkipBlanks();
     size_t i = 0, p = pos_;
     for (; word[i]; ++i, ++p)
-      if (p >= s_.size() || std::toupper(static_cast<unsigned char>(s_[p])) != word[i]) return false;
+      if (p >= s_.size() || std::toupper(static_cast<unsigned char>(s_[p])) != word[i])
+        return false;
     if (p < s_.size() && IsNameChar(s_[p])) return false;
     pos_ = p;
     return true;
@@ -84,9 +85,11 @@ class Parser {
       if (!Keyword("NULL")) Fail("NULL expected");
       return MakeNode(negated ? Op::IsNotNull : Op::IsNull, std::move(left));
     }
-    static const struct { const char* text; Op op; } kOps[] = {
-        {"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge}, {"!=", Op::Ne},
-        {"=", Op::Eq},  {"<", Op::Lt},  {">", Op::Gt}};
+    static const struct {
+      const char* text;
+      Op op;
+    } kOps[] = {{"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge}, {"!=", Op::Ne},
+                {"=", Op::Eq},  {"<", Op::Lt},  {">", Op::Gt}};
     for (const auto& o : kOps) {
       if (s_.compare(pos_, std::char_traits<char>::length(o.text), o.text) == 0) {
         pos_ += std::char_traits<char>::length(o.text);
@@ -138,18 +141,20 @@ class Parser {
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.') {
       size_t end = pos_ + 1;
-      while (end < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[end])) ||
-                                 s_[end] == '.' || s_[end] == 'e' || s_[end] == 'E' ||
-                                 ((s_[end] == '-' || s_[end] == '+') &&
-                                  (s_[end - 1] == 'e' || s_[end - 1] == 'E'))))
+      while (end < s_.size() &&
+             (std::isdigit(static_cast<unsigned char>(s_[end])) || s_[end] == '.' ||
+              s_[end] == 'e' || s_[end] == 'E' ||
+              ((s_[end] == '-' || s_[end] == '+') && (s_[end - 1] == 'e' || s_[end - 1] == 'E'))))
         ++end;
       const std::string number = s_.substr(pos_, end - pos_);
       long double v = 0;
       if (!TryStrToFloat(number, v)) Fail("bad number '" + number + "'");
       auto n = MakeNode(Op::Literal);
       int64_t i = 0;
-      if (TryStrToInt64(number, i)) n->value = static_cast<long long>(i);
-      else n->value = static_cast<double>(v);
+      if (TryStrToInt64(number, i))
+        n->value = static_cast<long long>(i);
+      else
+        n->value = static_cast<double>(v);
       pos_ = end;
       return n;
     }
@@ -161,9 +166,12 @@ class Parser {
       for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       pos_ = end;
       auto n = MakeNode(Op::Literal);
-      if (upper == "TRUE") n->value = true;
-      else if (upper == "FALSE") n->value = false;
-      else if (upper == "NULL") n->value = Variant::Null();
+      if (upper == "TRUE")
+        n->value = true;
+      else if (upper == "FALSE")
+        n->value = false;
+      else if (upper == "NULL")
+        n->value = Variant::Null();
       else {
         n->op = Op::Field;
         n->name = word;

@@ -114,10 +114,8 @@ TDateTime TDtmGnLibre::SumaAFecha(int16_t pSmCantidad, char pChUnidad, TDateTime
       const DateParts p = DecodeDate(start);
       return EncodeClamped(p.year, int64_t{p.month} + pSmCantidad, p.day);
     }
-    case 'D':
-      return AddDays(start, pSmCantidad);
-    default:
-      return AddDays(start, int64_t{7} * pSmCantidad);
+    case 'D': return AddDays(start, pSmCantidad);
+    default: return AddDays(start, int64_t{7} * pSmCantidad);
   }
 }
 
@@ -191,20 +189,11 @@ TDateTime TDtmGnLibre::SumaATiempo(int16_t pSmCantidad, char pChUnidad, TDateTim
   const TimeParts t = DecodeTime(pTDTiempo);
   int64_t h = t.hour, m = t.minute, s = t.second, ms = t.millisecond;
   switch (Upper(pChUnidad)) {
-    case 'H':
-      h += pSmCantidad;
-      break;
-    case 'M':
-      m += pSmCantidad;
-      break;
-    case 'S':
-      s += pSmCantidad;
-      break;
-    case 'L':
-      ms += pSmCantidad;
-      break;
-    default:
-      throw Error("Unidad de Tiempo inválida para la función SumaATiempo");
+    case 'H': h += pSmCantidad; break;
+    case 'M': m += pSmCantidad; break;
+    case 'S': s += pSmCantidad; break;
+    case 'L': ms += pSmCantidad; break;
+    default: throw Error("Unidad de Tiempo inválida para la función SumaATiempo");
   }
   // Carries and borrows: 1000 ms, 60 s, 60 min.
   s += FloorDiv(ms, 1000);

@@ -1,7 +1,7 @@
 #include "data/guid.h"
 
-#include <cstdio>
 #include <strings.h>
+#include <cstdio>
 
 #include "platform/error.h"
 

@@ -77,9 +77,7 @@ TParam& TParams::operator[](int index) {
   return *items_[static_cast<size_t>(index)];
 }
 
-const TParam& TParams::operator[](int index) const {
-  return const_cast<TParams&>(*this)[index];
-}
+const TParam& TParams::operator[](int index) const { return const_cast<TParams&>(*this)[index]; }
 
 TParam* TParams::FindParam(const std::string& name) {
   for (auto& p : items_)

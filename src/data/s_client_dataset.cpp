@@ -73,9 +73,12 @@ void SClientDataSet::OrvelReconcileError(TClientDataSet& dataSet, const EReconci
   for (int i = 0; i < dataSet.FieldCount(); ++i) {
     const TField& f = dataSet.Fields(i);
     if (!f.IsDataField()) continue;
-    if (kind == UpdateKind::Delete) info.fields.push_back({f.DisplayName(), {}, f.AsString()});
-    else if (kind == UpdateKind::Insert) info.fields.push_back({f.DisplayName(), f.AsString(), {}});
-    else info.fields.push_back({f.DisplayName(), f.AsString(), VarToStr(f.OldValue())});
+    if (kind == UpdateKind::Delete)
+      info.fields.push_back({f.DisplayName(), {}, f.AsString()});
+    else if (kind == UpdateKind::Insert)
+      info.fields.push_back({f.DisplayName(), f.AsString(), {}});
+    else
+      info.fields.push_back({f.DisplayName(), f.AsString(), VarToStr(f.OldValue())});
   }
   action = prompt->ShowUpdateError(info);
   if (action != ReconcileAction::Cancel && kind != UpdateKind::Delete) dataSet.Edit();

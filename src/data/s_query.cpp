@@ -51,8 +51,10 @@ DataPacket SQuery::InternalOpen() {
     f.name = sqlite3_column_name(stmt.get(), c);
     f.type = sqlite::TypeFromDeclaration(sqlite3_column_decltype(stmt.get(), c), &f.size);
     const char* table = sqlite3_column_table_name(stmt.get(), c);
-    if (!table || (!origin.empty() && origin != table)) oneTable = false;
-    else origin = table;
+    if (!table || (!origin.empty() && origin != table))
+      oneTable = false;
+    else
+      origin = table;
     packet.fields.push_back(std::move(f));
   }
   int rc;
@@ -109,7 +111,8 @@ void SQuery::WriteRecord(UpdateKind kind, const Record* before, Record* after) {
     std::string w;
     for (size_t c = 0; c < defs.size(); ++c) {
       bool key = keyColumns_.empty();
-      for (const auto& k : keyColumns_) key = key || strcasecmp(k.c_str(), defs[c].name.c_str()) == 0;
+      for (const auto& k : keyColumns_)
+        key = key || strcasecmp(k.c_str(), defs[c].name.c_str()) == 0;
       if (!key || defs[c].type == FieldType::Blob) continue;
       w += (w.empty() ? " WHERE " : " AND ") + Quote(defs[c].name) + " IS ?";
       binds.push_back(old[c]);
@@ -142,7 +145,8 @@ void SQuery::WriteRecord(UpdateKind kind, const Record* before, Record* after) {
     sql = "DELETE FROM " + Quote(table_) + where(before->values);
   }
   sqlite::Statement stmt(sqlite::Prepare(db, sql));
-  for (size_t i = 0; i < binds.size(); ++i) sqlite::Bind(stmt.get(), static_cast<int>(i + 1), binds[i]);
+  for (size_t i = 0; i < binds.size(); ++i)
+    sqlite::Bind(stmt.get(), static_cast<int>(i + 1), binds[i]);
   if (sqlite3_step(stmt.get()) != SQLITE_DONE) sqlite::Fail(db, sql);
   if (kind != UpdateKind::Insert && sqlite3_changes(db) != 1)
     throw DatabaseError("Record not found or changed by another user", sql);
@@ -151,8 +155,8 @@ void SQuery::WriteRecord(UpdateKind kind, const Record* before, Record* after) {
     for (size_t c = 0; c < defs.size(); ++c)
       if (strcasecmp(defs[c].name.c_str(), keyColumns_[0].c_str()) == 0 &&
           after->values[c].IsEmptyOrNull())
-        after->values[c] = TField::Coerce(static_cast<long long>(sqlite3_last_insert_rowid(db)),
-                                          defs[c].type);
+        after->values[c] =
+            TField::Coerce(static_cast<long long>(sqlite3_last_insert_rowid(db)), defs[c].type);
   }
 }
 

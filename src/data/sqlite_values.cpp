@@ -16,8 +16,8 @@ void Fail(sqlite3* db, const std::string& statement) {
 sqlite3_stmt* Prepare(sqlite3* db, const std::string& statement) {
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, statement.c_str(), static_cast<int>(statement.size()), &stmt,
-                         &tail) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db, statement.c_str(), static_cast<int>(statement.size()), &stmt, &tail) !=
+      SQLITE_OK)
     Fail(db, statement);
   if (!stmt) throw DatabaseError("The statement is empty", statement);
   for (; tail && *tail; ++tail) {

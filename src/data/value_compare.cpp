@@ -52,8 +52,10 @@ int CompareValues(const Variant& a, const Variant& b, bool caseInsensitive) {
     long double x = 0, y = 0;
     const Variant& text = Scalar(a) ? b : a;
     if (text.Type() == VarType::Text && TryStrToFloat(text.AsString(), Scalar(a) ? y : x)) {
-      if (Scalar(a)) x = a.AsExtended();
-      else y = b.AsExtended();
+      if (Scalar(a))
+        x = a.AsExtended();
+      else
+        y = b.AsExtended();
       return Sign(x - y);
     }
   }

@@ -85,12 +85,18 @@ std::vector<FieldDef> ReadFieldDefs(cbor::Reader& r) {
   ReadArray(r, [&] {
     FieldDef f;
     ReadMap(r, [&](const std::string& key) {
-      if (key == "name") f.name = r.Text();
-      else if (key == "type") f.type = FieldTypeFromName(r.Text());
-      else if (key == "size") f.size = ToInt32(r, r.Int());
-      else if (key == "required") f.required = r.Bool();
-      else if (key == "readOnly") f.readOnly = r.Bool();
-      else return false;
+      if (key == "name")
+        f.name = r.Text();
+      else if (key == "type")
+        f.type = FieldTypeFromName(r.Text());
+      else if (key == "size")
+        f.size = ToInt32(r, r.Int());
+      else if (key == "required")
+        f.required = r.Bool();
+      else if (key == "readOnly")
+        f.readOnly = r.Bool();
+      else
+        return false;
       return true;
     });
     out.push_back(std::move(f));
@@ -131,31 +137,41 @@ void WriteDelta(cbor::Writer& w, const Delta& d) {
 Delta ReadDelta(cbor::Reader& r, bool companion = false) {
   Delta d;
   ReadMap(r, [&](const std::string& key) {
-    if (key == "mainTable") d.mainTable = r.Text();
+    if (key == "mainTable")
+      d.mainTable = r.Text();
     else if (key == "companions") {
       if (companion) r.Fail("a companion change carries no companions");
       ReadArray(r, [&] { d.companions.push_back(ReadDelta(r, true)); });
-    }
-    else if (key == "fields") d.fields = ReadFieldDefs(r);
-    else if (key == "keys") d.keyFields = ReadTexts(r);
+    } else if (key == "fields")
+      d.fields = ReadFieldDefs(r);
+    else if (key == "keys")
+      d.keyFields = ReadTexts(r);
     else if (key == "records")
       ReadArray(r, [&] {
         DeltaRecord rec;
         ReadMap(r, [&](const std::string& k) {
           if (k == "kind") {
             const std::string kind = r.Text();
-            if (kind == "modify") rec.kind = UpdateKind::Modify;
-            else if (kind == "insert") rec.kind = UpdateKind::Insert;
-            else if (kind == "delete") rec.kind = UpdateKind::Delete;
-            else r.Fail("unknown record kind '" + kind + "'");
-          } else if (k == "old") rec.oldValues = ReadVariants(r);
-          else if (k == "new") rec.newValues = ReadVariants(r);
-          else return false;
+            if (kind == "modify")
+              rec.kind = UpdateKind::Modify;
+            else if (kind == "insert")
+              rec.kind = UpdateKind::Insert;
+            else if (kind == "delete")
+              rec.kind = UpdateKind::Delete;
+            else
+              r.Fail("unknown record kind '" + kind + "'");
+          } else if (k == "old")
+            rec.oldValues = ReadVariants(r);
+          else if (k == "new")
+            rec.newValues = ReadVariants(r);
+          else
+            return false;
           return true;
         });
         d.records.push_back(std::move(rec));
       });
-    else return false;
+    else
+      return false;
     return true;
   });
   return d;
@@ -187,11 +203,16 @@ void ReadReply(std::string_view bytes, F&& onKey) {
   bool ok = false, sawOk = false;
   std::string message, kind = "Error", statement;
   ReadMap(r, [&](const std::string& key) {
-    if (key == "ok") ok = r.Bool(), sawOk = true;
-    else if (key == "error") message = r.Text();
-    else if (key == "kind") kind = r.Text();
-    else if (key == "statement") statement = r.Text();
-    else return onKey(r, key);
+    if (key == "ok")
+      ok = r.Bool(), sawOk = true;
+    else if (key == "error")
+      message = r.Text();
+    else if (key == "kind")
+      kind = r.Text();
+    else if (key == "statement")
+      statement = r.Text();
+    else
+      return onKey(r, key);
     return true;
   });
   r.ExpectEnd();
@@ -294,7 +315,8 @@ Variant ReadVariant(cbor::Reader& r) {
       if (low < INT32_MIN || low > INT32_MAX) r.Fail("array bound out of range");
       std::vector<Variant> items = ReadVariants(r);
       r.Leave();
-      if (low + static_cast<int64_t>(items.size()) - 1 > INT32_MAX) r.Fail("array bound out of range");
+      if (low + static_cast<int64_t>(items.size()) - 1 > INT32_MAX)
+        r.Fail("array bound out of range");
       return VariantArray(static_cast<int>(low), std::move(items));
     }
     default: r.Fail("unknown tag " + std::to_string(tag));
@@ -356,26 +378,38 @@ Request DecodeRequest(std::string_view bytes) {
   Delta delta;
   int maxErrors = -1;
   ReadMap(r, [&](const std::string& key) {
-    if (key == "op") op = r.Text();
-    else if (key == "provider") provider = r.Text();
-    else if (key == "command") command = r.Text();
-    else if (key == "method") method = r.Text();
-    else if (key == "maxErrors") maxErrors = ToInt32(r, r.Int());
-    else if (key == "delta") delta = ReadDelta(r);
-    else if (key == "args") args = ReadVariants(r);
+    if (key == "op")
+      op = r.Text();
+    else if (key == "provider")
+      provider = r.Text();
+    else if (key == "command")
+      command = r.Text();
+    else if (key == "method")
+      method = r.Text();
+    else if (key == "maxErrors")
+      maxErrors = ToInt32(r, r.Int());
+    else if (key == "delta")
+      delta = ReadDelta(r);
+    else if (key == "args")
+      args = ReadVariants(r);
     else if (key == "params")
       ReadArray(r, [&] {
         ParamValue p;
         ReadMap(r, [&](const std::string& k) {
-          if (k == "name") p.name = r.Text();
-          else if (k == "type") p.dataType = FieldTypeFromName(r.Text());
-          else if (k == "value") p.value = ReadVariant(r);
-          else return false;
+          if (k == "name")
+            p.name = r.Text();
+          else if (k == "type")
+            p.dataType = FieldTypeFromName(r.Text());
+          else if (k == "value")
+            p.value = ReadVariant(r);
+          else
+            return false;
           return true;
         });
         params.push_back(std::move(p));
       });
-    else return false;
+    else
+      return false;
     return true;
   });
   r.ExpectEnd();
@@ -445,10 +479,14 @@ DataPacket DecodeOpenReply(std::string_view bytes) {
   ReadReply(bytes, [&](cbor::Reader& r, const std::string& key) {
     if (key != "packet") return false;
     ReadMap(r, [&](const std::string& k) {
-      if (k == "fields") packet.fields = ReadFieldDefs(r);
-      else if (k == "keys") packet.keyFields = ReadTexts(r);
-      else if (k == "rows") ReadArray(r, [&] { packet.rows.push_back(ReadVariants(r)); });
-      else return false;
+      if (k == "fields")
+        packet.fields = ReadFieldDefs(r);
+      else if (k == "keys")
+        packet.keyFields = ReadTexts(r);
+      else if (k == "rows")
+        ReadArray(r, [&] { packet.rows.push_back(ReadVariants(r)); });
+      else
+        return false;
       return true;
     });
     return true;
@@ -463,10 +501,14 @@ std::vector<UpdateError> DecodeApplyReply(std::string_view bytes) {
     ReadArray(r, [&] {
       UpdateError e;
       ReadMap(r, [&](const std::string& k) {
-        if (k == "index") e.recordIndex = ToInt32(r, r.Int());
-        else if (k == "message") e.message = r.Text();
-        else if (k == "code") e.errorCode = ToInt32(r, r.Int());
-        else return false;
+        if (k == "index")
+          e.recordIndex = ToInt32(r, r.Int());
+        else if (k == "message")
+          e.message = r.Text();
+        else if (k == "code")
+          e.errorCode = ToInt32(r, r.Int());
+        else
+          return false;
         return true;
       });
       errors.push_back(std::move(e));
@@ -481,9 +523,12 @@ Variant DecodeCallReply(std::string_view bytes, std::vector<Variant>& args) {
   std::vector<Variant> outArgs;
   bool sawArgs = false;
   ReadReply(bytes, [&](cbor::Reader& r, const std::string& key) {
-    if (key == "result") result = ReadVariant(r);
-    else if (key == "args") outArgs = ReadVariants(r), sawArgs = true;
-    else return false;
+    if (key == "result")
+      result = ReadVariant(r);
+    else if (key == "args")
+      outArgs = ReadVariants(r), sawArgs = true;
+    else
+      return false;
     return true;
   });
   if (sawArgs) args = std::move(outArgs);

@@ -22,12 +22,12 @@ struct TypeName {
 };
 
 constexpr TypeName kTypes[] = {
-    {FieldType::String, "string", nullptr},    {FieldType::Memo, "bin.hex", "Text"},
-    {FieldType::SmallInt, "i2", nullptr},      {FieldType::Integer, "i4", nullptr},
-    {FieldType::LargeInt, "i8", nullptr},      {FieldType::Boolean, "boolean", nullptr},
-    {FieldType::Currency, "r8", "Money"},      {FieldType::Float, "r8", nullptr},
-    {FieldType::BCD, "fixed", nullptr},        {FieldType::Date, "date", nullptr},
-    {FieldType::Time, "time", nullptr},        {FieldType::DateTime, "dateTime", nullptr},
+    {FieldType::String, "string", nullptr}, {FieldType::Memo, "bin.hex", "Text"},
+    {FieldType::SmallInt, "i2", nullptr},   {FieldType::Integer, "i4", nullptr},
+    {FieldType::LargeInt, "i8", nullptr},   {FieldType::Boolean, "boolean", nullptr},
+    {FieldType::Currency, "r8", "Money"},   {FieldType::Float, "r8", nullptr},
+    {FieldType::BCD, "fixed", nullptr},     {FieldType::Date, "date", nullptr},
+    {FieldType::Time, "time", nullptr},     {FieldType::DateTime, "dateTime", nullptr},
     {FieldType::Blob, "bin.hex", "Binary"},
 };
 
@@ -146,7 +146,8 @@ void Attribute(std::ostream& out, const char* name, const std::string& value) {
 XmlPacketWriter::XmlPacketWriter(std::ostream& out, std::vector<FieldDef> fields,
                                  const std::vector<std::string>& keyFields)
     : out_(out), fields_(std::move(fields)) {
-  out_ << "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+  out_
+      << "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
   for (const FieldDef& f : fields_) {
     out_ << "<FIELD";
     Attribute(out_, "attrname", f.name);
@@ -220,7 +221,8 @@ DataPacket XmlToPacket(const std::string& xml) {
     f.readOnly = node.attribute("readonly").as_bool();
     packet.fields.push_back(std::move(f));
   }
-  std::istringstream keys(root.child("METADATA").child("PARAMS").attribute("PRIMARY_KEY").as_string());
+  std::istringstream keys(
+      root.child("METADATA").child("PARAMS").attribute("PRIMARY_KEY").as_string());
   for (int n = 0; keys >> n;)
     if (n >= 1 && static_cast<size_t>(n) <= packet.fields.size())
       packet.keyFields.push_back(packet.fields[static_cast<size_t>(n - 1)].name);

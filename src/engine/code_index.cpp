@@ -24,7 +24,8 @@ void CodeIndex::Build() {
 }
 
 bool CodeIndex::Locate(const std::string& code) {
-  if (!dataSet_.Active()) throw DatabaseError(dataSet_.Name() + ": Cannot perform this operation on a closed dataset");
+  if (!dataSet_.Active())
+    throw DatabaseError(dataSet_.Name() + ": Cannot perform this operation on a closed dataset");
   const auto it = recNo_.find(code);
   if (it == recNo_.end()) return false;
   dataSet_.SetRecNo(it->second);

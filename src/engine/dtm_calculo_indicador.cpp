@@ -14,10 +14,10 @@ TDtmCalculoIndicador::TDtmCalculoIndicador(TDtmZelmi& zelmi) : zelmi_(zelmi) {
   QryIgHVari_.ProviderName = "DtsPIgHistov";
   QryIgHVari_.SetCommandText("SELECT * FROM IG_HISTT");
 
-  MthPrsrHistorico.SetOnGetVar([this](TMathParser& sender, std::string_view name,
-                                      long double& value, bool& found) {
-    MthPrsrHistoricoGetVar(sender, std::string(name), value, found);
-  });
+  MthPrsrHistorico.SetOnGetVar(
+      [this](TMathParser& sender, std::string_view name, long double& value, bool& found) {
+        MthPrsrHistoricoGetVar(sender, std::string(name), value, found);
+      });
 }
 
 void TDtmCalculoIndicador::AbrirQueryVariables(int pSmCodEmpr) {

@@ -35,8 +35,8 @@ class TDtmCalculoIndicador {
   SClientDataSet& QryIgHVari() { return QryIgHVari_; }
 
  private:
-  void MthPrsrHistoricoGetVar(TMathParser& Sender, const std::string& VarName,
-                              long double& Value, bool& Found);
+  void MthPrsrHistoricoGetVar(TMathParser& Sender, const std::string& VarName, long double& Value,
+                              bool& Found);
   bool BuscarEnLinea(const std::string& name, Variant& v);
 
   TDtmZelmi& zelmi_;

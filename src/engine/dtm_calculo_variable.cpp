@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "engine/dtm_zelmi.h"
-#include "engine/qry_ig_varia.h"
 #include "engine/math_parser.h"
+#include "engine/qry_ig_varia.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -19,7 +19,9 @@ std::string Mayusculas(std::string text) {
 }
 
 // A statement that reads the snapshot can give another answer after each row the run writes.
-bool Memorizable(const std::string& sql) { return Mayusculas(sql).find("IG_HISTT") == std::string::npos; }
+bool Memorizable(const std::string& sql) {
+  return Mayusculas(sql).find("IG_HISTT") == std::string::npos;
+}
 
 }  // namespace
 
@@ -52,10 +54,10 @@ void TDtmCalculoVariable::TerminarCorrida() {
 void TDtmCalculoVariable::CalcularVariables(const std::string& pStVariable, Variant& PVaValVari) {
   // A new evaluator for every call: evaluations nest through the identifier handler.
   TMathParser parser;
-  parser.SetOnGetVar([this](TMathParser& sender, std::string_view name, long double& value,
-                            bool& found) {
-    MthPrsrVariableGetVar(sender, std::string(name), value, found);
-  });
+  parser.SetOnGetVar(
+      [this](TMathParser& sender, std::string_view name, long double& value, bool& found) {
+        MthPrsrVariableGetVar(sender, std::string(name), value, found);
+      });
   parser.SetParseString(pStVariable);
   parser.Parse();
   PVaValVari = static_cast<double>(parser.ParseValue());
@@ -126,7 +128,7 @@ void TDtmCalculoVariable::EjecutarSqlBase(Variant& v) {
   }
   QryVariable_.Open();
   v = QryVariable_.Eof() || QryVariable_.FieldCount() == 0 ? Variant::Null()
-                                                          : QryVariable_.Fields(0).Value();
+                                                           : QryVariable_.Fields(0).Value();
   if (v.IsNull()) v = 0.0;
   if (memo) memo_.emplace(key, v);
 }

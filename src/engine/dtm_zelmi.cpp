@@ -66,8 +66,8 @@ TDateTime TDtmZelmi::BuscarFechaServidor() {
 void TDtmZelmi::CalcularFrecuencia(const Variant& pVrTfrMedi, const Variant& pVrFreMedi) {
   (void)pVrFreMedi;  // a null count is taken as 1; the count does not change the period
   const TDateTime cliente(reloj_->Now().DatePart());
-  const TPeriodo p = CalcularPeriodo(
-      pVrTfrMedi, [this] { return BuscarFechaServidor(); }, cliente, {gDtFecInic, gDtFecFina});
+  const TPeriodo p = CalcularPeriodo(pVrTfrMedi, [this] { return BuscarFechaServidor(); }, cliente,
+                                     {gDtFecInic, gDtFecFina});
   gDtFecInic = p.inicio;
   gDtFecFina = p.fin;
 }

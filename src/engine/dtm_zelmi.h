@@ -25,7 +25,7 @@ class TDtmCalculoIndicador;
 
 // Where the module reads the session values it uses.
 struct SessionReaders {
-  std::function<int()> codEmpr;               // the current company code
+  std::function<int()> codEmpr;                // the current company code
   std::function<std::string()> codigoUsuario;  // the session user (gStCodiUsua)
 };
 

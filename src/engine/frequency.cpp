@@ -19,7 +19,8 @@ TPeriodo TrimestreAnterior(TDateTime s) {
   const TDtmGnLibre& g = GnLibre();
   const int16_t ano = g.Year(s);
   switch ((g.Month(s) - 1) / 3) {
-    case 0: return {g.EncodeDateC(ano - 1, 10, 1), g.DiciembreUltimo(g.SumaAFecha(-1, 'A', s, false))};
+    case 0:
+      return {g.EncodeDateC(ano - 1, 10, 1), g.DiciembreUltimo(g.SumaAFecha(-1, 'A', s, false))};
     case 1: return {g.EneroPrimero(s), g.EncodeDateC(ano, 3, 31)};
     case 2: return {g.EncodeDateC(ano, 4, 1), g.EncodeDateC(ano, 6, 30)};
     default: return {g.EncodeDateC(ano, 7, 1), g.EncodeDateC(ano, 9, 30)};

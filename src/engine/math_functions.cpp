@@ -62,12 +62,8 @@ __attribute__((always_inline)) inline long double ApplyTo(int index, long double
   bool inDomain = true;
   long double result = 0;
   switch (index) {
-    case kAbs:
-      result = std::fabs(x);
-      break;
-    case kAtan:
-      result = X87Atan(x);
-      break;
+    case kAbs: result = std::fabs(x); break;
+    case kAtan: result = X87Atan(x); break;
     case kCos:
       inDomain = Within(x, -9E18L, 9E18L);
       if (inDomain) result = X87Cos(x);
@@ -105,9 +101,7 @@ __attribute__((always_inline)) inline long double ApplyTo(int index, long double
       inDomain = Within(x, -1E9L, 1E9L);
       if (inDomain) result = static_cast<long double>(static_cast<int64_t>(x));
       break;
-    default:
-      inDomain = false;
-      break;
+    default: inDomain = false; break;
   }
   if (!inDomain) mathError = true;
   return result;
@@ -177,8 +171,7 @@ bool ApplyExactly(int index, math_extended::Ext x, math_extended::Ext& result) {
       result = FromUnsigned(whole, sign);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

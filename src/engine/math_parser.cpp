@@ -30,15 +30,9 @@ __attribute__((noinline, cold)) Ext ComputeOnX87(Operation operation, Ext a, Ext
   const long double y = math_extended::ToLongDouble(b);
   long double result = 0;
   switch (operation) {
-    case Operation::Add:
-      result = Checked(x + y, mathError);
-      break;
-    case Operation::Subtract:
-      result = Checked(x - y, mathError);
-      break;
-    case Operation::Multiply:
-      result = Checked(x * y, mathError);
-      break;
+    case Operation::Add: result = Checked(x + y, mathError); break;
+    case Operation::Subtract: result = Checked(x - y, mathError); break;
+    case Operation::Multiply: result = Checked(x * y, mathError); break;
     case Operation::Divide:
       if (y == 0) {
         mathError = true;
@@ -55,18 +49,10 @@ inline __attribute__((always_inline)) Ext Compute(Ext a, Ext b, bool& mathError)
   Ext result;
   bool done = false;
   switch (operation) {
-    case Operation::Add:
-      done = math_extended::Add(a, b, result);
-      break;
-    case Operation::Subtract:
-      done = math_extended::Subtract(a, b, result);
-      break;
-    case Operation::Multiply:
-      done = math_extended::Multiply(a, b, result);
-      break;
-    case Operation::Divide:
-      done = math_extended::Divide(a, b, result);
-      break;
+    case Operation::Add: done = math_extended::Add(a, b, result); break;
+    case Operation::Subtract: done = math_extended::Subtract(a, b, result); break;
+    case Operation::Multiply: done = math_extended::Multiply(a, b, result); break;
+    case Operation::Divide: done = math_extended::Divide(a, b, result); break;
   }
   if (__builtin_expect(done, 1)) return result;
   return ComputeOnX87(operation, a, b, mathError);
@@ -191,11 +177,8 @@ void TMathParser::Parse() {
             token = T::Bad;
             length = 0;
             return;
-          case math_tokens::NumberKind::Unconvertible:
-            mathError = true;
-            break;
-          case math_tokens::NumberKind::Number:
-            break;
+          case math_tokens::NumberKind::Unconvertible: mathError = true; break;
+          case math_tokens::NumberKind::Number: break;
         }
         QUORIX_PUSH(value);
         token = T::Num;

@@ -25,22 +25,35 @@ namespace quorix {
 class TMathParser {
  public:
   // The token kinds, in this order.
-  enum class TokenTypes : uint8_t { Plus, Minus, Times, Divide, Expo, OParen, CParen, Num, Func, EOL, Bad, ERR };
+  enum class TokenTypes : uint8_t {
+    Plus,
+    Minus,
+    Times,
+    Divide,
+    Expo,
+    OParen,
+    CParen,
+    Num,
+    Func,
+    EOL,
+    Bad,
+    ERR
+  };
 
   // Syntax error codes (TokenError); 0 means none, 2 is never set.
   using ErrorRange = uint8_t;
-  static constexpr ErrorRange kErrStackFull = 1;      // more than 15 stack entries needed
-  static constexpr ErrorRange kErrOperand = 3;        // an operand was expected
-  static constexpr ErrorRange kErrOperator = 4;       // an operator or the end was expected
-  static constexpr ErrorRange kErrOpenParen = 5;      // a function name without "("
-  static constexpr ErrorRange kErrCloseParen = 6;     // an operator or ")" was expected
+  static constexpr ErrorRange kErrStackFull = 1;   // more than 15 stack entries needed
+  static constexpr ErrorRange kErrOperand = 3;     // an operand was expected
+  static constexpr ErrorRange kErrOperator = 4;    // an operator or the end was expected
+  static constexpr ErrorRange kErrOpenParen = 5;   // a function name without "("
+  static constexpr ErrorRange kErrCloseParen = 6;  // an operator or ")" was expected
 
   static constexpr int kStackSize = 15;
 
   // Resolves an identifier, passed as written. Sets Found (false on entry) and Value when it
   // knows the name. May throw; the exception leaves Parse unchanged.
-  using TGetVarEvent =
-      std::function<void(TMathParser& Sender, std::string_view VarName, long double& Value, bool& Found)>;
+  using TGetVarEvent = std::function<void(TMathParser& Sender, std::string_view VarName,
+                                          long double& Value, bool& Found)>;
   // Called once at the end of Parse when a syntax error occurred, with its TokenError code.
   using TParseErrorEvent = std::function<void(TMathParser& Sender, int ParseError)>;
 

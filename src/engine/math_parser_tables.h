@@ -29,8 +29,8 @@ struct Action {
 };
 
 constexpr bool IsOperandState(int state) {
-  return state == 0 || state == 9 || state == 12 || state == 13 || state == 14 || state == 15 || state == 16 ||
-         state == 20;
+  return state == 0 || state == 9 || state == 12 || state == 13 || state == 14 || state == 15 ||
+         state == 16 || state == 20;
 }
 
 // The state table: what to do in `state` with the current token `t`.
@@ -54,7 +54,9 @@ constexpr Action TableAction(int state, T t) {
       if (t == T::Plus) return shift(12);
       if (t == T::Minus) return shift(13);
       return error(TMathParser::kErrOperator);
-    case 2: case 21: case 22:
+    case 2:
+    case 21:
+    case 22:
       if (t == T::Times) return shift(14);
       if (t == T::Divide) return shift(15);
       return reduce(state == 2 ? 3 : state == 21 ? 1 : 2);
@@ -71,7 +73,8 @@ constexpr Action TableAction(int state, T t) {
     case 10: return reduce(15);
     case 11: return t == T::OParen ? shift(20) : error(TMathParser::kErrOpenParen);
     case 17: return reduce(9);
-    case 19: case 28:
+    case 19:
+    case 28:
       if (t == T::Plus) return shift(12);
       if (t == T::Minus) return shift(13);
       if (t == T::CParen) return shift(state == 19 ? 27 : 29);
@@ -90,19 +93,29 @@ constexpr Action TableAction(int state, T t) {
 // 18 where the table has no entry; that state reports itself as bad.
 constexpr uint8_t GotoState(int rule, int from) {
   switch (rule) {
-    case 1: case 2: case 3:  // Expr
+    case 1:
+    case 2:
+    case 3:  // Expr
       return from == 0 ? 1 : from == 9 ? 19 : from == 20 ? 28 : 18;
-    case 4: case 5: case 6:  // Term
+    case 4:
+    case 5:
+    case 6:  // Term
       if (from == 0 || from == 9 || from == 20) return 2;
       return from == 12 ? 21 : from == 13 ? 22 : 18;
-    case 7: case 8:  // Factor
+    case 7:
+    case 8:  // Factor
       if (from == 0 || from == 9 || from == 12 || from == 13 || from == 20) return 3;
       return from == 14 ? 23 : from == 15 ? 24 : from == 16 ? 25 : 18;
-    case 9: case 10:  // Signed
+    case 9:
+    case 10:  // Signed
       return IsOperandState(from) ? 4 : 18;
-    case 11: case 12:  // Atom
+    case 11:
+    case 12:  // Atom
       return from == 5 ? 17 : IsOperandState(from) ? 6 : 18;
-    case 13: case 14: case 15: case 16:  // Primary
+    case 13:
+    case 14:
+    case 15:
+    case 16:  // Primary
       return from == 5 || IsOperandState(from) ? 8 : 18;
     default: return 18;
   }
@@ -136,18 +149,45 @@ constexpr GotoTable kGotos = MakeGotos();
 // What the loop does next, one label of its own for every action and argument the steps can
 // reach, so that every action ends in its own jump to the next one.
 enum Label : uint8_t {
-  kShift5, kShift9, kShift10, kShift11, kShift12, kShift13, kShift14, kShift15, kShift16, kShift20, kShift27,
-  kShift29, kReduce1, kReduce2, kReduce4, kReduce5, kReduce7, kReduce9, kReduce14, kReduce16, kInvalidReduction,
-  kAccept, kError3, kError4, kError5, kError6, kStop, kBadState, kLabelCount
+  kShift5,
+  kShift9,
+  kShift10,
+  kShift11,
+  kShift12,
+  kShift13,
+  kShift14,
+  kShift15,
+  kShift16,
+  kShift20,
+  kShift27,
+  kShift29,
+  kReduce1,
+  kReduce2,
+  kReduce4,
+  kReduce5,
+  kReduce7,
+  kReduce9,
+  kReduce14,
+  kReduce16,
+  kInvalidReduction,
+  kAccept,
+  kError3,
+  kError4,
+  kError5,
+  kError6,
+  kStop,
+  kBadState,
+  kLabelCount
 };
 
 // The action of each label.
 constexpr Action kLabelActions[kLabelCount] = {
-    {Act::Shift, 5},   {Act::Shift, 9},   {Act::Shift, 10},  {Act::Shift, 11},  {Act::Shift, 12},  {Act::Shift, 13},
-    {Act::Shift, 14},  {Act::Shift, 15},  {Act::Shift, 16},  {Act::Shift, 20},  {Act::Shift, 27},  {Act::Shift, 29},
-    {Act::Reduce, 1},  {Act::Reduce, 2},  {Act::Reduce, 4},  {Act::Reduce, 5},  {Act::Reduce, 7},  {Act::Reduce, 9},
-    {Act::Reduce, 14}, {Act::Reduce, 16}, {Act::Reduce, 11}, {Act::Accept, 0},  {Act::Error, 3},   {Act::Error, 4},
-    {Act::Error, 5},   {Act::Error, 6},   {Act::Stop, 0},    {Act::BadState, 0}};
+    {Act::Shift, 5},   {Act::Shift, 9},  {Act::Shift, 10},  {Act::Shift, 11},  {Act::Shift, 12},
+    {Act::Shift, 13},  {Act::Shift, 14}, {Act::Shift, 15},  {Act::Shift, 16},  {Act::Shift, 20},
+    {Act::Shift, 27},  {Act::Shift, 29}, {Act::Reduce, 1},  {Act::Reduce, 2},  {Act::Reduce, 4},
+    {Act::Reduce, 5},  {Act::Reduce, 7}, {Act::Reduce, 9},  {Act::Reduce, 14}, {Act::Reduce, 16},
+    {Act::Reduce, 11}, {Act::Accept, 0}, {Act::Error, 3},   {Act::Error, 4},   {Act::Error, 5},
+    {Act::Error, 6},   {Act::Stop, 0},   {Act::BadState, 0}};
 
 // The label of an action that a step can reach; the unit rules never come here, the steps take
 // them. Rules 11 and 13 share the label that reports them. Not constant for any other action,
@@ -181,7 +221,8 @@ constexpr Label LabelOf(Action a) {
         case 9: return kReduce9;
         case 14: return kReduce14;
         case 16: return kReduce16;
-        case 11: case 13: return kInvalidReduction;
+        case 11:
+        case 13: return kInvalidReduction;
         default: break;
       }
       break;
@@ -255,12 +296,14 @@ constexpr int kLongRuleCount = 8;
 
 // The step right after a reduction by long rule `i` (of kLongRules) that leaves `below` under the
 // new entry, with the token `t`: the step of the goto state over `below`. Indexed [i][below][t].
-using ReduceStepTable = std::array<std::array<std::array<Step, kTokenSlots>, kStateSlots>, kLongRuleCount>;
+using ReduceStepTable =
+    std::array<std::array<std::array<Step, kTokenSlots>, kStateSlots>, kLongRuleCount>;
 constexpr ReduceStepTable MakeReduceSteps() {
   ReduceStepTable table{};
   for (int i = 0; i < kLongRuleCount; ++i) {
     for (int below = 0; below < kStates; ++below) {
-      for (int t = 0; t < kTokenKinds; ++t) table[i][below][t] = kSteps[below][kGotos[kLongRules[i]][below]][t];
+      for (int t = 0; t < kTokenKinds; ++t)
+        table[i][below][t] = kSteps[below][kGotos[kLongRules[i]][below]][t];
     }
   }
   return table;
@@ -270,7 +313,9 @@ constexpr ReduceStepTable kReduceSteps = MakeReduceSteps();
 // The long rules in the order of their reduction labels.
 constexpr bool LongRulesInLabelOrder() {
   for (int i = 0; i < kLongRuleCount; ++i) {
-    if (kLabelActions[kReduce1 + i].act != Act::Reduce || kLabelActions[kReduce1 + i].arg != kLongRules[i]) return false;
+    if (kLabelActions[kReduce1 + i].act != Act::Reduce ||
+        kLabelActions[kReduce1 + i].arg != kLongRules[i])
+      return false;
   }
   return true;
 }

@@ -2,11 +2,11 @@
 // cannot convert.
 #include "engine/math_token_reader.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace quorix {
 

@@ -44,35 +44,16 @@ constexpr std::array<Start, 256> MakeStarts() {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) start = Start::Word;
     if ((c >= '0' && c <= '9') || c == '.') start = Start::Number;
     switch (c) {
-      case '+':
-        start = Start::Plus;
-        break;
-      case '-':
-        start = Start::Minus;
-        break;
-      case '*':
-        start = Start::Times;
-        break;
-      case '/':
-        start = Start::Divide;
-        break;
-      case '^':
-        start = Start::Expo;
-        break;
-      case '(':
-        start = Start::OParen;
-        break;
-      case ')':
-        start = Start::CParen;
-        break;
-      case '!':
-        start = Start::Err;
-        break;
-      case ' ':
-        start = Start::Blank;
-        break;
-      default:
-        break;
+      case '+': start = Start::Plus; break;
+      case '-': start = Start::Minus; break;
+      case '*': start = Start::Times; break;
+      case '/': start = Start::Divide; break;
+      case '^': start = Start::Expo; break;
+      case '(': start = Start::OParen; break;
+      case ')': start = Start::CParen; break;
+      case '!': start = Start::Err; break;
+      case ' ': start = Start::Blank; break;
+      default: break;
     }
     table[c] = start;
   }

@@ -46,8 +46,8 @@ const SystemClock& ClientClock() {
 // Returns what `window` answers then (the window's handle, 0 when it was not made), or 0 when
 // another load or open is running.
 template <typename Session, typename Window>
-uintptr_t RunLoad(TApplication& app, const std::array<std::string, 9>& arguments,
-                  Session session, Window window) {
+uintptr_t RunLoad(TApplication& app, const std::array<std::string, 9>& arguments, Session session,
+                  Window window) {
   const RunScope scope;
   if (!scope.Entered()) return 0;
   UnloadPlugin();

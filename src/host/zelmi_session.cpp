@@ -6,8 +6,8 @@ namespace quorix {
 
 TDtmZelmiSession::TDtmZelmiSession(TApplication& app, const LaunchParams& launch,
                                    SessionServices services, PanelWindowFactory panels)
-    : TDtmZelmi(SessionReaders{[&app] { return app.Tag(); },
-                               [this] { return start_.gStCodiUsua; }}),
+    : TDtmZelmi(
+          SessionReaders{[&app] { return app.Tag(); }, [this] { return start_.gStCodiUsua; }}),
       app_(app),
       start_(app, launch, std::move(services), DCOMCnction()),
       panels_(std::move(panels)) {}

@@ -33,8 +33,9 @@ std::string NormaliseAddress(const std::string& address) {
   const bool hasPort = colon != std::string::npos && (!bracketed || rest[colon - 1] == ']');
   if (hasPort) {
     const std::string port = rest.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(port) == 0 || std::stoi(port) > 65535)
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) == 0 ||
+        std::stoi(port) > 65535)
       throw Error("Invalid port in application server address \"" + address + "\"");
     return scheme + "://" + rest;
   }
@@ -46,7 +47,8 @@ std::string NormaliseAddress(const std::string& address) {
 NetworkAppServer::NetworkAppServer(const std::string& address, NetworkOptions options)
     : address_(NormaliseAddress(address)) {
   client_ = std::make_unique<httplib::Client>(address_);
-  if (!client_->is_valid()) throw Error("Cannot use the application server address \"" + address + "\"");
+  if (!client_->is_valid())
+    throw Error("Cannot use the application server address \"" + address + "\"");
   client_->set_keep_alive(true);
   client_->set_tcp_nodelay(true);  // one small request per call: do not wait for Nagle
   client_->set_connection_timeout(options.connectTimeoutSeconds, 0);
@@ -108,7 +110,8 @@ std::string NetworkAppServer::Send(const std::string& body) {
 
 DataPacket NetworkAppServer::GetRecords(const std::string& provider, const std::string& commandText,
                                         const std::vector<ParamValue>& params) {
-  return wire::DecodeOpenReply(Send(wire::EncodeRequest(wire::OpenRequest{provider, commandText, params})));
+  return wire::DecodeOpenReply(
+      Send(wire::EncodeRequest(wire::OpenRequest{provider, commandText, params})));
 }
 
 std::vector<UpdateError> NetworkAppServer::ApplyUpdates(const std::string& provider,

@@ -192,8 +192,9 @@ TDateTime ParseDateTime(const std::string& text) {
   TimeParts t;
   size_t pos = 0;
   if (s.size() >= 10 && s[4] == '-') {
-    if (!ReadNumber(s, pos, 4, 4, p.year) || s[pos++] != '-' || !ReadNumber(s, pos, 2, 2, p.month) ||
-        pos >= s.size() || s[pos++] != '-' || !ReadNumber(s, pos, 2, 2, p.day))
+    if (!ReadNumber(s, pos, 4, 4, p.year) || s[pos++] != '-' ||
+        !ReadNumber(s, pos, 2, 2, p.month) || pos >= s.size() || s[pos++] != '-' ||
+        !ReadNumber(s, pos, 2, 2, p.day))
       throw bad;
   } else {
     if (!ReadNumber(s, pos, 1, 2, p.day) || pos >= s.size() || s[pos++] != '/' ||

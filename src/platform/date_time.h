@@ -25,8 +25,12 @@ class TDateTime {
   double DatePart() const;
   double TimePart() const;
 
-  friend constexpr TDateTime operator+(TDateTime d, double days) { return TDateTime(d.value_ + days); }
-  friend constexpr TDateTime operator-(TDateTime d, double days) { return TDateTime(d.value_ - days); }
+  friend constexpr TDateTime operator+(TDateTime d, double days) {
+    return TDateTime(d.value_ + days);
+  }
+  friend constexpr TDateTime operator-(TDateTime d, double days) {
+    return TDateTime(d.value_ - days);
+  }
   friend constexpr double operator-(TDateTime a, TDateTime b) { return a.value_ - b.value_; }
   friend constexpr auto operator<=>(TDateTime a, TDateTime b) = default;
 

@@ -36,8 +36,8 @@ class IFileDialog {
   // gets the default extension. Whether to overwrite an existing file is the caller's question.
   virtual std::optional<std::filesystem::path> SaveFile(const FileRequest& request) = 0;
   // A folder, or nothing when the user cancels.
-  virtual std::optional<std::filesystem::path> ChooseFolder(
-      const std::string& title, const std::filesystem::path& start) = 0;
+  virtual std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
+                                                            const std::filesystem::path& start) = 0;
 };
 
 }  // namespace quorix

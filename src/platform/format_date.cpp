@@ -148,9 +148,7 @@ class Formatter {
         case ':':
           for (int k = 0; k < n; ++k) out_ += fs_.time_separator;
           break;
-        default:
-          out_.append(mask.substr(i, run));
-          break;
+        default: out_.append(mask.substr(i, run)); break;
       }
       i += run;
     }

@@ -101,9 +101,10 @@ std::string IniFile::Compose(const std::vector<std::pair<std::string, Values>>& 
     out += "[" + Trim(name) + "]\n";
     for (const auto& [key, value] : values) {
       const std::string k = Trim(key);
-      if (HasLineBreak(key) || HasLineBreak(value) || k.empty() || k.find('=') != std::string::npos ||
-          k[0] == '[' || k[0] == ';' || k[0] == '#')
-        throw Error("Cannot write [" + name + "] " + key + ": the name or value cannot be stored in an ini file");
+      if (HasLineBreak(key) || HasLineBreak(value) || k.empty() ||
+          k.find('=') != std::string::npos || k[0] == '[' || k[0] == ';' || k[0] == '#')
+        throw Error("Cannot write [" + name + "] " + key +
+                    ": the name or value cannot be stored in an ini file");
       out += k + "=" + Encode(value) + "\n";
     }
   }

@@ -22,8 +22,7 @@ class IProgress {
 // Shows the progress window for the life of the scope.
 class ProgressScope {
  public:
-  ProgressScope(IProgress& progress, const std::string& caption, const std::string& text,
-                int total)
+  ProgressScope(IProgress& progress, const std::string& caption, const std::string& text, int total)
       : progress_(progress) {
     progress_.Begin(caption, text, total);
   }

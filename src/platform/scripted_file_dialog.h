@@ -21,7 +21,9 @@ class ScriptedFileDialog : public IFileDialog {
   };
 
   // Queues the answer of the next dialog; nothing stands for a cancel.
-  void Answer(std::optional<std::filesystem::path> answer) { answers_.push_back(std::move(answer)); }
+  void Answer(std::optional<std::filesystem::path> answer) {
+    answers_.push_back(std::move(answer));
+  }
   const std::vector<Asked>& History() const { return history_; }
   size_t PendingAnswers() const { return answers_.size(); }
 

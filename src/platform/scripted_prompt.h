@@ -17,7 +17,7 @@ class ScriptedPrompt : public IPrompt {
   enum class Kind { Error, Warning, Info, YesNo, YesNoCancel, OkCancel, Option };
   struct Asked {
     Kind kind;
-    std::string text;     // the option chooser's caption for Kind::Option
+    std::string text;  // the option chooser's caption for Kind::Option
     std::string caption;
     std::vector<std::string> options = {};  // Kind::Option: the options, the default index and
     int defaultIndex = -1;                  // the group's caption

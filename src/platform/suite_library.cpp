@@ -12,7 +12,8 @@ namespace {
 
 std::filesystem::path OwnDirectory() {
   Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&SuiteLibrarySymbol), &info) == 0 || !info.dli_fname) return {};
+  if (::dladdr(reinterpret_cast<void*>(&SuiteLibrarySymbol), &info) == 0 || !info.dli_fname)
+    return {};
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::canonical(info.dli_fname, ec);
   return ec ? std::filesystem::path() : self.parent_path();

@@ -309,9 +309,7 @@ TDateTime Variant::AsDateTime() const {
   switch (Type()) {
     case VarType::Empty: return TDateTime(0);
     case VarType::DateTime: return std::get<TDateTime>(value_);
-    case VarType::Text:
-      try {
-        return ParseDateTime(std::get<std::string>(value_));
+    case VarType::Text: try { return ParseDateTime(std::get<std::string>(value_));
       } catch (const ConvertError&) {
         CastError(VarType::DateTime);
       } catch (const InvalidDateError&) {

@@ -30,27 +30,34 @@ ClientLogin LoginOf(const ServerSettings& settings) {
 ApplicationServer::ApplicationServer(const std::string& target, ServerSettings settings)
     : settings_(std::move(settings)),
       clock_(settings_.asOf),
-      dialect_(IsPostgresTarget(Existing(target)) ? Dialect::Kind::Postgres : Dialect::Kind::Sqlite),
+      dialect_(IsPostgresTarget(Existing(target)) ? Dialect::Kind::Postgres
+                                                  : Dialect::Kind::Sqlite),
       pool_([target] { return OpenDatabase(target); }, settings_.connections),
       dummyHash_(HashPassword(RandomToken(), settings_.hashCost)),
       throttle_(settings_.failedLoginDelayMs, settings_.failedLoginMaxDelayMs) {
-  if (!settings_.sleep) settings_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  if (!settings_.sleep)
+    settings_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   {
     ConnectionPool::Lease db = pool_.Acquire();
     Migrate(*db);
   }
   // Client connections open on the migrated schema.
   clientPool_ = std::make_unique<ConnectionPool>(
-      [target, login = LoginOf(settings_)] { return OpenClientDatabase(target, login); }, settings_.connections);
+      [target, login = LoginOf(settings_)] { return OpenClientDatabase(target, login); },
+      settings_.connections);
 }
 
 void ApplicationServer::InterruptStatements() { clientPool_->InterruptAll(); }
 
-void ApplicationServer::InterruptStatementsOf(std::thread::id thread) { clientPool_->InterruptThread(thread); }
+void ApplicationServer::InterruptStatementsOf(std::thread::id thread) {
+  clientPool_->InterruptThread(thread);
+}
 
 ApplicationServer::~ApplicationServer() = default;
 
-std::unique_ptr<IAppServer> ApplicationServer::Connect() { return std::make_unique<ServerConnection>(*this); }
+std::unique_ptr<IAppServer> ApplicationServer::Connect() {
+  return std::make_unique<ServerConnection>(*this);
+}
 
 std::shared_ptr<ServerConnection> ApplicationServer::NewConnection() {
   return std::make_shared<ServerConnection>(*this);

@@ -2,7 +2,8 @@
 
 namespace quorix {
 
-ConnectionPool::ConnectionPool(Opener open, int size) : open_(std::move(open)), size_(size < 1 ? 1 : size) {
+ConnectionPool::ConnectionPool(Opener open, int size)
+    : open_(std::move(open)), size_(size < 1 ? 1 : size) {
   idle_.push_back(open_());
   opened_ = 1;
 }

@@ -4,11 +4,11 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <map>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/database.h"

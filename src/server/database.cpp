@@ -16,7 +16,9 @@ bool IsPostgresTarget(const std::string& target) {
   size_t i = 0;
   while (i < target.size() && std::isspace(static_cast<unsigned char>(target[i]))) ++i;
   const size_t start = i;
-  while (i < target.size() && (std::isalnum(static_cast<unsigned char>(target[i])) || target[i] == '_')) ++i;
+  while (i < target.size() &&
+         (std::isalnum(static_cast<unsigned char>(target[i])) || target[i] == '_'))
+    ++i;
   while (i < target.size() && target[i] == ' ') ++i;
   return i > start && i < target.size() && target[i] == '=';
 }
@@ -34,7 +36,8 @@ std::unique_ptr<Database> OpenClientDatabase(const std::string& target, const Cl
 void RequireExistingDatabase(const std::string& target) {
   if (IsPostgresTarget(target)) return;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(target, ec)) throw Error("La base de datos " + target + " no existe");
+  if (!std::filesystem::is_regular_file(target, ec))
+    throw Error("La base de datos " + target + " no existe");
 }
 
 Transaction::Transaction(Database& db, TxMode mode) : db_(db) { db_.Begin(mode); }

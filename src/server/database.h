@@ -62,7 +62,8 @@ class Database {
   // The session whose rows the snapshot view IG_HISTT shows (0 = none), the companies whose rows
   // the client statements of a client connection see and change, and the user whose own row of
   // GN_USUAR they may change.
-  virtual void SetSession(int64_t sessionId, const std::vector<int>& companies = {}, const std::string& user = {}) = 0;
+  virtual void SetSession(int64_t sessionId, const std::vector<int>& companies = {},
+                          const std::string& user = {}) = 0;
   // The company table the next client changes write (empty: none). On SQLite those changes
   // name it main.TABLE and may read it directly; elsewhere nothing changes.
   virtual void SetWriteTarget(const std::string&) {}

@@ -59,7 +59,8 @@ const TableDef* MainTable(const Provider& provider, const ClientStatement* state
 
 std::string Statement(const Provider& provider, const std::string& commandText) {
   const std::string sql = sqltext::Trim(commandText).empty() ? provider.defaultSql : commandText;
-  if (sqltext::Trim(sql).empty()) throw Error("El proveedor " + std::string(provider.name) + " no tiene sentencia");
+  if (sqltext::Trim(sql).empty())
+    throw Error("El proveedor " + std::string(provider.name) + " no tiene sentencia");
   return sql;
 }
 
@@ -95,13 +96,17 @@ void AddKey(const DeltaTarget& target, const DeltaRecord& record, Change& change
 class Sealer {
  public:
   Sealer(const ServerSettings& settings, const DeltaTarget& target)
-      : settings_(settings), active_(target.table->name == "GN_USUAR"), field_(target.Field("PAS_MBOX")),
+      : settings_(settings),
+        active_(target.table->name == "GN_USUAR"),
+        field_(target.Field("PAS_MBOX")),
         owner_(target.Field("COD_USUA")) {}
   // The value to store: a mailbox password is sealed for the row's user.
   Variant Store(int field, const DeltaRecord& record, const Variant& value) const {
-    if (!active_ || field != field_ || value.IsEmptyOrNull() || IsSealed(value.AsString())) return value;
+    if (!active_ || field != field_ || value.IsEmptyOrNull() || IsSealed(value.AsString()))
+      return value;
     if (value.AsString().empty()) return value;
-    if (!settings_.mailboxKey) throw Error("El servidor no tiene configurada la clave de cifrado de buzones");
+    if (!settings_.mailboxKey)
+      throw Error("El servidor no tiene configurada la clave de cifrado de buzones");
     Variant owner = At(record.newValues, owner_);
     if (owner.IsEmptyOrNull()) owner = At(record.oldValues, owner_);
     if (owner.IsEmptyOrNull()) throw Error("Falta el usuario dueño del buzón");
@@ -142,19 +147,22 @@ int CompanyOf(const DeltaTarget& target, const std::vector<Variant>& values) {
 }
 
 // Refuses a record of a company the session's user has no rights to.
-void CheckRecordCompanies(const Session& session, const DeltaTarget& target, const DeltaRecord& record) {
+void CheckRecordCompanies(const Session& session, const DeltaTarget& target,
+                          const DeltaRecord& record) {
   if (target.Field("COD_EMPR") < 0) return;
   for (const std::vector<Variant>* values : {&record.oldValues, &record.newValues}) {
     if (At(*values, target.Field("COD_EMPR")).IsEmpty()) continue;
     const int company = CompanyOf(target, *values);
     if (!session.MayUseCompany(company) || company == 0)
-      throw Error("El usuario " + session.user + " no tiene acceso a la empresa " + std::to_string(company));
+      throw Error("El usuario " + session.user + " no tiene acceso a la empresa " +
+                  std::to_string(company));
   }
 }
 
 // Refuses a record the session's user may not change: a row of a company without rights, or an
 // insert, update or delete his permission letters there forbid.
-void CheckRecordRights(const Session& session, const DeltaTarget& target, const DeltaRecord& record) {
+void CheckRecordRights(const Session& session, const DeltaTarget& target,
+                       const DeltaRecord& record) {
   const std::string& table = target.table->name;
   const Permission needed = record.kind == UpdateKind::Insert   ? Permission::Insert
                             : record.kind == UpdateKind::Modify ? Permission::Modify
@@ -166,7 +174,8 @@ void CheckRecordRights(const Session& session, const DeltaTarget& target, const 
     RequirePermission(session, table, session.company, needed);
     return;
   }
-  if (record.kind != UpdateKind::Insert) RequirePermission(session, table, CompanyOf(target, record.oldValues), needed);
+  if (record.kind != UpdateKind::Insert)
+    RequirePermission(session, table, CompanyOf(target, record.oldValues), needed);
   if (record.kind != UpdateKind::Delete) {
     const Variant moved = At(record.newValues, target.Field("COD_EMPR"));
     if (record.kind == UpdateKind::Insert || !moved.IsEmpty())
@@ -176,7 +185,8 @@ void CheckRecordRights(const Session& session, const DeltaTarget& target, const 
 
 // The name a change writes the table under (see ClientChangeSql).
 std::string WrittenName(const TableDef& table, Dialect::Kind dialect) {
-  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(table.name) ? "main." + table.name : table.name;
+  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(table.name) ? "main." + table.name
+                                                                        : table.name;
 }
 
 Change BuildChange(const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
@@ -223,8 +233,9 @@ Change BuildChange(const DeltaTarget& target, const Delta& delta, const DeltaRec
 
 }  // namespace
 
-std::vector<Variant> BindParams(const ClientStatement& statement,
-                                const std::function<bool(const std::string& name, Variant& value)>& lookup) {
+std::vector<Variant> BindParams(
+    const ClientStatement& statement,
+    const std::function<bool(const std::string& name, Variant& value)>& lookup) {
   std::vector<Variant> values;
   values.reserve(statement.params.size());
   for (const std::string& name : statement.params) {
@@ -250,8 +261,9 @@ QueryResult RunClientQuery(Database& db, const Session& session, const ClientSta
 }
 
 std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dialect) {
-  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(statement.target) ? WithTargetSchema(statement, "main")
-                                                                              : statement.sql;
+  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(statement.target)
+             ? WithTargetSchema(statement, "main")
+             : statement.sql;
 }
 
 void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std::string& user) {
@@ -265,22 +277,23 @@ void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std:
   }
 }
 
-DataPacket OpenDataset(ServerConnection& connection, const std::string& providerName, const std::string& commandText,
-                       const std::vector<ParamValue>& params) {
+DataPacket OpenDataset(ServerConnection& connection, const std::string& providerName,
+                       const std::string& commandText, const std::vector<ParamValue>& params) {
   Session& session = connection.RequireSession();
   const Provider& provider = RequireProvider(providerName);
   const auto parsed = connection.Parsed(Statement(provider, commandText));
   const ClientStatement& statement = *parsed;
   RequireSelect(statement);
-  const std::vector<Variant> values = BindParams(statement, [&](const std::string& name, Variant& v) {
-    for (const ParamValue& p : params) {
-      if (sqltext::EqualsNoCase(p.name, name)) {
-        v = ParamToValue(p);
-        return true;
-      }
-    }
-    return false;
-  });
+  const std::vector<Variant> values =
+      BindParams(statement, [&](const std::string& name, Variant& v) {
+        for (const ParamValue& p : params) {
+          if (sqltext::EqualsNoCase(p.name, name)) {
+            v = ParamToValue(p);
+            return true;
+          }
+        }
+        return false;
+      });
   QueryResult r;
   {
     ConnectionPool::Lease db = connection.Server().ClientPool().Acquire();
@@ -315,8 +328,8 @@ namespace {
 
 // Writes one record of a delta inside the caller's transaction; a failure leaves nothing of it
 // and throws Error.
-void ApplyRecord(Database& db, const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
-                 const Sealer& sealer) {
+void ApplyRecord(Database& db, const DeltaTarget& target, const Delta& delta,
+                 const DeltaRecord& record, const Sealer& sealer) {
   const Change change = BuildChange(target, delta, record, sealer, db.GetDialect().GetKind());
   if (change.sql.empty()) return;
   db.Savepoint("qz_record");
@@ -334,7 +347,8 @@ void ApplyRecord(Database& db, const DeltaTarget& target, const Delta& delta, co
 }  // namespace
 
 std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::string& providerName,
-                                    const std::string& commandText, const Delta& delta, int maxErrors) {
+                                    const std::string& commandText, const Delta& delta,
+                                    int maxErrors) {
   Session& session = connection.RequireSession();
   const Provider& provider = RequireProvider(providerName);
   if (!provider.allowsChanges)
@@ -360,15 +374,18 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
     for (const DeltaRecord& record : delta.companions[c].records)
       CheckRecordCompanies(session, companionTargets[c], record);
   ClientScope client(*db);
-  WriteTargetScope written(*db, IsCompanyTable(target.table->name) ? target.table->name : std::string());
+  WriteTargetScope written(*db,
+                           IsCompanyTable(target.table->name) ? target.table->name : std::string());
   for (size_t i = 0; i < delta.records.size(); ++i) {
     try {
-      if (target.table->name == "GN_USUAR") CheckOwnUserRow(target, delta, delta.records[i], session.user);
+      if (target.table->name == "GN_USUAR")
+        CheckOwnUserRow(target, delta, delta.records[i], session.user);
       ApplyRecord(*db, target, delta, delta.records[i], sealer);
     } catch (const Error& e) {
       LogFailedRequest(&session, "apply " + providerName, e, {});
       errors.push_back({static_cast<int>(i), e.what(), 1});
-      if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors) return errors;  // rolled back
+      if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors)
+        return errors;  // rolled back
     }
   }
   // An apply with companions is all or nothing: a refused record keeps nothing, and a companion

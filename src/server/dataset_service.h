@@ -18,16 +18,18 @@ struct Session;
 
 // Opens a provider's dataset. Throws Error when the provider, the statement or a parameter is
 // refused, DatabaseError when the statement fails.
-DataPacket OpenDataset(ServerConnection& connection, const std::string& provider, const std::string& commandText,
-                       const std::vector<ParamValue>& params);
+DataPacket OpenDataset(ServerConnection& connection, const std::string& provider,
+                       const std::string& commandText, const std::vector<ParamValue>& params);
 // Applies a delta to the provider's main table (see IAppServer::ApplyUpdates).
 std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::string& provider,
-                                    const std::string& commandText, const Delta& delta, int maxErrors);
+                                    const std::string& commandText, const Delta& delta,
+                                    int maxErrors);
 
 // The values of a statement's markers, asked by name from `lookup`; throws Error naming the
 // first parameter it does not know.
-std::vector<Variant> BindParams(const ClientStatement& statement,
-                                const std::function<bool(const std::string& name, Variant& value)>& lookup);
+std::vector<Variant> BindParams(
+    const ClientStatement& statement,
+    const std::function<bool(const std::string& name, Variant& value)>& lookup);
 // Runs a client SELECT read-only on a client connection, for the session (its snapshot rows
 // and its companies).
 QueryResult RunClientQuery(Database& db, const Session& session, const ClientStatement& statement,

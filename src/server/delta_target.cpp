@@ -20,14 +20,16 @@ bool ReadsTable(const ClientStatement& statement, const std::string& table) {
 }
 
 // The table the delta names, else the provider's, else the one table the statement reads.
-const TableDef& TargetTable(const Provider& provider, const ClientStatement* statement, const Delta& delta) {
+const TableDef& TargetTable(const Provider& provider, const ClientStatement* statement,
+                            const Delta& delta) {
   const std::string named = sqltext::Upper(sqltext::Trim(delta.mainTable));
   std::string name = named;
   if (!named.empty()) {
     const TableDef* table = FindTable(named);
     if (!table || !table->clientTable) throw Error("La tabla principal " + named + " no existe");
     if (*provider.mainTable && !sqltext::EqualsNoCase(provider.mainTable, named))
-      throw Error("El proveedor " + std::string(provider.name) + " solo modifica la tabla " + provider.mainTable);
+      throw Error("El proveedor " + std::string(provider.name) + " solo modifica la tabla " +
+                  provider.mainTable);
     if (statement && !ReadsTable(*statement, named))
       throw Error("La tabla principal " + named + " no está en la sentencia del conjunto de datos");
   } else {
@@ -39,13 +41,16 @@ const TableDef& TargetTable(const Provider& provider, const ClientStatement* sta
   }
   const TableDef* table = name.empty() ? nullptr : FindTable(name);
   if (!table || !table->clientTable)
-    throw Error("No se pudo determinar la tabla principal de los cambios del proveedor " + std::string(provider.name));
-  if (!table->clientWritable) throw Error("La tabla " + table->name + " solo se modifica desde la administración");
+    throw Error("No se pudo determinar la tabla principal de los cambios del proveedor " +
+                std::string(provider.name));
+  if (!table->clientWritable)
+    throw Error("La tabla " + table->name + " solo se modifica desde la administración");
   return *table;
 }
 
 // Where each column of the statement comes from, or false when that cannot be learnt.
-bool StatementOrigins(Database& db, const ClientStatement& statement, std::vector<ColumnOrigin>& origins) {
+bool StatementOrigins(Database& db, const ClientStatement& statement,
+                      std::vector<ColumnOrigin>& origins) {
   if (statement.kind != StatementKind::Select) return false;
   const std::vector<Variant> nulls(statement.params.size(), Variant::Null());
   db.Savepoint("qz_origins");
@@ -81,8 +86,8 @@ int DeltaTarget::Field(const std::string& column) const {
   return -1;
 }
 
-DeltaTarget ResolveDeltaTarget(Database& db, const Provider& provider, const ClientStatement* statement,
-                               const Delta& delta) {
+DeltaTarget ResolveDeltaTarget(Database& db, const Provider& provider,
+                               const ClientStatement* statement, const Delta& delta) {
   DeltaTarget target;
   target.table = &TargetTable(provider, statement, delta);
   const TableDef& table = *target.table;
@@ -105,7 +110,8 @@ DeltaTarget ResolveDeltaTarget(Database& db, const Provider& provider, const Cli
         if (!sqltext::EqualsNoCase(t, table.name))
           throw Error("No se pudo determinar el origen de los campos de la tabla " + table.name);
     }
-    for (size_t i = 0; i < delta.fields.size(); ++i) target.columns[i] = table.FindColumn(delta.fields[i].name);
+    for (size_t i = 0; i < delta.fields.size(); ++i)
+      target.columns[i] = table.FindColumn(delta.fields[i].name);
   }
   KeepFirstOfEachColumn(target);
   return target;
@@ -115,7 +121,8 @@ DeltaTarget CompanionTarget(const Delta& companion, const std::string& mainTable
   const TableDef* table = FindTable(sqltext::Trim(companion.mainTable));
   if (!table || !table->clientTable)
     throw Error("No se pudo determinar la tabla de los cambios que acompañan a " + mainTable);
-  if (!table->clientWritable) throw Error("La tabla " + table->name + " solo se modifica desde la administración");
+  if (!table->clientWritable)
+    throw Error("La tabla " + table->name + " solo se modifica desde la administración");
   DeltaTarget target;
   target.table = table;
   for (const FieldDef& f : companion.fields) target.columns.push_back(table->FindColumn(f.name));

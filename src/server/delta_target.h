@@ -31,8 +31,8 @@ struct DeltaTarget {
 // Resolves the target of a delta read through `statement` (nullptr when the provider has none).
 // Learns where the statement's columns come from on `db` (run read-only under the client rules,
 // returning no rows). Throws Error with the reason when the table cannot be written this way.
-DeltaTarget ResolveDeltaTarget(Database& db, const Provider& provider, const ClientStatement* statement,
-                               const Delta& delta);
+DeltaTarget ResolveDeltaTarget(Database& db, const Provider& provider,
+                               const ClientStatement* statement, const Delta& delta);
 // The target of a change that travels with a delta to `mainTable` (a companion): the table it
 // names, which must exist and be one clients may write; its fields go by name. Throws Error.
 DeltaTarget CompanionTarget(const Delta& companion, const std::string& mainTable);

@@ -46,7 +46,8 @@ std::string Dialect::CreateTable(const TableDef& table) const {
     if (!c.defaultSql.empty()) p += " DEFAULT " + c.defaultSql;
     parts.push_back(p);
   }
-  if (!table.primaryKey.empty()) parts.push_back("PRIMARY KEY (" + Join(table.primaryKey, ", ") + ")");
+  if (!table.primaryKey.empty())
+    parts.push_back("PRIMARY KEY (" + Join(table.primaryKey, ", ") + ")");
   return "CREATE TABLE " + table.name + " (\n  " + Join(parts, ",\n  ") + "\n)";
 }
 
@@ -94,12 +95,15 @@ std::vector<std::string> Dialect::ClientRights(const std::vector<std::string>& w
           "', current_schema()); END $$",
       "GRANT SELECT, INSERT, UPDATE, DELETE ON " + Join(writable, ", ") + " TO " + role,
       "GRANT SELECT ON " + Join(readOnly, ", ") + " TO " + role,
-      "DO $$ BEGIN IF NOT pg_has_role(current_user, '" + role + "', 'MEMBER') THEN "
-          "EXECUTE format('GRANT " + role + " TO %I', current_user); END IF; END $$",
+      "DO $$ BEGIN IF NOT pg_has_role(current_user, '" + role +
+          "', 'MEMBER') THEN "
+          "EXECUTE format('GRANT " +
+          role + " TO %I', current_user); END IF; END $$",
   };
 }
 
-std::vector<std::string> Dialect::ClientLoginAndPolicies(const std::vector<std::string>& companyTables) const {
+std::vector<std::string> Dialect::ClientLoginAndPolicies(
+    const std::vector<std::string>& companyTables) const {
   if (kind_ != Kind::Postgres) return {};
   const std::string role = kClientRole;
   std::vector<std::string> sql = {

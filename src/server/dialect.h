@@ -32,7 +32,8 @@ class Dialect {
   // Statements that let the client role log in, keep it to the personal columns of GN_USUAR and
   // show it only the rows of the session's companies in `companyTables` (PostgreSQL only; on
   // SQLite each client connection does the same for itself).
-  std::vector<std::string> ClientLoginAndPolicies(const std::vector<std::string>& companyTables) const;
+  std::vector<std::string> ClientLoginAndPolicies(
+      const std::vector<std::string>& companyTables) const;
   // Statements that let the client role change only the session user's own row of GN_USUAR
   // (PostgreSQL only; on SQLite each client connection does the same for itself).
   std::vector<std::string> OwnUserRowPolicy() const;

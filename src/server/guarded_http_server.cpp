@@ -11,11 +11,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <thread>
-#include <vector>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace quorix {
 
@@ -74,7 +74,8 @@ std::string PeerAddress(int fd, int* port = nullptr) {
 // One connection, read and written within the limits; over TLS when `ssl` is given.
 class GuardedStream final : public httplib::Stream {
  public:
-  GuardedStream(int fd, SSL* ssl, const ConnectionLimits& limits) : fd_(fd), ssl_(ssl), limits_(limits) {}
+  GuardedStream(int fd, SSL* ssl, const ConnectionLimits& limits)
+      : fd_(fd), ssl_(ssl), limits_(limits) {}
 
   // A new request starts: it must arrive whole before the request limit.
   void StartRequest() { deadline_ = Clock::now() + std::chrono::seconds(limits_.requestSeconds); }
@@ -83,9 +84,11 @@ class GuardedStream final : public httplib::Stream {
 
   bool is_readable() const override {
     if (Pending()) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
     if (left <= 0) return false;
-    return Wait(POLLIN, static_cast<int>(std::min<long long>(left, limits_.idleReadSeconds * 1000LL)));
+    return Wait(POLLIN,
+                static_cast<int>(std::min<long long>(left, limits_.idleReadSeconds * 1000LL)));
   }
   bool is_writable() const override { return Wait(POLLOUT, limits_.writeSeconds * 1000); }
 
@@ -94,7 +97,8 @@ class GuardedStream final : public httplib::Stream {
     if (begin_ == end_) {
       ssize_t n = -1;
       if (is_readable()) {
-        n = ssl_ ? SSL_read(ssl_, buffer_, sizeof buffer_) : ::recv(fd_, buffer_, sizeof buffer_, 0);
+        n = ssl_ ? SSL_read(ssl_, buffer_, sizeof buffer_)
+                 : ::recv(fd_, buffer_, sizeof buffer_, 0);
       }
       if (n <= 0) {
         broken_ = true;
@@ -118,13 +122,17 @@ class GuardedStream final : public httplib::Stream {
     }
     return ::send(fd_, ptr, size, MSG_NOSIGNAL);
   }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { ip = PeerAddress(fd_, &port); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = PeerAddress(fd_, &port);
+  }
   void get_local_ip_and_port(std::string& ip, int& port) const override {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     ip.clear();
     port = -1;
-    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.ss_family != AF_INET) return;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        addr.ss_family != AF_INET)
+      return;
     const auto* a = reinterpret_cast<const sockaddr_in*>(&addr);
     char text[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
@@ -223,7 +231,10 @@ class Guarded final : public Base {
  public:
   template <class... Args>
   Guarded(const ConnectionLimits& limits, ClientGone gone, Args&&... args)
-      : Base(std::forward<Args>(args)...), limits_(limits), admission_(limits_), watchdog_(std::move(gone)) {
+      : Base(std::forward<Args>(args)...),
+        limits_(limits),
+        admission_(limits_),
+        watchdog_(std::move(gone)) {
     const size_t workers = static_cast<size_t>(std::max(2, limits_.workers));
     this->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   }
@@ -288,11 +299,14 @@ class Guarded final : public Base {
 
 }  // namespace
 
-std::unique_ptr<httplib::Server> MakeGuardedServer(const ConnectionLimits& limits, const std::string& tlsCert,
-                                                   const std::string& tlsKey, ClientGone clientGone) {
-  if (tlsCert.empty()) return std::make_unique<Guarded<httplib::Server>>(limits, std::move(clientGone));
-  auto tls = std::make_unique<Guarded<httplib::SSLServer>>(limits, std::move(clientGone), tlsCert.c_str(),
-                                                           tlsKey.c_str());
+std::unique_ptr<httplib::Server> MakeGuardedServer(const ConnectionLimits& limits,
+                                                   const std::string& tlsCert,
+                                                   const std::string& tlsKey,
+                                                   ClientGone clientGone) {
+  if (tlsCert.empty())
+    return std::make_unique<Guarded<httplib::Server>>(limits, std::move(clientGone));
+  auto tls = std::make_unique<Guarded<httplib::SSLServer>>(limits, std::move(clientGone),
+                                                           tlsCert.c_str(), tlsKey.c_str());
   if (!tls->is_valid()) return nullptr;
   return tls;
 }

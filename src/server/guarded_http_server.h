@@ -16,12 +16,12 @@ class Server;
 namespace quorix {
 
 struct ConnectionLimits {
-  int workers = 64;            // threads serving connections
-  int perAddress = 16;         // connections served at once for one client address
-  int idleReadSeconds = 5;     // a read that gets no byte for this long ends the connection
-  int requestSeconds = 30;     // the whole of one request: headers and body
-  int keepAliveSeconds = 5;    // how long a kept connection waits for its next request
-  int writeSeconds = 30;       // a reply the client does not read for this long is dropped
+  int workers = 64;          // threads serving connections
+  int perAddress = 16;       // connections served at once for one client address
+  int idleReadSeconds = 5;   // a read that gets no byte for this long ends the connection
+  int requestSeconds = 30;   // the whole of one request: headers and body
+  int keepAliveSeconds = 5;  // how long a kept connection waits for its next request
+  int writeSeconds = 30;     // a reply the client does not read for this long is dropped
   int keepAliveRequests = 1000;
 };
 
@@ -31,7 +31,9 @@ using ClientGone = std::function<void(std::thread::id worker)>;
 
 // A plain HTTP server, or HTTPS when `tlsCert` and `tlsKey` are given (nullptr when they cannot
 // be loaded).
-std::unique_ptr<httplib::Server> MakeGuardedServer(const ConnectionLimits& limits, const std::string& tlsCert,
-                                                   const std::string& tlsKey, ClientGone clientGone = {});
+std::unique_ptr<httplib::Server> MakeGuardedServer(const ConnectionLimits& limits,
+                                                   const std::string& tlsCert,
+                                                   const std::string& tlsKey,
+                                                   ClientGone clientGone = {});
 
 }  // namespace quorix

@@ -34,15 +34,17 @@ bool OpensSession(const wire::Request& request) {
 
 }  // namespace
 
-Listener::Listener(ApplicationServer& server, ListenerOptions options) : server_(server), options_(std::move(options)) {}
+Listener::Listener(ApplicationServer& server, ListenerOptions options)
+    : server_(server), options_(std::move(options)) {}
 
 Listener::~Listener() { Stop(); }
 
 int Listener::Start() {
   if (UsesTls() != !options_.tlsKey.empty()) throw Error("TLS necesita el certificado y la llave");
   // A statement whose client has gone is cancelled.
-  http_ = MakeGuardedServer(options_.limits, options_.tlsCert, options_.tlsKey,
-                            [this](std::thread::id worker) { server_.InterruptStatementsOf(worker); });
+  http_ =
+      MakeGuardedServer(options_.limits, options_.tlsCert, options_.tlsKey,
+                        [this](std::thread::id worker) { server_.InterruptStatementsOf(worker); });
   if (!http_) throw Error("No se pudo cargar el certificado o la llave TLS");
   http_->set_payload_max_length(options_.maxBodyBytes);
   http_->set_tcp_nodelay(true);
@@ -140,7 +142,8 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
     }
   }
   if (!connection) {
-    if (!OpensSession(request)) return {401, ErrorBody("La sesión no existe o ha expirado: inicie sesión de nuevo"), {}};
+    if (!OpensSession(request))
+      return {401, ErrorBody("La sesión no existe o ha expirado: inicie sesión de nuevo"), {}};
     connection = server_.NewConnection();
     connection->peerAddress = peer;
   }

@@ -24,8 +24,8 @@ class ServerConnection;
 
 struct ListenerOptions {
   std::string host = "127.0.0.1";
-  int port = 8211;        // 0 picks a free port
-  std::string tlsCert;    // PEM certificate and key: HTTPS when both are given
+  int port = 8211;      // 0 picks a free port
+  std::string tlsCert;  // PEM certificate and key: HTTPS when both are given
   std::string tlsKey;
   size_t maxBodyBytes = 64u << 20;
   ConnectionLimits limits;

@@ -2,10 +2,10 @@
 // session start and the master form read.
 #include <algorithm>
 
-#include "server/methods/methods.h"
 #include "platform/error.h"
 #include "platform/log.h"
 #include "server/database.h"
+#include "server/methods/methods.h"
 #include "server/secrets.h"
 #include "server/server_connection.h"
 #include "server/sql_text.h"
@@ -76,15 +76,15 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
   QueryResult who, rights;
   {
     ConnectionPool::Lease db = server.Pool().Acquire();
-    who = db->Query(
-        "SELECT U.COD_USUA, U.NOM_USUA, U.EST_USUA, C.HAS_CLAV FROM GN_USUAR U "
-        "JOIN QZ_CLAVE C ON C.COD_USUA = U.COD_USUA WHERE UPPER(U.COD_USUA) = UPPER(?)",
-        {Variant(user)});
+    who = db->Query("SELECT U.COD_USUA, U.NOM_USUA, U.EST_USUA, C.HAS_CLAV FROM GN_USUAR U "
+                    "JOIN QZ_CLAVE C ON C.COD_USUA = U.COD_USUA WHERE UPPER(U.COD_USUA) = UPPER(?)",
+                    {Variant(user)});
   }
   // An unknown user is tried against a hash of the same cost, so that the answer takes as long
   // as for a user who exists.
   const bool known = who.rows.size() == 1 && !user.empty();
-  const bool matches = VerifyPassword(known ? VarToStr(who.rows[0][3]) : server.DummyHash(), password);
+  const bool matches =
+      VerifyPassword(known ? VarToStr(who.rows[0][3]) : server.DummyHash(), password);
   const bool ok = known && matches && !sqltext::EqualsNoCase(VarToStr(who.rows[0][2]), "I");
   if (!ok) {
     // The delay holds no database connection.
@@ -132,45 +132,47 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
     current = s.rights[s.company];
   }
   const std::string message =
-      refused ? "El usuario " + code + " no tiene acceso a la empresa " + std::to_string(askedCompany) +
-                    ". Verifique Permisos de Usuarios y Empresas. Bloqueado Acceso!"
-              : std::string();
+      refused
+          ? "El usuario " + code + " no tiene acceso a la empresa " + std::to_string(askedCompany) +
+                ". Verifique Permisos de Usuarios y Empresas. Bloqueado Acceso!"
+          : std::string();
 
   {
     Transaction tx(*db);
     db->Execute(
         "INSERT INTO QZ_SESION (ID_SESI, COD_USUA, NOM_PROG, HOS_SESI, DIR_IP, TIP_CONX, COD_EMPR, FEC_INIC, FEC_ULTI) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {Variant(static_cast<long long>(s.id)), Variant(code), Variant(program), Variant(host), Variant(address),
-         Variant(s.connectionKind), Variant(s.company), Variant(server.RealNow()), Variant(server.RealNow())});
+        {Variant(static_cast<long long>(s.id)), Variant(code), Variant(program), Variant(host),
+         Variant(address), Variant(s.connectionKind), Variant(s.company), Variant(server.RealNow()),
+         Variant(server.RealNow())});
     // Snapshot rows of sessions that ended without removing them, or of clients that vanished
     // (unused for longer than the idle limit), belong to nobody any more.
     const TDateTime abandoned =
         server.RealNow() - (server.Settings().sessionIdleMinutes + 5) / (24.0 * 60.0);
-    db->Execute(
-        "DELETE FROM IG_HISTT_SES WHERE SES_HIST IN (SELECT ID_SESI FROM QZ_SESION "
-        "WHERE FEC_FINA IS NOT NULL OR FEC_ULTI < ?)",
-        {Variant(abandoned)});
+    db->Execute("DELETE FROM IG_HISTT_SES WHERE SES_HIST IN (SELECT ID_SESI FROM QZ_SESION "
+                "WHERE FEC_FINA IS NOT NULL OR FEC_ULTI < ?)",
+                {Variant(abandoned)});
     tx.Commit();
   }
 
   std::vector<Variant> answer = {
-      Variant(db->GetDialect().EngineCode()),                        // 0 engine
-      Variant(db->DatabaseName()),                                   // 1 database
-      Variant(db->HostName()),                                       // 2 server
-      Variant(message),                                              // 3 refusal message
-      Variant(refused),                                              // 4 refuse the launch
-      Variant(sqltext::Trim(VarToStr(who.rows[0][1]))),              // 5 user name
-      Variant(!codes.empty()),                                       // 6 has companies
-      Variant(CommaText(codes)),                                     // 7 company codes
-      Variant(CommaText(names)),                                     // 8 company names
-      Variant(std::string(ApplicationServer::Version())),            // 9 server version
-      Variant(FormatIso(s.started)),                                 // 10 server date
-      Variant(std::to_string(s.company) + current.userType + current.letters),  // 11 user-type string
-      Variant(static_cast<long long>(s.id)),                         // 12 session number
-      Variant(std::string("dd/mm/yyyy")),                            // 13 date format
-      Variant(server.Settings().connections),                        // 14 worker threads
-      Variant(false),                                                // 15 server flag
+      Variant(db->GetDialect().EngineCode()),              // 0 engine
+      Variant(db->DatabaseName()),                         // 1 database
+      Variant(db->HostName()),                             // 2 server
+      Variant(message),                                    // 3 refusal message
+      Variant(refused),                                    // 4 refuse the launch
+      Variant(sqltext::Trim(VarToStr(who.rows[0][1]))),    // 5 user name
+      Variant(!codes.empty()),                             // 6 has companies
+      Variant(CommaText(codes)),                           // 7 company codes
+      Variant(CommaText(names)),                           // 8 company names
+      Variant(std::string(ApplicationServer::Version())),  // 9 server version
+      Variant(FormatIso(s.started)),                       // 10 server date
+      Variant(std::to_string(s.company) + current.userType +
+              current.letters),                // 11 user-type string
+      Variant(static_cast<long long>(s.id)),   // 12 session number
+      Variant(std::string("dd/mm/yyyy")),      // 13 date format
+      Variant(server.Settings().connections),  // 14 worker threads
+      Variant(false),                          // 15 server flag
   };
   args[1] = VarArrayOf(std::move(answer));
   Log(LogLevel::Info, "login",

@@ -17,7 +17,9 @@ void CreateBaseSchema(Database& db) {
   for (const std::string& sql : dialect.SnapshotObjects()) db.ExecuteScript(sql);
   db.ExecuteScript("CREATE INDEX IX_IG_HVARI_FECHA ON IG_HVARI (COD_EMPR, COD_VARI, FEC_FINA)");
   db.ExecuteScript("CREATE INDEX IX_IG_HISTO_FECHA ON IG_HISTO (COD_EMPR, COD_INDI, FEC_FINA)");
-  for (const std::string& sql : dialect.ClientRights(ClientTableNames(true), ClientTableNames(false))) db.ExecuteScript(sql);
+  for (const std::string& sql :
+       dialect.ClientRights(ClientTableNames(true), ClientTableNames(false)))
+    db.ExecuteScript(sql);
 }
 
 // The panel joins its items to their permissions on the trimmed codes.
@@ -28,12 +30,14 @@ void IndexPermissions(Database& db) {
 
 // The online panel reads one value per row from the session's snapshot by code and row type.
 void IndexSnapshotCodes(Database& db) {
-  db.ExecuteScript("CREATE INDEX IX_IG_HISTT_SES_COD ON IG_HISTT_SES (SES_HIST, COD_VARI, TIP_VARI)");
+  db.ExecuteScript(
+      "CREATE INDEX IX_IG_HISTT_SES_COD ON IG_HISTT_SES (SES_HIST, COD_VARI, TIP_VARI)");
 }
 
 // Client statements run as a login of their own, limited to their users' companies.
 void RestrictClients(Database& db) {
-  for (const std::string& sql : db.GetDialect().ClientLoginAndPolicies(CompanyTableNames())) db.ExecuteScript(sql);
+  for (const std::string& sql : db.GetDialect().ClientLoginAndPolicies(CompanyTableNames()))
+    db.ExecuteScript(sql);
 }
 
 // A client changes his own row of the users only.
@@ -48,7 +52,8 @@ const std::vector<Migration>& Migrations() {
       {1, "Tablas del panel, generales, de nómina y del servidor", &CreateBaseSchema},
       {2, "Índice de permisos por código recortado", &IndexPermissions},
       {3, "Índice de la instantánea por sesión y código", &IndexSnapshotCodes},
-      {4, "Conexión propia de los clientes, limitada a las empresas de su usuario", &RestrictClients},
+      {4, "Conexión propia de los clientes, limitada a las empresas de su usuario",
+       &RestrictClients},
       {5, "Cada usuario modifica solo su propia fila de GN_USUAR", &RestrictUserRows},
   };
   return list;

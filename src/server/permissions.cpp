@@ -31,16 +31,18 @@ std::string EffectiveLetters(const CompanyRights& rights) {
   return stored;
 }
 
-void RequirePermission(const Session& session, const std::string& table, int company, Permission permission) {
+void RequirePermission(const Session& session, const std::string& table, int company,
+                       Permission permission) {
   const auto it = session.rights.find(company);
   if (it == session.rights.end())
-    throw Error("El usuario " + session.user + " no tiene acceso a la empresa " + std::to_string(company));
+    throw Error("El usuario " + session.user + " no tiene acceso a la empresa " +
+                std::to_string(company));
   if (table == "IG_HISTT") return;
   const std::string letters = EffectiveLetters(it->second);
   if (letters[static_cast<size_t>(permission)] != 'S') {
     const std::string who = it->second.userType == "A" ? "El usuario auditor " : "El usuario ";
-    throw Error(who + session.user + " no tiene permiso para " + Describe(permission) + " en la empresa " +
-                std::to_string(company));
+    throw Error(who + session.user + " no tiene permiso para " + Describe(permission) +
+                " en la empresa " + std::to_string(company));
   }
 }
 

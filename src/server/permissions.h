@@ -28,6 +28,7 @@ std::string EffectiveLetters(const CompanyRights& rights);
 
 // Throws Error with the reason unless the session's user has rights on `company` and, there,
 // the permission. The session's own snapshot rows (IG_HISTT) need no letter.
-void RequirePermission(const Session& session, const std::string& table, int company, Permission permission);
+void RequirePermission(const Session& session, const std::string& table, int company,
+                       Permission permission);
 
 }  // namespace quorix

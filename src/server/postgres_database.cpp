@@ -19,9 +19,20 @@ namespace {
 
 // Type OIDs of the built-in types the server reads.
 enum : Oid {
-  kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
-  kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
-  kTimestampTz = 1184, kNumeric = 1700,
+  kBool = 16,
+  kBytea = 17,
+  kInt8 = 20,
+  kInt2 = 21,
+  kInt4 = 23,
+  kText = 25,
+  kFloat4 = 700,
+  kFloat8 = 701,
+  kBpchar = 1042,
+  kVarchar = 1043,
+  kDate = 1082,
+  kTimestamp = 1114,
+  kTimestampTz = 1184,
+  kNumeric = 1700,
 };
 
 FieldDef FieldFromType(const std::string& name, Oid type, int mod) {
@@ -45,9 +56,7 @@ FieldDef FieldFromType(const std::string& name, Oid type, int mod) {
     case kTimestamp:
     case kTimestampTz: f.type = FieldType::DateTime; break;
     case kBytea: f.type = FieldType::Blob; break;
-    default:
-      f.type = FieldType::String;
-      f.size = 255;
+    default: f.type = FieldType::String; f.size = 255;
   }
   return f;
 }
@@ -190,7 +199,8 @@ class PostgresDatabase final : public Database {
       conn_ = nullptr;
       throw DatabaseError("No se pudo conectar con PostgreSQL: " + msg);
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     cancel_ = PQgetCancel(conn_);
     ExecuteScript("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET TimeZone = 'UTC'");
     if (client) {
@@ -219,7 +229,8 @@ class PostgresDatabase final : public Database {
     std::vector<Oid> types(n);
     for (int i = 0; i < n; ++i) {
       types[i] = PQftype(res.get(), i);
-      r.fields.push_back(FieldFromType(sqltext::Upper(PQfname(res.get(), i)), types[i], PQfmod(res.get(), i)));
+      r.fields.push_back(
+          FieldFromType(sqltext::Upper(PQfname(res.get(), i)), types[i], PQfmod(res.get(), i)));
       r.origins.push_back(Origin(PQftable(res.get(), i), PQftablecol(res.get(), i)));
     }
     const int rows = PQntuples(res.get());
@@ -231,7 +242,8 @@ class PostgresDatabase final : public Database {
         if (PQgetisnull(res.get(), row, i)) {
           values.push_back(Variant::Null());
         } else {
-          values.push_back(ReadValue(PQgetvalue(res.get(), row, i), PQgetlength(res.get(), row, i), types[i]));
+          values.push_back(
+              ReadValue(PQgetvalue(res.get(), row, i), PQgetlength(res.get(), row, i), types[i]));
         }
       }
       r.rows.push_back(std::move(values));
@@ -250,13 +262,17 @@ class PostgresDatabase final : public Database {
     Check(res.get(), sql);
   }
 
-  void Begin(TxMode mode) override { ExecuteScript(mode == TxMode::ReadOnly ? "BEGIN READ ONLY" : "BEGIN"); }
+  void Begin(TxMode mode) override {
+    ExecuteScript(mode == TxMode::ReadOnly ? "BEGIN READ ONLY" : "BEGIN");
+  }
   void Commit() override { ExecuteScript("COMMIT"); }
   void Rollback() override {
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) ExecuteScript("ROLLBACK");
   }
   void Savepoint(const std::string& name) override { ExecuteScript("SAVEPOINT " + name); }
-  void ReleaseSavepoint(const std::string& name) override { ExecuteScript("RELEASE SAVEPOINT " + name); }
+  void ReleaseSavepoint(const std::string& name) override {
+    ExecuteScript("RELEASE SAVEPOINT " + name);
+  }
   void RollbackToSavepoint(const std::string& name) override {
     ExecuteScript("ROLLBACK TO SAVEPOINT " + name);
     ExecuteScript("RELEASE SAVEPOINT " + name);
@@ -275,10 +291,12 @@ class PostgresDatabase final : public Database {
 
   // Numbers and a user code written by the server itself (a code that is no plain name is left
   // out): SET takes no parameters.
-  void SetSession(int64_t sessionId, const std::vector<int>& companies, const std::string& user) override {
+  void SetSession(int64_t sessionId, const std::vector<int>& companies,
+                  const std::string& user) override {
     std::string list;
     for (int c : companies) list += (list.empty() ? "" : ",") + std::to_string(c);
-    ExecuteScript("SET quorix.session = '" + (sessionId == 0 ? std::string() : std::to_string(sessionId)) +
+    ExecuteScript("SET quorix.session = '" +
+                  (sessionId == 0 ? std::string() : std::to_string(sessionId)) +
                   "'; SET quorix.companies = '" + list + "'; SET quorix.login = '" +
                   (sqltext::IsIdentifier(user) ? user : std::string()) + "'");
   }
@@ -300,8 +318,8 @@ class PostgresDatabase final : public Database {
       if (params[i].Type() == VarType::Blob) types[i] = kBytea;
     }
     const std::string& name = PreparedName(sql, types);
-    PGresult* res = PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(),
-                                   nullptr, nullptr, 0);
+    PGresult* res = PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()),
+                                   values.data(), nullptr, nullptr, 0);
     try {
       Check(res, sql);
     } catch (...) {
@@ -321,7 +339,8 @@ class PostgresDatabase final : public Database {
     if (const std::string* name = prepared_.Find(key)) return *name;
     std::string name = "qz_" + std::to_string(++preparedCount_);
     const std::string numbered = NumberMarkers(sql);
-    Result res(PQprepare(conn_, name.c_str(), numbered.c_str(), static_cast<int>(types.size()), types.data()));
+    Result res(PQprepare(conn_, name.c_str(), numbered.c_str(), static_cast<int>(types.size()),
+                         types.data()));
     Check(res.get(), sql);
     return prepared_.Insert(std::move(key), std::move(name));
   }
@@ -334,8 +353,8 @@ class PostgresDatabase final : public Database {
     const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
     if (state && std::string(state) == "57014") {
       msg = msg.find("timeout") != std::string::npos
-                ? "La sentencia superó el tiempo máximo de " + std::to_string(timeoutMs_ / 1000.0).substr(0, 4) +
-                      " s y se canceló"
+                ? "La sentencia superó el tiempo máximo de " +
+                      std::to_string(timeoutMs_ / 1000.0).substr(0, 4) + " s y se canceló"
                 : "La sentencia se canceló";
     }
     throw DatabaseError(msg, sql);
@@ -347,12 +366,14 @@ class PostgresDatabase final : public Database {
     if (it == columnNames_.end()) {
       const std::string sql =
           "SELECT c.relname, a.attname, a.attnum FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-          "WHERE c.oid = " + std::to_string(table) + " AND a.attnum > 0";
+          "WHERE c.oid = " +
+          std::to_string(table) + " AND a.attnum > 0";
       Result res(PQexec(conn_, sql.c_str()));
       if (PQresultStatus(res.get()) == PGRES_TUPLES_OK) {
         for (int r = 0; r < PQntuples(res.get()); ++r) {
-          columnNames_[{table, std::atoi(PQgetvalue(res.get(), r, 2))}] = {sqltext::Upper(PQgetvalue(res.get(), r, 0)),
-                                          sqltext::Upper(PQgetvalue(res.get(), r, 1))};
+          columnNames_[{table, std::atoi(PQgetvalue(res.get(), r, 2))}] = {
+              sqltext::Upper(PQgetvalue(res.get(), r, 0)),
+              sqltext::Upper(PQgetvalue(res.get(), r, 1))};
         }
       }
       it = columnNames_.find({table, column});
@@ -371,8 +392,9 @@ class PostgresDatabase final : public Database {
   static constexpr size_t kPreparedCapacity = 1024;
   uint64_t preparedCount_ = 0;
   LruCache<std::string> prepared_{kPreparedCapacity, [this](std::string& name) {
-                                     if (conn_) Result res(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
-                                   }};
+                                    if (conn_)
+                                      Result res(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+                                  }};
   std::map<std::pair<Oid, int>, ColumnOrigin> columnNames_;
 };
 
@@ -382,7 +404,8 @@ std::unique_ptr<Database> OpenPostgres(const std::string& conninfo) {
   return std::make_unique<PostgresDatabase>(conninfo, nullptr);
 }
 
-std::unique_ptr<Database> OpenPostgresClient(const std::string& conninfo, const ClientLogin& login) {
+std::unique_ptr<Database> OpenPostgresClient(const std::string& conninfo,
+                                             const ClientLogin& login) {
   return std::make_unique<PostgresDatabase>(conninfo, &login);
 }
 

@@ -42,45 +42,48 @@ std::vector<ColumnDef> Cat(std::vector<ColumnDef> a, const std::vector<ColumnDef
 }
 
 std::vector<ColumnDef> SnapshotColumns() {
-  return {NN(Vc("ACT_USUA", 8)), NN(Dt("ACT_HORA")), NN(Vc("ACT_ESTA", 1)), NN(Si("COD_EMPR")),
-          NN(In("RMT_HIST")),    Vc("TIP_VARI", 1),   Fl("VAL_VARI"),        Vc("COD_VARI", 15),
-          Fl("VAL_ANTE")};
+  return {NN(Vc("ACT_USUA", 8)), NN(Dt("ACT_HORA")), NN(Vc("ACT_ESTA", 1)),
+          NN(Si("COD_EMPR")),    NN(In("RMT_HIST")), Vc("TIP_VARI", 1),
+          Fl("VAL_VARI"),        Vc("COD_VARI", 15), Fl("VAL_ANTE")};
 }
 
 std::vector<TableDef> BuildCatalog() {
   std::vector<TableDef> t;
   // Indicator module.
-  t.push_back({"IG_VARIA",
-               Cat(Audit(false),
-                   {NN(Si("COD_EMPR")), NN(Vc("COD_VARI", 15)), Vc("NOM_VARI", 50), Vc("FOR_VARV", 255),
-                    Vc("FOR_REAV", 255), Me("SQL_BASE"), Vc("NOM_PROC", 50), Vc("NOM_ALIA", 50),
-                    Vc("NOM_USUA", 50), Vc("PAS_USUA", 50), Vc("PAR_AMET", 255), Vc("TFR_MEDI", 1),
-                    Si("FRE_MEDI"), Vc("VAR_MENU", 1), Fl("MET_MINI"), Fl("MET_SATI"), Vc("NAT_VARI", 1),
-                    Si("COD_MODU"), Vc("INI_MODU", 2), Vc("TIP_FUEN", 1), Vc("UNI_MEDI", 50),
-                    Vc("TIP_VARI", 1), Vc("EST_VARI", 1), Dt("FEC_INIC"), Dt("FEC_FINA"),
-                    Vc("COD_FUEN", 2), Vc("DES_FUEN", 250), Si("COD_UMED"), Vc("MES_FREC", 24),
-                    Vc("CAL_NIVE", 1), Si("MAX_NIVE"), Vc("TAB_NIVE", 8), Vc("CAM_NIVE", 8),
-                    Vc("CAL_VARI", 1)}),
-               {"COD_EMPR", "COD_VARI"}});
-  t.push_back({"IG_INDIC",
-               Cat(Audit(false),
-                   {NN(Si("COD_EMPR")), NN(Vc("COD_INDI", 15)), Vc("NOM_INDI", 255), Vc("TFR_MEDI", 1),
-                    Vc("FRE_MEDI", 50), Vc("IND_MENU", 1), Fl("MET_MINI"), Fl("MET_SATI"),
-                    Vc("NAT_INDI", 1), Vc("FOR_VARI", 255), Si("PRI_INDI")}),
-               {"COD_EMPR", "COD_INDI"}});
+  t.push_back(
+      {"IG_VARIA",
+       Cat(Audit(false),
+           {NN(Si("COD_EMPR")),  NN(Vc("COD_VARI", 15)), Vc("NOM_VARI", 50),  Vc("FOR_VARV", 255),
+            Vc("FOR_REAV", 255), Me("SQL_BASE"),         Vc("NOM_PROC", 50),  Vc("NOM_ALIA", 50),
+            Vc("NOM_USUA", 50),  Vc("PAS_USUA", 50),     Vc("PAR_AMET", 255), Vc("TFR_MEDI", 1),
+            Si("FRE_MEDI"),      Vc("VAR_MENU", 1),      Fl("MET_MINI"),      Fl("MET_SATI"),
+            Vc("NAT_VARI", 1),   Si("COD_MODU"),         Vc("INI_MODU", 2),   Vc("TIP_FUEN", 1),
+            Vc("UNI_MEDI", 50),  Vc("TIP_VARI", 1),      Vc("EST_VARI", 1),   Dt("FEC_INIC"),
+            Dt("FEC_FINA"),      Vc("COD_FUEN", 2),      Vc("DES_FUEN", 250), Si("COD_UMED"),
+            Vc("MES_FREC", 24),  Vc("CAL_NIVE", 1),      Si("MAX_NIVE"),      Vc("TAB_NIVE", 8),
+            Vc("CAM_NIVE", 8),   Vc("CAL_VARI", 1)}),
+       {"COD_EMPR", "COD_VARI"}});
+  t.push_back(
+      {"IG_INDIC",
+       Cat(Audit(false), {NN(Si("COD_EMPR")), NN(Vc("COD_INDI", 15)), Vc("NOM_INDI", 255),
+                          Vc("TFR_MEDI", 1), Vc("FRE_MEDI", 50), Vc("IND_MENU", 1), Fl("MET_MINI"),
+                          Fl("MET_SATI"), Vc("NAT_INDI", 1), Vc("FOR_VARI", 255), Si("PRI_INDI")}),
+       {"COD_EMPR", "COD_INDI"}});
   t.push_back({"IG_PINDM",
                Cat(Audit(false), {NN(Si("COD_EMPR")), NN(Vc("COD_VAIN", 15)), NN(Vc("COD_USUA", 8)),
                                   NN(Vc("TIP_PERM", 1))}),
                {"COD_EMPR", "COD_VAIN", "COD_USUA", "TIP_PERM"}});
-  t.push_back({"IG_HVARI",
-               {NN(Si("COD_EMPR")), NN(Vc("COD_VARI", 15)), NN(Dt("FEC_INIC")), NN(Dt("FEC_FINA")),
-                Fl("VAL_VARI"), NN(Vc("ACT_USUA", 8)), NN(Dt("ACT_HORA")), NN(Vc("ACT_ESTA", 1)),
-                Si("COD_ARBO"), Vc("IDE_ARBO", 2), NN(In("RMT_NIVE")), Fl("MET_MINI"), Fl("MET_SATI")},
-               {"COD_EMPR", "COD_VARI", "FEC_INIC", "FEC_FINA", "RMT_NIVE"}});
-  t.push_back({"IG_HISTO",
-               Cat(Audit(false), {NN(Si("COD_EMPR")), NN(Vc("COD_INDI", 15)), NN(Dt("FEC_INIC")),
-                                  NN(Dt("FEC_FINA")), Fl("VAL_VALH"), Fl("MET_MINI"), Fl("MET_SATI")}),
-               {"COD_EMPR", "COD_INDI", "FEC_INIC", "FEC_FINA"}});
+  t.push_back(
+      {"IG_HVARI",
+       {NN(Si("COD_EMPR")), NN(Vc("COD_VARI", 15)), NN(Dt("FEC_INIC")), NN(Dt("FEC_FINA")),
+        Fl("VAL_VARI"), NN(Vc("ACT_USUA", 8)), NN(Dt("ACT_HORA")), NN(Vc("ACT_ESTA", 1)),
+        Si("COD_ARBO"), Vc("IDE_ARBO", 2), NN(In("RMT_NIVE")), Fl("MET_MINI"), Fl("MET_SATI")},
+       {"COD_EMPR", "COD_VARI", "FEC_INIC", "FEC_FINA", "RMT_NIVE"}});
+  t.push_back(
+      {"IG_HISTO",
+       Cat(Audit(false), {NN(Si("COD_EMPR")), NN(Vc("COD_INDI", 15)), NN(Dt("FEC_INIC")),
+                          NN(Dt("FEC_FINA")), Fl("VAL_VALH"), Fl("MET_MINI"), Fl("MET_SATI")}),
+       {"COD_EMPR", "COD_INDI", "FEC_INIC", "FEC_FINA"}});
   // The snapshot as clients see it: a view of the calling session's rows.
   TableDef snapshot{"IG_HISTT", SnapshotColumns(), {"COD_EMPR", "RMT_HIST"}};
   snapshot.view = true;
@@ -90,13 +93,14 @@ std::vector<TableDef> BuildCatalog() {
                Cat(Audit(false), {NN(Vc("COD_USUA", 8)), Vc("NOM_USUA", 50), Si("COD_LANG"),
                                   Vc("USU_MBOX", 100), Vc("PAS_MBOX", 255), Vc("EST_USUA", 1)}),
                {"COD_USUA"}});
-  t.push_back({"GN_EMPRE",
-               Cat(Audit(false), {NN(Si("COD_EMPR")), Vc("INI_EMPR", 10), Vc("NOM_EMPR", 80),
-                                  Bl("BMP_REPO"), Fl("NIT_EMPR"), Si("PAI_EMPR"), Vc("EMP_DEFA", 1)}),
-               {"COD_EMPR"}});
+  t.push_back(
+      {"GN_EMPRE",
+       Cat(Audit(false), {NN(Si("COD_EMPR")), Vc("INI_EMPR", 10), Vc("NOM_EMPR", 80),
+                          Bl("BMP_REPO"), Fl("NIT_EMPR"), Si("PAI_EMPR"), Vc("EMP_DEFA", 1)}),
+       {"COD_EMPR"}});
   TableDef rights{"GN_UEMPR",
-                  Cat(Audit(false), {NN(Vc("COD_USUA", 8)), NN(Si("COD_EMPR")), NN(Vc("TIP_USUA", 1)),
-                                     Vc("PER_USUA", 9)}),
+                  Cat(Audit(false), {NN(Vc("COD_USUA", 8)), NN(Si("COD_EMPR")),
+                                     NN(Vc("TIP_USUA", 1)), Vc("PER_USUA", 9)}),
                   {"COD_USUA", "COD_EMPR"}};
   rights.clientWritable = false;
   t.push_back(rights);
@@ -108,13 +112,13 @@ std::vector<TableDef> BuildCatalog() {
                Cat(Audit(false), {NN(Vc("TIP_SERV", 3)), NN(Si("RMT_WEBS")), Vc("WES_URLU", 255)}),
                {"TIP_SERV", "RMT_WEBS"}});
   t.push_back({"GN_DVARF",
-               Cat(Audit(false), {NN(Vc("COD_PROG", 20)), NN(Vc("COD_VARI", 15)), Vc("VAL_VARF", 255),
-                                  Vc("DES_VARF", 100)}),
+               Cat(Audit(false), {NN(Vc("COD_PROG", 20)), NN(Vc("COD_VARI", 15)),
+                                  Vc("VAL_VARF", 255), Vc("DES_VARF", 100)}),
                {"COD_PROG", "COD_VARI"}});
   // The group-operation and change log: the first eight columns are filled by position.
   t.push_back({"GN_LOGBO",
-               {Vc("LOG_TIPO", 1), Vc("LOG_USUA", 8), Dt("LOG_FECH"), Vc("LOG_TABL", 30), Me("LOG_REGI"),
-                Me("LOG_DIPM"), Vc("LOG_MAQU", 100), Fl("LOG_EMPL")},
+               {Vc("LOG_TIPO", 1), Vc("LOG_USUA", 8), Dt("LOG_FECH"), Vc("LOG_TABL", 30),
+                Me("LOG_REGI"), Me("LOG_DIPM"), Vc("LOG_MAQU", 100), Fl("LOG_EMPL")},
                {}});
   t.push_back({"GN_DREPO",
                Cat(Audit(true), {NN(Vc("FOR_DREP", 20)), NN(In("RMT_DREP")), NN(Vc("NOM_DREP", 50)),
@@ -133,16 +137,16 @@ std::vector<TableDef> BuildCatalog() {
                                   Me("DEF_REGL")}),
                {"FOR_REGL", "RMT_REGL"}});
   t.push_back({"GN_NOTAS",
-               {NN(Vc("FOR_NOTA", 20)), NN(In("RMT_NOTA")), Vc("CAM_NOTA", 8), Vc("CON_CAMP", 255),
-                Vc("ALE_NOTA", 1), Vc("TIP_ALER", 1), Dt("FEC_ALER"), Vc("CUM_ALER", 1),
-                NN(Vc("TEM_NOTA", 50)), Vc("PRI_ALER", 1), Vc("COR_ALER", 1), Vc("USU_NOTA", 8),
-                Vc("USU_ALTE", 8), Dt("FEC_NOTA"), Vc("DES_NOT1", 50), Vc("DES_NOT2", 50),
-                Vc("DES_NOT3", 50), Vc("DES_NOT4", 50), Vc("DES_NOT5", 50), Vc("MOS_NOTA", 1),
-                Me("LIT_NOTA"), Vc("ACT_USUA", 8), Dt("ACT_HORA"), Vc("ACT_ESTA", 1)},
+               {NN(Vc("FOR_NOTA", 20)), NN(In("RMT_NOTA")), Vc("CAM_NOTA", 8),  Vc("CON_CAMP", 255),
+                Vc("ALE_NOTA", 1),      Vc("TIP_ALER", 1),  Dt("FEC_ALER"),     Vc("CUM_ALER", 1),
+                NN(Vc("TEM_NOTA", 50)), Vc("PRI_ALER", 1),  Vc("COR_ALER", 1),  Vc("USU_NOTA", 8),
+                Vc("USU_ALTE", 8),      Dt("FEC_NOTA"),     Vc("DES_NOT1", 50), Vc("DES_NOT2", 50),
+                Vc("DES_NOT3", 50),     Vc("DES_NOT4", 50), Vc("DES_NOT5", 50), Vc("MOS_NOTA", 1),
+                Me("LIT_NOTA"),         Vc("ACT_USUA", 8),  Dt("ACT_HORA"),     Vc("ACT_ESTA", 1)},
                {"FOR_NOTA", "RMT_NOTA"}});
   t.push_back({"GN_NFILE",
-               Cat(Audit(false), {NN(Vc("FOR_NOTA", 20)), NN(In("RMT_NOTA")), NN(Vc("RUT_FILE", 250)),
-                                  Vc("DES_FILE", 255)}),
+               Cat(Audit(false), {NN(Vc("FOR_NOTA", 20)), NN(In("RMT_NOTA")),
+                                  NN(Vc("RUT_FILE", 250)), Vc("DES_FILE", 255)}),
                {"FOR_NOTA", "RMT_NOTA", "RUT_FILE"}});
   t.push_back({"GN_CONOT",
                Cat(Audit(false), {NN(Vc("FOR_NOTA", 20)), NN(In("RMT_NOTA")), NN(Si("COD_EMPR")),
@@ -150,18 +154,20 @@ std::vector<TableDef> BuildCatalog() {
                {"FOR_NOTA", "RMT_NOTA", "COD_EMPR", "COD_EMPL"}});
   // Payroll: employees and their contracts.
   t.push_back({"BI_EMPLE",
-               Cat(Audit(false), {NN(Si("COD_EMPR")), NN(Fl("COD_EMPL")), Vc("NOM_EMPL", 50),
-                                  Vc("APE_EMPL", 50), Vc("TIP_DOCU", 2), Vc("COD_INTE", 15),
-                                  Vc("SEX_EMPL", 1), Vc("NAC_IONA", 20), Dt("FEC_NACI"), Vc("EST_CIVI", 1)}),
+               Cat(Audit(false),
+                   {NN(Si("COD_EMPR")), NN(Fl("COD_EMPL")), Vc("NOM_EMPL", 50), Vc("APE_EMPL", 50),
+                    Vc("TIP_DOCU", 2), Vc("COD_INTE", 15), Vc("SEX_EMPL", 1), Vc("NAC_IONA", 20),
+                    Dt("FEC_NACI"), Vc("EST_CIVI", 1)}),
                {"COD_EMPR", "COD_EMPL"}});
   t.push_back({"NM_CONTR",
                Cat(Audit(false),
                    {NN(Si("COD_EMPR")), NN(Fl("COD_EMPL")), NN(Si("NRO_CONT")), Vc("IND_ACTI", 1),
-                    Vc("COD_CARG", 10), In("COD_CCOS"), Si("COD_CENP"), Si("COD_AREA"), Si("COD_GPRO"),
-                    Si("COD_TNOM"), Vc("TIP_CONT", 1), Vc("TIP_SALA", 1), Vc("FOR_PAGO", 1),
-                    Si("COD_ARBO"), Vc("IDE_ARBO", 2), In("COD_NIV1"), In("COD_NIV2"), In("COD_NIV3"),
-                    In("COD_NIV4"), In("COD_NIV5"), In("COD_NIV6"), In("COD_NIV7"), In("RMT_NIVE"),
-                    Dt("FEC_INGR"), Dt("FEC_RETI"), Fl("SAL_BASI")}),
+                    Vc("COD_CARG", 10), In("COD_CCOS"),     Si("COD_CENP"),     Si("COD_AREA"),
+                    Si("COD_GPRO"),     Si("COD_TNOM"),     Vc("TIP_CONT", 1),  Vc("TIP_SALA", 1),
+                    Vc("FOR_PAGO", 1),  Si("COD_ARBO"),     Vc("IDE_ARBO", 2),  In("COD_NIV1"),
+                    In("COD_NIV2"),     In("COD_NIV3"),     In("COD_NIV4"),     In("COD_NIV5"),
+                    In("COD_NIV6"),     In("COD_NIV7"),     In("RMT_NIVE"),     Dt("FEC_INGR"),
+                    Dt("FEC_RETI"),     Fl("SAL_BASI")}),
                {"COD_EMPR", "COD_EMPL", "NRO_CONT"}});
 
   // The server's own tables; client statements cannot reach them.
@@ -169,14 +175,19 @@ std::vector<TableDef> BuildCatalog() {
     d.clientTable = false;
     t.push_back(std::move(d));
   };
-  server({"QZ_SCHEMA_VERSION", {NN(In("VERSION")), Vc("DESCRIPTION", 200), Dt("APPLIED_AT")}, {"VERSION"}});
+  server({"QZ_SCHEMA_VERSION",
+          {NN(In("VERSION")), Vc("DESCRIPTION", 200), Dt("APPLIED_AT")},
+          {"VERSION"}});
   server({"QZ_SESION",
           {NN(Bi("ID_SESI")), NN(Vc("COD_USUA", 8)), Vc("NOM_PROG", 50), Vc("HOS_SESI", 255),
            Vc("DIR_IP", 64), Vc("TIP_CONX", 20), Si("COD_EMPR"), Dt("FEC_INIC"), Dt("FEC_ULTI"),
            Dt("FEC_FINA")},
           {"ID_SESI"}});
-  server({"QZ_CLAVE", {NN(Vc("COD_USUA", 8)), NN(Vc("HAS_CLAV", 255)), Dt("FEC_CAMB")}, {"COD_USUA"}});
-  server({"QZ_PROCE", {NN(Vc("NOM_PROC", 50)), NN(Me("SQL_PROC")), Vc("DES_PROC", 255)}, {"NOM_PROC"}});
+  server(
+      {"QZ_CLAVE", {NN(Vc("COD_USUA", 8)), NN(Vc("HAS_CLAV", 255)), Dt("FEC_CAMB")}, {"COD_USUA"}});
+  server({"QZ_PROCE",
+          {NN(Vc("NOM_PROC", 50)), NN(Me("SQL_PROC")), Vc("DES_PROC", 255)},
+          {"NOM_PROC"}});
   std::vector<ColumnDef> rows = SnapshotColumns();
   rows.insert(rows.begin(), NN(Bi("SES_HIST")));
   server({"IG_HISTT_SES", rows, {"SES_HIST", "COD_EMPR", "RMT_HIST"}});

@@ -16,7 +16,7 @@ enum class ColumnKind { VarChar, SmallInt, Integer, BigInt, Float, DateTime, Mem
 struct ColumnDef {
   std::string name;
   ColumnKind kind = ColumnKind::VarChar;
-  int size = 0;          // characters, for VarChar
+  int size = 0;  // characters, for VarChar
   bool notNull = false;
   std::string defaultSql;  // DEFAULT expression, empty for none
 };
@@ -27,7 +27,7 @@ struct TableDef {
   std::vector<std::string> primaryKey;
   bool clientTable = true;     // client statements may read it
   bool clientWritable = true;  // ... and change it
-  bool view = false;        // created by the dialect's snapshot objects, not by CREATE TABLE
+  bool view = false;           // created by the dialect's snapshot objects, not by CREATE TABLE
 
   const ColumnDef* FindColumn(std::string_view column) const;  // case-insensitive
 };

@@ -28,8 +28,10 @@ std::string HashPassword(const std::string& password, HashCost cost) {
   char out[crypto_pwhash_STRBYTES];
   const unsigned long long ops =
       cost == HashCost::Minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-  const size_t mem = cost == HashCost::Minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-  if (crypto_pwhash_str_alg(out, password.data(), password.size(), ops, mem, crypto_pwhash_ALG_ARGON2ID13) != 0)
+  const size_t mem =
+      cost == HashCost::Minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  if (crypto_pwhash_str_alg(out, password.data(), password.size(), ops, mem,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0)
     throw Error("No hay memoria suficiente para calcular la clave");
   return out;
 }
@@ -46,8 +48,8 @@ std::string SealSecret(const SecretKey& key, const std::string& owner, const std
   std::vector<uint8_t> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
   randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
   crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
-                        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), box.data(),
-                        key.data());
+                        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                        box.data(), key.data());
   std::string b64(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
   sodium_bin2base64(b64.data(), b64.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
   b64.resize(b64.size() - 1);  // the terminating zero
@@ -56,7 +58,8 @@ std::string SealSecret(const SecretKey& key, const std::string& owner, const std
 
 bool IsSealed(const std::string& text) { return text.rfind(kSealPrefix, 0) == 0; }
 
-std::optional<std::string> OpenSecret(const SecretKey& key, const std::string& owner, const std::string& sealed) {
+std::optional<std::string> OpenSecret(const SecretKey& key, const std::string& owner,
+                                      const std::string& sealed) {
   Init();
   if (!IsSealed(sealed)) return std::nullopt;
   const std::string b64 = sealed.substr(std::string(kSealPrefix).size());
@@ -68,8 +71,8 @@ std::optional<std::string> OpenSecret(const SecretKey& key, const std::string& o
     return std::nullopt;
   std::string plain(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                 box.data() + crypto_secretbox_NONCEBYTES, len - crypto_secretbox_NONCEBYTES,
-                                 box.data(), key.data()) != 0)
+                                 box.data() + crypto_secretbox_NONCEBYTES,
+                                 len - crypto_secretbox_NONCEBYTES, box.data(), key.data()) != 0)
     return std::nullopt;
   const size_t nl = plain.find('\n');
   if (nl == std::string::npos || plain.substr(0, nl) != OwnerKey(owner)) return std::nullopt;

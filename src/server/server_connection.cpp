@@ -1,9 +1,9 @@
 #include "server/server_connection.h"
 
-#include "server/methods/methods.h"
 #include "platform/error.h"
 #include "platform/log.h"
 #include "server/dataset_service.h"
+#include "server/methods/methods.h"
 #include "server/request_log.h"
 
 namespace quorix {
@@ -43,7 +43,8 @@ bool ServerConnection::IsSessionLive() {
   std::unique_lock lock(mutex_, std::try_to_lock);
   if (!lock.owns_lock()) return true;
   if (!session_) return false;
-  const auto idle = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - session_->lastUsed);
+  const auto idle = std::chrono::duration_cast<std::chrono::minutes>(
+      std::chrono::steady_clock::now() - session_->lastUsed);
   return idle.count() < server_.Settings().sessionIdleMinutes;
 }
 
@@ -78,7 +79,8 @@ std::chrono::steady_clock::duration ServerConnection::IdleFor() {
 
 std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::string& text) {
   if (const auto* kept = parsed_.Find(text)) return *kept;
-  return parsed_.Insert(text, std::make_shared<const ClientStatement>(ParseClientStatement(text, server_.DialectKind())));
+  return parsed_.Insert(text, std::make_shared<const ClientStatement>(
+                                  ParseClientStatement(text, server_.DialectKind())));
 }
 
 template <class Body>
@@ -101,7 +103,8 @@ DataPacket ServerConnection::GetRecords(const std::string& provider, const std::
                   [&] { return OpenDataset(*this, provider, commandText, params); });
 }
 
-std::vector<UpdateError> ServerConnection::ApplyUpdates(const std::string& provider, const std::string& commandText,
+std::vector<UpdateError> ServerConnection::ApplyUpdates(const std::string& provider,
+                                                        const std::string& commandText,
                                                         const Delta& delta, int maxErrors) {
   std::lock_guard lock(mutex_);
   return Observed("apply " + provider, commandText,

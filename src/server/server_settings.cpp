@@ -74,11 +74,13 @@ ListenAddress ParseListenAddress(const std::string& text, const std::string& set
 
 std::string DefaultSettingsPath() {
   if (const char* p = std::getenv("QUORIX_SERVER_SETTINGS"); p && *p) return p;
-  if (const char* home = std::getenv("QUORIX_HOME"); home && *home) return std::string(home) + "/appserver.ini";
+  if (const char* home = std::getenv("QUORIX_HOME"); home && *home)
+    return std::string(home) + "/appserver.ini";
 #ifdef QUORIX_SYSTEM_SETTINGS
   if (RunsInstalled()) return QUORIX_SYSTEM_SETTINGS;
 #endif
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quorix/appserver.ini";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/quorix/appserver.ini";
   const char* home = std::getenv("HOME");
   return std::string(home ? home : ".") + "/.local/share/quorix/appserver.ini";
 }

@@ -18,9 +18,9 @@ struct CompanyRights {
 };
 
 struct Session {
-  int64_t id = 0;             // numbers the session's snapshot rows in IG_HISTT
-  std::string user;           // user code as stored in GN_USUAR
-  int company = 0;            // current company (AsignaEmpresa changes it)
+  int64_t id = 0;                       // numbers the session's snapshot rows in IG_HISTT
+  std::string user;                     // user code as stored in GN_USUAR
+  int company = 0;                      // current company (AsignaEmpresa changes it)
   std::map<int, CompanyRights> rights;  // the companies the user may work in
   std::string program;
   std::string host;

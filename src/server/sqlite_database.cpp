@@ -62,13 +62,15 @@ Variant ReadColumn(sqlite3_stmt* st, int i, FieldType type) {
   if (storage == SQLITE_NULL) return Variant::Null();
   switch (type) {
     case FieldType::SmallInt:
-      if (storage == SQLITE_INTEGER) return Variant(static_cast<int16_t>(sqlite3_column_int(st, i)));
+      if (storage == SQLITE_INTEGER)
+        return Variant(static_cast<int16_t>(sqlite3_column_int(st, i)));
       break;
     case FieldType::Integer:
       if (storage == SQLITE_INTEGER) return Variant(static_cast<int>(sqlite3_column_int(st, i)));
       break;
     case FieldType::Float:
-      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Variant(sqlite3_column_double(st, i));
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+        return Variant(sqlite3_column_double(st, i));
       break;
     case FieldType::Date:
     case FieldType::DateTime:
@@ -123,14 +125,15 @@ class StatementCache {
   struct Prepared {
     sqlite3_stmt* st = nullptr;
     bool described = false;
-    std::vector<FieldDef> fields;        // as declared; expression columns still Unknown
+    std::vector<FieldDef> fields;  // as declared; expression columns still Unknown
     std::vector<ColumnOrigin> origins;
   };
 
   // The statement for `sql` under the client or server rules, prepared on first use. The
   // reference is valid until the next call. Throws DatabaseError for a statement that does not
   // compile, is empty or is followed by another.
-  Prepared& Get(sqlite3* db, const std::string& sql, bool client, const std::string& writeTarget = {}) {
+  Prepared& Get(sqlite3* db, const std::string& sql, bool client,
+                const std::string& writeTarget = {}) {
     std::string key;
     key.reserve(sql.size() + writeTarget.size() + 2);
     key += client ? 'C' : 'S';
@@ -150,7 +153,8 @@ class StatementCache {
   static sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) !=
+        SQLITE_OK) {
       const std::string msg = sqlite3_errmsg(db);
       sqlite3_finalize(st);
       throw DatabaseError(msg, sql);
@@ -178,7 +182,9 @@ bool IsSnapshotPath(const char* inner) {
 }
 
 // The names of the triggers that guard a company table on a client connection.
-std::string CompanyTrigger(const std::string& table, const char* verb) { return "QZ_" + table + "_" + verb; }
+std::string CompanyTrigger(const std::string& table, const char* verb) {
+  return "QZ_" + table + "_" + verb;
+}
 
 // A client connection reads each company table T through a temporary view of the same name
 // (searched before the main schema) that shows the rows of the session's companies. Changes go
@@ -192,12 +198,16 @@ std::vector<std::string> CompanyViews() {
       "SELECT RAISE(ABORT, 'El usuario no tiene acceso a la empresa del registro') WHERE NOT "
       "quorix_company(NEW.COD_EMPR);";
   for (const std::string& name : CompanyTableNames()) {
-    sql.push_back("CREATE TEMP VIEW " + name + " AS SELECT * FROM main." + name + " WHERE quorix_company(COD_EMPR)");
+    sql.push_back("CREATE TEMP VIEW " + name + " AS SELECT * FROM main." + name +
+                  " WHERE quorix_company(COD_EMPR)");
     if (!FindTable(name)->clientWritable) continue;
     const std::string on = " ON main." + name + " FOR EACH ROW BEGIN ";
-    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "INS") + " BEFORE INSERT" + on + refuse + " END");
-    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "UPD") + " BEFORE UPDATE" + on + skip + refuse + " END");
-    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "DEL") + " BEFORE DELETE" + on + skip + " END");
+    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "INS") + " BEFORE INSERT" + on +
+                  refuse + " END");
+    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "UPD") + " BEFORE UPDATE" + on +
+                  skip + refuse + " END");
+    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "DEL") + " BEFORE DELETE" + on +
+                  skip + " END");
   }
   // A user changes his own row of GN_USUAR only; the others are passed over.
   sql.push_back("CREATE TEMP TRIGGER QZ_GN_USUAR_UPD BEFORE UPDATE ON main.GN_USUAR FOR EACH ROW "
@@ -218,7 +228,8 @@ class SqliteDatabase final : public Database {
   SqliteDatabase(const std::string& path, bool create, const ClientLogin* client) : path_(path) {
     // One thread at a time uses a connection (the pool leases it whole), so SQLite need not lock
     // the connection on every call.
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
@@ -237,14 +248,16 @@ class SqliteDatabase final : public Database {
                                &SessionFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "quorix_company", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
                                &CompanyFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db_, "quorix_user", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this, &UserFunction,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "quorix_user", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
+                               &UserFunction, nullptr, nullptr, nullptr);
     // UPPER and LOWER map accented letters as the clients do ("ñandú" <-> "ÑANDÚ"), so a
     // comparison of upper-cased texts holds for names with accents.
-    sqlite3_create_function_v2(db_, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                               reinterpret_cast<void*>(&UpperCase), &CaseFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db_, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                               reinterpret_cast<void*>(&LowerCase), &CaseFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db_, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+        reinterpret_cast<void*>(&UpperCase), &CaseFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db_, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+        reinterpret_cast<void*>(&LowerCase), &CaseFunction, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(db_, &Authorize, this);
     sqlite3_progress_handler(db_, 1000, &Progress, this);
     if (client) {
@@ -323,7 +336,9 @@ class SqliteDatabase final : public Database {
     }
   }
 
-  void Begin(TxMode mode) override { Internal(mode == TxMode::ReadOnly ? "BEGIN" : "BEGIN IMMEDIATE"); }
+  void Begin(TxMode mode) override {
+    Internal(mode == TxMode::ReadOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+  }
   void Commit() override { Internal("COMMIT"); }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) Internal("ROLLBACK");
@@ -338,7 +353,8 @@ class SqliteDatabase final : public Database {
   void SetClientMode(bool on) override {
     if (!clientOnly_) clientMode_ = on;
   }
-  void SetSession(int64_t sessionId, const std::vector<int>& companies, const std::string& user) override {
+  void SetSession(int64_t sessionId, const std::vector<int>& companies,
+                  const std::string& user) override {
     session_ = sessionId;
     companies_ = companies;
     user_ = user;
@@ -417,7 +433,8 @@ class SqliteDatabase final : public Database {
   [[noreturn]] void Fail(const std::string& sql) {
     if (timedOut_) {
       throw DatabaseError("La sentencia superó el tiempo máximo de " +
-                              std::to_string(statementTimeout_.count() / 1000.0).substr(0, 4) + " s y se canceló",
+                              std::to_string(statementTimeout_.count() / 1000.0).substr(0, 4) +
+                              " s y se canceló",
                           sql);
     }
     if (interrupted_) throw DatabaseError("La sentencia se canceló", sql);
@@ -447,13 +464,15 @@ class SqliteDatabase final : public Database {
     if (sqlite3_value_type(args[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     auto map = reinterpret_cast<std::string (*)(std::string_view)>(sqlite3_user_data(ctx));
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
-    const std::string mapped = map(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(args[0]))));
+    const std::string mapped =
+        map(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(args[0]))));
     sqlite3_result_text(ctx, mapped.data(), static_cast<int>(mapped.size()), SQLITE_TRANSIENT);
   }
 
   static void UserFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
-    sqlite3_result_text(ctx, self->user_.c_str(), static_cast<int>(self->user_.size()), SQLITE_TRANSIENT);
+    sqlite3_result_text(ctx, self->user_.c_str(), static_cast<int>(self->user_.size()),
+                        SQLITE_TRANSIENT);
   }
 
   static void SessionFunction(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -478,26 +497,29 @@ class SqliteDatabase final : public Database {
         if (a && IsServerTable(a) && !IsSnapshotPath(inner)) return SQLITE_DENY;
         // On a client connection a company table is read only through its company view, or as
         // the table the change being prepared writes.
-        if (a && action == SQLITE_READ && self->clientOnly_ && schema && !sqltext::EqualsNoCase(schema, "temp") &&
-            IsCompanyTable(a) && !(inner && sqltext::EqualsNoCase(inner, a)) &&
+        if (a && action == SQLITE_READ && self->clientOnly_ && schema &&
+            !sqltext::EqualsNoCase(schema, "temp") && IsCompanyTable(a) &&
+            !(inner && sqltext::EqualsNoCase(inner, a)) &&
             !sqltext::EqualsNoCase(a, self->writeTarget_))
           return SQLITE_DENY;
         // Users are added and removed by the administration; a user changes only his personal
         // columns.
         if (a && sqltext::EqualsNoCase(a, "GN_USUAR") &&
-            (action == SQLITE_INSERT || action == SQLITE_DELETE || (action == SQLITE_UPDATE && !IsPersonalUserColumn(b))))
+            (action == SQLITE_INSERT || action == SQLITE_DELETE ||
+             (action == SQLITE_UPDATE && !IsPersonalUserColumn(b))))
           return SQLITE_DENY;
         if (a && action != SQLITE_READ && IsClientReadOnlyTable(a)) return SQLITE_DENY;
-        if (a && (sqltext::EqualsNoCase(a, "sqlite_master") || sqltext::EqualsNoCase(a, "sqlite_schema")) &&
+        if (a &&
+            (sqltext::EqualsNoCase(a, "sqlite_master") ||
+             sqltext::EqualsNoCase(a, "sqlite_schema")) &&
             action != SQLITE_READ)
           return SQLITE_DENY;
         return SQLITE_OK;
       case SQLITE_SELECT:
-      case SQLITE_RECURSIVE:
-        return SQLITE_OK;
+      case SQLITE_RECURSIVE: return SQLITE_OK;
       case SQLITE_FUNCTION:
-        if (b && (sqltext::EqualsNoCase(b, "load_extension") || sqltext::EqualsNoCase(b, "readfile") ||
-                  sqltext::EqualsNoCase(b, "writefile")))
+        if (b && (sqltext::EqualsNoCase(b, "load_extension") ||
+                  sqltext::EqualsNoCase(b, "readfile") || sqltext::EqualsNoCase(b, "writefile")))
           return SQLITE_DENY;
         return SQLITE_OK;
       default:

@@ -10,10 +10,13 @@ namespace quorix {
 namespace {
 
 bool IsWordStart(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
 }
 // Both engines take "$" inside a name ("A$B"), never at its start.
-bool IsWordChar(char c) { return IsWordStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$'; }
+bool IsWordChar(char c) {
+  return IsWordStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$';
+}
 
 enum class TokenKind { Word, Name, Text, Punct };
 
@@ -27,15 +30,52 @@ struct Token {
 // settings and role, run other statements given as text, read or write files and large objects,
 // sleep, lock beyond the statement, signal other connections, load code.
 constexpr const char* kRefusedFunctions[] = {
-    "SET_CONFIG", "CURRENT_SETTING", "QUERY_TO_XML", "QUERY_TO_XMLSCHEMA", "QUERY_TO_XML_AND_XMLSCHEMA",
-    "CURSOR_TO_XML", "CURSOR_TO_XMLSCHEMA", "TABLE_TO_XML", "TABLE_TO_XMLSCHEMA", "TABLE_TO_XML_AND_XMLSCHEMA",
-    "SCHEMA_TO_XML", "SCHEMA_TO_XMLSCHEMA", "SCHEMA_TO_XML_AND_XMLSCHEMA", "DATABASE_TO_XML",
-    "DATABASE_TO_XMLSCHEMA", "DATABASE_TO_XML_AND_XMLSCHEMA", "XPATH_TABLE", "DBLINK", "DBLINK_EXEC",
-    "PG_READ_FILE", "PG_READ_BINARY_FILE", "PG_LS_DIR", "PG_STAT_FILE", "LO_IMPORT", "LO_EXPORT",
-    "LO_FROM_BYTEA", "LO_PUT", "LO_CREATE", "LO_UNLINK", "PG_SLEEP", "PG_SLEEP_FOR", "PG_SLEEP_UNTIL",
-    "PG_ADVISORY_LOCK", "PG_ADVISORY_LOCK_SHARED", "PG_ADVISORY_XACT_LOCK", "PG_TRY_ADVISORY_LOCK",
-    "PG_TERMINATE_BACKEND", "PG_CANCEL_BACKEND", "PG_RELOAD_CONF", "PG_ROTATE_LOGFILE", "PG_NOTIFY",
-    "LOAD_EXTENSION", "READFILE", "WRITEFILE", "EDIT", "FTS3_TOKENIZER",
+    "SET_CONFIG",
+    "CURRENT_SETTING",
+    "QUERY_TO_XML",
+    "QUERY_TO_XMLSCHEMA",
+    "QUERY_TO_XML_AND_XMLSCHEMA",
+    "CURSOR_TO_XML",
+    "CURSOR_TO_XMLSCHEMA",
+    "TABLE_TO_XML",
+    "TABLE_TO_XMLSCHEMA",
+    "TABLE_TO_XML_AND_XMLSCHEMA",
+    "SCHEMA_TO_XML",
+    "SCHEMA_TO_XMLSCHEMA",
+    "SCHEMA_TO_XML_AND_XMLSCHEMA",
+    "DATABASE_TO_XML",
+    "DATABASE_TO_XMLSCHEMA",
+    "DATABASE_TO_XML_AND_XMLSCHEMA",
+    "XPATH_TABLE",
+    "DBLINK",
+    "DBLINK_EXEC",
+    "PG_READ_FILE",
+    "PG_READ_BINARY_FILE",
+    "PG_LS_DIR",
+    "PG_STAT_FILE",
+    "LO_IMPORT",
+    "LO_EXPORT",
+    "LO_FROM_BYTEA",
+    "LO_PUT",
+    "LO_CREATE",
+    "LO_UNLINK",
+    "PG_SLEEP",
+    "PG_SLEEP_FOR",
+    "PG_SLEEP_UNTIL",
+    "PG_ADVISORY_LOCK",
+    "PG_ADVISORY_LOCK_SHARED",
+    "PG_ADVISORY_XACT_LOCK",
+    "PG_TRY_ADVISORY_LOCK",
+    "PG_TERMINATE_BACKEND",
+    "PG_CANCEL_BACKEND",
+    "PG_RELOAD_CONF",
+    "PG_ROTATE_LOGFILE",
+    "PG_NOTIFY",
+    "LOAD_EXTENSION",
+    "READFILE",
+    "WRITEFILE",
+    "EDIT",
+    "FTS3_TOKENIZER",
 };
 
 bool IsRefusedFunction(const std::string& upperName) {
@@ -85,7 +125,8 @@ std::string UnicodeName(const std::string& body, char escape, const std::string&
     }
     const bool wide = i + 1 < body.size() && body[i + 1] == '+';
     const size_t digits = wide ? 6 : 4, from = i + (wide ? 2 : 1);
-    if (from + digits > body.size()) throw Error("La sentencia tiene un nombre con un escape inválido", text);
+    if (from + digits > body.size())
+      throw Error("La sentencia tiene un nombre con un escape inválido", text);
     unsigned long code = 0;
     for (size_t k = from; k < from + digits; ++k) {
       const int h = HexValue(body[k]);
@@ -111,7 +152,8 @@ class Reader {
       const char c = text_[i_];
       const bool afterWord = i_ > 0 && IsWordChar(text_[i_ - 1]);
       if (c == '\'') {
-        const bool escapes = postgres_ && i_ > 0 && (text_[i_ - 1] == 'E' || text_[i_ - 1] == 'e') &&
+        const bool escapes = postgres_ && i_ > 0 &&
+                             (text_[i_ - 1] == 'E' || text_[i_ - 1] == 'e') &&
                              (i_ < 2 || !IsWordChar(text_[i_ - 2]));
         Quoted('\'', '\'', escapes, TokenKind::Text);
       } else if (c == '"') {
@@ -120,8 +162,8 @@ class Reader {
         Quoted('`', '`', false, TokenKind::Name);
       } else if (!postgres_ && c == '[') {
         Quoted('[', ']', false, TokenKind::Name);
-      } else if (postgres_ && (c == 'U' || c == 'u') && !afterWord && i_ + 2 < n_ && text_[i_ + 1] == '&' &&
-                 text_[i_ + 2] == '"') {
+      } else if (postgres_ && (c == 'U' || c == 'u') && !afterWord && i_ + 2 < n_ &&
+                 text_[i_ + 1] == '&' && text_[i_ + 2] == '"') {
         UnicodeIdentifier();
       } else if (postgres_ && c == '$' && !afterWord && DollarQuote()) {
       } else if (c == '$' || (!postgres_ && c == '@') || c == '?') {
@@ -151,7 +193,8 @@ class Reader {
         out.append(text_, i_, j - i_);
         i_ = j;
       } else {
-        if (!std::isspace(static_cast<unsigned char>(c))) tokens_.push_back({TokenKind::Punct, std::string(1, c), out.size()});
+        if (!std::isspace(static_cast<unsigned char>(c)))
+          tokens_.push_back({TokenKind::Punct, std::string(1, c), out.size()});
         out += c;
         ++i_;
       }
@@ -179,7 +222,10 @@ class Reader {
       }
       body += text_[j];
     }
-    if (j >= n_) throw Error(open == '\'' ? "La sentencia tiene un texto sin cerrar" : "La sentencia tiene un nombre sin cerrar", text_);
+    if (j >= n_)
+      throw Error(open == '\'' ? "La sentencia tiene un texto sin cerrar"
+                               : "La sentencia tiene un nombre sin cerrar",
+                  text_);
     tokens_.push_back({kind, sqltext::Upper(body), st_.sql.size()});
     st_.sql.append(text_, i_, j + 1 - i_);
     i_ = j + 1;
@@ -215,7 +261,8 @@ class Reader {
       escape = text_[k + 1];
       end = k + 3;
     }
-    tokens_.push_back({TokenKind::Name, sqltext::Upper(UnicodeName(body, escape, text_)), st_.sql.size()});
+    tokens_.push_back(
+        {TokenKind::Name, sqltext::Upper(UnicodeName(body, escape, text_)), st_.sql.size()});
     st_.sql.append(text_, start, end - start);
     i_ = end;
   }
@@ -230,7 +277,8 @@ class Reader {
     const std::string tag = text_.substr(i_, j + 1 - i_);
     const size_t close = text_.find(tag, j + 1);
     if (close == std::string::npos) throw Error("La sentencia tiene un texto sin cerrar", text_);
-    tokens_.push_back({TokenKind::Text, sqltext::Upper(text_.substr(j + 1, close - j - 1)), st_.sql.size()});
+    tokens_.push_back(
+        {TokenKind::Text, sqltext::Upper(text_.substr(j + 1, close - j - 1)), st_.sql.size()});
     st_.sql.append(text_, i_, close + tag.size() - i_);
     i_ = close + tag.size();
     return true;
@@ -278,8 +326,12 @@ class Reader {
   std::vector<Token> tokens_;
 };
 
-bool IsKeyword(const Token& t, const char* word) { return t.kind == TokenKind::Word && t.word == word; }
-bool IsSign(const Token& t, char sign) { return t.kind == TokenKind::Punct && t.word.size() == 1 && t.word[0] == sign; }
+bool IsKeyword(const Token& t, const char* word) {
+  return t.kind == TokenKind::Word && t.word == word;
+}
+bool IsSign(const Token& t, char sign) {
+  return t.kind == TokenKind::Punct && t.word.size() == 1 && t.word[0] == sign;
+}
 
 }  // namespace
 
@@ -291,12 +343,14 @@ ClientStatement ParseClientStatement(const std::string& text, Dialect::Kind dial
   for (size_t k = 0; k + 1 < words.size(); ++k) {
     const bool named = words[k].kind == TokenKind::Word || words[k].kind == TokenKind::Name;
     if (named && IsSign(words[k + 1], '(') && IsRefusedFunction(words[k].word))
-      throw Error("La función " + words[k].word + " no se permite en las sentencias de los clientes", text);
+      throw Error(
+          "La función " + words[k].word + " no se permite en las sentencias de los clientes", text);
   }
 
   size_t first = 0;
   while (first < words.size() && IsSign(words[first], '(')) ++first;
-  const std::string lead = first < words.size() && words[first].kind == TokenKind::Word ? words[first].word : "";
+  const std::string lead =
+      first < words.size() && words[first].kind == TokenKind::Word ? words[first].word : "";
   if (lead == "SELECT" || lead == "WITH" || lead == "VALUES") {
     st.kind = StatementKind::Select;
   } else if (lead == "INSERT") {
@@ -322,8 +376,9 @@ ClientStatement ParseClientStatement(const std::string& text, Dialect::Kind dial
   size_t namePos = std::string::npos;
   auto nameAt = [&](size_t m, std::string& name) -> size_t {
     auto isName = [&](size_t at) {
-      return at < words.size() && (words[at].kind == TokenKind::Word || words[at].kind == TokenKind::Name ||
-                                   (sqlite && words[at].kind == TokenKind::Text));
+      return at < words.size() &&
+             (words[at].kind == TokenKind::Word || words[at].kind == TokenKind::Name ||
+              (sqlite && words[at].kind == TokenKind::Text));
     };
     if (!isName(m) || IsKeyword(words[m], "SELECT")) return m;
     name = words[m].word;
@@ -341,7 +396,8 @@ ClientStatement ParseClientStatement(const std::string& text, Dialect::Kind dial
     return m;
   };
 
-  if (st.kind == StatementKind::Delete && first + 1 < words.size() && !IsKeyword(words[first + 1], "FROM")) {
+  if (st.kind == StatementKind::Delete && first + 1 < words.size() &&
+      !IsKeyword(words[first + 1], "FROM")) {
     // The suite writes "DELETE table WHERE ..."; both engines want "DELETE FROM table".
     st.sql.insert(words[first].pos + 6, " FROM");
     std::string name;
@@ -376,9 +432,9 @@ ClientStatement ParseClientStatement(const std::string& text, Dialect::Kind dial
       std::string name;
       nameAt(k + 1, name);
       if (!name.empty()) st.tables.push_back(name);
-    } else if (IsKeyword(w, "WHERE") || IsKeyword(w, "GROUP") || IsKeyword(w, "ORDER") || IsKeyword(w, "HAVING") ||
-               IsKeyword(w, "SET") || IsSign(w, '(') || IsSign(w, ')') || IsKeyword(w, "UNION") ||
-               IsKeyword(w, "ON") || IsKeyword(w, "VALUES")) {
+    } else if (IsKeyword(w, "WHERE") || IsKeyword(w, "GROUP") || IsKeyword(w, "ORDER") ||
+               IsKeyword(w, "HAVING") || IsKeyword(w, "SET") || IsSign(w, '(') || IsSign(w, ')') ||
+               IsKeyword(w, "UNION") || IsKeyword(w, "ON") || IsKeyword(w, "VALUES")) {
       inFromList = false;
     }
   }

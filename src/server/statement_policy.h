@@ -24,9 +24,11 @@ struct ClientStatement {
 
 // Reads a client statement as the engine of `dialect` reads it. A trailing ";" is dropped;
 // "DELETE table ..." gets its "FROM". Throws Error for an empty text, a second statement after
-// ";", a marker other than ":name", a table named with its SQLite schema, and a call of a function that reaches past the statement's
-// own rights (settings, files, other statements given as text, sleeping, other connections).
-ClientStatement ParseClientStatement(const std::string& text, Dialect::Kind dialect = Dialect::Kind::Sqlite);
+// ";", a marker other than ":name", a table named with its SQLite schema, and a call of a function
+// that reaches past the statement's own rights (settings, files, other statements given as text,
+// sleeping, other connections).
+ClientStatement ParseClientStatement(const std::string& text,
+                                     Dialect::Kind dialect = Dialect::Kind::Sqlite);
 
 // The statement with its target named in `schema` ("main.NM_CONTR"); the statement itself when
 // it has no target.

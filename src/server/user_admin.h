@@ -11,8 +11,8 @@ namespace quorix {
 
 // Adds the user to GN_USUAR (active, with `name`) with the password. Throws Error when the user
 // exists or the code is not 1 to 8 characters, DatabaseError when the database refuses.
-void AddUser(Database& db, const std::string& code, const std::string& name, const std::string& password,
-             HashCost cost = HashCost::Interactive);
+void AddUser(Database& db, const std::string& code, const std::string& name,
+             const std::string& password, HashCost cost = HashCost::Interactive);
 // Sets a new password for an existing user. Throws Error when there is no such user.
 void SetPassword(Database& db, const std::string& code, const std::string& password,
                  HashCost cost = HashCost::Interactive);

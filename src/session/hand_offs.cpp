@@ -15,8 +15,8 @@ int32_t WriteHandOffs(const std::string& program, const std::string& user) {
   std::random_device random;
   std::uniform_int_distribution<int32_t> pick(1, 0x7FFFFFFF);
   const int32_t handle = pick(random);
-  const std::string token = program + ";" + user + ";" + std::to_string(::getpid()) + ";" +
-                            std::to_string(pick(random));
+  const std::string token =
+      program + ";" + user + ";" + std::to_string(::getpid()) + ";" + std::to_string(pick(random));
 
   GiveHandOffText(token);
 

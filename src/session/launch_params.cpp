@@ -29,7 +29,8 @@ void StoreLaunchArguments(const std::array<std::string, 9>& a, LaunchParams& p) 
   const std::string& version = a[8];
   const size_t semicolon = version.find(';');
   p.gStVersionCliente = version.substr(0, semicolon);
-  p.gStFechaCliente = semicolon == std::string::npos ? std::string() : version.substr(semicolon + 1);
+  p.gStFechaCliente =
+      semicolon == std::string::npos ? std::string() : version.substr(semicolon + 1);
 }
 
 }  // namespace quorix

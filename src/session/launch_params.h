@@ -23,13 +23,13 @@ struct ServerIdentity {
 };
 
 struct LaunchParams {
-  std::string gStTipoConex;   // argument 2: connection kind ("DCOM" or a bridge kind)
-  std::string gStSesionHost;  // argument 3: opaque host text, login element 0
-  std::string gStServidor;    // argument 4: computer name of the application server
-  std::string gStUsuaHost;    // argument 5: user code
-  std::string gStPassHost;    // argument 6: password
-  std::string gStEmprTipo;    // argument 7: launch text (company, type, permissions, handle)
-  std::string gStCriterio;    // argument 8: initial criteria of the master form, normalised
+  std::string gStTipoConex;       // argument 2: connection kind ("DCOM" or a bridge kind)
+  std::string gStSesionHost;      // argument 3: opaque host text, login element 0
+  std::string gStServidor;        // argument 4: computer name of the application server
+  std::string gStUsuaHost;        // argument 5: user code
+  std::string gStPassHost;        // argument 6: password
+  std::string gStEmprTipo;        // argument 7: launch text (company, type, permissions, handle)
+  std::string gStCriterio;        // argument 8: initial criteria of the master form, normalised
   std::string gStVersionCliente;  // argument 9, first field
   std::string gStFechaCliente;    // argument 9, second field
   ServerIdentity server;

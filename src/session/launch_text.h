@@ -8,10 +8,10 @@
 namespace quorix {
 
 struct LaunchText {
-  std::string company;   // the text before the user-type letter
-  std::string userType;  // "C", "D" or "A"; empty for an empty launch text
+  std::string company;       // the text before the user-type letter
+  std::string userType;      // "C", "D" or "A"; empty for an empty launch text
   int16_t typePosition = 0;  // 1-based position of the letter; 0 for an empty launch text
-  std::string handle;    // the launch handle text (up to 20 characters after the permissions)
+  std::string handle;        // the launch handle text (up to 20 characters after the permissions)
 };
 
 // Parses the launch text. The user type is the first "C", else the first "D", else the first

@@ -58,8 +58,8 @@ SessionServices SessionServices::Defaults(decltype(openServer) openServer) {
   return s;
 }
 
-SessionStart::SessionStart(TApplication& app, const LaunchParams& launch,
-                           SessionServices services, SDCOMConnection& connection)
+SessionStart::SessionStart(TApplication& app, const LaunchParams& launch, SessionServices services,
+                           SDCOMConnection& connection)
     : app_(app), launch_(launch), services_(std::move(services)), connection_(connection) {}
 
 SessionStart::~SessionStart() { Wipe(gStPassUsua); }

@@ -1,7 +1,7 @@
 #include "testing/app_server_fixture.h"
 
-#include <algorithm>
 #include <strings.h>
+#include <algorithm>
 
 #include "platform/error.h"
 

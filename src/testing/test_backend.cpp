@@ -22,8 +22,8 @@ namespace {
 std::string TempPath() {
   static std::atomic<int> counter{0};
   return (std::filesystem::temp_directory_path() /
-          ("quorix-server-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-           RandomToken().substr(0, 8) + ".sqlite"))
+          ("quorix-server-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) +
+           "-" + RandomToken().substr(0, 8) + ".sqlite"))
       .string();
 }
 
@@ -53,9 +53,10 @@ void ServerTest::SetUp() {
   }
   std::unique_ptr<Database> db = OpenDatabase(target_);
   Migrate(*db);
-  Exec("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES "
-       "(1, 'ANDES', 'Andes Servicios S.A.', 900100, 57, 'S'), (2, 'PAC', 'Pacífico Logística', 900200, 57, 'N'), "
-       "(3, 'SUR', 'Sur Comercial', 900300, 57, 'N')");
+  Exec(
+      "INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES "
+      "(1, 'ANDES', 'Andes Servicios S.A.', 900100, 57, 'S'), (2, 'PAC', 'Pacífico Logística', 900200, 57, 'N'), "
+      "(3, 'SUR', 'Sur Comercial', 900300, 57, 'N')");
   AddUser(*db, "ANA", "Ana Gómez", "clave-ana-1", HashCost::Minimal);
   AddUser(*db, "LUIS", "Luis Pérez", "clave-luis-1", HashCost::Minimal);
   GrantCompany(*db, "ANA", 1, "C", "SSSSSNNNN");
@@ -67,7 +68,8 @@ void ServerTest::TearDown() {
   listener_.reset();
   server_.reset();
   if (!pgDatabase_.empty()) {
-    OpenDatabase(std::getenv("QUORIX_TEST_PG"))->ExecuteScript("DROP DATABASE IF EXISTS " + pgDatabase_ + " WITH (FORCE)");
+    OpenDatabase(std::getenv("QUORIX_TEST_PG"))
+        ->ExecuteScript("DROP DATABASE IF EXISTS " + pgDatabase_ + " WITH (FORCE)");
   } else if (!target_.empty()) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(target_ + suffix);
   }
@@ -102,11 +104,11 @@ std::unique_ptr<IAppServer> ServerTest::Connect() {
 
 void ServerTest::DropNetworkSessions() { listener_.reset(); }
 
-int ServerTest::Login(IAppServer& client, const std::string& user, const std::string& password, int company,
-                      Variant* answer, std::string* error) {
+int ServerTest::Login(IAppServer& client, const std::string& user, const std::string& password,
+                      int company, Variant* answer, std::string* error) {
   std::vector<Variant> args = {
-      VarArrayOf({Variant("host-1"), Variant(user), Variant(password), Variant("C"), Variant(company),
-                  Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
+      VarArrayOf({Variant("host-1"), Variant(user), Variant(password), Variant("C"),
+                  Variant(company), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
       Variant(VariantArray(0, -1)), Variant(std::string())};
   const Variant result = client.CallMethod("ProgramLogin", args);
   if (answer) *answer = args[1];

@@ -32,7 +32,7 @@ inline const bool kPostgresSelected = (SelectPostgres(), true);
 // How the tests reach the server: the in-process bridge or the network listener on loopback.
 enum class Transport { Bridge, Network };
 std::string TransportName(const ::testing::TestParamInfo<Transport>& info);
-#define QZ_OVER_BOTH_TRANSPORTS(suite)                                                             \
+#define QZ_OVER_BOTH_TRANSPORTS(suite)                                                            \
   INSTANTIATE_TEST_SUITE_P(Over, suite, ::testing::Values(Transport::Bridge, Transport::Network), \
                            TransportName)
 

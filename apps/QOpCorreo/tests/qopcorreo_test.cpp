@@ -40,7 +40,8 @@ TEST(QOpCorreoLibrary, ExportsFGenerarCorreoAloneAndRefusesAMissingConnection) {
 
   void* library = ::dlopen(QZ_QOPCORREO, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
-  using Fn = int (*)(uintptr_t, void*, const char16_t*, const char16_t*, const char16_t*, const char16_t*);
+  using Fn =
+      int (*)(uintptr_t, void*, const char16_t*, const char16_t*, const char16_t*, const char16_t*);
   auto generate = reinterpret_cast<Fn>(::dlsym(library, "FGenerarCorreo"));
   ASSERT_NE(generate, nullptr);
   EXPECT_EQ(generate(0, nullptr, u"QZelmi", u"SELECT 1", u"", u"ANA"), -1);
@@ -102,16 +103,19 @@ TEST_P(QOpCorreoWindow, SendsTheRowsAsATableAndACsvToTheChosenRecipients) {
   EXPECT_EQ(mails[0].envelopeFrom, "ana@quorix.test");
   EXPECT_EQ(mails[0].envelopeTo, (std::vector<std::string>{"luis@quorix.test", "eva@quorix.test"}));
   EXPECT_EQ(mails[0].subject, "GnEmpresas");
-  EXPECT_EQ(mails[0].body.rfind("Las empresas del año\r\n\r\nCOD_EMPR | NOM_EMPR", 0), 0u) << mails[0].body;
+  EXPECT_EQ(mails[0].body.rfind("Las empresas del año\r\n\r\nCOD_EMPR | NOM_EMPR", 0), 0u)
+      << mails[0].body;
   ASSERT_EQ(mails[0].attachments.size(), 1u);
   EXPECT_EQ(mails[0].attachments[0].fileName, "GnEmpresas.csv");
   // ANA has rights on companies 1 and 2 only: the server shows her no other.
   EXPECT_EQ(mails[0].attachments[0].content,
-            "\xEF\xBB\xBF" "COD_EMPR,NOM_EMPR\r\n1,Andes Servicios S.A.\r\n2,Pacífico Logística\r\n");
+            "\xEF\xBB\xBF"
+            "COD_EMPR,NOM_EMPR\r\n1,Andes Servicios S.A.\r\n2,Pacífico Logística\r\n");
   EXPECT_EQ(mails[0].raw.find("clave-buzón-ana"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Over, QOpCorreoWindow, ::testing::Values(Transport::Bridge), TransportName);
+INSTANTIATE_TEST_SUITE_P(Over, QOpCorreoWindow, ::testing::Values(Transport::Bridge),
+                         TransportName);
 
 }  // namespace
 }  // namespace quorix::testing

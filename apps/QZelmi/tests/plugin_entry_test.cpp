@@ -44,11 +44,10 @@ std::set<std::string> DefinedDynamicSymbols(const std::filesystem::path& library
 
 TEST_F(PluginEntry, ExportsTheEntryPointsAndNothingElse) {
   const std::set<std::string> expected{
-      "QOpLoadDll",       "QOpLoadDllW",       "QOpUnLoadDll",     "PFormCreate",
-      "QOpOpenFormW",
-      "getServerGuidNet", "getServerNameNet",  "getServerPublicT", "getServerGuidNetW",
-      "getServerNameNetW", "getServerPublicTW", "CambiarTamano",    "CambiarAltura",
-      "CambiarTamanoW",   "QOpSysAllocString", "QOpSysFreeString"};
+      "QOpLoadDll",        "QOpLoadDllW",       "QOpUnLoadDll",      "PFormCreate",
+      "QOpOpenFormW",      "getServerGuidNet",  "getServerNameNet",  "getServerPublicT",
+      "getServerGuidNetW", "getServerNameNetW", "getServerPublicTW", "CambiarTamano",
+      "CambiarAltura",     "CambiarTamanoW",    "QOpSysAllocString", "QOpSysFreeString"};
   std::set<std::string> found = DefinedDynamicSymbols(PluginPath());
   // Version nodes the linker adds are not symbols of ours.
   for (auto it = found.begin(); it != found.end();) {
@@ -120,8 +119,8 @@ TEST_F(PluginEntry, CambiarAlturaReachesTheLastMasterFormAndCambiarTamanoStaysAN
 }
 
 TEST_F(PluginEntry, OpeningAnUnknownWindowShowsWhichNameIsMissing) {
-  EXPECT_EQ(host_.OpenFormW("frmNoExiste", {"", "BRIDGE", "host", "srv", "ana", "pw",
-                                           "1DSSSSSSSSS1", "", "1.0"}),
+  EXPECT_EQ(host_.OpenFormW("frmNoExiste",
+                            {"", "BRIDGE", "host", "srv", "ana", "pw", "1DSSSSSSSSS1", "", "1.0"}),
             0u);
   ASSERT_EQ(host_.Messages().size(), 1u);
   EXPECT_EQ(host_.Messages()[0], "QZelmi|No existe la ventana de mantenimiento \"frmNoExiste\".");

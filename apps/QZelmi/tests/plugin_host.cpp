@@ -62,8 +62,8 @@ uintptr_t PluginHost::LoadW(const std::array<std::string, 9>& args) {
   std::array<std::u16string, 9> w;
   for (size_t i = 0; i < 9; ++i) w[i] = Utf8ToUtf16(args[i]);
   auto load = Entry<decltype(&QOpLoadDllW)>("QOpLoadDllW");
-  return load(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(),
-              w[5].c_str(), w[6].c_str(), w[7].c_str(), w[8].c_str());
+  return load(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(),
+              w[6].c_str(), w[7].c_str(), w[8].c_str());
 }
 
 uintptr_t PluginHost::OpenFormW(const std::string& name, const std::array<std::string, 9>& args) {

@@ -1,14 +1,14 @@
 // Whole sessions through the plug-in's load entry points, as the menu runs them: the in-process
 // server on a seeded database, the menu's hand-offs, and the real panel window.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "session/hand_offs.h"
 #include "plugin_host.h"
+#include "session/hand_offs.h"
 #include "testing/session_home.h"
 
 namespace quorix::testing_support {

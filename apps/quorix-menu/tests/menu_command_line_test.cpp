@@ -10,7 +10,7 @@ TEST(MenuCommandLine, OptionsBecomeTheHostLayoutWithModeFourthAndProfileSeventh)
       {"--user", "ana", "--company", "12", "--type", "A", "--db", "/tmp/x.sqlite"}, "sys");
   ASSERT_FALSE(p.message) << *p.message;
   ASSERT_TRUE(p.relaunch);
-  const std::vector<std::string> expected{"QZelmi", "BRIDGE", "localhost", "ONLINE", "ana",
+  const std::vector<std::string> expected{"QZelmi", "BRIDGE", "localhost", "ONLINE",       "ana",
                                           "menu",   "12A",    "--db",      "/tmp/x.sqlite"};
   EXPECT_EQ(*p.relaunch, expected);
   // argv[0] is the program itself, so the relaunched host line has argv[4] and argv[7] in place.
@@ -37,8 +37,8 @@ TEST(MenuCommandLine, AFormToOpenByNameTravelsThroughTheHostLayout) {
 }
 
 TEST(MenuCommandLine, DefaultsToTheSystemUserAndHistoryModeOnRequest) {
-  const ParsedCommandLine p = ParseMenuCommandLine({"--history", "--kind", "DCOM", "--server",
-                                                    "127.0.0.1:7001"}, "maria");
+  const ParsedCommandLine p =
+      ParseMenuCommandLine({"--history", "--kind", "DCOM", "--server", "127.0.0.1:7001"}, "maria");
   ASSERT_TRUE(p.relaunch);
   EXPECT_EQ(p.options.user, "maria");
   EXPECT_EQ(p.options.mode, "HISTORIA");

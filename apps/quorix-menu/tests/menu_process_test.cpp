@@ -22,7 +22,8 @@ struct MenuRun {
 };
 
 MenuRun Menu(const std::string& arguments) {
-  const std::string command = std::string(QUORIX_MENU_BINARY) + " " + arguments + " 2>&1 </dev/null";
+  const std::string command =
+      std::string(QUORIX_MENU_BINARY) + " " + arguments + " 2>&1 </dev/null";
   MenuRun run{0, ""};
   FILE* pipe = ::popen(command.c_str(), "r");
   char buffer[512];

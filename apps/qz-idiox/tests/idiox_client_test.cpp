@@ -22,8 +22,9 @@ const char* kDocument = R"({"texto":{"traducciones":[{"original":"Aceptar","trad
 class IdioxClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("qz-idiox-test-" + std::to_string(getpid()) + "-" +
-                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qz-idiox-test-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_ / "1");
     std::ofstream(folder_ / "1" / "QZelmi.json") << kDocument;
     service_ = std::make_unique<IdioxService>(folder_.string());
@@ -72,8 +73,9 @@ TEST_F(IdioxClientTest, ASoapFaultGivesStatusOneWithItsText) {
 TEST_F(IdioxClientTest, TheArrayOperationsRoundTripTheirArrays) {
   Variant out;
   std::string error;
-  EXPECT_EQ(client_.Traducir(VarArrayOf({Variant(1), Variant("QZelmi"), Variant(" aceptar"), Variant("Nada")}), out,
-                             error),
+  EXPECT_EQ(client_.Traducir(
+                VarArrayOf({Variant(1), Variant("QZelmi"), Variant(" aceptar"), Variant("Nada")}),
+                out, error),
             0)
       << error;
   EXPECT_EQ(out, VarArrayOf({Variant("OK"), Variant("Nada")}));
@@ -143,39 +145,50 @@ TEST_P(HostilePeerTest, ABadReplyIsAFailureWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, HostilePeerTest,
     ::testing::Values(
-        std::make_pair("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>", "mal formada"),
+        std::make_pair("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>",
+                       "mal formada"),
         std::make_pair("no es xml", "mal formada"),
-        std::make_pair("<?xml version=\"1.0\"?><!DOCTYPE s:Envelope [<!ENTITY big \"expandida\">]>"
-                       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-                       "<GetEspecificactionByLenguageResponse><GetEspecificactionByLenguageResult>"
-                       "<Especification>&big;</Especification><ExitCode>0</ExitCode>"
-                       "</GetEspecificactionByLenguageResult></GetEspecificactionByLenguageResponse>"
-                       "</s:Body></s:Envelope>",
+        std::make_pair(
+            "<?xml version=\"1.0\"?><!DOCTYPE s:Envelope [<!ENTITY big \"expandida\">]>"
+            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+            "<GetEspecificactionByLenguageResponse><GetEspecificactionByLenguageResult>"
+            "<Especification>&big;</Especification><ExitCode>0</ExitCode>"
+            "</GetEspecificactionByLenguageResult></GetEspecificactionByLenguageResponse>"
+            "</s:Body></s:Envelope>",
+            "declaración de tipo"),
+        std::make_pair("<?xml version=\"1.0\"?><!DOCTYPE x SYSTEM \"file:///etc/passwd\"><x/>",
                        "declaración de tipo"),
-        std::make_pair("<?xml version=\"1.0\"?><!DOCTYPE x SYSTEM \"file:///etc/passwd\"><x/>", "declaración de tipo"),
-        std::make_pair("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><Otra/></s:Body>"
-                       "</s:Envelope>",
-                       "sin el elemento")));
+        std::make_pair(
+            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><Otra/></s:Body>"
+            "</s:Envelope>",
+            "sin el elemento")));
 
 TEST(IdioxSoap, TheRequestsNameTheOperationsAndFieldsOfTheService) {
-  EXPECT_EQ(idiox::SoapAction("GetEspecificactionByLenguage"), "http://tempuri.org/IQWsIdiox/GetEspecificactionByLenguage");
+  EXPECT_EQ(idiox::SoapAction("GetEspecificactionByLenguage"),
+            "http://tempuri.org/IQWsIdiox/GetEspecificactionByLenguage");
   const std::string request =
       idiox::StringsRequest(idiox::kGetEspecificaction, {{"LangId", "1"}, {"ProgramId", "QZelmi"}});
-  EXPECT_NE(request.find("<GetEspecificactionByLenguage xmlns=\"http://tempuri.org/\"><LangId>1</LangId>"
-                         "<ProgramId>QZelmi</ProgramId></GetEspecificactionByLenguage>"),
-            std::string::npos)
+  EXPECT_NE(
+      request.find("<GetEspecificactionByLenguage xmlns=\"http://tempuri.org/\"><LangId>1</LangId>"
+                   "<ProgramId>QZelmi</ProgramId></GetEspecificactionByLenguage>"),
+      std::string::npos)
       << request;
-  const Variant items = VarArrayOf({Variant(int16_t{1}), Variant("a<b"), Variant::Null(), Variant(2.5),
-                                    Variant(Blob{{0, 255, 10}}), VarArrayOf({Variant(true), Variant(7)})});
+  const Variant items =
+      VarArrayOf({Variant(int16_t{1}), Variant("a<b"), Variant::Null(), Variant(2.5),
+                  Variant(Blob{{0, 255, 10}}), VarArrayOf({Variant(true), Variant(7)})});
   const std::string array = idiox::ArrayRequest(idiox::kTranslate, items);
-  EXPECT_NE(array.find("xmlns:b=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\""), std::string::npos);
+  EXPECT_NE(array.find("xmlns:b=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\""),
+            std::string::npos);
   EXPECT_NE(array.find("<b:anyType i:type=\"c:short\""), std::string::npos) << array;
   const idiox::SoapMessage back = idiox::ParseMessage(array);
   EXPECT_EQ(back.element, "Translate");
   ASSERT_NE(back.Field("pDataIN"), nullptr);
   EXPECT_EQ(VarArrayOf(back.Field("pDataIN")->array), items);
-  const std::string response = idiox::ServiceResponseMessage(idiox::kTranslateByAPI, {std::nullopt, 3});
-  EXPECT_NE(response.find("xmlns:a=\"http://schemas.datacontract.org/2004/07/Tamsora.Idiox.Common\""), std::string::npos);
+  const std::string response =
+      idiox::ServiceResponseMessage(idiox::kTranslateByAPI, {std::nullopt, 3});
+  EXPECT_NE(
+      response.find("xmlns:a=\"http://schemas.datacontract.org/2004/07/Tamsora.Idiox.Common\""),
+      std::string::npos);
   EXPECT_EQ(response.find("Especification"), std::string::npos);  // written only when set
 }
 
@@ -184,10 +197,12 @@ TEST_F(IdioxClientTest, TheServiceDescribesItselfOnAGet) {
   const httplib::Result res = http.Get(idiox::kServicePath);
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
-  EXPECT_NE(res->body.find("<wsdl:service name=\"SQWsIdiox\"><wsdl:port name=\"BasicHttpBinding_IQWsIdiox\""),
+  EXPECT_NE(res->body.find(
+                "<wsdl:service name=\"SQWsIdiox\"><wsdl:port name=\"BasicHttpBinding_IQWsIdiox\""),
             std::string::npos);
-  EXPECT_NE(res->body.find("soapAction=\"http://tempuri.org/IQWsIdiox/GetEspecificactionByLenguage\""),
-            std::string::npos);
+  EXPECT_NE(
+      res->body.find("soapAction=\"http://tempuri.org/IQWsIdiox/GetEspecificactionByLenguage\""),
+      std::string::npos);
   EXPECT_NE(res->body.find("location=\"" + Url(port_) + "\""), std::string::npos);
 }
 
@@ -195,7 +210,10 @@ TEST_F(IdioxClientTest, TranslateByAPILooksTheTextUpInEveryProgramOfTheTarget) {
   const std::string op = idiox::kTranslateByAPI;
   auto ask = [&](const std::string& text, const std::string& target) {
     return idiox::ParseMessage(
-        service_->Handle(idiox::SoapAction(op), idiox::StringsRequest(op, {{"Text", text}, {"Source", "0"}, {"Target", target}}))
+        service_
+            ->Handle(
+                idiox::SoapAction(op),
+                idiox::StringsRequest(op, {{"Text", text}, {"Source", "0"}, {"Target", target}}))
             .body);
   };
   const idiox::SoapMessage found = ask("aceptar", "1");
@@ -212,7 +230,8 @@ TEST(IdioxService, RefusesAnActionThatDoesNotMatchTheOperation) {
   IdioxService service(std::filesystem::temp_directory_path().string());
   const std::string request =
       idiox::StringsRequest(idiox::kGetEspecificaction, {{"LangId", "1"}, {"ProgramId", "QZelmi"}});
-  EXPECT_EQ(service.Handle("\"" + idiox::SoapAction(idiox::kTranslate) + "\"", request).status, 500);
+  EXPECT_EQ(service.Handle("\"" + idiox::SoapAction(idiox::kTranslate) + "\"", request).status,
+            500);
   EXPECT_EQ(service.Handle(idiox::SoapAction(idiox::kGetEspecificaction), request).status, 200);
 }
 

@@ -35,9 +35,11 @@ class QZ_SUITE(LanguageStartTest) : public ServerTest {
     std::filesystem::create_directories(folder_ / "1");
     std::ofstream(folder_ / "1" / "QZelmi.json") << kDocument;
     service_ = std::make_unique<IdioxService>(folder_.string());
-    url_ = "http://127.0.0.1:" + std::to_string(service_->Start("127.0.0.1", 0)) + idiox::kServicePath;
+    url_ =
+        "http://127.0.0.1:" + std::to_string(service_->Start("127.0.0.1", 0)) + idiox::kServicePath;
     LibraryShared().registry = std::make_unique<TQListComponents>();
-    global_ = static_cast<TQLngDefi*>(&LibraryShared().registry->Register(std::make_unique<TQLngDefi>(kQLngDefiQuorix)));
+    global_ = static_cast<TQLngDefi*>(
+        &LibraryShared().registry->Register(std::make_unique<TQLngDefi>(kQLngDefiQuorix)));
   }
   void TearDown() override {
     cds_.Close();
@@ -53,13 +55,17 @@ class QZ_SUITE(LanguageStartTest) : public ServerTest {
     connection_.SetTransport([client](const SDCOMConnection&) -> std::unique_ptr<IAppServer> {
       struct Shared : IAppServer {
         std::shared_ptr<IAppServer> s;
-        DataPacket GetRecords(const std::string& p, const std::string& c, const std::vector<ParamValue>& v) override {
+        DataPacket GetRecords(const std::string& p, const std::string& c,
+                              const std::vector<ParamValue>& v) override {
           return s->GetRecords(p, c, v);
         }
-        std::vector<UpdateError> ApplyUpdates(const std::string& p, const std::string& c, const Delta& d, int m) override {
+        std::vector<UpdateError> ApplyUpdates(const std::string& p, const std::string& c,
+                                              const Delta& d, int m) override {
           return s->ApplyUpdates(p, c, d, m);
         }
-        Variant CallMethod(const std::string& m, std::vector<Variant>& a) override { return s->CallMethod(m, a); }
+        Variant CallMethod(const std::string& m, std::vector<Variant>& a) override {
+          return s->CallMethod(m, a);
+        }
       };
       auto shared = std::make_unique<Shared>();
       shared->s = client;
@@ -85,9 +91,10 @@ class QZ_SUITE(LanguageStartTest) : public ServerTest {
 
 TEST_P(QZ_SUITE(LanguageStartTest), AUserWithALanguageGetsTheDefinitionFromTheFirstAddress) {
   Exec("UPDATE GN_USUAR SET COD_LANG = 1 WHERE COD_USUA = 'ANA'");
-  Exec("INSERT INTO GN_WEBSE (TIP_SERV, RMT_WEBS, WES_URLU) VALUES ('EML', 1, '   '), ('eml', 2, ?), ('EML', 3, "
-       "'http://127.0.0.1:1/nada')",
-       {Variant("  " + url_ + " ")});
+  Exec(
+      "INSERT INTO GN_WEBSE (TIP_SERV, RMT_WEBS, WES_URLU) VALUES ('EML', 1, '   '), ('eml', 2, ?), ('EML', 3, "
+      "'http://127.0.0.1:1/nada')",
+      {Variant("  " + url_ + " ")});
   Start("ANA");
   EXPECT_EQ(service_->Requests(), 1);
   EXPECT_EQ(global_->JsonText(), kDocument);

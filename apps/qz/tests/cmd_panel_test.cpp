@@ -28,9 +28,8 @@ TEST_F(PanelOnServer, QzPanelPrintsTheGridOfTheWindow) {
   PanelController panel(*s.source, view, NumberFormat::FromEnvironment());
   panel.FormShow();
 
-  const std::string command = std::string("QZ_PASSWORD=quorix-demo ") + QZ_BINARY +
-                              " panel --db " + server_->Path() +
-                              " --user DEMO --company 1 --as-of " +
+  const std::string command = std::string("QZ_PASSWORD=quorix-demo ") + QZ_BINARY + " panel --db " +
+                              server_->Path() + " --user DEMO --company 1 --as-of " +
                               FormatIso(DemoAnchorDate()) + " --format tsv";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

@@ -54,7 +54,8 @@ TEST(QzServe, SigtermStopsTheServerWhileAStatementRuns) {
   std::ofstream(settings) << "[server]\npassword_hash_cost = minimal\nstatement_timeout_ms = 0\n";
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
-  std::vector<std::string> args = {QZ_BINARY, "serve", "--db", db, "--listen", "127.0.0.1:0", "--settings", settings};
+  std::vector<std::string> args = {QZ_BINARY,  "serve",       "--db",       db,
+                                   "--listen", "127.0.0.1:0", "--settings", settings};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -70,20 +71,24 @@ TEST(QzServe, SigtermStopsTheServerWhileAStatementRuns) {
   char line[256] = {};
   ASSERT_NE(std::fgets(line, sizeof line, lines), nullptr);
   const std::string text = line;
-  const std::string port = text.substr(text.rfind(':') + 1, text.find_last_not_of("\n") - text.rfind(':'));
+  const std::string port =
+      text.substr(text.rfind(':') + 1, text.find_last_not_of("\n") - text.rfind(':'));
 
   quorix::NetworkAppServer client("127.0.0.1:" + port);
   std::vector<quorix::Variant> login = {
-      quorix::VarArrayOf({quorix::Variant("h"), quorix::Variant("ANA"), quorix::Variant("clave-ana-1"),
-                          quorix::Variant("C"), quorix::Variant(1), quorix::Variant("QZelmi"),
-                          quorix::Variant("127.0.0.1"), quorix::Variant("DCOM")}),
+      quorix::VarArrayOf({quorix::Variant("h"), quorix::Variant("ANA"),
+                          quorix::Variant("clave-ana-1"), quorix::Variant("C"), quorix::Variant(1),
+                          quorix::Variant("QZelmi"), quorix::Variant("127.0.0.1"),
+                          quorix::Variant("DCOM")}),
       quorix::Variant(quorix::VariantArray(0, -1)), quorix::Variant(std::string())};
   ASSERT_EQ(client.CallMethod("ProgramLogin", login).AsInteger(), 0);
   std::thread endless([&] {
-    EXPECT_THROW(client.GetRecords("DtsPTemporal",
-                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n",
-                                   {}),
-                 quorix::Error);
+    EXPECT_THROW(
+        client.GetRecords(
+            "DtsPTemporal",
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n",
+            {}),
+        quorix::Error);
   });
   // The statement runs once the server burns CPU for it.
   const long before = CpuTicks(pid);

@@ -116,7 +116,8 @@ void TQDatasetLog::OnBeforeEdit(TDataSet& dataSet) {
   if (savedBeforeEdit_) savedBeforeEdit_(dataSet);
   if (!Enabled) return;
   valuesBeforeEdit_.clear();
-  for (int i = 0; i < dataSet.FieldCount(); ++i) valuesBeforeEdit_.push_back(dataSet.Fields(i).DisplayText());
+  for (int i = 0; i < dataSet.FieldCount(); ++i)
+    valuesBeforeEdit_.push_back(dataSet.Fields(i).DisplayText());
 }
 
 void TQDatasetLog::OnBeforePost(TDataSet& dataSet) {
@@ -127,8 +128,9 @@ void TQDatasetLog::OnBeforePost(TDataSet& dataSet) {
   for (int i = 0; i < dataSet.FieldCount(); ++i) {
     const TField& field = dataSet.Fields(i);
     if (!field.IsDataField()) continue;
-    const std::string before =
-        static_cast<size_t>(i) < valuesBeforeEdit_.size() ? valuesBeforeEdit_[static_cast<size_t>(i)] : std::string();
+    const std::string before = static_cast<size_t>(i) < valuesBeforeEdit_.size()
+                                   ? valuesBeforeEdit_[static_cast<size_t>(i)]
+                                   : std::string();
     const std::string now = field.DisplayText();
     if (before != now || NamedIn(field.FieldName(), primaryKey_) ||
         NamedIn(field.FieldName(), FieldsToReportOnEdit)) {
@@ -153,11 +155,13 @@ void TQDatasetLog::Prepare(bool edit) {
   // 2. The table, found once.
   if (tableName_.empty()) FindTableName();
   // 3. The user.
-  if (FUsuario.empty()) throw Error("No se ha asignado el campo usuario para las pistas de Auditoria");
+  if (FUsuario.empty())
+    throw Error("No se ha asignado el campo usuario para las pistas de Auditoria");
   // 4. The key fields of an edit, searched once.
   if (edit && !primaryKeySearched_) {
     primaryKeySearched_ = true;
-    if (const TIndexDef* key = dataSet_->IndexDefs().PrimaryIndex()) primaryKey_ = UpperCase(key->Fields);
+    if (const TIndexDef* key = dataSet_->IndexDefs().PrimaryIndex())
+      primaryKey_ = UpperCase(key->Fields);
   }
   // 5. and 6.
   machineName_ = ComputerName();
@@ -177,7 +181,9 @@ void TQDatasetLog::FindTableName() {
     if (client->ReadOnly()) throw Error(kNotModifiable);
     const std::string& sql = client->CommandText();
     const size_t from = FindText(sql, "FROM");
-    tableName_ = from == std::string::npos ? std::string() : Trim(CharLeft(std::string_view(sql).substr(from + 4), 10));
+    tableName_ = from == std::string::npos
+                     ? std::string()
+                     : Trim(CharLeft(std::string_view(sql).substr(from + 4), 10));
   } else if (auto* query = dynamic_cast<SQuery*>(dataSet_)) {
     if (query->ReadOnly() || !query->Live()) throw Error(kNotModifiable);
     const std::string table = Trim(query->SMainTable);
@@ -209,8 +215,8 @@ void TQDatasetLog::WriteRecord(const char* kind, const std::string& text) {
     cds.Open();
   }
   cds.Append();
-  const Variant values[] = {Variant(kind),      Variant(FUsuario),          Variant(when),
-                            Variant(tableName_), Variant(text),             Variant(machineAddresses_),
+  const Variant values[] = {Variant(kind),         Variant(FUsuario), Variant(when),
+                            Variant(tableName_),   Variant(text),     Variant(machineAddresses_),
                             Variant(machineName_), Variant(empleado_)};
   for (int i = 0; i < 8 && i < cds.FieldCount(); ++i) cds.Fields(i).SetValue(values[i]);
   cds.Post();
@@ -219,7 +225,8 @@ void TQDatasetLog::WriteRecord(const char* kind, const std::string& text) {
     return;
   }
   // A plain client dataset sends its row now; a failure to send it does not refuse the change.
-  if (auto* plain = dynamic_cast<TClientDataSet*>(&cds); plain && !dynamic_cast<SClientDataSet*>(plain)) {
+  if (auto* plain = dynamic_cast<TClientDataSet*>(&cds);
+      plain && !dynamic_cast<SClientDataSet*>(plain)) {
     try {
       plain->ApplyUpdates(-1);
     } catch (const std::exception&) {

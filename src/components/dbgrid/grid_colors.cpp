@@ -28,7 +28,8 @@ GridColor GridColor::FromStored(uint32_t stored) {
 
 bool IsFixedColumnColor(const GridColor& c) {
   return c == GridColor::Rgb(233, 233, 233) || c == GridColor::Rgb(128, 128, 128) ||
-         c == GridColor::Of(GridColor::System::ScrollBar) || c == GridColor::Of(GridColor::System::InactiveCaption);
+         c == GridColor::Of(GridColor::System::ScrollBar) ||
+         c == GridColor::Of(GridColor::System::InactiveCaption);
 }
 
 void GridColors::EstablecerColores(bool pBoDefault, char pChItem, const GridColor& color) {

@@ -62,13 +62,15 @@ TitleLook GridLinks::HoverTitle(const std::string& fieldName) const {
   return {false, true, false};
 }
 
-std::string LinkCondition(const std::string& fieldName, bool textField, const std::string& fieldText) {
+std::string LinkCondition(const std::string& fieldName, bool textField,
+                          const std::string& fieldText) {
   if (fieldText.empty()) return {};
   if (textField) return "AND UPPER(" + fieldName + ") = UPPER (" + fieldText + ")";
   return "AND " + fieldName + "=" + fieldText;
 }
 
-LanzamientoGrafica ConstruirVinculo(const std::string& launchText, const std::string& condition, int company) {
+LanzamientoGrafica ConstruirVinculo(const std::string& launchText, const std::string& condition,
+                                    int company) {
   LanzamientoGrafica l;
   if (UpperCase(launchText).find("HTTP") == std::string::npos) {
     l.programa = Trim(launchText);

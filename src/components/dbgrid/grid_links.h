@@ -47,7 +47,8 @@ class GridLinks {
 
 // The condition passed to a linked program for the current row's field text: "" for an empty
 // text, "AND UPPER(F) = UPPER (T)" for a text field, "AND F=T" for others.
-std::string LinkCondition(const std::string& fieldName, bool textField, const std::string& fieldText);
+std::string LinkCondition(const std::string& fieldName, bool textField,
+                          const std::string& fieldText);
 
 // What a linked title starts: a launch text without "HTTP" (any case) is a program (the text
 // without surrounding blanks) whose one argument is the condition; otherwise an address whose
@@ -56,7 +57,8 @@ std::string LinkCondition(const std::string& fieldName, bool textField, const st
 // parameter holds fewer than six "&", a blank otherwise, then the condition in double quotes),
 // scrambled again. An address without "K=" opens as it stands. Throws ConvertError when the
 // parameter is no scrambled text.
-LanzamientoGrafica ConstruirVinculo(const std::string& launchText, const std::string& condition, int company);
+LanzamientoGrafica ConstruirVinculo(const std::string& launchText, const std::string& condition,
+                                    int company);
 
 // The right-button press on a linked title: gives the hand-off text (through `giveHandOff`,
 // which throws Error when the library is missing; the grid then raises the missing-library

@@ -14,30 +14,36 @@ constexpr const char* kMailbox = " select usu_mbox  from gn_usuar  where (cod_us
 constexpr const char* kProvider = "DtsPTemporal";
 }  // namespace
 
-std::optional<MailSender> ReadMailSender(IAppServer& server, const std::string& user, const MailSettings& settings) {
-  const DataPacket p = server.GetRecords(kProvider, kSender, {{"P_COD_USUA", FieldType::String, Variant(user)}});
+std::optional<MailSender> ReadMailSender(IAppServer& server, const std::string& user,
+                                         const MailSettings& settings) {
+  const DataPacket p =
+      server.GetRecords(kProvider, kSender, {{"P_COD_USUA", FieldType::String, Variant(user)}});
   if (p.rows.empty()) return std::nullopt;
   MailSender s;
   s.address = {Trim(VarToStr(p.rows[0][1])), Trim(VarToStr(p.rows[0][0]))};
   s.login = {s.address.address, Trim(VarToStr(p.rows[0][2]))};
-  if (s.address.address.empty() || (settings.useLogin && s.login.password.empty())) return std::nullopt;
+  if (s.address.address.empty() || (settings.useLogin && s.login.password.empty()))
+    return std::nullopt;
   return s;
 }
 
 std::string ReadUserMailbox(IAppServer& server, const std::string& user) {
-  const DataPacket p = server.GetRecords(kProvider, kMailbox, {{"P_COD_USUA", FieldType::String, Variant(user)}});
+  const DataPacket p =
+      server.GetRecords(kProvider, kMailbox, {{"P_COD_USUA", FieldType::String, Variant(user)}});
   return p.rows.empty() ? std::string() : Trim(VarToStr(p.rows[0][0]));
 }
 
 bool DeliverMail(IPrompt& prompt, const std::string& caption, const SendMailFunction& send,
-                 const MailSettings& settings, const SmtpLogin& login, const std::function<MailMessage()>& build) {
+                 const MailSettings& settings, const SmtpLogin& login,
+                 const std::function<MailMessage()>& build) {
   try {
     send(settings, login, build());
     return true;
   } catch (const SmtpConnectError& e) {
     prompt.ShowInfo(e.what(), caption);
   } catch (const SmtpError& e) {
-    prompt.ShowError("Error enviando correo electrónico. \r\n" + e.ClassName() + ": " + e.what(), caption);
+    prompt.ShowError("Error enviando correo electrónico. \r\n" + e.ClassName() + ": " + e.what(),
+                     caption);
   } catch (const Error& e) {
     prompt.ShowInfo(e.what(), caption);
   }

@@ -16,7 +16,8 @@ namespace quorix {
 class IAppServer;
 class IPrompt;
 
-using SendMailFunction = std::function<void(const MailSettings&, const SmtpLogin&, const MailMessage&)>;
+using SendMailFunction =
+    std::function<void(const MailSettings&, const SmtpLogin&, const MailMessage&)>;
 
 struct MailSender {
   MailAddress address;  // the mailbox, with the user's name
@@ -26,7 +27,8 @@ struct MailSender {
 // The sender for `user` (" SELECT NOM_USUA, USU_MBOX, PAS_MBOX  FROM GN_USUAR ..." with trimmed
 // values): nothing when he has no mailbox, or when the settings ask for a login and he has no
 // password. Throws the server's Error.
-std::optional<MailSender> ReadMailSender(IAppServer& server, const std::string& user, const MailSettings& settings);
+std::optional<MailSender> ReadMailSender(IAppServer& server, const std::string& user,
+                                         const MailSettings& settings);
 // The trimmed mailbox of a user, "" when he has none. Throws the server's Error.
 std::string ReadUserMailbox(IAppServer& server, const std::string& user);
 
@@ -35,6 +37,7 @@ std::string ReadUserMailbox(IAppServer& server, const std::string& user);
 // `caption`, any other failure (a file that cannot be read, a bad address) in a plain message.
 // True when the message was sent.
 bool DeliverMail(IPrompt& prompt, const std::string& caption, const SendMailFunction& send,
-                 const MailSettings& settings, const SmtpLogin& login, const std::function<MailMessage()>& build);
+                 const MailSettings& settings, const SmtpLogin& login,
+                 const std::function<MailMessage()>& build);
 
 }  // namespace quorix

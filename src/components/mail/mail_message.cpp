@@ -76,8 +76,8 @@ std::string CrLf(const std::string& text) {
 std::string ExtendedParameter(const std::string& value) {
   std::string out = "UTF-8''";
   for (unsigned char c : value) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-        c == '.' || c == '-' || c == '_') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+        c == '-' || c == '_') {
       out += static_cast<char>(c);
     } else {
       char buf[4];
@@ -124,7 +124,8 @@ std::string EncodeHeaderWord(const std::string& text) {
       if (next - i > 45) break;
       end = next;
     }
-    if (end == i) end = std::min(text.size(), i + SequenceLength(static_cast<unsigned char>(text[i])));
+    if (end == i)
+      end = std::min(text.size(), i + SequenceLength(static_cast<unsigned char>(text[i])));
     if (!out.empty()) out += "\r\n ";
     out += "=?UTF-8?B?" + Base64Encode(text.substr(i, end - i)) + "?=";
     i = end;
@@ -132,8 +133,8 @@ std::string EncodeHeaderWord(const std::string& text) {
   return out;
 }
 
-std::string BuildMimeMessage(const MailMessage& m, const std::string& boundary, const std::string& date,
-                             const std::string& messageId) {
+std::string BuildMimeMessage(const MailMessage& m, const std::string& boundary,
+                             const std::string& date, const std::string& messageId) {
   if (m.to.empty()) throw Error("El mensaje no tiene destinatarios");
   std::string out = "Date: " + date + "\r\n";
   out += "From: " + Address(m.from) + "\r\n";

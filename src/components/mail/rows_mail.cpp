@@ -37,7 +37,8 @@ std::string Cell(const std::string& value, size_t width) {
 
 std::string RowsCsv(const DataPacket& rows) {
   std::string out = "\xEF\xBB\xBF";
-  for (size_t c = 0; c < rows.fields.size(); ++c) out += (c ? "," : "") + CsvValue(Variant(rows.fields[c].name), FieldType::String);
+  for (size_t c = 0; c < rows.fields.size(); ++c)
+    out += (c ? "," : "") + CsvValue(Variant(rows.fields[c].name), FieldType::String);
   out += "\r\n";
   for (const auto& row : rows.rows) {
     for (size_t c = 0; c < rows.fields.size() && c < row.size(); ++c)
@@ -65,13 +66,17 @@ std::string RowsTable(const DataPacket& rows, int maxRows) {
   for (size_t c = 0; c < widths.size(); ++c) rule += (c ? "-+-" : "") + std::string(widths[c], '-');
   out += rule + "\r\n";
   for (size_t r = 0; r < shown; ++r)
-    out += line([&](size_t c) { return c < rows.rows[r].size() ? VarToStr(rows.rows[r][c]) : std::string(); });
-  if (rows.rows.size() > shown) out += "... (" + std::to_string(rows.rows.size()) + " registros en total)\r\n";
+    out += line([&](size_t c) {
+      return c < rows.rows[r].size() ? VarToStr(rows.rows[r][c]) : std::string();
+    });
+  if (rows.rows.size() > shown)
+    out += "... (" + std::to_string(rows.rows.size()) + " registros en total)\r\n";
   return out;
 }
 
-MailMessage RowsMail(const DataPacket& rows, const MailAddress& from, const std::vector<MailAddress>& to,
-                     const std::string& subject, const std::string& text, const std::string& fileName) {
+MailMessage RowsMail(const DataPacket& rows, const MailAddress& from,
+                     const std::vector<MailAddress>& to, const std::string& subject,
+                     const std::string& text, const std::string& fileName) {
   MailMessage m;
   m.from = from;
   m.to = to;

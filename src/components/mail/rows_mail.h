@@ -21,7 +21,8 @@ std::string RowsCsv(const DataPacket& rows);
 std::string RowsTable(const DataPacket& rows, int maxRows);
 
 // The message: the person's text, a blank line, the table, and the CSV attached as `fileName`.
-MailMessage RowsMail(const DataPacket& rows, const MailAddress& from, const std::vector<MailAddress>& to,
-                     const std::string& subject, const std::string& text, const std::string& fileName);
+MailMessage RowsMail(const DataPacket& rows, const MailAddress& from,
+                     const std::vector<MailAddress>& to, const std::string& subject,
+                     const std::string& text, const std::string& fileName);
 
 }  // namespace quorix

@@ -15,10 +15,15 @@ constexpr const char* kUsers =
 }  // namespace
 
 RowsMailController::RowsMailController(SDCOMConnection& connection, IPrompt& prompt,
-                                       std::function<MailSettings()> settings, SendMailFunction send)
-    : connection_(connection), prompt_(prompt), settings_(std::move(settings)), send_(std::move(send)) {}
+                                       std::function<MailSettings()> settings,
+                                       SendMailFunction send)
+    : connection_(connection),
+      prompt_(prompt),
+      settings_(std::move(settings)),
+      send_(std::move(send)) {}
 
-void RowsMailController::Load(const std::string& program, const std::string& commandText, const std::string& user) {
+void RowsMailController::Load(const std::string& program, const std::string& commandText,
+                              const std::string& user) {
   program_ = program;
   user_ = user;
   IAppServer& server = connection_.AppServer();
@@ -37,12 +42,13 @@ std::string RowsMailController::FileName() const {
   return (name.empty() ? std::string("registros") : name) + ".csv";
 }
 
-bool RowsMailController::Send(const std::vector<int>& chosen, const std::string& extra, const std::string& subject,
-                              const std::string& text) {
+bool RowsMailController::Send(const std::vector<int>& chosen, const std::string& extra,
+                              const std::string& subject, const std::string& text) {
   std::vector<MailAddress> to;
   for (int i : chosen)
     if (i >= 0 && static_cast<size_t>(i) < recipients_.size())
-      to.push_back({recipients_[static_cast<size_t>(i)].mailbox, recipients_[static_cast<size_t>(i)].name});
+      to.push_back(
+          {recipients_[static_cast<size_t>(i)].mailbox, recipients_[static_cast<size_t>(i)].name});
   std::string word;
   for (char c : extra + " ") {
     if (c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
@@ -69,8 +75,9 @@ bool RowsMailController::Send(const std::vector<int>& chosen, const std::string&
     prompt_.ShowInfo("El usuario no tiene configurado su buzón de correo.", kCaption);
     return false;
   }
-  return DeliverMail(prompt_, kCaption, send_, settings, sender->login,
-                     [&] { return RowsMail(rows_, sender->address, to, subject, text, FileName()); });
+  return DeliverMail(prompt_, kCaption, send_, settings, sender->login, [&] {
+    return RowsMail(rows_, sender->address, to, subject, text, FileName());
+  });
 }
 
 }  // namespace quorix

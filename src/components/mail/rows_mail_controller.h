@@ -22,9 +22,10 @@ struct MailRecipient {
 
 class RowsMailController {
  public:
-  RowsMailController(SDCOMConnection& connection, IPrompt& prompt,
-                     std::function<MailSettings()> settings = [] { return ReadMailSettings(); },
-                     SendMailFunction send = SendMail);
+  RowsMailController(
+      SDCOMConnection& connection, IPrompt& prompt,
+      std::function<MailSettings()> settings = [] { return ReadMailSettings(); },
+      SendMailFunction send = SendMail);
 
   // Reads the rows of `commandText` (the form's main statement) and the users with a mailbox.
   // Throws the server's Error (a statement the server refuses, or one that needs parameters).

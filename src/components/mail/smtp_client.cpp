@@ -79,8 +79,9 @@ std::string RfcDate() {
   char zone[8];
   std::strftime(zone, sizeof zone, "%z", &tm);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d %s", kDays[tm.tm_wday], tm.tm_mday,
-                kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, zone);
+  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d %s", kDays[tm.tm_wday],
+                tm.tm_mday, kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                zone);
   return buf;
 }
 
@@ -114,7 +115,8 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
 // bytes are looked at; nothing of the exchange is kept.
 int WatchCommands(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   static constexpr char kMail[] = "MAIL FROM";
-  if (type == CURLINFO_HEADER_OUT && size >= sizeof kMail - 1 && std::memcmp(data, kMail, sizeof kMail - 1) == 0)
+  if (type == CURLINFO_HEADER_OUT && size >= sizeof kMail - 1 &&
+      std::memcmp(data, kMail, sizeof kMail - 1) == 0)
     *static_cast<bool*>(user) = true;
   return 0;
 }
@@ -125,7 +127,8 @@ void SendMail(const MailSettings& settings, const SmtpLogin& login, const MailMe
   const std::string tag = RandomTag();
   std::string domain = ComputerName();
   if (domain.empty() || !HostNameChars(domain)) domain = "localhost";
-  const std::string mime = BuildMimeMessage(message, "=_quorix_" + tag, RfcDate(), tag + "@" + domain);
+  const std::string mime =
+      BuildMimeMessage(message, "=_quorix_" + tag, RfcDate(), tag + "@" + domain);
   const std::string url = Url(settings);
 
   GlobalInit();
@@ -140,9 +143,10 @@ void SendMail(const MailSettings& settings, const SmtpLogin& login, const MailMe
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(settings.ImplicitTls() || settings.useStartTls
-                                                              ? CURLUSESSL_ALL
-                                                              : CURLUSESSL_NONE));
+  curl_easy_setopt(
+      c, CURLOPT_USE_SSL,
+      static_cast<long>(settings.ImplicitTls() || settings.useStartTls ? CURLUSESSL_ALL
+                                                                       : CURLUSESSL_NONE));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_blob blob{};
@@ -152,7 +156,8 @@ void SendMail(const MailSettings& settings, const SmtpLogin& login, const MailMe
     blob.flags = CURL_BLOB_NOCOPY;
     curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
   }
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutSeconds) * 1000L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(settings.connectTimeoutSeconds) * 1000L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeoutSeconds) * 1000L);
   if (settings.useLogin) {
     curl_easy_setopt(c, CURLOPT_USERNAME, login.user.c_str());
@@ -181,7 +186,8 @@ void SendMail(const MailSettings& settings, const SmtpLogin& login, const MailMe
 
   const CURLcode code = curl_easy_perform(c);
   if (code == CURLE_OK) return;
-  const std::string reason = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+  const std::string reason =
+      errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
   if (!sending) throw SmtpConnectError(settings.host, reason);
   throw SmtpError(code == CURLE_OPERATION_TIMEDOUT ? "ESmtpTimeout" : "ESmtpReplyError", reason);
 }

@@ -23,7 +23,8 @@ class SmtpError : public Error {
 class SmtpConnectError : public SmtpError {
  public:
   SmtpConnectError(const std::string& host, const std::string& reason)
-      : SmtpError("ESmtpConnectError", "Imposible conectar con el servidor \"" + host + "\"\r" + reason) {}
+      : SmtpError("ESmtpConnectError",
+                  "Imposible conectar con el servidor \"" + host + "\"\r" + reason) {}
 };
 
 }  // namespace quorix

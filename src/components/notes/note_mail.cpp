@@ -25,7 +25,8 @@ std::string NoteMailBody(const NoteMailContent& note) {
     if (note.lines[i]) body += "\r" + std::to_string(i + 1) + ": " + *note.lines[i];
   if (!note.text.empty()) body += "\rTexto: \r" + note.text;
   for (const NoteMailContent::File& f : note.files)
-    body += "\rArchivo: " + std::filesystem::path(f.path).filename().string() + "\r" + f.description;
+    body +=
+        "\rArchivo: " + std::filesystem::path(f.path).filename().string() + "\r" + f.description;
   return body;
 }
 
@@ -42,7 +43,8 @@ MailMessage NoteMail(const NoteMailContent& note, const MailAddress& from, const
     } catch (const Error&) {
     }
     if (!content) throw Error("No se pudo leer el archivo asociado a la nota: " + f.path);
-    m.attachments.push_back({std::filesystem::path(f.path).filename().string(), std::move(*content)});
+    m.attachments.push_back(
+        {std::filesystem::path(f.path).filename().string(), std::move(*content)});
   }
   return m;
 }

@@ -12,14 +12,14 @@
 namespace quorix {
 
 struct NoteMailContent {
-  std::string topic;                      // TEM_NOTA
-  std::optional<TDateTime> alertDate;     // FEC_ALER
-  std::string priority;                   // PRI_ALER: "0", "1", "2" or empty
-  std::optional<std::string> lines[5];    // DES_NOT1 .. DES_NOT5
-  std::string text;                       // LIT_NOTA
+  std::string topic;                    // TEM_NOTA
+  std::optional<TDateTime> alertDate;   // FEC_ALER
+  std::string priority;                 // PRI_ALER: "0", "1", "2" or empty
+  std::optional<std::string> lines[5];  // DES_NOT1 .. DES_NOT5
+  std::string text;                     // LIT_NOTA
   struct File {
-    std::string path;                     // RUT_FILE
-    std::string description;              // DES_FILE
+    std::string path;         // RUT_FILE
+    std::string description;  // DES_FILE
   };
   std::vector<File> files;
 };

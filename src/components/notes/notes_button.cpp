@@ -79,8 +79,9 @@ void NotesButton::Click() {
   }
   if (OpenNotes) OpenNotes(r);
   if (!Servidor) return;
-  SetGlyph(r.pNombreCampo.empty() ? ExistenNotas()
-                                  : PExistenNotas(*Servidor, Usuario, Forma, r.pNombreCampo, r.pTemaCampo));
+  SetGlyph(r.pNombreCampo.empty()
+               ? ExistenNotas()
+               : PExistenNotas(*Servidor, Usuario, Forma, r.pNombreCampo, r.pTemaCampo));
 }
 
 }  // namespace quorix

@@ -22,10 +22,16 @@ namespace {
 constexpr const char* kStatusText = "Notas Quorix HCM";
 constexpr const char* kFileErrorCaption = "Notas Quorix HCM";
 
-ParamValue Text(const char* name, const std::string& value) { return {name, FieldType::String, Variant(value)}; }
-ParamValue Number(const char* name, const Variant& value) { return {name, FieldType::Integer, value}; }
+ParamValue Text(const char* name, const std::string& value) {
+  return {name, FieldType::String, Variant(value)};
+}
+ParamValue Number(const char* name, const Variant& value) {
+  return {name, FieldType::Integer, value};
+}
 
-bool Editing(const TDataSet& d) { return d.State() == DataSetState::Edit || d.State() == DataSetState::Insert; }
+bool Editing(const TDataSet& d) {
+  return d.State() == DataSetState::Edit || d.State() == DataSetState::Insert;
+}
 
 void SetParams(TClientDataSet& d, const std::vector<ParamValue>& params) {
   for (const ParamValue& p : params) {
@@ -48,8 +54,9 @@ void ApplyNow(SClientDataSet& d) {
 
 std::string Str(const TDataSet& d, const char* field) { return d.FieldByName(field).AsString(); }
 
-using PImprimirNotaFn = void (*)(uintptr_t, void*, const char16_t*, const char16_t*, const char16_t*,
-                                 const char16_t*, const char16_t*, const char16_t*);
+using PImprimirNotaFn = void (*)(uintptr_t, void*, const char16_t*, const char16_t*,
+                                 const char16_t*, const char16_t*, const char16_t*,
+                                 const char16_t*);
 
 }  // namespace
 
@@ -88,7 +95,8 @@ NotesController::NotesController(NotesServices services) : services_(std::move(s
   };
 
   // The linked employees carry their name as a calculated field.
-  auto add = [this](const char* name, FieldType type, int size, FieldKind kind = FieldKind::Data) -> TField& {
+  auto add = [this](const char* name, FieldType type, int size,
+                    FieldKind kind = FieldKind::Data) -> TField& {
     return qryEmpleados_.AddField(std::make_unique<TField>(name, type, size, kind));
   };
   add("ACT_USUA", FieldType::String, 8);
@@ -100,7 +108,8 @@ NotesController::NotesController(NotesServices services) : services_(std::move(s
   TField& empleado = add("COD_EMPL", FieldType::Float, 0);
   empleado.SetDisplayLabel("Identificación");
   empleado.OnChange = [this](TField&) { EmpleadoCambiado(); };
-  add("DtfNmbEmpleado", FieldType::String, 50, FieldKind::Calculated).SetDisplayLabel("Nombre Empleado");
+  add("DtfNmbEmpleado", FieldType::String, 50, FieldKind::Calculated)
+      .SetDisplayLabel("Nombre Empleado");
   qryEmpleados_.OnCalcFields = [this](TDataSet&) { EmpleadoCalculado(); };
   qryEmpleados_.BeforeInsert = [this](TDataSet&) { RefuseWhileNoteEdits(); };
   qryEmpleados_.BeforeEdit = [this](TDataSet&) { RefuseWhileNoteEdits(); };
@@ -119,8 +128,9 @@ NotesController::NotesController(NotesServices services) : services_(std::move(s
 
 // ---- window procedures
 
-void NotesController::Start(const std::string& user, const std::string& form, const std::string& formTitle,
-                            const std::string& field, const std::string& fieldTitle, const std::string& value) {
+void NotesController::Start(const std::string& user, const std::string& form,
+                            const std::string& formTitle, const std::string& field,
+                            const std::string& fieldTitle, const std::string& value) {
   FUsuario_ = user;
   FNombreForma_ = form;
   FTituloForma_ = formTitle;
@@ -141,9 +151,12 @@ void NotesController::Open(const std::string& sql, const std::vector<ParamValue>
   qryNotas_.Open();
 }
 
-void NotesController::PGenerarNotas(const std::string& pCodigoUsuario, const std::string& pNombreForma,
-                                    const std::string& pTituloForma, const std::string& pNombreCampo,
-                                    const std::string& pTituloCampo, const std::string& pTemaCampo) {
+void NotesController::PGenerarNotas(const std::string& pCodigoUsuario,
+                                    const std::string& pNombreForma,
+                                    const std::string& pTituloForma,
+                                    const std::string& pNombreCampo,
+                                    const std::string& pTituloCampo,
+                                    const std::string& pTemaCampo) {
   mode_ = Mode::List;
   Start(pCodigoUsuario, pNombreForma, pTituloForma, pNombreCampo, pTituloCampo, pTemaCampo);
   const bool record = !pNombreCampo.empty();
@@ -157,10 +170,12 @@ void NotesController::PGenerarNotas(const std::string& pCodigoUsuario, const std
   Open(SqlListaNotas(record), params);
 }
 
-void NotesController::PGenerarNotaUnica(const std::string& pCodigoUsuario, const std::string& pNombreForma,
-                                        const std::string& pTituloForma, const std::string& pNombreCampo,
-                                        const std::string& pTituloCampo, const std::string& pTemaCampo,
-                                        int pRmtNota) {
+void NotesController::PGenerarNotaUnica(const std::string& pCodigoUsuario,
+                                        const std::string& pNombreForma,
+                                        const std::string& pTituloForma,
+                                        const std::string& pNombreCampo,
+                                        const std::string& pTituloCampo,
+                                        const std::string& pTemaCampo, int pRmtNota) {
   mode_ = Mode::Single;
   Start(pCodigoUsuario, pNombreForma, pTituloForma, pNombreCampo, pTituloCampo, pTemaCampo);
   Open(SqlNotaUnica(), {Text("P_FOR_NOTA", LikeValue(UpperCase(pNombreForma))),
@@ -168,11 +183,13 @@ void NotesController::PGenerarNotaUnica(const std::string& pCodigoUsuario, const
                         Number("P_RMT_NOTA", Variant(pRmtNota))});
 }
 
-void NotesController::PVerNota(const std::string& pCodUsua, const std::string& pStForNota, int pInRmtNota) {
+void NotesController::PVerNota(const std::string& pCodUsua, const std::string& pStForNota,
+                               int pInRmtNota) {
   mode_ = Mode::View;
   Start(pCodUsua, pStForNota, pStForNota, "", "", "");
   caption_ = "Nota";
-  Open(SqlVerNota(), {Text("FOR_NOTA", UpperCase(pStForNota)), Number("RMT_NOTA", Variant(pInRmtNota))});
+  Open(SqlVerNota(),
+       {Text("FOR_NOTA", UpperCase(pStForNota)), Number("RMT_NOTA", Variant(pInRmtNota))});
 }
 
 void NotesController::FormShow() {
@@ -186,7 +203,9 @@ void NotesController::FormClose() {
   qryEmpleados_.Close();
 }
 
-std::array<std::string, 3> NotesController::StatusPanels() const { return {FUsuario_, kStatusText, shownAt_}; }
+std::array<std::string, 3> NotesController::StatusPanels() const {
+  return {FUsuario_, kStatusText, shownAt_};
+}
 
 NotesController::Buttons NotesController::NotesButtons() const {
   Buttons b;
@@ -223,12 +242,14 @@ TDateTime NotesController::ServerDate() {
 }
 
 void NotesController::RefreshDetails() {
-  const bool saved = qryNotas_.Active() && !qryNotas_.IsEmpty() && qryNotas_.State() != DataSetState::Insert;
+  const bool saved =
+      qryNotas_.Active() && !qryNotas_.IsEmpty() && qryNotas_.State() != DataSetState::Insert;
   const Variant number = saved ? qryNotas_.FieldByName("RMT_NOTA").Value() : Variant::Null();
   const std::string form = saved ? Str(qryNotas_, "FOR_NOTA") : std::string();
   FRMT_NOTA_ = number.IsEmptyOrNull() ? 0 : number.AsInteger();
   qryArchivos_.Close();
-  SetParams(qryArchivos_, {Text("PST_FOR_NOTA", UpperCase(Trim(form))), Number("PIN_RMT_NOTA", number)});
+  SetParams(qryArchivos_,
+            {Text("PST_FOR_NOTA", UpperCase(Trim(form))), Number("PIN_RMT_NOTA", number)});
   qryArchivos_.Open();
   qryEmpleados_.Close();
   SetParams(qryEmpleados_, {Text("FOR_NOTA", form), Number("RMT_NOTA", number)});
@@ -302,20 +323,24 @@ int NotesController::Prioridad() const {
 void NotesController::SetPrioridad(int index) {
   if (!Editing(qryNotas_)) qryNotas_.Edit();
   TField& f = qryNotas_.FieldByName("PRI_ALER");
-  if (index < 0 || index > 2) f.Clear();
-  else f.SetAsString(std::to_string(index));
+  if (index < 0 || index > 2)
+    f.Clear();
+  else
+    f.SetAsString(std::to_string(index));
 }
 
 void NotesController::AntesDeGuardar() {
   TDataSet& d = qryNotas_;
   if (Str(d, "ALE_NOTA") == "S") {
-    if (d.FieldByName("FEC_ALER").IsNull()) throw Error("No Existe Fecha de Control Para Cumplimiento de Alerta!!");
+    if (d.FieldByName("FEC_ALER").IsNull())
+      throw Error("No Existe Fecha de Control Para Cumplimiento de Alerta!!");
     if (d.FieldByName("PRI_ALER").IsNull()) throw Error("No Existe Prioridad de Alerta!!");
   }
   if (Trim(Str(d, "TEM_NOTA")).empty()) throw Error("No Existe Tema/Objeto de NOTA/ALERTA!!!");
   TField& number = d.FieldByName("RMT_NOTA");
   if (number.IsNull()) {
-    const DataPacket max = Query(SqlMaximoNota(), {Text("P_FOR_NOTA", LikeValue(Str(d, "FOR_NOTA")))});
+    const DataPacket max =
+        Query(SqlMaximoNota(), {Text("P_FOR_NOTA", LikeValue(Str(d, "FOR_NOTA")))});
     const Variant highest = max.rows.empty() ? Variant::Null() : max.rows[0][0];
     FRMT_NOTA_ = highest.IsEmptyOrNull() ? 1 : highest.AsInteger() + 1;
     number.SetAsInteger(FRMT_NOTA_);
@@ -372,7 +397,8 @@ NoteMailContent NotesController::MailContent() {
     const TField& path = qryArchivos_.FieldByName("RUT_FILE");
     const TField& description = qryArchivos_.FieldByName("DES_FILE");
     for (int row = 0; row < qryArchivos_.RowCount(); ++row)
-      c.files.push_back({Trim(VarToStr(qryArchivos_.RowValue(row, path))), VarToStr(qryArchivos_.RowValue(row, description))});
+      c.files.push_back({Trim(VarToStr(qryArchivos_.RowValue(row, path))),
+                         VarToStr(qryArchivos_.RowValue(row, description))});
   }
   return c;
 }
@@ -397,14 +423,16 @@ void NotesController::EnviarCorreo() {
     prompt.ShowInfo("El usuario alterno no tiene buzón de correo.", FTituloForma_);
     return;
   }
-  DeliverMail(prompt, FTituloForma_, services_.sendMail, settings, sender->login,
-              [&] { return NoteMail(MailContent(), sender->address, {to, ""}); });
+  DeliverMail(prompt, FTituloForma_, services_.sendMail, settings, sender->login, [&] {
+    return NoteMail(MailContent(), sender->address, {to, ""});
+  });
 }
 
 // ---- files
 
 void NotesController::NuevoArchivo() {
-  if (FRMT_NOTA_ <= 0 || Editing(qryNotas_)) throw Error("Guarde la nota antes de asociarle archivos.");
+  if (FRMT_NOTA_ <= 0 || Editing(qryNotas_))
+    throw Error("Guarde la nota antes de asociarle archivos.");
   qryArchivos_.Append();
 }
 
@@ -427,7 +455,8 @@ void NotesController::ArchivoEditado() {
 void NotesController::BuscarArchivo() {
   if (!services_.fileDialog) return;
   const std::filesystem::path current =
-      qryArchivos_.Active() ? std::filesystem::path(Trim(Str(qryArchivos_, "RUT_FILE"))) : std::filesystem::path();
+      qryArchivos_.Active() ? std::filesystem::path(Trim(Str(qryArchivos_, "RUT_FILE")))
+                            : std::filesystem::path();
   FileRequest request;
   request.title = "Archivo a Adicionar";
   request.folder = current.parent_path();
@@ -443,7 +472,8 @@ void NotesController::AbrirArchivo() {
   try {
     services_.shell->OpenDocument(Trim(Str(qryArchivos_, "RUT_FILE")));
   } catch (const Error& e) {
-    services_.prompt->ShowError(std::string("Error al Abrir el Archivo: ") + e.what(), kFileErrorCaption);
+    services_.prompt->ShowError(std::string("Error al Abrir el Archivo: ") + e.what(),
+                                kFileErrorCaption);
   }
 }
 
@@ -474,7 +504,8 @@ void NotesController::EmpleadoCambiado() {
   TDataSet& d = qryEmpleados_;
   const TField& code = d.FieldByName("COD_EMPL");
   if (code.IsNull()) return;
-  const DataPacket p = Query(SqlEmpleado(), {{"P_COD_EMPL", FieldType::Float, Variant(code.AsFloat())}});
+  const DataPacket p =
+      Query(SqlEmpleado(), {{"P_COD_EMPL", FieldType::Float, Variant(code.AsFloat())}});
   for (const auto& row : p.rows) {
     if (Trim(VarToStr(row[4])) != "A") continue;
     d.FieldByName("COD_EMPR").SetValue(row[0]);
@@ -486,7 +517,8 @@ void NotesController::EmpleadoCambiado() {
 void NotesController::EmpleadoCalculado() {
   TDataSet& d = qryEmpleados_;
   const TField& code = d.FieldByName("COD_EMPL");
-  d.FieldByName("DtfNmbEmpleado").SetAsString(code.IsNull() ? std::string() : EmployeeName(code.AsFloat()));
+  d.FieldByName("DtfNmbEmpleado")
+      .SetAsString(code.IsNull() ? std::string() : EmployeeName(code.AsFloat()));
 }
 
 // ---- printing
@@ -497,8 +529,8 @@ void NotesController::Imprimir(uintptr_t applicationHandle) {
   const Bstr user = Bstr::FromUtf8(FUsuario_), sql = Bstr::FromUtf8(qryNotas_.CommandText()),
              alias = Bstr::FromUtf8(FAliasName_), value = Bstr::FromUtf8(FTemaCampo_),
              field = Bstr::FromUtf8(FNombreCampo_), form = Bstr::FromUtf8(FNombreForma_);
-  print(applicationHandle, services_.connection, user.Get(), sql.Get(), alias.Get(), value.Get(), field.Get(),
-        form.Get());
+  print(applicationHandle, services_.connection, user.Get(), sql.Get(), alias.Get(), value.Get(),
+        field.Get(), form.Get());
 }
 
 }  // namespace quorix

@@ -40,7 +40,8 @@ class NotesController {
   // One note of the user by number; only delete, edit, post and cancel are offered.
   void PGenerarNotaUnica(const std::string& pCodigoUsuario, const std::string& pNombreForma,
                          const std::string& pTituloForma, const std::string& pNombreCampo,
-                         const std::string& pTituloCampo, const std::string& pTemaCampo, int pRmtNota);
+                         const std::string& pTituloCampo, const std::string& pTemaCampo,
+                         int pRmtNota);
   // One note of any author (caption "Nota").
   void PVerNota(const std::string& pCodUsua, const std::string& pStForNota, int pInRmtNota);
 
@@ -132,7 +133,8 @@ class NotesController {
   Mode mode_ = Mode::List;
   std::string caption_;
   std::string shownAt_;
-  std::string FUsuario_, FNombreForma_, FNombreCampo_, FTemaCampo_, FAliasName_, FTituloForma_, FTituloCampo_;
+  std::string FUsuario_, FNombreForma_, FNombreCampo_, FTemaCampo_, FAliasName_, FTituloForma_,
+      FTituloCampo_;
   int FRMT_NOTA_ = 0;
   bool gBoModificado_ = false;
   bool settingAlert_ = false;

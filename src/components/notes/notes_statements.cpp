@@ -49,8 +49,9 @@ std::string SqlExisteNotas(bool recordLevel) {
 }
 
 std::string SqlListaNotas(bool recordLevel) {
-  std::string sql = std::string(kCampos) +
-                    " WHERE (UPPER(FOR_NOTA) LIKE :PST_FOR_NOTA \r\n   AND  UPPER(USU_NOTA) LIKE :PST_USU_NOTA ";
+  std::string sql =
+      std::string(kCampos) +
+      " WHERE (UPPER(FOR_NOTA) LIKE :PST_FOR_NOTA \r\n   AND  UPPER(USU_NOTA) LIKE :PST_USU_NOTA ";
   if (recordLevel) {
     sql += "  AND  UPPER(CAM_NOTA) LIKE :PST_CAM_NOTA \r\n"
            "  AND  UPPER(CON_CAMP) LIKE :PST_CON_CAMP) \r\n"
@@ -68,13 +69,15 @@ std::string SqlListaNotas(bool recordLevel) {
 }
 
 std::string SqlNotaUnica() {
-  return Escaped(std::string(kCampos) +
-                 " WHERE UPPER(FOR_NOTA) LIKE :P_FOR_NOTA  \r\n   AND UPPER(USU_NOTA) LIKE :P_USU_NOTA \r\n"
-                 "   AND RMT_NOTA = :P_RMT_NOTA");
+  return Escaped(
+      std::string(kCampos) +
+      " WHERE UPPER(FOR_NOTA) LIKE :P_FOR_NOTA  \r\n   AND UPPER(USU_NOTA) LIKE :P_USU_NOTA \r\n"
+      "   AND RMT_NOTA = :P_RMT_NOTA");
 }
 
 std::string SqlVerNota() {
-  return std::string(kCampos) + " WHERE UPPER(FOR_NOTA) = :FOR_NOTA \r\n   AND RMT_NOTA = :RMT_NOTA ";
+  return std::string(kCampos) +
+         " WHERE UPPER(FOR_NOTA) = :FOR_NOTA \r\n   AND RMT_NOTA = :RMT_NOTA ";
 }
 
 std::string SqlMaximoNota() {

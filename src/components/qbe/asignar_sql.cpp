@@ -28,7 +28,8 @@ bool StartsWithInOrEquals(const std::string& c) {
 
 // "expr(...)" in any case, blanks allowed before the parenthesis; the text inside it.
 bool FreeExpression(const std::string& trimmed, std::string& inner) {
-  if (trimmed.size() < 6 || !SameText(trimmed.substr(0, 4), "EXPR") || trimmed.back() != ')') return false;
+  if (trimmed.size() < 6 || !SameText(trimmed.substr(0, 4), "EXPR") || trimmed.back() != ')')
+    return false;
   size_t open = 4;
   while (open < trimmed.size() && (trimmed[open] == ' ' || trimmed[open] == '\t')) ++open;
   if (open >= trimmed.size() || trimmed[open] != '(') return false;
@@ -76,7 +77,8 @@ bool ReadSortEntry(const std::string& entry, std::string& column, bool& descendi
 std::string AsignarSQL(const std::vector<TArCampos>& rows, const std::vector<std::string>& sortList,
                        const QbeSqlOptions& options) {
   std::vector<std::string> prefixes;
-  if (options.tablePrefix.size() > 1) prefixes.push_back(options.tablePrefix.substr(0, options.tablePrefix.size() - 1));
+  if (options.tablePrefix.size() > 1)
+    prefixes.push_back(options.tablePrefix.substr(0, options.tablePrefix.size() - 1));
   const ConditionReader reader(QbeColumns(rows), prefixes);
   std::string text;
   bool first = true;
@@ -92,8 +94,9 @@ std::string AsignarSQL(const std::vector<TArCampos>& rows, const std::vector<std
     if (type == "S" && c.find("''") != std::string::npos && !expr) continue;
 
     const std::string& field = row.lStDescCampo;
-    const std::string f = row.lStNombCampo.find('.') != std::string::npos ? row.lStNombCampo
-                                                                           : options.tablePrefix + row.lStNombCampo;
+    const std::string f = row.lStNombCampo.find('.') != std::string::npos
+                              ? row.lStNombCampo
+                              : options.tablePrefix + row.lStNombCampo;
     std::string condition;
     std::string inner;
     if (FreeExpression(trimmed, inner)) {
@@ -102,11 +105,16 @@ std::string AsignarSQL(const std::vector<TArCampos>& rows, const std::vector<std
     } else if (type == "D" || type == "I") {
       if (!StartsWithDigit(trimmed)) {
         const auto tokens = reader.Read(trimmed, ConditionShape::AfterColumn, field);
-        condition = "(" + f + " " + (type == "D" ? StoredDates(trimmed, tokens, options.dateFormat) : trimmed) + ")";
+        condition = "(" + f + " " +
+                    (type == "D" ? StoredDates(trimmed, tokens, options.dateFormat) : trimmed) +
+                    ")";
       } else if (type == "D") {
         TDateTime date;
-        condition = f + " = " +
-                    QuotedLiteral(ParseQbeDate(trimmed, options.dateFormat, date) ? StoredDateText(date) : trimmed, field);
+        condition =
+            f + " = " +
+            QuotedLiteral(
+                ParseQbeDate(trimmed, options.dateFormat, date) ? StoredDateText(date) : trimmed,
+                field);
       } else {
         if (IsConditionNumber(trimmed)) {
           condition = f + " = " + trimmed;

@@ -48,8 +48,8 @@ std::vector<std::string> TopLevelItems(const std::string& text) {
 }
 
 bool EndsTableItem(const std::string& word) {
-  static const char* const kWords[] = {"WHERE", "JOIN",  "INNER", "LEFT", "RIGHT", "FULL",
-                                       "CROSS", "ORDER", "GROUP", "HAVING", "ON",  "UNION"};
+  static const char* const kWords[] = {"WHERE", "JOIN",  "INNER", "LEFT",   "RIGHT", "FULL",
+                                       "CROSS", "ORDER", "GROUP", "HAVING", "ON",    "UNION"};
   const std::string up = UpperCase(word);
   for (const char* w : kWords)
     if (up == w) return true;
@@ -63,7 +63,8 @@ size_t FindSqlWord(const std::string& sql, const std::string& word, size_t from)
   for (size_t i = 0; i < sql.size(); ++i) {
     if (sql[i] == '\'') quoted = !quoted;
     if (quoted || i < from) continue;
-    if (i + word.size() <= sql.size() && SameText(std::string_view(sql).substr(i, word.size()), word) &&
+    if (i + word.size() <= sql.size() &&
+        SameText(std::string_view(sql).substr(i, word.size()), word) &&
         (i == 0 || !IsWordChar(sql[i - 1])) &&
         (i + word.size() == sql.size() || !IsWordChar(sql[i + word.size()])))
       return i;

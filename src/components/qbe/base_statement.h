@@ -9,16 +9,16 @@
 namespace quorix {
 
 struct BaseStatement {
-  std::string FSQLOrig;                // the statement as captured
-  std::string fromPart;                // from "FROM" to the end, cut before "WHERE"
-  std::string mainTable;               // the first word after FROM
-  std::string GStTabEmpr;              // the alias, else the main table
-  bool FExJoin = false;                // the FROM part lists several tables
-  bool FExAlias = false;               // the main table has an alias
-  bool FBoNmContr = false;             // the FROM part names NM_CONTR
-  bool FBoBiEmple = false;             // the FROM part names BI_EMPLE
-  bool hasWhere = false;               // the statement has a WHERE clause
-  std::string whereClause;             // the text after its "WHERE"
+  std::string FSQLOrig;                    // the statement as captured
+  std::string fromPart;                    // from "FROM" to the end, cut before "WHERE"
+  std::string mainTable;                   // the first word after FROM
+  std::string GStTabEmpr;                  // the alias, else the main table
+  bool FExJoin = false;                    // the FROM part lists several tables
+  bool FExAlias = false;                   // the main table has an alias
+  bool FBoNmContr = false;                 // the FROM part names NM_CONTR
+  bool FBoBiEmple = false;                 // the FROM part names BI_EMPLE
+  bool hasWhere = false;                   // the statement has a WHERE clause
+  std::string whereClause;                 // the text after its "WHERE"
   std::vector<std::string> selectColumns;  // with FExJoin: the last word of each select item
 };
 

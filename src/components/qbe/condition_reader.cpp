@@ -87,7 +87,8 @@ class Parser {
 
   void Whole() {
     Or();
-    if (pos_ < t_.size()) Fail(t_[pos_].text == ")" ? "paréntesis sin abrir" : "se esperaba AND u OR");
+    if (pos_ < t_.size())
+      Fail(t_[pos_].text == ")" ? "paréntesis sin abrir" : "se esperaba AND u OR");
   }
 
   // The column is already written: the text starts with a test's operator.
@@ -108,11 +109,13 @@ class Parser {
  private:
   bool Is(const char* upper) const {
     return pos_ < t_.size() &&
-           (t_[pos_].kind == ConditionTokenKind::Keyword || t_[pos_].kind == ConditionTokenKind::Symbol) &&
+           (t_[pos_].kind == ConditionTokenKind::Keyword ||
+            t_[pos_].kind == ConditionTokenKind::Symbol) &&
            UpperCase(t_[pos_].text) == upper;
   }
   bool IsAt(size_t at, const char* upper) const {
-    return at < t_.size() && t_[at].kind == ConditionTokenKind::Keyword && UpperCase(t_[at].text) == upper;
+    return at < t_.size() && t_[at].kind == ConditionTokenKind::Keyword &&
+           UpperCase(t_[at].text) == upper;
   }
   void Expect(const char* upper, const char* reason) {
     if (!Is(upper)) Fail(reason);
@@ -158,7 +161,8 @@ class Parser {
     for (const char* c : kCompare)
       if (Is(c)) return true;
     return Is("IS") || Is("BETWEEN") || Is("IN") || Is("LIKE") ||
-           (Is("NOT") && (IsAt(pos_ + 1, "BETWEEN") || IsAt(pos_ + 1, "IN") || IsAt(pos_ + 1, "LIKE")));
+           (Is("NOT") &&
+            (IsAt(pos_ + 1, "BETWEEN") || IsAt(pos_ + 1, "IN") || IsAt(pos_ + 1, "LIKE")));
   }
   void Test() {
     Sum();
@@ -265,7 +269,8 @@ class Parser {
 }  // namespace
 
 ConditionError::ConditionError(std::string field, std::string token, const std::string& reason)
-    : Error("Condición no permitida en el campo \"" + field + "\" cerca de \"" + token + "\": " + reason),
+    : Error("Condición no permitida en el campo \"" + field + "\" cerca de \"" + token +
+            "\": " + reason),
       field_(std::move(field)),
       token_(std::move(token)) {}
 
@@ -294,7 +299,8 @@ bool ConditionReader::AllowsColumn(std::string_view name) const {
          std::find(plain_.begin(), plain_.end(), plain) != plain_.end();
 }
 
-std::vector<ConditionToken> ConditionReader::Tokens(std::string_view text, std::string_view field) const {
+std::vector<ConditionToken> ConditionReader::Tokens(std::string_view text,
+                                                    std::string_view field) const {
   const std::string f(field);
   if (text.size() > kMaxLength) {
     throw ConditionError(f, std::string(CharLeft(text, 20)) + "...",
@@ -336,7 +342,8 @@ std::vector<ConditionToken> ConditionReader::Tokens(std::string_view text, std::
       if (end < text.size() && (IsWordChar(text[end]) || text[end] == '.' || text[end] == '\'')) {
         size_t k = end;
         while (k < text.size() && (IsWordChar(text[k]) || text[k] == '.')) ++k;
-        throw ConditionError(f, std::string(text.substr(i, std::max(k, end + 1) - i)), "número no válido");
+        throw ConditionError(f, std::string(text.substr(i, std::max(k, end + 1) - i)),
+                             "número no válido");
       }
       out.push_back({ConditionTokenKind::Number, std::string(text.substr(i, end - i)), i});
       i = end;
@@ -351,7 +358,9 @@ std::vector<ConditionToken> ConditionReader::Tokens(std::string_view text, std::
       }
       const std::string word(text.substr(i, j - i));
       if (j < text.size() && (text[j] == '\'' || text[j] == '"' || text[j] == '.'))
-        throw ConditionError(f, word + text[j], text[j] == '.' ? "nombre no válido" : "literal con prefijo no permitido");
+        throw ConditionError(
+            f, word + text[j],
+            text[j] == '.' ? "nombre no válido" : "literal con prefijo no permitido");
       const std::string up = UpperCase(word);
       size_t after = j;
       while (after < text.size() && IsBlank(text[after])) ++after;

@@ -59,22 +59,24 @@ const std::array<QbeStatusBox, 5>& StatusBoxes() {
 namespace {
 template <size_t N>
 bool AnyValue(const std::array<std::string, N>& values) {
-  return std::any_of(values.begin(), values.end(), [](const std::string& v) { return !Trim(v).empty(); });
+  return std::any_of(values.begin(), values.end(),
+                     [](const std::string& v) { return !Trim(v).empty(); });
 }
 }  // namespace
 
 bool QbeEmployeeFilters::ContractInUse() const { return contractOn && AnyValue(contract); }
 bool QbeEmployeeFilters::PersonalInUse() const { return personalOn && AnyValue(personal); }
 
-std::string EmployeeFilter(const std::string& table, const QbeFilterRow& row, const std::string& value,
-                           const std::string& dateFormat) {
+std::string EmployeeFilter(const std::string& table, const QbeFilterRow& row,
+                           const std::string& value, const std::string& dateFormat) {
   static const char* const kTextColumns[] = {"COD_CARG", "TIP_CONT", "TIP_SALA", "FOR_PAGO",
                                              "IDE_ARBO", "NOM_EMPL", "APE_EMPL", "TIP_DOCU",
                                              "COD_INTE", "SEX_EMPL", "NAC_IONA", "EST_CIVI"};
   const std::string column = table + "." + row.column;
   const std::string v = Trim(value);
   const std::string name(row.column);
-  if (std::any_of(std::begin(kTextColumns), std::end(kTextColumns), [&](const char* c) { return name == c; }))
+  if (std::any_of(std::begin(kTextColumns), std::end(kTextColumns),
+                  [&](const char* c) { return name == c; }))
     return " AND UPPER(" + column + ") LIKE UPPER(" + QuotedLiteral(v, row.label) + ")";
   if (v.empty() || v[0] < '0' || v[0] > '9') {
     ConditionReader({column}).Read(v, ConditionShape::AfterColumn, row.label);
@@ -82,7 +84,8 @@ std::string EmployeeFilter(const std::string& table, const QbeFilterRow& row, co
   }
   TDateTime date;
   const bool isDate = name == "FEC_INGR" || name == "FEC_NACI";
-  if (isDate && ParseQbeDate(v, dateFormat, date)) return " AND " + column + " = '" + StoredDateText(date) + "'";
+  if (isDate && ParseQbeDate(v, dateFormat, date))
+    return " AND " + column + " = '" + StoredDateText(date) + "'";
   return " AND " + column + " = " + QuotedLiteral(v, row.label);
 }
 

@@ -44,7 +44,7 @@ struct QbeEmployeeFilters {
 // contract date typed in `dateFormat` as the date the server stores), any other value is the
 // rest of a condition after the column, read by the condition reader (which allows `column`).
 // Throws ConditionError naming the row's caption.
-std::string EmployeeFilter(const std::string& table, const QbeFilterRow& row, const std::string& value,
-                           const std::string& dateFormat);
+std::string EmployeeFilter(const std::string& table, const QbeFilterRow& row,
+                           const std::string& value, const std::string& dateFormat);
 
 }  // namespace quorix

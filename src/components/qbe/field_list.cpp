@@ -15,7 +15,8 @@ std::vector<TArCampos> BuildQbeFieldList(const TDataSet& dataSet, const BaseStat
                                          const QbeFieldRules& rules,
                                          const std::vector<TArCampos>& previous) {
   auto named = [](const std::string& name, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char* n) { return SameText(name, n); });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* n) { return SameText(name, n); });
   };
   std::vector<TArCampos> rows;
   for (int i = 0; i < dataSet.FieldCount(); ++i) {

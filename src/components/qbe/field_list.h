@@ -12,8 +12,8 @@
 namespace quorix {
 
 struct QbeFieldRules {
-  bool auditor = false;     // the audit columns ACT_USUA, ACT_HORA, ACT_ESTA are offered
-  bool refrescar = false;   // COD_EMPR is offered
+  bool auditor = false;    // the audit columns ACT_USUA, ACT_HORA, ACT_ESTA are offered
+  bool refrescar = false;  // COD_EMPR is offered
   std::vector<std::string> excluirCampos;  // never offered
 };
 

@@ -49,8 +49,9 @@ bool ReadDigits(std::string_view s, size_t& pos, size_t n, int& out) {
 }  // namespace
 
 const std::vector<std::string>& QbeDateFormats() {
-  static const std::vector<std::string> formats = {"mm/dd/yyyy", "dd/mm/yyyy", "yyyy/mm/dd", "yyyy-mm-dd",
-                                                   "yyyy/mmm/dd", "yyyy-mmm-dd", "yyyymmdd",  "yyyyddmm"};
+  static const std::vector<std::string> formats = {"mm/dd/yyyy", "dd/mm/yyyy",  "yyyy/mm/dd",
+                                                   "yyyy-mm-dd", "yyyy/mmm/dd", "yyyy-mmm-dd",
+                                                   "yyyymmdd",   "yyyyddmm"};
   return formats;
 }
 
@@ -117,7 +118,8 @@ bool ParseQbeDate(std::string_view text, std::string_view format, TDateTime& out
 bool IsDateMask(std::string_view text) {
   const std::string t = Trim(text);
   const auto& formats = QbeDateFormats();
-  return std::any_of(formats.begin(), formats.end(), [&](const std::string& f) { return SameText(f, t); });
+  return std::any_of(formats.begin(), formats.end(),
+                     [&](const std::string& f) { return SameText(f, t); });
 }
 
 bool HasUnfilledMaskPart(std::string_view text) {
@@ -132,6 +134,8 @@ bool HasUnfilledMaskPart(std::string_view text) {
   return false;
 }
 
-std::string StoredDateText(TDateTime date) { return FormatQbeDate(date, "yyyy-mm-dd") + " 00:00:00"; }
+std::string StoredDateText(TDateTime date) {
+  return FormatQbeDate(date, "yyyy-mm-dd") + " 00:00:00";
+}
 
 }  // namespace quorix

@@ -20,12 +20,14 @@ QbeDialogController::QbeDialogController(QbeDialogSettings settings, IPrompt& pr
   for (size_t i = 0; i < StatusBoxes().size(); ++i)
     status_[i] = filters_.FStValorIndicador.find(StatusBoxes()[i].letter) != std::string::npos;
   if (HasEmployeeColumn()) prefix_ = settings_.tabEmpr + ".";
-  if (!settings_.savedQueries.empty()) folder_ = std::make_unique<SavedQueryFolder>(settings_.savedQueries);
+  if (!settings_.savedQueries.empty())
+    folder_ = std::make_unique<SavedQueryFolder>(settings_.savedQueries);
 }
 
 bool QbeDialogController::HasColumnContaining(const char* text) const {
-  return std::any_of(rows_.begin(), rows_.end(),
-                     [&](const TArCampos& r) { return FindText(r.lStNombCampo, text) != std::string::npos; });
+  return std::any_of(rows_.begin(), rows_.end(), [&](const TArCampos& r) {
+    return FindText(r.lStNombCampo, text) != std::string::npos;
+  });
 }
 
 bool QbeDialogController::HasEmployeeColumn() const { return HasColumnContaining("COD_EMPL"); }
@@ -41,7 +43,8 @@ bool QbeDialogController::ShowsPlaceholder(int row) const {
 
 void QbeDialogController::SetCondition(int row, const std::string& text) {
   TArCampos& r = rows_.at(static_cast<size_t>(row));
-  r.lStValoCampo = r.lStTipoCampo == "D" && SameText(Trim(text), dateFormat_) ? std::string() : text;
+  r.lStValoCampo =
+      r.lStTipoCampo == "D" && SameText(Trim(text), dateFormat_) ? std::string() : text;
 }
 
 int QbeDialogController::Search(const std::string& text) const {
@@ -125,7 +128,9 @@ bool QbeDialogController::EmployeePageVisible() const {
   if (!settings_.permiteFiltro) return false;
   return settings_.readsNmContr || HasEmployeeColumn();
 }
-bool QbeDialogController::StatusBoxesVisible() const { return EmployeePageVisible() && !settings_.readsNmContr; }
+bool QbeDialogController::StatusBoxesVisible() const {
+  return EmployeePageVisible() && !settings_.readsNmContr;
+}
 bool QbeDialogController::ContractGridVisible() const { return StatusBoxesVisible(); }
 bool QbeDialogController::PersonalGridVisible() const {
   return EmployeePageVisible() && (settings_.readsNmContr || !settings_.readsBiEmple);
@@ -139,7 +144,8 @@ void QbeDialogController::NuevaConsulta() {
   if (!folder_) return;
   SavedQuery q;
   for (const TArCampos& r : rows_)
-    if (!IsEmptyCondition(r, dateFormat_)) q.conditions.emplace_back(r.lStNombCampo, r.lStValoCampo);
+    if (!IsEmptyCondition(r, dateFormat_))
+      q.conditions.emplace_back(r.lStNombCampo, r.lStValoCampo);
   q.order = sort_;
   try {
     const std::string name = folder_->Add(q);
@@ -200,13 +206,16 @@ bool QbeDialogController::Renombrar(int index, const std::string& name) {
 bool QbeDialogController::BorrarConsulta(int index) {
   if (!folder_ || index < 0 || index >= static_cast<int>(folder_->Names().size())) return false;
   if (!folder_->Remove(folder_->Names()[static_cast<size_t>(index)])) return false;
-  if (selected_ == index) selected_ = -1;
-  else if (selected_ > index) --selected_;
+  if (selected_ == index)
+    selected_ = -1;
+  else if (selected_ > index)
+    --selected_;
   return true;
 }
 
 bool QbeDialogController::AllEmpty() const {
-  return std::all_of(rows_.begin(), rows_.end(), [&](const TArCampos& r) { return IsEmptyCondition(r, dateFormat_); });
+  return std::all_of(rows_.begin(), rows_.end(),
+                     [&](const TArCampos& r) { return IsEmptyCondition(r, dateFormat_); });
 }
 
 bool QbeDialogController::Aceptar() {

@@ -19,16 +19,16 @@
 namespace quorix {
 
 struct QbeDialogSettings {
-  std::vector<TArCampos> rows;          // the fields, with their last conditions
+  std::vector<TArCampos> rows;  // the fields, with their last conditions
   std::string dateFormat = "yyyy/mm/dd";
-  bool restingir = false;               // cannot be accepted without a condition
-  bool permiteFiltro = false;           // the employee page is offered
-  bool readsNmContr = false;            // the base statement reads NM_CONTR
-  bool readsBiEmple = false;            // the base statement reads BI_EMPLE
-  std::string tabEmpr;                  // the main table's alias or name
-  bool opensWhere = false;              // the conditions open the WHERE clause
-  QbeEmployeeFilters filters;           // as kept by the button
-  std::filesystem::path savedQueries;   // the form's folder of saved queries; empty for none
+  bool restingir = false;              // cannot be accepted without a condition
+  bool permiteFiltro = false;          // the employee page is offered
+  bool readsNmContr = false;           // the base statement reads NM_CONTR
+  bool readsBiEmple = false;           // the base statement reads BI_EMPLE
+  std::string tabEmpr;                 // the main table's alias or name
+  bool opensWhere = false;             // the conditions open the WHERE clause
+  QbeEmployeeFilters filters;          // as kept by the button
+  std::filesystem::path savedQueries;  // the form's folder of saved queries; empty for none
 };
 
 class QbeDialogController {

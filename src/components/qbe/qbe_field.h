@@ -9,7 +9,8 @@
 namespace quorix {
 
 struct TArCampos {
-  std::string lStNombCampo;  // the column as conditions use it: plain, alias-qualified or the select-list expression
+  std::string lStNombCampo;  // the column as conditions use it: plain, alias-qualified or the
+                             // select-list expression
   std::string lStDescCampo;  // the field's display label
   std::string lStTipoCampo;  // "S" string, "D" date, "M" memo, "I" any other
   std::string lStValoCampo;  // the condition last written for the field

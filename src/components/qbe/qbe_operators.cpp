@@ -27,7 +27,8 @@ const std::array<QbeOperator, 14>& QbeOperators() {
 std::string QbeOperatorCaption(const QbeOperator& op) {
   const size_t width = 24;
   const size_t length = CharCount(op.pattern);
-  return std::string(op.pattern) + std::string(length < width ? width - length : 2, ' ') + op.description;
+  return std::string(op.pattern) + std::string(length < width ? width - length : 2, ' ') +
+         op.description;
 }
 
 }  // namespace quorix

@@ -69,7 +69,8 @@ SavedQueryFolder::SavedQueryFolder(std::filesystem::path folder) : folder_(std::
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
     const std::filesystem::path& p = entry.path();
-    if (entry.is_regular_file(ec) && p.extension() == kExtension) names_.push_back(p.stem().string());
+    if (entry.is_regular_file(ec) && p.extension() == kExtension)
+      names_.push_back(p.stem().string());
   }
   Sort();
   count_ = static_cast<int>(names_.size());

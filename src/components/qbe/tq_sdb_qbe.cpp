@@ -74,7 +74,8 @@ void TQSDBQbe::Kquery(const std::string& condition) {
   if (Refrescar) Analyse(FSQLOrig);
   if (HasCompany()) {
     const std::string column = FExJoin || FExAlias ? GStTabEmpr + ".COD_EMPR = " : "COD_EMPR = ";
-    ds->SetCommandText(ds->CommandText() + UpperCase((Tag != 0 ? " AND " : " WHERE ") + column + CompanyCode()));
+    ds->SetCommandText(ds->CommandText() +
+                       UpperCase((Tag != 0 ? " AND " : " WHERE ") + column + CompanyCode()));
   }
   if (OnSetupParametros) OnSetupParametros(*this);
   Open(*ds, Trim(ds->CommandText()) + condition);
@@ -111,7 +112,8 @@ void TQSDBQbe::KqueryJoin(const std::string& condition) {
     if (Filtros.ContractInUse())
       for (size_t i = 0; i < Filtros.contract.size(); ++i)
         if (!Trim(Filtros.contract[i]).empty())
-          filters += EmployeeFilter(contract, ContractFilterRows()[i], Filtros.contract[i], FormatoFecha);
+          filters +=
+              EmployeeFilter(contract, ContractFilterRows()[i], Filtros.contract[i], FormatoFecha);
     std::string letters;
     for (char c : Filtros.FStValorIndicador) {
       if (std::string("AIPJB").find(c) == std::string::npos)
@@ -128,7 +130,8 @@ void TQSDBQbe::KqueryJoin(const std::string& condition) {
     }
     for (size_t i = 0; i < Filtros.personal.size(); ++i)
       if (!Trim(Filtros.personal[i]).empty())
-        filters += EmployeeFilter(person, PersonalFilterRows()[i], Filtros.personal[i], FormatoFecha);
+        filters +=
+            EmployeeFilter(person, PersonalFilterRows()[i], Filtros.personal[i], FormatoFecha);
   }
   if (joins.empty()) joins.push_back("1 = 1");
 
@@ -143,8 +146,8 @@ void TQSDBQbe::KqueryJoin(const std::string& condition) {
     // One row per employee: the main table's rows whose employee the joined selection holds.
     statement = Trim(FSQLOrig) + (Tag != 0 ? " AND " : " WHERE ");
     if (HasCompany()) statement += t + ".COD_EMPR = " + CompanyCode() + " AND ";
-    statement += t + ".COD_EMPL IN (SELECT DISTINCT " + t + ".COD_EMPL " + from + " WHERE " + JoinAnd(joins) +
-                 filters + ")";
+    statement += t + ".COD_EMPL IN (SELECT DISTINCT " + t + ".COD_EMPL " + from + " WHERE " +
+                 JoinAnd(joins) + filters + ")";
   }
   ds->SetCommandText(statement);
   if (OnSetupParametros) OnSetupParametros(*this);

@@ -66,7 +66,8 @@ class TQSDBQbe {
   bool FExAlias = false;
   bool FBoNmContr = false;
   bool FBoBiEmple = false;
-  QbeEmployeeFilters Filtros;  // status letters, the 20 contract and 8 personal values, the two switches
+  QbeEmployeeFilters
+      Filtros;  // status letters, the 20 contract and 8 personal values, the two switches
   bool FInicializo = false;
   bool Auditor = false;  // the audit columns are offered
 

@@ -31,9 +31,10 @@ class GridTest : public ServerTest {
     if (IsSkipped()) return;
     const char* names[] = {"Ana", "Bruno", "Carla", "Diego", "Elena"};
     for (int i = 0; i < 5; ++i)
-      Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, FEC_NACI) VALUES (1, ?, ?, ?, ?)",
-           {Variant(1001.0 + i), Variant(names[i]), Variant(i % 2 ? "Zapata" : "Alba"),
-            Variant(EncodeDate(1980 + i, 1 + i, 10))});
+      Exec(
+          "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, FEC_NACI) VALUES (1, ?, ?, ?, ?)",
+          {Variant(1001.0 + i), Variant(names[i]), Variant(i % 2 ? "Zapata" : "Alba"),
+           Variant(EncodeDate(1980 + i, 1 + i, 10))});
     StartServer();
     connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
     ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 1), 0);
@@ -54,10 +55,13 @@ class GridTest : public ServerTest {
     connection_.Close();
     ServerTest::TearDown();
   }
-  std::string Text(int row, int column) { return grid_->model()->index(row, column).data().toString().toStdString(); }
+  std::string Text(int row, int column) {
+    return grid_->model()->index(row, column).data().toString().toStdString();
+  }
   std::string Stored(double employee) {
     return VarToStr(OpenDatabase(target_)
-                        ->Query("SELECT NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = 1 AND COD_EMPL = ?", {Variant(employee)})
+                        ->Query("SELECT NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = 1 AND COD_EMPL = ?",
+                                {Variant(employee)})
                         .rows.at(0)
                         .at(0));
   }
@@ -204,13 +208,16 @@ TEST_P(GridTest, ARightClickOnALinkedTitleStartsTheLinkedProgram) {
   QApplication::processEvents();
   const QFont linked = grid_->model()->headerData(2, Qt::Horizontal, Qt::FontRole).value<QFont>();
   EXPECT_TRUE(linked.underline());
-  EXPECT_EQ(grid_->model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
-  EXPECT_FALSE(grid_->model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().underline());
+  EXPECT_EQ(grid_->model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+            QColor(0, 0, 255));
+  EXPECT_FALSE(
+      grid_->model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().underline());
 
   QTest::mousePress(header->viewport(), Qt::RightButton, Qt::NoModifier, title);
   ASSERT_EQ(shell.StartedPrograms().size(), 1u);
   EXPECT_EQ(shell.StartedPrograms()[0].program, "/opt/quorix/qnomina");
-  EXPECT_EQ(shell.StartedPrograms()[0].args, std::vector<std::string>{"AND UPPER(NOM_EMPL) = UPPER (Carla)"});
+  EXPECT_EQ(shell.StartedPrograms()[0].args,
+            std::vector<std::string>{"AND UPPER(NOM_EMPL) = UPPER (Carla)"});
   EXPECT_EQ(handOffs.size(), 1u);
   // A title that is not linked starts nothing.
   QTest::mousePress(header->viewport(), Qt::RightButton, Qt::NoModifier,

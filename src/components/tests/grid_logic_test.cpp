@@ -16,18 +16,19 @@ using S = GridColor::System;
 const GridColor kPlain = GridColor::Of(S::Window);
 const GridColor kGrey = GridColor::Rgb(128, 128, 128);
 
-
 TEST(GridColors, DefaultsPaintOddWhiteEvenInfoAndTheCurrentRowHighlighted) {
   const GridColors c;
   EXPECT_EQ(c.Cell(false, 1, kPlain), (CellColors{kWhite, GridColor::Of(S::WindowText)}));
   EXPECT_EQ(c.Cell(false, 2, kPlain).background, GridColor::Of(S::InfoBackground));
   for (int recNo : {1, 2, 7})
-    EXPECT_EQ(c.Cell(true, recNo, kPlain), (CellColors{GridColor::Of(S::Highlight), GridColor::Of(S::HighlightText)}));
+    EXPECT_EQ(c.Cell(true, recNo, kPlain),
+              (CellColors{GridColor::Of(S::Highlight), GridColor::Of(S::HighlightText)}));
 }
 
 TEST(GridColors, FixedColumnColoursStayInEveryRowWithWindowText) {
   const GridColors c;
-  for (const GridColor fixed : {GridColor::Rgb(233, 233, 233), kGrey, GridColor::Of(S::ScrollBar), GridColor::Of(S::InactiveCaption)}) {
+  for (const GridColor fixed : {GridColor::Rgb(233, 233, 233), kGrey, GridColor::Of(S::ScrollBar),
+                                GridColor::Of(S::InactiveCaption)}) {
     for (bool current : {true, false})
       for (int recNo : {1, 2})
         EXPECT_EQ(c.Cell(current, recNo, fixed), (CellColors{fixed, GridColor::Of(S::WindowText)}));
@@ -67,7 +68,8 @@ TEST(GridLinks, CrearVinculosNeedsOneLaunchTextPerName) {
   EXPECT_FALSE(links.FVincular());
   EXPECT_TRUE(links.FCampos().empty());
   EXPECT_FALSE(links.CrearVinculos({"A"}, Variant("x")));  // not an array
-  EXPECT_TRUE(links.CrearVinculos({"COD_EMPL", "NOM_CARG"}, VarArrayOf({Variant("prog1"), Variant("http://h/?K=")})));
+  EXPECT_TRUE(links.CrearVinculos({"COD_EMPL", "NOM_CARG"},
+                                  VarArrayOf({Variant("prog1"), Variant("http://h/?K=")})));
   EXPECT_TRUE(links.FVincular());
   ASSERT_NE(links.PathOf("cod_empl"), nullptr);
   EXPECT_EQ(*links.PathOf("cod_empl"), "prog1");
@@ -100,7 +102,8 @@ TEST(GridLinks, AnAddressGetsTheCompanyInItsThirdPartAndTheCondition) {
       {"a&b", "a&b&\"AND COD_EMPL=7\""},                      // no third part
   };
   for (const Case& c : cases) {
-    const LanzamientoGrafica l = ConstruirVinculo("http://intranet/qcardo?k=" + EncriptarUrl(c.parameter), "AND COD_EMPL=7", 3);
+    const LanzamientoGrafica l = ConstruirVinculo(
+        "http://intranet/qcardo?k=" + EncriptarUrl(c.parameter), "AND COD_EMPL=7", 3);
     ASSERT_TRUE(l.web);
     const std::string prefix = "http://intranet/qcardo?k=";
     ASSERT_EQ(l.direccion.substr(0, prefix.size()), prefix);
@@ -112,19 +115,22 @@ TEST(GridLinks, AnAddressGetsTheCompanyInItsThirdPartAndTheCondition) {
 TEST(GridLinks, OpeningALinkGivesTheHandOffFirstAndAMissingLibraryStopsIt) {
   RecordingShell shell;
   std::vector<std::string> given;
-  AbrirVinculo(ConstruirVinculo("qnomina", "AND X=1", 1), shell, [&](const std::string& t) { given.push_back(t); });
+  AbrirVinculo(ConstruirVinculo("qnomina", "AND X=1", 1), shell,
+               [&](const std::string& t) { given.push_back(t); });
   EXPECT_EQ(given, std::vector<std::string>{kGridHandOffText});
   ASSERT_EQ(shell.StartedPrograms().size(), 1u);
   EXPECT_EQ(shell.StartedPrograms()[0].args, std::vector<std::string>{"AND X=1"});
 
   RecordingShell untouched;
   try {
-    AbrirVinculo(ConstruirVinculo("qnomina", "", 1), untouched, [](const std::string&) { throw Error("no library"); });
+    AbrirVinculo(ConstruirVinculo("qnomina", "", 1), untouched,
+                 [](const std::string&) { throw Error("no library"); });
     ADD_FAILURE();
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "No ha sido posible encontrar la librería de parámetros Quorix Tamsora: QOpParams.dll\r"
-              "Verifique con el administrador del sistema por favor.");
+    EXPECT_EQ(
+        std::string(e.what()),
+        "No ha sido posible encontrar la librería de parámetros Quorix Tamsora: QOpParams.dll\r"
+        "Verifique con el administrador del sistema por favor.");
   }
   EXPECT_TRUE(untouched.StartedPrograms().empty());
 }

@@ -59,8 +59,8 @@ class QZ_SUITE(ChangeLogTest) : public ServerTest {
         "SELECT LOG_TIPO, LOG_USUA, LOG_FECH, LOG_TABL, LOG_REGI, LOG_DIPM, LOG_MAQU, LOG_EMPL FROM GN_LOGBO");
     std::vector<LogRow> rows;
     for (const auto& v : r.rows)
-      rows.push_back({VarToStr(v[0]), VarToStr(v[1]), VarToStr(v[3]), VarToStr(v[4]), VarToStr(v[5]),
-                      VarToStr(v[6]), v[2].AsDateTime(), v[7].AsDouble()});
+      rows.push_back({VarToStr(v[0]), VarToStr(v[1]), VarToStr(v[3]), VarToStr(v[4]),
+                      VarToStr(v[5]), VarToStr(v[6]), v[2].AsDateTime(), v[7].AsDouble()});
     return rows;
   }
   int64_t Count(const std::string& sql) {
@@ -164,11 +164,11 @@ TEST_P(QZ_SUITE(ChangeLogTest), AnInsertWritesNothing) {
 TEST_P(QZ_SUITE(ChangeLogTest), AChangeTheServerRefusesLeavesNoLogRow) {
   Watch();
   // Another user removes the first two contracts behind the dataset's back.
-  const std::string first = contracts_.FieldByName("COD_EMPL").AsString() + " AND NRO_CONT = " +
-                            contracts_.FieldByName("NRO_CONT").AsString();
+  const std::string first = contracts_.FieldByName("COD_EMPL").AsString() +
+                            " AND NRO_CONT = " + contracts_.FieldByName("NRO_CONT").AsString();
   contracts_.Next();
-  const std::string second = contracts_.FieldByName("COD_EMPL").AsString() + " AND NRO_CONT = " +
-                             contracts_.FieldByName("NRO_CONT").AsString();
+  const std::string second = contracts_.FieldByName("COD_EMPL").AsString() +
+                             " AND NRO_CONT = " + contracts_.FieldByName("NRO_CONT").AsString();
   Exec("DELETE FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = " + first);
   Exec("DELETE FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL = " + second);
   contracts_.OnReconcileError = SClientDataSet::QuorixReconcileError;
@@ -250,7 +250,9 @@ TEST_P(QZ_SUITE(ChangeLogTest), AWatchedDatasetThatCannotBeLoggedRefusesTheDelet
       contracts_.Post();
       ADD_FAILURE() << "the save went through";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "La consulta para las pistas de Auditoría debe ser modificable y de una sola tabla");
+      EXPECT_EQ(
+          std::string(e.what()),
+          "La consulta para las pistas de Auditoría debe ser modificable y de una sola tabla");
     }
     contracts_.Cancel();
   }
@@ -337,14 +339,16 @@ TEST(ChangeLogKinds, ADatasetOfAnotherKindIsRefusedByName) {
 }
 
 TEST(ChangeLogKinds, ALocalQueryWritesWithTheWorkstationClockAndNeedsALiveQuery) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("qz_changelog_" + std::to_string(::getpid()) + ".sqlite")).string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("qz_changelog_" + std::to_string(::getpid()) + ".sqlite"))
+                               .string();
   std::remove(path.c_str());
   {
     SDatabase db("DbLocal");
     db.SetDatabaseName(path);
-    db.ExecSQL("CREATE TABLE GN_LOGBO (LOG_TIPO CHAR(1), LOG_USUA VARCHAR(8), LOG_FECH DATETIME, LOG_TABL "
-               "VARCHAR(30), LOG_REGI TEXT, LOG_DIPM TEXT, LOG_MAQU VARCHAR(100), LOG_EMPL FLOAT)");
+    db.ExecSQL(
+        "CREATE TABLE GN_LOGBO (LOG_TIPO CHAR(1), LOG_USUA VARCHAR(8), LOG_FECH DATETIME, LOG_TABL "
+        "VARCHAR(30), LOG_REGI TEXT, LOG_DIPM TEXT, LOG_MAQU VARCHAR(100), LOG_EMPL FLOAT)");
     db.ExecSQL("CREATE TABLE NOTAS (COD_EMPL FLOAT PRIMARY KEY, TXT VARCHAR(10))");
     db.ExecSQL("INSERT INTO NOTAS VALUES (77, 'a')");
     SQuery notas("QryNotas");
@@ -360,7 +364,8 @@ TEST(ChangeLogKinds, ALocalQueryWritesWithTheWorkstationClockAndNeedsALiveQuery)
       notas.Delete();
       ADD_FAILURE();
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "QDataSetLog: La consulta no tiene asignada la tabla principal");
+      EXPECT_EQ(std::string(e.what()),
+                "QDataSetLog: La consulta no tiene asignada la tabla principal");
     }
     notas.SMainTable = "NOTAS";
     notas.Edit();
@@ -376,7 +381,8 @@ TEST(ChangeLogKinds, ALocalQueryWritesWithTheWorkstationClockAndNeedsALiveQuery)
     EXPECT_EQ(check.FieldByName("LOG_TABL").AsString(), "NOTAS");
     EXPECT_EQ(check.FieldByName("LOG_FECH").AsDateTime(), clock.Now());
     EXPECT_EQ(check.FieldByName("LOG_EMPL").AsFloat(), 77);
-    EXPECT_EQ(check.FieldByName("LOG_REGI").AsString(), "COD_EMPL: Anterior = 77, Actual = 77\nTXT: Anterior = a, Actual = b");
+    EXPECT_EQ(check.FieldByName("LOG_REGI").AsString(),
+              "COD_EMPL: Anterior = 77, Actual = 77\nTXT: Anterior = a, Actual = b");
     db.SetConnected(false);
   }
   std::remove(path.c_str());

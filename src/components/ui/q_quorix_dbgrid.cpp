@@ -23,7 +23,8 @@ class TQuorixDBgrid::Painter : public DataSetDelegate {
  public:
   explicit Painter(TQuorixDBgrid& grid) : DataSetDelegate(&grid), grid_(grid) {}
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
     const size_t columnIndex = static_cast<size_t>(index.column());
     const std::optional<GridColor>& own =
         columnIndex < grid_.colorsByColumn_.size() ? grid_.colorsByColumn_[columnIndex] : kNone;
@@ -40,7 +41,8 @@ class TQuorixDBgrid::Painter : public DataSetDelegate {
     const QColor text = grid_.Resolve(c.text);
     if (o.palette.color(QPalette::Text) != text) o.palette.setColor(QPalette::Text, text);
     const QWidget* widget = option.widget;
-    (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, widget);
+    (widget ? widget->style() : QApplication::style())
+        ->drawControl(QStyle::CE_ItemViewItem, &o, painter, widget);
   }
 
  private:
@@ -67,18 +69,18 @@ TQuorixDBgrid::TQuorixDBgrid(QWidget* parent)
   connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
     // Columns take the width of their fields; the current cell follows the dataset's record.
     for (int c = 0; c < model_->columnCount(); ++c) {
-      const int chars = model_->headerData(c, Qt::Horizontal, DataSetModel::DisplayWidthRole).toInt();
+      const int chars =
+          model_->headerData(c, Qt::Horizontal, DataSetModel::DisplayWidthRole).toInt();
       setColumnWidth(c, std::max(40, fontMetrics().averageCharWidth() * std::min(chars, 40) + 12));
     }
     ResolveColumnColors();
     FollowDataSetRow(model_->CurrentRow());
   });
-  connect(model_.get(), &DataSetModel::errorRaised, this, [this](const QString& m) { ShowError(m.toStdString()); });
+  connect(model_.get(), &DataSetModel::errorRaised, this,
+          [this](const QString& m) { ShowError(m.toStdString()); });
 }
 
-TQuorixDBgrid::~TQuorixDBgrid() {
-  setModel(nullptr);
-}
+TQuorixDBgrid::~TQuorixDBgrid() { setModel(nullptr); }
 
 void TQuorixDBgrid::SetDataSet(TDataSet* dataSet) {
   model_->SetDataSet(dataSet);
@@ -86,7 +88,9 @@ void TQuorixDBgrid::SetDataSet(TDataSet* dataSet) {
 }
 TDataSet* TQuorixDBgrid::DataSet() const { return model_->DataSet(); }
 DataSetDelegate& TQuorixDBgrid::Delegate() const { return *painter_; }
-void TQuorixDBgrid::SetPermissions(bool canModify, bool canInsert) { model_->SetPermissions(canModify, canInsert); }
+void TQuorixDBgrid::SetPermissions(bool canModify, bool canInsert) {
+  model_->SetPermissions(canModify, canInsert);
+}
 
 void TQuorixDBgrid::EstablecerColores(bool pBoDefault, char pChItem, const GridColor& pColor) {
   colors_.EstablecerColores(pBoDefault, pChItem, pColor);
@@ -104,7 +108,8 @@ void TQuorixDBgrid::ResolveColumnColors() {
   for (int c = 0; c < model_->columnCount(); ++c) {
     const TField* field = model_->ColumnField(c);
     if (!field) continue;
-    if (const auto it = columnColors_.find(UpperCase(field->FieldName())); it != columnColors_.end())
+    if (const auto it = columnColors_.find(UpperCase(field->FieldName()));
+        it != columnColors_.end())
       colorsByColumn_[static_cast<size_t>(c)] = it->second;
   }
 }
@@ -117,9 +122,11 @@ QColor TQuorixDBgrid::Resolve(const GridColor& color) const {
     case GridColor::System::WindowText: return p.color(QPalette::Text);
     case GridColor::System::InfoBackground: return p.color(QPalette::ToolTipBase);
     case GridColor::System::Highlight: return p.color(QPalette::Active, QPalette::Highlight);
-    case GridColor::System::HighlightText: return p.color(QPalette::Active, QPalette::HighlightedText);
+    case GridColor::System::HighlightText:
+      return p.color(QPalette::Active, QPalette::HighlightedText);
     case GridColor::System::ScrollBar: return p.color(QPalette::Button);
-    case GridColor::System::InactiveCaption: return p.color(QPalette::Inactive, QPalette::Highlight);
+    case GridColor::System::InactiveCaption:
+      return p.color(QPalette::Inactive, QPalette::Highlight);
   }
   return p.color(QPalette::Base);
 }
@@ -138,7 +145,8 @@ void TQuorixDBgrid::UpdateTitles() {
   for (int c = 0; c < model_->columnCount(); ++c) {
     const TField* field = model_->ColumnField(c);
     const TitleLook look = links_.HoverTitle(field ? field->FieldName() : std::string());
-    model_->SetTitleLook(c, look.underline ? linked : bold, look.blue ? QColor(0, 0, 255) : QColor(Qt::black));
+    model_->SetTitleLook(c, look.underline ? linked : bold,
+                         look.blue ? QColor(0, 0, 255) : QColor(Qt::black));
   }
 }
 
@@ -149,7 +157,8 @@ void TQuorixDBgrid::OpenLink(int column) {
   const std::string* path = links_.PathOf(field->FieldName());
   if (!path) return;
   try {
-    const bool textField = field->DataType() == FieldType::String || field->DataType() == FieldType::Memo;
+    const bool textField =
+        field->DataType() == FieldType::String || field->DataType() == FieldType::Memo;
     const std::string condition = LinkCondition(field->FieldName(), textField, field->AsString());
     const TField* empr = dataSet->FindField("COD_EMPR");
     const int company = empr ? empr->AsInteger() : (company_ ? company_() : 0);

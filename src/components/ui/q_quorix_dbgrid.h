@@ -53,7 +53,9 @@ class TQuorixDBgrid : public QTableView {
   // Where links start programs and open addresses, how the hand-off is given, the company of
   // the application (used when the dataset has no COD_EMPR), and where a failure is shown.
   void SetShell(IShell* shell) { shell_ = shell; }
-  void SetHandOff(std::function<void(const std::string&)> giveHandOff) { giveHandOff_ = std::move(giveHandOff); }
+  void SetHandOff(std::function<void(const std::string&)> giveHandOff) {
+    giveHandOff_ = std::move(giveHandOff);
+  }
   void SetCompany(std::function<int()> company) { company_ = std::move(company); }
   void SetPrompt(IPrompt* prompt) { prompt_ = prompt; }
   // Opens the link of a column title, as a right-button press on it does.

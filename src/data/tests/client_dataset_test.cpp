@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "testing/app_server_fixture.h"
 #include "data/client_dataset.h"
 #include "platform/error.h"
+#include "testing/app_server_fixture.h"
 
 namespace quorix {
 namespace {

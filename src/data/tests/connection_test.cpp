@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "testing/app_server_fixture.h"
 #include "data/dcom_connection.h"
 #include "platform/error.h"
+#include "testing/app_server_fixture.h"
 
 namespace quorix {
 namespace {
@@ -15,8 +15,9 @@ TEST(Guid, ParsesAndFormatsTheStandardForm) {
   EXPECT_EQ(g.D1, 0xEDB5DBD6u);
   EXPECT_EQ(g.D4[7], 0x20);
   EXPECT_EQ(g.ToString(), kBridgeGuid);
-  for (const char* bad : {"", "EDB5DBD6-A969-45D6-8492-8D5FA4660D20", "{EDB5DBD6-A969-45D6-8492-8D5FA4660D2G}",
-                          "{EDB5DBD6A969-45D6-8492-8D5FA4660D20-}"})
+  for (const char* bad :
+       {"", "EDB5DBD6-A969-45D6-8492-8D5FA4660D20", "{EDB5DBD6-A969-45D6-8492-8D5FA4660D2G}",
+        "{EDB5DBD6A969-45D6-8492-8D5FA4660D20-}"})
     EXPECT_THROW(TGUID::Parse(bad), ConvertError) << bad;
   EXPECT_EQ(ProgIDFromCLSID(g), std::optional<std::string>(kBridgeName));
   EXPECT_EQ(CLSIDFromProgID("qzelmibd.qzelmi"), std::optional<TGUID>(g));

@@ -122,8 +122,10 @@ TEST_F(CursorTest, LocateFindsTheFirstMatch) {
     ds.Last();
     const bool found = ds.Locate(c.fields, c.values, c.options);
     EXPECT_EQ(found, c.found != 0) << c.fields << " " << VarToStr(c.values);
-    if (found) EXPECT_EQ(ds.FieldByName("COD_EMPL").AsInteger(), c.found) << c.fields;
-    else EXPECT_EQ(ds.RecNo(), 5);
+    if (found)
+      EXPECT_EQ(ds.FieldByName("COD_EMPL").AsInteger(), c.found) << c.fields;
+    else
+      EXPECT_EQ(ds.RecNo(), 5);
   }
   EXPECT_EQ(ds.Lookup("COD_EMPL", 20, "NOM_EMPL"), Variant("Luis Gómez"));
   EXPECT_TRUE(ds.Lookup("COD_EMPL", 99, "NOM_EMPL").IsNull());
@@ -268,10 +270,9 @@ TEST_F(CursorTest, EventsRunInOrderAroundEachAction) {
   ds.Delete();
   ds.Close();
   const std::vector<std::string> expected = {
-      "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
-      "BeforePost",   "AfterPost",    "BeforeEdit",  "AfterEdit",   "BeforeCancel",
-      "AfterCancel",  "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll",
-      "BeforeClose",  "AfterClose"};
+      "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",  "AfterScroll", "BeforePost",
+      "AfterPost",    "BeforeEdit",   "AfterEdit",   "BeforeCancel", "AfterCancel", "BeforeDelete",
+      "BeforeScroll", "AfterDelete",  "AfterScroll", "BeforeClose",  "AfterClose"};
   EXPECT_EQ(log, expected);
 }
 
@@ -344,7 +345,8 @@ TEST(CalculatedFields, AreComputedPerRecordAndLookupsResolve) {
   ds.AddField(std::make_unique<TField>("COD_EMPR", FieldType::SmallInt));
   ds.AddField(std::make_unique<TField>("SAL_BASE", FieldType::Float));
   ds.AddField(std::make_unique<TField>("SAL_ANUAL", FieldType::Float, 0, FieldKind::Calculated));
-  auto& name = ds.AddField(std::make_unique<TField>("NOM_EMPR", FieldType::String, 30, FieldKind::Lookup));
+  auto& name =
+      ds.AddField(std::make_unique<TField>("NOM_EMPR", FieldType::String, 30, FieldKind::Lookup));
   name.LookupDataSet = &companies;
   name.KeyFields = "COD_EMPR";
   name.LookupKeyFields = "COD_EMPR";
@@ -409,8 +411,10 @@ TEST_F(CursorTest, DeletingTheLastRecordEndsALoop) {
   ds.First();
   while (!ds.Eof()) {
     seen.push_back(ds.FieldByName("COD_EMPL").AsInteger());
-    if (ds.FieldByName("COD_EMPR").AsInteger() == 2) ds.Delete();
-    else ds.Next();
+    if (ds.FieldByName("COD_EMPR").AsInteger() == 2)
+      ds.Delete();
+    else
+      ds.Next();
   }
   EXPECT_EQ(seen, (std::vector<int>{10, 20, 30, 40, 50}));
   EXPECT_EQ(Codes(), (std::vector<int>{10, 20, 40}));

@@ -122,7 +122,8 @@ class RowsTest : public ::testing::Test {
     ds.OnCalcFields = [](TDataSet& d) {
       d.FieldByName("DOBLE").SetAsFloat(d.FieldByName("SAL_BASE").AsFloat() * 2);
     };
-    for (const FieldDef& f : Staff().fields) ds.AddField(std::make_unique<TField>(f.name, f.type, f.size));
+    for (const FieldDef& f : Staff().fields)
+      ds.AddField(std::make_unique<TField>(f.name, f.type, f.size));
     ds.AddField(std::move(calc));
     auto company = std::make_unique<TField>("NOM_EMPR", FieldType::String, 20, FieldKind::Lookup);
     company->LookupDataSet = &companies;
@@ -131,7 +132,8 @@ class RowsTest : public ::testing::Test {
     company->LookupResultField = "NOM_EMPR";
     ds.AddField(std::move(company));
     DataPacket c;
-    c.fields = {{"COD_EMPR", FieldType::SmallInt, 0, false, false}, {"NOM_EMPR", FieldType::String, 20, false, false}};
+    c.fields = {{"COD_EMPR", FieldType::SmallInt, 0, false, false},
+                {"NOM_EMPR", FieldType::String, 20, false, false}};
     c.rows = {{int16_t(1), "Norte"}, {int16_t(2), "Sur"}};
     companies.SetData(c);
     ds.SetData(Staff());
@@ -297,29 +299,37 @@ class SortOrderTest : public RowsTest, public ::testing::WithParamInterface<Sort
 TEST_P(SortOrderTest, SortsStablyWithNullsFirst) {
   ds.SetSortOrder(GetParam().order);
   std::vector<int> codes;
-  for (int r = 0; r < ds.RowCount(); ++r) codes.push_back(ds.RowValue(r, ds.FieldByName("COD_EMPL")).AsInteger());
+  for (int r = 0; r < ds.RowCount(); ++r)
+    codes.push_back(ds.RowValue(r, ds.FieldByName("COD_EMPL")).AsInteger());
   EXPECT_EQ(codes, GetParam().codes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, SortOrderTest,
-    ::testing::Values(SortCase{"None", {}, {10, 20, 30, 40, 50}},
-                      SortCase{"SalaryAscending", {{"SAL_BASE"}}, {20, 50, 10, 40, 30}},
-                      SortCase{"SalaryDescending", {{"SAL_BASE", true}}, {20, 30, 10, 40, 50}},
-                      SortCase{"CompanyThenSalaryDescending", {{"COD_EMPR"}, {"SAL_BASE", true}}, {30, 10, 50, 20, 40}},
-                      SortCase{"NameByBytes", {{"NOM_EMPL"}}, {40, 10, 20, 30, 50}},
-                      SortCase{"NameWithoutCase", {{"NOM_EMPL", false, true}}, {40, 20, 30, 10, 50}},
-                      SortCase{"NameWithoutCaseDescending", {{"nom_empl", true, true}}, {40, 50, 10, 30, 20}},
-                      SortCase{"Calculated", {{"DOBLE", true}}, {30, 10, 40, 50, 20}},
-                      SortCase{"Lookup", {{"NOM_EMPR", true}, {"COD_EMPL", true}}, {40, 20, 50, 30, 10}}),
+    ::testing::Values(
+        SortCase{"None", {}, {10, 20, 30, 40, 50}},
+        SortCase{"SalaryAscending", {{"SAL_BASE"}}, {20, 50, 10, 40, 30}},
+        SortCase{"SalaryDescending", {{"SAL_BASE", true}}, {20, 30, 10, 40, 50}},
+        SortCase{"CompanyThenSalaryDescending",
+                 {{"COD_EMPR"}, {"SAL_BASE", true}},
+                 {30, 10, 50, 20, 40}},
+        SortCase{"NameByBytes", {{"NOM_EMPL"}}, {40, 10, 20, 30, 50}},
+        SortCase{"NameWithoutCase", {{"NOM_EMPL", false, true}}, {40, 20, 30, 10, 50}},
+        SortCase{"NameWithoutCaseDescending", {{"nom_empl", true, true}}, {40, 50, 10, 30, 20}},
+        SortCase{"Calculated", {{"DOBLE", true}}, {30, 10, 40, 50, 20}},
+        SortCase{"Lookup", {{"NOM_EMPR", true}, {"COD_EMPL", true}}, {40, 20, 50, 30, 10}}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
 TEST(SortOrder, LongSharedPrefixesNegativeNumbersAndMixedKindsSortByValue) {
   DataPacket p;
-  p.fields = {{"NOMBRE", FieldType::String, 40, false, false}, {"VALOR", FieldType::Unknown, 0, false, false}};
-  p.rows = {{"Gerencia regional de operaciones B", -2.5},   {"Gerencia regional de operaciones A", 0.0},
-            {"Gerencia regional de operaciones", -1e300},   {"gerencia regional de operaciones C", Variant::Null()},
-            {"Gerencia regional de operaciones A", -0.0},   {"Gerencia regional de operaciones\xC3\x81", 7}};
+  p.fields = {{"NOMBRE", FieldType::String, 40, false, false},
+              {"VALOR", FieldType::Unknown, 0, false, false}};
+  p.rows = {{"Gerencia regional de operaciones B", -2.5},
+            {"Gerencia regional de operaciones A", 0.0},
+            {"Gerencia regional de operaciones", -1e300},
+            {"gerencia regional de operaciones C", Variant::Null()},
+            {"Gerencia regional de operaciones A", -0.0},
+            {"Gerencia regional de operaciones\xC3\x81", 7}};
   TClientDataSet ds;
   ds.SetData(p);
   auto order = [&](std::vector<SortField> keys, const char* field) {
@@ -343,7 +353,8 @@ TEST(LookupFields, EachRecordGetsTheValueOfItsOwnKey) {
   // Keys that repeat, a Null key and two doubles that differ only in the last bit.
   const double nearOne = 1.0000000000000002;
   DataPacket rates;
-  rates.fields = {{"TASA", FieldType::Float, 0, false, false}, {"NOMBRE", FieldType::String, 10, false, false}};
+  rates.fields = {{"TASA", FieldType::Float, 0, false, false},
+                  {"NOMBRE", FieldType::String, 10, false, false}};
   rates.rows = {{1.0, "uno"}, {nearOne, "casi"}, {2.0, "dos"}};
   TClientDataSet lookup;
   lookup.SetData(rates);

@@ -117,11 +117,12 @@ TEST_P(DisplayWidthTest, DefaultsFollowTheTypeUntilSet) {
   EXPECT_EQ(f.DisplayWidth(), GetParam().width);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, DisplayWidthTest,
-                         ::testing::Values(WidthCase{FieldType::String, 8, 8}, WidthCase{FieldType::String, 80, 80},
-                                           WidthCase{FieldType::SmallInt, 0, 6}, WidthCase{FieldType::Integer, 0, 11},
-                                           WidthCase{FieldType::Float, 0, 15}, WidthCase{FieldType::Date, 0, 10},
-                                           WidthCase{FieldType::DateTime, 0, 19}, WidthCase{FieldType::Boolean, 0, 5}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, DisplayWidthTest,
+    ::testing::Values(WidthCase{FieldType::String, 8, 8}, WidthCase{FieldType::String, 80, 80},
+                      WidthCase{FieldType::SmallInt, 0, 6}, WidthCase{FieldType::Integer, 0, 11},
+                      WidthCase{FieldType::Float, 0, 15}, WidthCase{FieldType::Date, 0, 10},
+                      WidthCase{FieldType::DateTime, 0, 19}, WidthCase{FieldType::Boolean, 0, 5}));
 
 }  // namespace
 }  // namespace quorix

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "testing/app_server_fixture.h"
 #include "data/gn_libre.h"
 #include "data/s_client_dataset.h"
 #include "platform/error.h"
+#include "testing/app_server_fixture.h"
 
 namespace quorix {
 namespace {

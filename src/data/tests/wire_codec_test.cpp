@@ -57,8 +57,10 @@ TEST(WireCodec, EveryVariantTypeRoundTripsExactly) {
 }
 
 TEST(WireCodec, RequestsRoundTrip) {
-  wire::OpenRequest open{"DtsPVariables", "SELECT * FROM IG_VARIA WHERE COD_EMPR = :CODEMPR",
-                         {{"CODEMPR", FieldType::Integer, 3}, {"F", FieldType::Date, Variant::Null()}}};
+  wire::OpenRequest open{
+      "DtsPVariables",
+      "SELECT * FROM IG_VARIA WHERE COD_EMPR = :CODEMPR",
+      {{"CODEMPR", FieldType::Integer, 3}, {"F", FieldType::Date, Variant::Null()}}};
   auto back = std::get<wire::OpenRequest>(wire::DecodeRequest(wire::EncodeRequest(open)));
   EXPECT_EQ(back.provider, open.provider);
   EXPECT_EQ(back.commandText, open.commandText);
@@ -68,7 +70,8 @@ TEST(WireCodec, RequestsRoundTrip) {
   apply.provider = "DtsPIgHisto";
   apply.commandText = "SELECT * FROM IG_HISTT";
   apply.maxErrors = 0;
-  apply.delta.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false}, {"NOM", FieldType::String, 40}};
+  apply.delta.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false},
+                        {"NOM", FieldType::String, 40}};
   apply.delta.keyFields = {"COD_EMPR"};
   apply.delta.records = {{UpdateKind::Modify, {int16_t(1), "a"}, {Variant(), "b"}},
                          {UpdateKind::Insert, {}, {int16_t(2), Variant::Null()}},
@@ -85,8 +88,9 @@ TEST(WireCodec, RequestsRoundTrip) {
   }
   EXPECT_TRUE(a.delta.records[0].newValues[0].IsEmpty());  // "unchanged" survives
 
-  wire::CallRequest call{"ProgramLogin", {VarArrayOf({"h", "U", "p", "C", 1, "QZELMI", "1.2.3.4", "DCOM"}),
-                                          VarArrayOf({}), ""}};
+  wire::CallRequest call{
+      "ProgramLogin",
+      {VarArrayOf({"h", "U", "p", "C", 1, "QZELMI", "1.2.3.4", "DCOM"}), VarArrayOf({}), ""}};
   auto c = std::get<wire::CallRequest>(wire::DecodeRequest(wire::EncodeRequest(call)));
   EXPECT_EQ(c.method, call.method);
   EXPECT_EQ(c.args, call.args);
@@ -138,7 +142,8 @@ TEST(WireCodec, MalformedInputIsRefused) {
 
 class EchoServer : public IAppServer {
  public:
-  DataPacket GetRecords(const std::string&, const std::string&, const std::vector<ParamValue>&) override {
+  DataPacket GetRecords(const std::string&, const std::string&,
+                        const std::vector<ParamValue>&) override {
     throw DatabaseError("refused statement");
   }
   std::vector<UpdateError> ApplyUpdates(const std::string&, const std::string&, const Delta& d,

@@ -12,17 +12,23 @@ namespace {
 
 DataPacket EveryType() {
   DataPacket p;
-  p.fields = {{"S", FieldType::String, 20, true, false}, {"M", FieldType::Memo},
-              {"I2", FieldType::SmallInt},               {"I4", FieldType::Integer},
-              {"I8", FieldType::LargeInt},               {"B", FieldType::Boolean},
-              {"F", FieldType::Float},                   {"C", FieldType::Currency},
-              {"N", FieldType::BCD},                     {"D", FieldType::Date},
-              {"T", FieldType::Time},                    {"DT", FieldType::DateTime, 0, false, true},
+  p.fields = {{"S", FieldType::String, 20, true, false},
+              {"M", FieldType::Memo},
+              {"I2", FieldType::SmallInt},
+              {"I4", FieldType::Integer},
+              {"I8", FieldType::LargeInt},
+              {"B", FieldType::Boolean},
+              {"F", FieldType::Float},
+              {"C", FieldType::Currency},
+              {"N", FieldType::BCD},
+              {"D", FieldType::Date},
+              {"T", FieldType::Time},
+              {"DT", FieldType::DateTime, 0, false, true},
               {"BL", FieldType::Blob}};
   p.keyFields = {"I4", "S"};
   p.rows = {
-      {"Año <ñ> & \"x\"", "línea 1\nlínea 2", int16_t(-7), 123456, 9007199254740993LL, true,
-       0.1, 1234.56, 2.5, EncodeDate(2024, 2, 29), EncodeTime(10, 30, 15, 250),
+      {"Año <ñ> & \"x\"", "línea 1\nlínea 2", int16_t(-7), 123456, 9007199254740993LL, true, 0.1,
+       1234.56, 2.5, EncodeDate(2024, 2, 29), EncodeTime(10, 30, 15, 250),
        EncodeDateTime(1999, 12, 31, 23, 59, 59, 999), Blob{{0, 1, 2, 255, 0x3C}}},
       std::vector<Variant>(13, Variant::Null()),
   };
@@ -72,7 +78,8 @@ TEST(XmlDataPacket, EveryTypeRoundTrips) {
 
 TEST(XmlDataPacket, DatasetSavesAndLoadsAFile) {
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("qz_xml_" + std::to_string(::getpid()) + ".xml")).string();
+      (std::filesystem::temp_directory_path() / ("qz_xml_" + std::to_string(::getpid()) + ".xml"))
+          .string();
   TClientDataSet ds("CdsExport");
   ds.SetData(EveryType());
   ds.Edit();

@@ -28,8 +28,7 @@ std::unique_ptr<TDtmZelmi> EngineTest::Sesion(const std::string& user, int compa
       SessionReaders{[valores] { return valores->company; }, [valores] { return valores->user; }},
       &reloj_);
   ApplicationServer* server = server_.get();
-  zelmi->DCOMCnction().SetTransport(
-      [server](const SDCOMConnection&) { return server->Connect(); });
+  zelmi->DCOMCnction().SetTransport([server](const SDCOMConnection&) { return server->Connect(); });
   const std::string password = user == "ANA" ? "clave-ana-1" : "clave-luis-1";
   std::string error;
   EXPECT_EQ(Login(zelmi->DCOMCnction().AppServer(), user, password, company, nullptr, &error), 0)
@@ -39,10 +38,11 @@ std::unique_ptr<TDtmZelmi> EngineTest::Sesion(const std::string& user, int compa
 
 void EngineTest::Variable(const std::string& code, const char* formula, const char* sql,
                           const char* proc, const char* tfr, bool permitida) {
-  Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, FOR_VARV, SQL_BASE, NOM_PROC, "
-       "TFR_MEDI, FRE_MEDI, VAR_MENU, NAT_VARI, INI_MODU) VALUES (1, ?, ?, ?, ?, ?, ?, 1, ?, 'P', 'NM')",
-       {Variant(code), Variant("Variable " + code), Texto(formula), Texto(sql), Texto(proc),
-        Texto(tfr), Variant(permitida ? "S" : "N")});
+  Exec(
+      "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, FOR_VARV, SQL_BASE, NOM_PROC, "
+      "TFR_MEDI, FRE_MEDI, VAR_MENU, NAT_VARI, INI_MODU) VALUES (1, ?, ?, ?, ?, ?, ?, 1, ?, 'P', 'NM')",
+      {Variant(code), Variant("Variable " + code), Texto(formula), Texto(sql), Texto(proc),
+       Texto(tfr), Variant(permitida ? "S" : "N")});
   if (permitida) {
     Exec("INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES (1, ?, 'ana', 'v')",
          {Variant(code)});

@@ -22,7 +22,8 @@ TEST_P(PeriodRule, GivesStartAndEndForServerDate) {
   const TDateTime client = ParseDateTime("2024-03-10");
   const TPeriodo previous{ParseDateTime("2000-01-01"), ParseDateTime("2000-01-31")};
   const Variant code = c.code ? Variant(c.code) : Variant::Null();
-  const TPeriodo p = CalcularPeriodo(code, [&] { return server; }, client, previous);
+  const TPeriodo p = CalcularPeriodo(
+      code, [&] { return server; }, client, previous);
   EXPECT_EQ(FormatIso(p.inicio), c.inicio) << c.code << " at " << c.server;
   EXPECT_EQ(FormatIso(p.fin), c.fin) << c.code << " at " << c.server;
 }
@@ -66,7 +67,11 @@ TEST(PeriodRule, AsksTheServerOnlyWhereTheRuleNeedsIt) {
   } cases[] = {{"D", 2}, {"S", 2}, {"T", 1}, {"E", 1}, {"A", 1}, {"M", 0}, {"O", 0}};
   for (const auto& c : cases) {
     int calls = 0;
-    CalcularPeriodo(Variant(c.code), [&] { ++calls; return ParseDateTime("2024-05-15"); },
+    CalcularPeriodo(Variant(c.code),
+                    [&] {
+                      ++calls;
+                      return ParseDateTime("2024-05-15");
+                    },
                     ParseDateTime("2024-05-15"), {});
     EXPECT_EQ(calls, c.calls) << c.code;
   }
@@ -75,18 +80,20 @@ TEST(PeriodRule, AsksTheServerOnlyWhereTheRuleNeedsIt) {
 TEST(PeriodRule, WeekStartTakesWeekdayFromSecondServerCall) {
   // The server's clock passes midnight between the two calls: Thursday 23:59:59 then Friday.
   int calls = 0;
-  const TPeriodo p = CalcularPeriodo(
-      Variant("S"),
-      [&] { return ++calls == 1 ? ParseDateTime("2024-05-16T23:59:59") : ParseDateTime("2024-05-17"); },
-      {}, {});
+  const TPeriodo p = CalcularPeriodo(Variant("S"),
+                                     [&] {
+                                       return ++calls == 1 ? ParseDateTime("2024-05-16T23:59:59")
+                                                           : ParseDateTime("2024-05-17");
+                                     },
+                                     {}, {});
   // Thursday - 6 (Friday's weekday) + 6 = Thursday 23:59:59
   EXPECT_EQ(FormatIso(p.inicio), "2024-05-16T23:59:59");
 }
 
 TEST(PeriodRule, ServerFailurePropagates) {
-  EXPECT_THROW(CalcularPeriodo(Variant("A"), []() -> TDateTime { throw Error("sin servidor"); },
-                               {}, {}),
-               Error);
+  EXPECT_THROW(
+      CalcularPeriodo(Variant("A"), []() -> TDateTime { throw Error("sin servidor"); }, {}, {}),
+      Error);
 }
 
 }  // namespace

@@ -31,9 +31,10 @@ TEST(MathParserAllocations, ParseOfAFormulaWithoutIdentifiersAllocatesNothing) {
       "1+2*3",
       "((1.5+2.25)*(3-4/5))^2 - SQRT(ABS(-16)) + EXP(LN(7.5)) - SIN(0.5)*COS(0.25) + ATAN(1)",
       "ROUND(2.5)+TRUNC(-2.7)+SQR(1.1)+BASE(3)+CANT(4)+2^3^2+1E-300*1E+300",
-      "123456789012345678901234567890.123456789 + 0.000000000000000000000000000001",  // slow conversion
-      "1/0 + LN(0)",      // calculation errors
-      "(((1+2",           // syntax error
+      "123456789012345678901234567890.123456789 + 0.000000000000000000000000000001",  // slow
+                                                                                      // conversion
+      "1/0 + LN(0)",  // calculation errors
+      "(((1+2",       // syntax error
       "",
   };
   TMathParser parser;

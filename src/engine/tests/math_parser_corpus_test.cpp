@@ -16,7 +16,8 @@ TEST(MathParserCorpus, EveryCorpusFileEndsInAValueOrAnErrorCode) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::ifstream in(entry.path(), std::ios::binary);
-    const std::string formula((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string formula((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     TMathParser parser;
     int calls = 0;
     parser.SetOnGetVar([](TMathParser&, std::string_view name, long double& value, bool& found) {

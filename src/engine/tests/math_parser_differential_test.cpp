@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
-#include <algorithm>
-#include <cstdio>
 
 #include "engine/math_parser.h"
 
@@ -72,7 +72,8 @@ class FormulaGenerator {
     const std::string function = kFunctions[Pick(6)];
     // exp stays on small arguments so that both number formats hold the result
     const bool trigonometric = function == "sin" || function == "cos";
-    const std::string argument = function == "exp" ? SmallNumber() : Expr(depth + 1, small || trigonometric);
+    const std::string argument =
+        function == "exp" ? SmallNumber() : Expr(depth + 1, small || trigonometric);
     if (trigonometric) angles_.push_back(argument);
     return Keep(function + "(" + argument + ")");
   }
@@ -148,18 +149,20 @@ TEST(MathParserDifferential, AgreesWithMuparserOnTenThousandFormulas) {
       if (ours.ParseError() && theyFail) {
         ++bothFailed;
       } else if (++mismatches <= 20) {
-        ADD_FAILURE() << formula << ": ours " << (ours.ParseError() ? "fails" : "succeeds") << ", muparser gives "
-                      << theirs;
+        ADD_FAILURE() << formula << ": ours " << (ours.ParseError() ? "fails" : "succeeds")
+                      << ", muparser gives " << theirs;
       }
       continue;
     }
     const long double value = ours.ParseValue();
     const long double difference = std::fabs(value - theirs);
-    const long double magnitude = std::max(std::fabs(value), std::fabs(static_cast<long double>(theirs)));
+    const long double magnitude =
+        std::max(std::fabs(value), std::fabs(static_cast<long double>(theirs)));
     if (difference <= 1e-12L * magnitude) {
       ++strictlyEqual;
     } else if (difference > 1e-12L * std::max(magnitude, scale) && ++mismatches <= 20) {
-      ADD_FAILURE() << formula << ": ours " << static_cast<double>(value) << ", muparser " << theirs;
+      ADD_FAILURE() << formula << ": ours " << static_cast<double>(value) << ", muparser "
+                    << theirs;
     }
   }
   EXPECT_EQ(mismatches, 0);
@@ -167,8 +170,8 @@ TEST(MathParserDifferential, AgreesWithMuparserOnTenThousandFormulas) {
   EXPECT_GT(strictlyEqual, 8000);
   std::printf("compared %d formulas: %d within 1e-12 of the result, %d within 1e-12 of the largest "
               "intermediate, %d failing in both; %d left out as ill-conditioned\n",
-              compared, strictlyEqual, compared - bothFailed - strictlyEqual - mismatches, bothFailed,
-              illConditioned);
+              compared, strictlyEqual, compared - bothFailed - strictlyEqual - mismatches,
+              bothFailed, illConditioned);
 }
 
 }  // namespace

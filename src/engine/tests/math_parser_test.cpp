@@ -71,26 +71,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0^2", 0, kFails, 0}, Case{"(0-2)^2", 0, kFails, 0}, Case{"2^16400", 0, kFails, 0},
         // numbers
         Case{".5*2", 1, kOk, 0}, Case{"5.", 5, kOk, 0}, Case{"1e3", 1000, kOk, 0},
-        Case{"2.5E-1", 0.25L, kOk, 0}, Case{"1E+1234/1E+1234", 1, kOk, 0},
-        Case{".", 0, kFails, 3}, Case{"1+.", 0, kFails, 3}, Case{"1.2.3", 0, kFails, 4},
-        Case{"1E+12345", 0, kFails, 4}, Case{"2E", 0, kFails, 0}, Case{"2E+", 0, kFails, 0},
-        Case{"1E5000", 0, kFails, 0},
+        Case{"2.5E-1", 0.25L, kOk, 0}, Case{"1E+1234/1E+1234", 1, kOk, 0}, Case{".", 0, kFails, 3},
+        Case{"1+.", 0, kFails, 3}, Case{"1.2.3", 0, kFails, 4}, Case{"1E+12345", 0, kFails, 4},
+        Case{"2E", 0, kFails, 0}, Case{"2E+", 0, kFails, 0}, Case{"1E5000", 0, kFails, 0},
         // functions
         Case{"sqrt(4)", 2, kOk, 0}, Case{"Sqr(3)", 9, kOk, 0}, Case{"SQRT 4", 0, kFails, 5},
-        Case{"SQRTX", 0, kFails, 3}, Case{"ABS(-3)", 3, kOk, 0}, Case{"ATAN(1)*4", 3.14159265358979323846L, kOk, 0},
-        Case{"SIN(0)+COS(0)", 1, kOk, 0}, Case{"EXP(1)", 2.71828182845904523536L, kOk, 0},
-        Case{"LN(EXP(2))", 2, kOk, 0}, Case{"ROUND(2.5)", 2, kOk, 0}, Case{"ROUND(3.5)", 4, kOk, 0},
-        Case{"ROUND(-2.5)", -2, kOk, 0}, Case{"TRUNC(-2.7)", -2, kOk, 0}, Case{"BASE(5)+CANT(0)", 5, kOk, 0},
-        Case{"LN(0)", 0, kFails, 0}, Case{"SQRT(-1)", 0, kFails, 0}, Case{"BASE(-1)", 0, kFails, 0},
-        Case{"CANT(-1)", 0, kFails, 0}, Case{"EXP(11357)", 0, kFails, 0}, Case{"SQR(1E2467)", 0, kFails, 0},
-        Case{"ROUND(1000000001)", 0, kFails, 0}, Case{"TRUNC(-1E9)", -1e9, kOk, 0},
-        Case{"COS(9E18)*0", 0, kOk, 0}, Case{"SIN(9.1E18)", 0, kFails, 0}, Case{"ABS", 0, kFails, 5},
+        Case{"SQRTX", 0, kFails, 3}, Case{"ABS(-3)", 3, kOk, 0},
+        Case{"ATAN(1)*4", 3.14159265358979323846L, kOk, 0}, Case{"SIN(0)+COS(0)", 1, kOk, 0},
+        Case{"EXP(1)", 2.71828182845904523536L, kOk, 0}, Case{"LN(EXP(2))", 2, kOk, 0},
+        Case{"ROUND(2.5)", 2, kOk, 0}, Case{"ROUND(3.5)", 4, kOk, 0},
+        Case{"ROUND(-2.5)", -2, kOk, 0}, Case{"TRUNC(-2.7)", -2, kOk, 0},
+        Case{"BASE(5)+CANT(0)", 5, kOk, 0}, Case{"LN(0)", 0, kFails, 0},
+        Case{"SQRT(-1)", 0, kFails, 0}, Case{"BASE(-1)", 0, kFails, 0},
+        Case{"CANT(-1)", 0, kFails, 0}, Case{"EXP(11357)", 0, kFails, 0},
+        Case{"SQR(1E2467)", 0, kFails, 0}, Case{"ROUND(1000000001)", 0, kFails, 0},
+        Case{"TRUNC(-1E9)", -1e9, kOk, 0}, Case{"COS(9E18)*0", 0, kOk, 0},
+        Case{"SIN(9.1E18)", 0, kFails, 0}, Case{"ABS", 0, kFails, 5},
         // identifiers
-        Case{"VAR.01*2", 14, kOk, 0}, Case{"Sal_Base/X1", 3000, kOk, 0}, Case{"var.01", 0, kFails, 3},
-        Case{"A+Unknown", 0, kFails, 3},
+        Case{"VAR.01*2", 14, kOk, 0}, Case{"Sal_Base/X1", 3000, kOk, 0},
+        Case{"var.01", 0, kFails, 3}, Case{"A+Unknown", 0, kFails, 3},
         // calculation errors do not stop the reading
-        Case{"1 / 0", 0, kFails, 0}, Case{"1/0+", 0, kFails, 3}, Case{"1E4000*1E4000", 0, kFails, 0},
-        Case{"!", 0, kFails, 0}, Case{"1+!", 0, kFails, 0}, Case{"1!", 0, kFails, 4},
+        Case{"1 / 0", 0, kFails, 0}, Case{"1/0+", 0, kFails, 3},
+        Case{"1E4000*1E4000", 0, kFails, 0}, Case{"!", 0, kFails, 0}, Case{"1+!", 0, kFails, 0},
+        Case{"1!", 0, kFails, 4},
         // syntax errors
         Case{"", 0, kFails, 3}, Case{"   ", 0, kFails, 3}, Case{"(1+2", 0, kFails, 6},
         Case{"1+2)", 0, kFails, 4}, Case{"ABS(-3", 0, kFails, 6}, Case{"2 3", 0, kFails, 4},
@@ -113,7 +116,8 @@ TEST(MathParser, SyntaxErrorLeavesPositionAtTheOffendingToken) {
   const struct {
     const char* formula;
     std::size_t position;
-  } cases[] = {{"1+)", 3}, {"2  3", 4}, {"12+ab#", 6}, {"", 1}, {"(1+2", 5}, {"SQRT 4", 6}, {"A+Nope*2", 7}};
+  } cases[] = {{"1+)", 3},  {"2  3", 4},   {"12+ab#", 6},  {"", 1},
+               {"(1+2", 5}, {"SQRT 4", 6}, {"A+Nope*2", 7}};
   for (const auto& c : cases) {
     TMathParser parser;
     parser.SetOnGetVar(LookUp);
@@ -161,7 +165,9 @@ TEST(MathParser, WithoutHandlerEveryIdentifierIsUnknown) {
 
 TEST(MathParser, HandlerExceptionLeavesParse) {
   TMathParser parser;
-  parser.SetOnGetVar([](TMathParser&, std::string_view, long double&, bool&) { throw std::runtime_error("no data"); });
+  parser.SetOnGetVar([](TMathParser&, std::string_view, long double&, bool&) {
+    throw std::runtime_error("no data");
+  });
   parser.SetParseString("1+A");
   EXPECT_THROW(parser.Parse(), std::runtime_error);
 }
@@ -206,9 +212,19 @@ TEST(MathParser, NumbersAreCorrectlyRoundedWhateverTheLocale) {
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  const char* texts[] = {"0.1",          "3.141592653589793238", "3.14159265358979323846", "123456789012345678.9", "9999999999999999999",
-                         "0.000001234",  "1E27",                   "1E28",                 "1.5E-30",
-                         "12345678901234567890123", "7E4931",       "4.9E-4950",            "0.30000000000000000004"};
+  const char* texts[] = {"0.1",
+                         "3.141592653589793238",
+                         "3.14159265358979323846",
+                         "123456789012345678.9",
+                         "9999999999999999999",
+                         "0.000001234",
+                         "1E27",
+                         "1E28",
+                         "1.5E-30",
+                         "12345678901234567890123",
+                         "7E4931",
+                         "4.9E-4950",
+                         "0.30000000000000000004"};
   for (const char* text : texts) {
     TMathParser parser;
     parser.SetParseString(text);
@@ -230,10 +246,13 @@ TEST(MathParser, HostileInputEndsInAnErrorWithACode) {
     int code;
   } cases[] = {
       {std::string(10000, '(') + "1" + std::string(10000, ')'), 1},
-      {std::string(100000, '9'), 4},                  // 80 digits are one number, the rest the next
+      {std::string(100000, '9'), 4},  // 80 digits are one number, the rest the next
       {"1+" + std::string(100000, ' '), 3},
       {binary, 3},
-      {std::string("1+\0" "2", 4), 3},  // a NUL byte is a bad character
+      {std::string("1+\0"
+                   "2",
+                   4),
+       3},  // a NUL byte is a bad character
       {std::string(70000, '-') + "1", 3},
       {"SQRT" + std::string(50000, 'X'), 3},
   };
@@ -267,12 +286,13 @@ TEST(MathParser, HandlerThatChangesTheFormulaIsReadOnAtTheSameIndex) {
   };
   for (const Case& c : cases) {
     TMathParser parser;
-    parser.SetOnGetVar([&c](TMathParser& sender, std::string_view name, long double& value, bool& found) {
-      if (name != "AB") return;
-      value = 2;
-      found = true;
-      sender.SetParseString(c.replacement);
-    });
+    parser.SetOnGetVar(
+        [&c](TMathParser& sender, std::string_view name, long double& value, bool& found) {
+          if (name != "AB") return;
+          value = 2;
+          found = true;
+          sender.SetParseString(c.replacement);
+        });
     parser.SetParseString(c.formula);
     parser.Parse();
     EXPECT_EQ(parser.ParseError(), c.error) << c.formula << " -> " << c.replacement;
@@ -318,7 +338,8 @@ TEST(MathParser, HandlerValuesThatAreNoFiniteNumberFail) {
           << formula << " with bits " << std::hex << bits.signExponent << ":" << bits.significand;
       if (!parser.ParseError()) {
         long double got = parser.ParseValue();
-        EXPECT_EQ(std::memcmp(&got, &expected, 10), 0) << formula << " " << std::hex << bits.significand;
+        EXPECT_EQ(std::memcmp(&got, &expected, 10), 0)
+            << formula << " " << std::hex << bits.significand;
       }
     }
   }

@@ -58,9 +58,9 @@ TEST_F(QZ_SUITE(OnlineRunData), WritesEveryPermittedVariableThenEveryIndicator) 
     const char* tipo;
     const char* code;
     double value;
-  } expected[] = {{"V", "TRIMESTRE", 7},  {"V", "BASE1", 3},    {"V", "VACIA", 7},
-                  {"V", "PROC1", 10},     {"V", "FORMULA", 16}, {"V", "NIVEL3", 10},
-                  {"V", "ERRONEA", 0},    {"V", "OCULTA", 5},   {"I", "IND1", 16.0 / 7},
+  } expected[] = {{"V", "TRIMESTRE", 7}, {"V", "BASE1", 3},    {"V", "VACIA", 7},
+                  {"V", "PROC1", 10},    {"V", "FORMULA", 16}, {"V", "NIVEL3", 10},
+                  {"V", "ERRONEA", 0},   {"V", "OCULTA", 5},   {"I", "IND1", 16.0 / 7},
                   {"I", "IND2", 20}};
   for (const auto& e : expected) {
     const Variant v = zelmi->GetValorOnLine(e.tipo, e.code, "U");
@@ -96,7 +96,8 @@ TEST_F(QZ_SUITE(OnlineRunData), MemoDoesNotChangeValues) {
   with->CalcularDatos();
   without->CalcularDatos();
   for (const char* code : {"TRIMESTRE", "FORMULA", "NIVEL3", "PROC1"}) {
-    EXPECT_EQ(with->GetValorOnLine("V", code, "U"), without->GetValorOnLine("V", code, "U")) << code;
+    EXPECT_EQ(with->GetValorOnLine("V", code, "U"), without->GetValorOnLine("V", code, "U"))
+        << code;
   }
 }
 
@@ -111,22 +112,25 @@ TEST_F(QZ_SUITE(OnlineRun), MemoNeverAnswersAStatementOnTheSnapshot) {
 }
 
 TEST_F(QZ_SUITE(OnlineRunData), HistoryGettersReadLatestAndPreviousUpToServerDate) {
-  Exec("INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, ACT_HORA, "
-       "ACT_ESTA, RMT_NIVE) VALUES (1, 'UNA', ?, ?, 8, 'ANA', ?, 'M', 0), "
-       "(1, 'NULA', ?, ?, NULL, 'ANA', ?, 'M', 0), (2, 'HIST_A', ?, ?, 50, 'ANA', ?, 'M', 0)",
-       {Variant(EncodeDate(2024, 1, 1)), Variant(EncodeDate(2024, 1, 31)), Variant(EncodeDate(2024, 2, 1)),
-        Variant(EncodeDate(2024, 1, 1)), Variant(EncodeDate(2024, 1, 31)), Variant(EncodeDate(2024, 2, 1)),
-        Variant(EncodeDate(2024, 5, 1)), Variant(EncodeDate(2024, 5, 14)), Variant(EncodeDate(2024, 5, 14))});
+  Exec(
+      "INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, ACT_HORA, "
+      "ACT_ESTA, RMT_NIVE) VALUES (1, 'UNA', ?, ?, 8, 'ANA', ?, 'M', 0), "
+      "(1, 'NULA', ?, ?, NULL, 'ANA', ?, 'M', 0), (2, 'HIST_A', ?, ?, 50, 'ANA', ?, 'M', 0)",
+      {Variant(EncodeDate(2024, 1, 1)), Variant(EncodeDate(2024, 1, 31)),
+       Variant(EncodeDate(2024, 2, 1)), Variant(EncodeDate(2024, 1, 1)),
+       Variant(EncodeDate(2024, 1, 31)), Variant(EncodeDate(2024, 2, 1)),
+       Variant(EncodeDate(2024, 5, 1)), Variant(EncodeDate(2024, 5, 14)),
+       Variant(EncodeDate(2024, 5, 14))});
   Exec("INSERT INTO IG_HISTO (COD_EMPR, COD_INDI, FEC_INIC, FEC_FINA, VAL_VALH) VALUES "
        "(1, 'IND1', ?, ?, 0.5), (1, 'IND1', ?, ?, 0.75)",
-       {Variant(EncodeDate(2024, 1, 1)), Variant(EncodeDate(2024, 3, 31)), Variant(EncodeDate(2024, 4, 1)),
-        Variant(EncodeDate(2024, 5, 15))});
+       {Variant(EncodeDate(2024, 1, 1)), Variant(EncodeDate(2024, 3, 31)),
+        Variant(EncodeDate(2024, 4, 1)), Variant(EncodeDate(2024, 5, 15))});
   auto zelmi = Sesion();
   const struct {
     const char* code;
     const char* which;
     double value;
-  } variables[] = {{"HIST_A", "U", 4}, {"HIST_A", "A", 2}, {"UNA", "U", 8}, {"UNA", "A", 0},
+  } variables[] = {{"HIST_A", "U", 4}, {"HIST_A", "A", 2}, {"UNA", "U", 8},  {"UNA", "A", 0},
                    {"NULA", "U", 0},   {"NADA", "U", 0},   {"NADA", "A", 0}, {"O'X", "U", 0}};
   for (const auto& c : variables) {
     EXPECT_DOUBLE_EQ(zelmi->GetValorVariable(c.code, c.which).AsDouble(), c.value)
@@ -157,37 +161,35 @@ TEST_F(QZ_SUITE(OnlineRun), VariableFailuresStopWithNestedMessages) {
   Variable("TEXTO", nullptr, "SELECT 'abc'", nullptr);
   Variable("USA_TEXTO", "TEXTO + 1", nullptr, nullptr);
   const FailureCase cases[] = {
-        {"CICLO_A",
-                    "Problemas Calculando Variable : CICLO_A Problemas Calculando Variable : CICLO_B "
-                    "Referencia circular entre variables: CICLO_A -> CICLO_B -> CICLO_A",
-                    false},
-        {"PROPIA",
-                    "Problemas Calculando Variable : PROPIA Referencia circular entre variables: "
-                    "PROPIA -> PROPIA",
-                    false},
-        {"SIN_METODO",
-                    "Problemas Calculando Variable : SIN_METODO Variable no tiene metodo de "
-                    "Evaluación asignado!!!",
-                    false},
-        {"MAL_PARAM", "Problemas Calculando Variable : MAL_PARAM Parametro de SQL No Válido",
-                    false},
-        {"MAL_PROC",
-                    "Problemas Calculando Variable : MAL_PROC Definición de Contratos: ", true},
-        {"MAL_SQL", "Problemas Calculando Variable : MAL_SQL ", true},
-        {"DESCONOCIDA",
-                    "Problemas Calculando Variable : DESCONOCIDA Variable NOEXISTE No Existe en la "
-                    "Base de Datos!!!",
-                    false},
-        {"ANIDADA",
-                    "Problemas Calculando Variable : ANIDADA Problemas Calculando Variable : "
-                    "MAL_PARAM Parametro de SQL No Válido",
-                    false},
-        {"MAYUSCULAS",
-                    "Problemas Calculando Variable : MAYUSCULAS Variable ciclo_a No Existe en la "
-                    "Base de Datos!!!",
-                    false},
-        {"NINGUNA", "Variable NINGUNA No Existe en la Base de Datos!!!", false},
-        {"USA_TEXTO", "Problemas Calculando Variable : USA_TEXTO ", true}};
+      {"CICLO_A",
+       "Problemas Calculando Variable : CICLO_A Problemas Calculando Variable : CICLO_B "
+       "Referencia circular entre variables: CICLO_A -> CICLO_B -> CICLO_A",
+       false},
+      {"PROPIA",
+       "Problemas Calculando Variable : PROPIA Referencia circular entre variables: "
+       "PROPIA -> PROPIA",
+       false},
+      {"SIN_METODO",
+       "Problemas Calculando Variable : SIN_METODO Variable no tiene metodo de "
+       "Evaluación asignado!!!",
+       false},
+      {"MAL_PARAM", "Problemas Calculando Variable : MAL_PARAM Parametro de SQL No Válido", false},
+      {"MAL_PROC", "Problemas Calculando Variable : MAL_PROC Definición de Contratos: ", true},
+      {"MAL_SQL", "Problemas Calculando Variable : MAL_SQL ", true},
+      {"DESCONOCIDA",
+       "Problemas Calculando Variable : DESCONOCIDA Variable NOEXISTE No Existe en la "
+       "Base de Datos!!!",
+       false},
+      {"ANIDADA",
+       "Problemas Calculando Variable : ANIDADA Problemas Calculando Variable : "
+       "MAL_PARAM Parametro de SQL No Válido",
+       false},
+      {"MAYUSCULAS",
+       "Problemas Calculando Variable : MAYUSCULAS Variable ciclo_a No Existe en la "
+       "Base de Datos!!!",
+       false},
+      {"NINGUNA", "Variable NINGUNA No Existe en la Base de Datos!!!", false},
+      {"USA_TEXTO", "Problemas Calculando Variable : USA_TEXTO ", true}};
   auto zelmi = Sesion();
   zelmi->DtmCalculoVariable().AbrirQueryVariables(1);
   for (const FailureCase& c : cases) {
@@ -225,8 +227,8 @@ TEST_F(QZ_SUITE(OnlineRun), FailureMidRunKeepsEarlierRowsAndNothingHalfWritten) 
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Variable FALTANTE No Existe en la Base de Datos!!!");
   }
-  const auto rows = Rows(zelmi->DCOMCnction().AppServer(),
-                         "SELECT COD_VARI FROM IG_HISTT ORDER BY RMT_HIST");
+  const auto rows =
+      Rows(zelmi->DCOMCnction().AppServer(), "SELECT COD_VARI FROM IG_HISTT ORDER BY RMT_HIST");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][0].AsString(), "BUENA");
   EXPECT_EQ(rows[1][0].AsString(), "IND_BIEN");
@@ -235,7 +237,9 @@ TEST_F(QZ_SUITE(OnlineRun), FailureMidRunKeepsEarlierRowsAndNothingHalfWritten) 
   // A second run after the failure numbers on from the rows kept.
   Exec("UPDATE IG_INDIC SET FOR_VARI = 'BUENA' WHERE COD_INDI = 'IND_MAL'");
   zelmi->CalcularDatos();
-  EXPECT_EQ(Rows(zelmi->DCOMCnction().AppServer(), "SELECT MAX(RMT_HIST) FROM IG_HISTT")[0][0].AsInteger(), 6);
+  EXPECT_EQ(Rows(zelmi->DCOMCnction().AppServer(), "SELECT MAX(RMT_HIST) FROM IG_HISTT")[0][0]
+                .AsInteger(),
+            6);
 }
 
 TEST_F(QZ_SUITE(OnlineRun), TwoSessionsAtOnceKeepTheirOwnRowsAndNumbers) {
@@ -263,7 +267,8 @@ TEST_F(QZ_SUITE(OnlineRun), TwoSessionsAtOnceKeepTheirOwnRowsAndNumbers) {
     const auto rows = Rows(z->DCOMCnction().AppServer(),
                            "SELECT RMT_HIST FROM IG_HISTT WHERE COD_EMPR = 1 ORDER BY RMT_HIST");
     ASSERT_EQ(rows.size(), 22u);
-    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][0].AsInteger(), static_cast<int>(i) + 1);
+    for (size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(rows[i][0].AsInteger(), static_cast<int>(i) + 1);
   }
   // One session's values are its own: change the other's row and read again.
   std::vector<Variant> args = {VarArrayOf({Variant("UPDATE IG_HISTT SET VAL_ANTE = -1")}),

@@ -12,7 +12,8 @@ Variant ValOfVarArray(const Variant& Value, int ValIndex, const Variant& Default
   return result;
 }
 
-std::string CopyFromTo(const std::string& S, const std::string& A, const std::string& B, bool IncludeAB) {
+std::string CopyFromTo(const std::string& S, const std::string& A, const std::string& B,
+                       bool IncludeAB) {
   // Byte offsets of UTF-8 text: a marker found in valid text starts and ends on characters, so
   // the cut is the same as one counted in characters.
   const bool fromStart = A == "[BOF]";

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "framework/ancestor/list_components.h"
 #include "data/client_dataset.h"
+#include "framework/ancestor/list_components.h"
 #include "platform/text.h"
 
 namespace quorix {
@@ -44,7 +44,8 @@ TQDatasetToExportItem& TQDatasetToExportList::Items(int index) const {
   return *items_[index];
 }
 
-std::vector<std::string> TQDatasetToExportList::Titulos(const std::vector<std::string>& extraTitles) const {
+std::vector<std::string> TQDatasetToExportList::Titulos(
+    const std::vector<std::string>& extraTitles) const {
   std::vector<std::string> titles;
   for (const std::string& extra : extraTitles)
     if (std::string t = Trim(extra); !t.empty()) titles.push_back(std::move(t));

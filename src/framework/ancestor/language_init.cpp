@@ -3,8 +3,8 @@
 #include <exception>
 #include <typeinfo>
 
-#include "framework/ancestor/ancestor_shared.h"
 #include "data/client_dataset.h"
+#include "framework/ancestor/ancestor_shared.h"
 #include "framework/language/idiox_client.h"
 #include "framework/language/lng_defi.h"
 #include "platform/text.h"
@@ -43,19 +43,23 @@ std::string ServiceAddress(TClientDataSet& cds) {
 
 }  // namespace
 
-void InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua, const std::string& gStNombProg,
-                  const std::vector<TQLngDefi*>& ownDefinitions, const IdioxClientFactory& makeClient) {
+void InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua,
+                  const std::string& gStNombProg, const std::vector<TQLngDefi*>& ownDefinitions,
+                  const IdioxClientFactory& makeClient) {
   if (!pCdsTemporal) return;
   const int16_t language = UserLanguage(*pCdsTemporal, gStCodiUsua);
   const std::string address = ServiceAddress(*pCdsTemporal);
   if (language <= 0 || address.empty()) return;
   try {
     TQLngDefi* global = GlobalDefinition();
-    std::unique_ptr<TIDIOXClientObject> client = makeClient ? makeClient() : std::make_unique<TIDIOXClientObject>();
+    std::unique_ptr<TIDIOXClientObject> client =
+        makeClient ? makeClient() : std::make_unique<TIDIOXClientObject>();
     client->URL = address;
     Variant out;
     std::string error;
-    if (client->Especificacion(VarArrayOf({Variant(language), Variant(gStNombProg)}), out, error) != 0) return;
+    if (client->Especificacion(VarArrayOf({Variant(language), Variant(gStNombProg)}), out, error) !=
+        0)
+      return;
     const std::string json = VarToStr(out.AsArray()[0]);
     if (global) global->SetJsonText(json);
     for (TQLngDefi* own : ownDefinitions) own->SetJsonText(json);

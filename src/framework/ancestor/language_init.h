@@ -27,8 +27,9 @@ using IdioxClientFactory = std::function<std::unique_ptr<TIDIOXClientObject>()>;
 // document to the global definition (registry entry QLngDefiQuorix) and to each of
 // `ownDefinitions`. Nothing happens without a scratch dataset. Failures of the two queries
 // propagate; every failure of the service is swallowed.
-void InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua, const std::string& gStNombProg,
-                  const std::vector<TQLngDefi*>& ownDefinitions, const IdioxClientFactory& makeClient = {});
+void InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua,
+                  const std::string& gStNombProg, const std::vector<TQLngDefi*>& ownDefinitions,
+                  const IdioxClientFactory& makeClient = {});
 
 // Translates the container with the global definition, then with each of `ownDefinitions` in order.
 void Traducir(ILngContainer& container, const std::vector<TQLngDefi*>& ownDefinitions);

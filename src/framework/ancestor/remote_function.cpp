@@ -21,8 +21,8 @@ std::string Quoted(const std::string& name) {
   return out + "'";
 }
 
-int Call(const std::function<IAppServer&()>& server, const std::string& FunctionName, const Variant& pDataIn,
-         Variant& pDataOut, std::string& pStError) {
+int Call(const std::function<IAppServer&()>& server, const std::string& FunctionName,
+         const Variant& pDataIn, Variant& pDataOut, std::string& pStError) {
   pDataOut = Variant(VariantArray(0, -1));
   pStError.clear();
   try {
@@ -46,20 +46,22 @@ int Call(const std::function<IAppServer&()>& server, const std::string& Function
     return status.AsInteger();
   } catch (const std::exception& e) {
     if (Trim(pStError).empty())
-      pStError = "Error al llamar la función remota " + Quoted(FunctionName) + "\r\nError: " + e.what();
+      pStError =
+          "Error al llamar la función remota " + Quoted(FunctionName) + "\r\nError: " + e.what();
     return 1;
   }
 }
 
 }  // namespace
 
-int ExecRemoteFunctionTS(SDCOMConnection& DCOMConn, const std::string& FunctionName, const Variant& pDataIn,
-                         Variant& pDataOut, std::string& pStError) {
-  return Call([&]() -> IAppServer& { return DCOMConn.AppServer(); }, FunctionName, pDataIn, pDataOut, pStError);
+int ExecRemoteFunctionTS(SDCOMConnection& DCOMConn, const std::string& FunctionName,
+                         const Variant& pDataIn, Variant& pDataOut, std::string& pStError) {
+  return Call([&]() -> IAppServer& { return DCOMConn.AppServer(); }, FunctionName, pDataIn,
+              pDataOut, pStError);
 }
 
-int ExecRemoteFunctionTS(IAppServer& DCOMConn, const std::string& FunctionName, const Variant& pDataIn,
-                         Variant& pDataOut, std::string& pStError) {
+int ExecRemoteFunctionTS(IAppServer& DCOMConn, const std::string& FunctionName,
+                         const Variant& pDataIn, Variant& pDataOut, std::string& pStError) {
   return Call([&]() -> IAppServer& { return DCOMConn; }, FunctionName, pDataIn, pDataOut, pStError);
 }
 

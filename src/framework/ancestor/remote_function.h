@@ -20,7 +20,7 @@ class SDCOMConnection;
 int ExecRemoteFunctionTS(SDCOMConnection& DCOMConn, const std::string& FunctionName,
                          const Variant& pDataIn, Variant& pDataOut, std::string& pStError);
 // The same on a server interface (the generic remote-server base class).
-int ExecRemoteFunctionTS(IAppServer& DCOMConn, const std::string& FunctionName, const Variant& pDataIn,
-                         Variant& pDataOut, std::string& pStError);
+int ExecRemoteFunctionTS(IAppServer& DCOMConn, const std::string& FunctionName,
+                         const Variant& pDataIn, Variant& pDataOut, std::string& pStError);
 
 }  // namespace quorix

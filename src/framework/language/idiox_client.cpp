@@ -52,14 +52,16 @@ std::string TIDIOXClientObject::DefaultEndpoint() {
 
 TIDIOXClientObject::TIDIOXClientObject() { InitCurl(); }
 
-std::string TIDIOXClientObject::Post(const std::string& operation, const std::string& envelope) const {
+std::string TIDIOXClientObject::Post(const std::string& operation,
+                                     const std::string& envelope) const {
   const std::string url = Trim(URL).empty() ? DefaultEndpoint() : Trim(URL);
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) throw Error("No se pudo iniciar el cliente HTTP");
   const std::string action = "SOAPAction: \"" + idiox::SoapAction(operation) + "\"";
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
   headers = curl_slist_append(headers, action.c_str());
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers, &curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
+                                                                         &curl_slist_free_all);
   Reply reply;
   reply.limit = MaxReplyBytes;
   char error[CURL_ERROR_SIZE] = {};
@@ -78,8 +80,8 @@ std::string TIDIOXClientObject::Post(const std::string& operation, const std::st
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   const CURLcode rc = curl_easy_perform(c);
   if (reply.tooLong)
-    throw Error("La respuesta del servicio de traducción supera el límite de " + std::to_string(MaxReplyBytes) +
-                " bytes");
+    throw Error("La respuesta del servicio de traducción supera el límite de " +
+                std::to_string(MaxReplyBytes) + " bytes");
   if (rc != CURLE_OK)
     throw Error("No se pudo contactar el servicio de traducción " + url + ": " +
                 (error[0] ? std::string(error) : std::string(curl_easy_strerror(rc))));
@@ -90,13 +92,15 @@ std::string TIDIOXClientObject::Post(const std::string& operation, const std::st
   return reply.body;
 }
 
-int TIDIOXClientObject::Especificacion(const Variant& pDataIN, Variant& pDataOUT, std::string& pStError) {
+int TIDIOXClientObject::Especificacion(const Variant& pDataIN, Variant& pDataOUT,
+                                       std::string& pStError) {
   pDataOUT = Variant(VariantArray(0, 0));
   pStError.clear();
   try {
     const std::string op = idiox::kGetEspecificaction;
-    const std::string request = idiox::StringsRequest(
-        op, {{"LangId", VarToStr(ValOfVarArray(pDataIN, 0))}, {"ProgramId", VarToStr(ValOfVarArray(pDataIN, 1))}});
+    const std::string request =
+        idiox::StringsRequest(op, {{"LangId", VarToStr(ValOfVarArray(pDataIN, 0))},
+                                   {"ProgramId", VarToStr(ValOfVarArray(pDataIN, 1))}});
     const idiox::SoapMessage m = idiox::ParseMessage(Post(op, request));
     if (m.fault) throw Error(m.faultString.empty() ? m.faultCode : m.faultString);
     const idiox::SoapField& result = RequireField(m, op + "Result");
@@ -130,7 +134,8 @@ int TIDIOXClientObject::ArrayCall(const char* operation, const Variant& pDataIN,
   }
 }
 
-int TIDIOXClientObject::Diccionario(const Variant& pDataIN, Variant& pDataOUT, std::string& pStError) {
+int TIDIOXClientObject::Diccionario(const Variant& pDataIN, Variant& pDataOUT,
+                                    std::string& pStError) {
   return ArrayCall(idiox::kDiccionario, pDataIN, pDataOUT, pStError);
 }
 

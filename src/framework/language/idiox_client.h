@@ -34,7 +34,8 @@ class TIDIOXClientObject {
   int Traducir(const Variant& pDataIN, Variant& pDataOUT, std::string& pStError);
 
  private:
-  int ArrayCall(const char* operation, const Variant& pDataIN, Variant& pDataOUT, std::string& pStError);
+  int ArrayCall(const char* operation, const Variant& pDataIN, Variant& pDataOUT,
+                std::string& pStError);
   // Posts the envelope and returns the reply's body; throws Error for a transport failure, a
   // reply over the limit and a fault.
   std::string Post(const std::string& operation, const std::string& envelope) const;

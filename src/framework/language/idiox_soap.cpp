@@ -59,7 +59,8 @@ void WriteAnyType(pugi::xml_node item, const Variant& v);
 void WriteArrayItems(pugi::xml_node parent, const Variant& value) {
   if (!value.IsArray()) return;
   const VariantArray& a = value.AsArray();
-  for (int i = a.LowBound(); i <= a.HighBound(); ++i) WriteAnyType(parent.append_child("b:anyType"), a[i]);
+  for (int i = a.LowBound(); i <= a.HighBound(); ++i)
+    WriteAnyType(parent.append_child("b:anyType"), a[i]);
 }
 
 void WriteAnyType(pugi::xml_node item, const Variant& v) {
@@ -67,25 +68,45 @@ void WriteAnyType(pugi::xml_node item, const Variant& v) {
   std::string text;
   switch (v.Type()) {
     case VarType::Empty:
-    case VarType::Null:
-      item.append_attribute("i:nil") = "true";
-      return;
-    case VarType::Boolean: type = "boolean"; text = v.AsBoolean() ? "true" : "false"; break;
-    case VarType::SmallInt: type = "short"; text = std::to_string(v.AsSmallInt()); break;
-    case VarType::Integer: type = "int"; text = std::to_string(v.AsInteger()); break;
-    case VarType::Int64: type = "long"; text = std::to_string(v.AsInt64()); break;
+    case VarType::Null: item.append_attribute("i:nil") = "true"; return;
+    case VarType::Boolean:
+      type = "boolean";
+      text = v.AsBoolean() ? "true" : "false";
+      break;
+    case VarType::SmallInt:
+      type = "short";
+      text = std::to_string(v.AsSmallInt());
+      break;
+    case VarType::Integer:
+      type = "int";
+      text = std::to_string(v.AsInteger());
+      break;
+    case VarType::Int64:
+      type = "long";
+      text = std::to_string(v.AsInt64());
+      break;
     case VarType::Double:
-    case VarType::Extended: type = "double"; text = FloatToStr(v.AsExtended(), 17); break;
-    case VarType::DateTime: type = "dateTime"; text = FormatIso(v.AsDateTime()); break;
+    case VarType::Extended:
+      type = "double";
+      text = FloatToStr(v.AsExtended(), 17);
+      break;
+    case VarType::DateTime:
+      type = "dateTime";
+      text = FormatIso(v.AsDateTime());
+      break;
     case VarType::Array:
       item.append_attribute("i:type") = "b:ArrayOfanyType";
       WriteArrayItems(item, v);
       return;
-    case VarType::Text: type = "string"; text = v.AsString(); break;
+    case VarType::Text:
+      type = "string";
+      text = v.AsString();
+      break;
     case VarType::Blob: {
       type = "base64Binary";
       const std::vector<uint8_t>& bytes = v.AsBlob().bytes;
-      text = Base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      text =
+          Base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
       break;
     }
   }
@@ -116,7 +137,8 @@ Variant ReadAnyType(pugi::xml_node item) {
   if (type == "short") return Variant(static_cast<int16_t>(StrToInt(text)));
   if (type == "int") return Variant(StrToInt(text));
   if (type == "long") return Variant(static_cast<long long>(StrToInt64(text)));
-  if (type == "double" || type == "decimal" || type == "float") return Variant(static_cast<double>(StrToFloat(text)));
+  if (type == "double" || type == "decimal" || type == "float")
+    return Variant(static_cast<double>(StrToFloat(text)));
   if (type == "dateTime") return Variant(ParseDateTime(text));
   if (type == "base64Binary") {
     const std::optional<std::string> bytes = Base64Decode(text);
@@ -180,7 +202,8 @@ std::string ServiceResponseMessage(const std::string& operation, const ServiceRe
   pugi::xml_node result = op.append_child((operation + "Result").c_str());
   result.append_attribute("xmlns:a") = kCommonNamespace;
   result.append_attribute("xmlns:i") = kInstanceNamespace;
-  if (response.Especification) result.append_child("a:Especification").text().set(response.Especification->c_str());
+  if (response.Especification)
+    result.append_child("a:Especification").text().set(response.Especification->c_str());
   if (response.ExitCode) result.append_child("a:ExitCode").text().set(*response.ExitCode);
   return Text(doc);
 }
@@ -207,13 +230,17 @@ SoapMessage ParseMessage(const std::string& xml) {
   pugi::xml_document doc;
   // parse_doctype keeps a declaration in the tree so that it can be refused; pugixml never
   // expands entities other than the five predefined ones and character references.
-  const unsigned options = (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_wnorm_attribute;
-  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), options, pugi::encoding_utf8);
+  const unsigned options =
+      (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_wnorm_attribute;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(xml.data(), xml.size(), options, pugi::encoding_utf8);
   if (!parsed) throw Error(std::string("Respuesta SOAP mal formada: ") + parsed.description());
   for (pugi::xml_node n : doc.children())
-    if (n.type() == pugi::node_doctype) throw Error("Respuesta SOAP con declaración de tipo de documento rechazada");
+    if (n.type() == pugi::node_doctype)
+      throw Error("Respuesta SOAP con declaración de tipo de documento rechazada");
   const pugi::xml_node envelope = doc.document_element();
-  if (LocalName(envelope.name()) != "Envelope") throw Error("Respuesta SOAP mal formada: falta Envelope");
+  if (LocalName(envelope.name()) != "Envelope")
+    throw Error("Respuesta SOAP mal formada: falta Envelope");
   const pugi::xml_node body = Child(envelope, "Body");
   if (!body) throw Error("Respuesta SOAP mal formada: falta Body");
   SoapMessage message;

@@ -15,9 +15,11 @@ namespace quorix::idiox {
 // The service's target namespace; the SOAP action of an operation is this + "IQWsIdiox/" + name.
 inline constexpr const char* kTargetNamespace = "http://tempuri.org/";
 // The common data contract of the service's responses (TServiceResponse).
-inline constexpr const char* kCommonNamespace = "http://schemas.datacontract.org/2004/07/Tamsora.Idiox.Common";
+inline constexpr const char* kCommonNamespace =
+    "http://schemas.datacontract.org/2004/07/Tamsora.Idiox.Common";
 // The serialization arrays of anyType.
-inline constexpr const char* kArraysNamespace = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
+inline constexpr const char* kArraysNamespace =
+    "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
 // The service's path below its host.
 inline constexpr const char* kServicePath = "/SQWsIdiox.svc/soap";
 
@@ -41,7 +43,7 @@ struct SoapField {
   std::string text;
   bool nil = false;
   bool hasChildren = false;
-  std::vector<Variant> array;                              // anyType children
+  std::vector<Variant> array;                                // anyType children
   std::vector<std::pair<std::string, std::string>> members;  // other children: name, text
   const std::string* Member(const std::string& name) const;
 };

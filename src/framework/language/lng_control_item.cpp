@@ -19,14 +19,16 @@ std::string TQLngGdControlItem::GetDisplayName() const {
 }
 
 int TQLngOwnedCollection::CountActivos() const {
-  return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const auto& i) { return i->Activo; }));
+  return static_cast<int>(
+      std::count_if(items_.begin(), items_.end(), [](const auto& i) { return i->Activo; }));
 }
 
 TQLngCollectionItem& TQLngOwnedCollection::AddItem(std::unique_ptr<TQLngCollectionItem> item) {
   return InsertItem(Count(), std::move(item));
 }
 
-TQLngCollectionItem& TQLngOwnedCollection::InsertItem(int index, std::unique_ptr<TQLngCollectionItem> item) {
+TQLngCollectionItem& TQLngOwnedCollection::InsertItem(int index,
+                                                      std::unique_ptr<TQLngCollectionItem> item) {
   assert(index >= 0 && index <= Count());
   TQLngCollectionItem& inserted = *item;
   items_.insert(items_.begin() + index, std::move(item));
@@ -48,7 +50,8 @@ TQLngGdControlItem& TQLngGdControlList::Add() {
 }
 
 TQLngGdControlItem& TQLngGdControlList::Insert(int index) {
-  return static_cast<TQLngGdControlItem&>(InsertItem(index, std::make_unique<TQLngGdControlItem>()));
+  return static_cast<TQLngGdControlItem&>(
+      InsertItem(index, std::make_unique<TQLngGdControlItem>()));
 }
 
 TQLngGdControlItem& TQLngGdControlList::Items(int index) const {

@@ -34,7 +34,8 @@ std::string Member(const nlohmann::json& entry, const char* name) {
   return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-void ReadSection(const nlohmann::json& document, const char* section, TQLngDefi::Dictionary& dictionary) {
+void ReadSection(const nlohmann::json& document, const char* section,
+                 TQLngDefi::Dictionary& dictionary) {
   const auto s = document.find(section);
   if (s == document.end() || !s->is_object()) return;
   const auto list = s->find("traducciones");
@@ -77,7 +78,8 @@ TQLngDefi::TQLngDefi(std::string name) : TComponent(std::move(name)) {}
 
 void TQLngDefi::BuildDictionaries() {
   loaded_ = true;
-  const nlohmann::json document = nlohmann::json::parse(jsonText_, nullptr, /*allow_exceptions=*/false);
+  const nlohmann::json document =
+      nlohmann::json::parse(jsonText_, nullptr, /*allow_exceptions=*/false);
   if (!document.is_object()) return;
   ReadSection(document, "texto", textos_);
   ReadSection(document, "etiqueta", etiquetas_);
@@ -95,15 +97,18 @@ void TQLngDefi::Translate(ILngContainer& container) {
 
 void TQLngDefi::TextsPass(const std::vector<ILngComponent*>& components) {
   for (ILngComponent* c : components) {
-    Replace(textos_, [&] { return c->Caption(); }, [&](const std::string& t) { c->SetCaption(t); });
-    Replace(textos_, [&] { return c->Hint(); }, [&](const std::string& t) { c->SetHint(t); });
+    Replace(
+        textos_, [&] { return c->Caption(); }, [&](const std::string& t) { c->SetCaption(t); });
+    Replace(
+        textos_, [&] { return c->Hint(); }, [&](const std::string& t) { c->SetHint(t); });
     ReplaceItems(*c, [&](size_t, const std::string& item) { return Find(textos_, item); });
     if (ILngReport* report = c->Report())
       for (int m = 0; m < report->MemoCount(); ++m)
         if (const std::string* t = Find(textos_, report->MemoText(m))) report->SetMemoText(m, *t);
     if (TDataSet* d = c->DataSet())
       for (int f = 0; f < d->FieldCount(); ++f)
-        if (const std::string* t = Find(textos_, d->Fields(f).DisplayLabel())) d->Fields(f).SetDisplayLabel(*t);
+        if (const std::string* t = Find(textos_, d->Fields(f).DisplayLabel()))
+          d->Fields(f).SetDisplayLabel(*t);
   }
 }
 
@@ -118,7 +123,8 @@ void TQLngDefi::FieldsPass(const std::vector<ILngComponent*>& components) {
       field.SetDisplayLabel(*t);
       const std::string name = Key(field.FieldName());
       for (ILngComponent* label : components)
-        if (const std::optional<std::string> dataField = label->FocusDataField(); dataField && Key(*dataField) == name)
+        if (const std::optional<std::string> dataField = label->FocusDataField();
+            dataField && Key(*dataField) == name)
           label->SetCaption(*t);
     }
   }
@@ -127,7 +133,8 @@ void TQLngDefi::FieldsPass(const std::vector<ILngComponent*>& components) {
 const TQLngGdControlItem* TQLngDefi::EntryOf(const ILngComponent& component) const {
   for (int i = 0; i < controles_.Count(); ++i) {
     const TQLngGdControlItem& entry = controles_.Items(i);
-    if (entry.Activo && entry.Control().id && entry.Control().id == component.Identity()) return &entry;
+    if (entry.Activo && entry.Control().id && entry.Control().id == component.Identity())
+      return &entry;
   }
   return nullptr;
 }
@@ -146,7 +153,8 @@ void TQLngDefi::LabelsPass(const std::vector<ILngComponent*>& components) {
     const TStringList& keys = entry->Strings();
     if (Trim(keys.Text()).empty()) continue;
     ReplaceItems(*c, [&](size_t i, const std::string&) -> const std::string* {
-      return static_cast<int>(i) < keys.Count() ? Find(etiquetas_, keys[static_cast<int>(i)]) : nullptr;
+      return static_cast<int>(i) < keys.Count() ? Find(etiquetas_, keys[static_cast<int>(i)])
+                                                : nullptr;
     });
   }
 }

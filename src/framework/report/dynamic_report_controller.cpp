@@ -14,7 +14,8 @@ struct DynamicReportController::DatasetHold {
   }
   ~DatasetHold() {
     try {
-      if (dataSet.Active() && bookmark != 0 && dataSet.RowOfBookmark(bookmark) >= 0) dataSet.GotoBookmark(bookmark);
+      if (dataSet.Active() && bookmark != 0 && dataSet.RowOfBookmark(bookmark) >= 0)
+        dataSet.GotoBookmark(bookmark);
     } catch (...) {
     }
     dataSet.EnableControls();
@@ -26,9 +27,11 @@ struct DynamicReportController::DatasetHold {
 DynamicReportController::DynamicReportController(IPrompt& prompt) : prompt_(prompt) {}
 DynamicReportController::~DynamicReportController() = default;
 
-void DynamicReportController::IniciarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr, TDataSet& pQr,
-                                                     bool pBoUsuaAudi, const std::string& pStTituloForma,
-                                                     const std::string& pNombreForma, const std::string& pStCodiUsua,
+void DynamicReportController::IniciarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr,
+                                                     TDataSet& pQr, bool pBoUsuaAudi,
+                                                     const std::string& pStTituloForma,
+                                                     const std::string& pNombreForma,
+                                                     const std::string& pStCodiUsua,
                                                      const std::string& pStNombProg) {
   hold_.reset();
   hold_ = std::make_unique<DatasetHold>(pQr);

@@ -30,9 +30,10 @@ class DynamicReportController {
 
   // Binds the window: the connection, the company, the main dataset (frozen and moved to its
   // first row), the auditor switch, the form's title and name, the user and the program.
-  void IniciarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr, TDataSet& pQr, bool pBoUsuaAudi,
-                              const std::string& pStTituloForma, const std::string& pNombreForma,
-                              const std::string& pStCodiUsua, const std::string& pStNombProg);
+  void IniciarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr, TDataSet& pQr,
+                              bool pBoUsuaAudi, const std::string& pStTituloForma,
+                              const std::string& pNombreForma, const std::string& pStCodiUsua,
+                              const std::string& pStNombProg);
   // Offers every visible field of the dataset but "CAS_CONT" and, unless the user is an
   // auditor, "COD_EMPR", "ACT_USUA", "ACT_HORA" and "ACT_ESTA"; nothing is chosen.
   void CargarCampos(const TDataSet& pDataset);

@@ -13,8 +13,10 @@ DynamicReportEditor::DynamicReportEditor(IPrompt& prompt) : prompt_(prompt) {
   reports_.OnReconcileError = &SClientDataSet::QuorixReconcileError;
 }
 
-void DynamicReportEditor::EditarReporteDinamico(SDCOMConnection& pDCServidor, const std::string& pStTituloForma,
-                                                const std::string& pStCodiUsua, const std::string& pStNombProg) {
+void DynamicReportEditor::EditarReporteDinamico(SDCOMConnection& pDCServidor,
+                                                const std::string& pStTituloForma,
+                                                const std::string& pStCodiUsua,
+                                                const std::string& pStNombProg) {
   connection_ = &pDCServidor;
   formTitle_ = pStTituloForma;
   user_ = pStCodiUsua;
@@ -38,7 +40,8 @@ void DynamicReportEditor::EditarReporteDinamico(SDCOMConnection& pDCServidor, co
 void DynamicReportEditor::Stamp() {
   std::vector<Variant> none;
   reports_.FieldByName("ACT_ESTA").SetValue(Variant("M"));
-  reports_.FieldByName("ACT_HORA").SetValue(connection_->AppServer().CallMethod("BuscarFechaServidor", none));
+  reports_.FieldByName("ACT_HORA")
+      .SetValue(connection_->AppServer().CallMethod("BuscarFechaServidor", none));
   reports_.FieldByName("ACT_USUA").SetValue(Variant(user_));
 }
 

@@ -4,7 +4,8 @@
 
 namespace quorix {
 
-DynamicReportRun::DynamicReportRun(SDCOMConnection& connection, const ReportSession& session, const TDataSet& rows)
+DynamicReportRun::DynamicReportRun(SDCOMConnection& connection, const ReportSession& session,
+                                   const TDataSet& rows)
     : rows_(rows), companySource_(company_) {
   AbrirEmpresaReporte(company_, connection, session.company);
   std::vector<Variant> none;

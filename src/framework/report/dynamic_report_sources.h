@@ -23,10 +23,10 @@ void AbrirEmpresaReporte(SClientDataSet& qryGnEmpre, SDCOMConnection& connection
 
 // Who runs a report and from where.
 struct ReportSession {
-  std::string user;        // gStCodUsua
-  std::string program;     // gStNomProg
-  std::string formTitle;   // gStTitulo is "Reporte Dinámico " + the form title
-  int company = 0;         // gSmCodEmpr
+  std::string user;                       // gStCodUsua
+  std::string program;                    // gStNomProg
+  std::string formTitle;                  // gStTitulo is "Reporte Dinámico " + the form title
+  int company = 0;                        // gSmCodEmpr
   std::string dateFormat = "dd/mm/yyyy";  // gStDateFormat, and the mask of [Date]
 };
 

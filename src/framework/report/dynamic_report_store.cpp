@@ -11,7 +11,8 @@ namespace quorix {
 
 std::optional<std::string> PlantillaOf(const Variant& repPlan) {
   if (repPlan.IsEmptyOrNull()) return std::nullopt;
-  if (repPlan.Type() == VarType::Blob) return std::string(repPlan.AsBlob().bytes.begin(), repPlan.AsBlob().bytes.end());
+  if (repPlan.Type() == VarType::Blob)
+    return std::string(repPlan.AsBlob().bytes.begin(), repPlan.AsBlob().bytes.end());
   return repPlan.AsString();
 }
 
@@ -21,13 +22,16 @@ std::string ProposedReportName(const std::vector<int>& numbers) {
   return kNombreReporteDinamico + std::to_string(n);
 }
 
-std::string ReportMenuCaption(int number, const std::string& name) { return "&" + std::to_string(number) + " " + name; }
+std::string ReportMenuCaption(int number, const std::string& name) {
+  return "&" + std::to_string(number) + " " + name;
+}
 
 std::optional<int> ReportNumberOfCaption(const std::string& caption) {
   std::string head = caption.substr(0, caption.find(' '));
   head.erase(std::remove(head.begin(), head.end(), '&'), head.end());
   int64_t number = 0;
-  if (head.empty() || !TryStrToInt64(head, number) || number < 0 || number > INT32_MAX) return std::nullopt;
+  if (head.empty() || !TryStrToInt64(head, number) || number < 0 || number > INT32_MAX)
+    return std::nullopt;
   return static_cast<int>(number);
 }
 
@@ -56,14 +60,14 @@ std::vector<SavedDynamicReport> DynamicReportStore::Read(const std::string& prog
 }
 
 int DynamicReportStore::MaximoForma(const std::string& program) {
-  const DataPacket p = connection_.AppServer().GetRecords("DtsPTemporal", kMaximoReporteDinamico,
-                                                          {{"FORDREP", FieldType::String, Variant(program)}});
+  const DataPacket p = connection_.AppServer().GetRecords(
+      "DtsPTemporal", kMaximoReporteDinamico, {{"FORDREP", FieldType::String, Variant(program)}});
   if (p.rows.empty() || p.rows[0].empty() || p.rows[0][0].IsNull()) return 1;
   return p.rows[0][0].AsInteger() + 1;
 }
 
-int DynamicReportStore::GuardarReporte(const std::string& program, const std::string& user, const std::string& name,
-                                       const std::string& plantilla) {
+int DynamicReportStore::GuardarReporte(const std::string& program, const std::string& user,
+                                       const std::string& name, const std::string& plantilla) {
   try {
     const int number = MaximoForma(program);
     std::vector<Variant> none;
@@ -87,7 +91,8 @@ int DynamicReportStore::GuardarReporte(const std::string& program, const std::st
   }
 }
 
-int DynamicReportStore::EliminarReportes(const std::string& program, const std::vector<int>& numbers) {
+int DynamicReportStore::EliminarReportes(const std::string& program,
+                                         const std::vector<int>& numbers) {
   Read(program);
   int deleted = 0;
   try {

@@ -9,8 +9,8 @@ namespace {
 constexpr double kPageHeaderHeight = 83.15;  // 22 mm
 constexpr double kLogoWidth = 113.39, kLogoHeight = 37.8;
 
-ReportMemo TextMemo(std::string name, double left, double top, double width, double height, std::string text,
-                    double size, bool bold, HorizontalAlignment align) {
+ReportMemo TextMemo(std::string name, double left, double top, double width, double height,
+                    std::string text, double size, bool bold, HorizontalAlignment align) {
   ReportMemo m;
   m.name = std::move(name);
   m.left = left;
@@ -37,16 +37,17 @@ ReportBand CompanyPageHeader(double width) {
   logo.text = "[QryGnEmpre.\"BMP_REPO\"]";
   band.memos.push_back(logo);
   const double third = width / 3;
-  band.memos.push_back(TextMemo("MemoEmpresa", 0, 0, third, 18.9, "[QryGnEmpre.\"NOM_EMPR\"]", 10, true,
-                                HorizontalAlignment::Left));
-  band.memos.push_back(TextMemo("MemoNit", 0, 18.9, third, 15.12, "NIT: [QryGnEmpre.\"NIT_EMPR\"]", 8, false,
-                                HorizontalAlignment::Left));
+  band.memos.push_back(TextMemo("MemoEmpresa", 0, 0, third, 18.9, "[QryGnEmpre.\"NOM_EMPR\"]", 10,
+                                true, HorizontalAlignment::Left));
+  band.memos.push_back(TextMemo("MemoNit", 0, 18.9, third, 15.12, "NIT: [QryGnEmpre.\"NIT_EMPR\"]",
+                                8, false, HorizontalAlignment::Left));
   band.memos.push_back(TextMemo("MemoFecha", width - third, 0, third, 15.12, "[Date]", 8, false,
                                 HorizontalAlignment::Right));
-  band.memos.push_back(TextMemo("MemoPagina", width - third, 15.12, third, 15.12, "Página [Page#] de [TotalPages#]", 8,
-                                false, HorizontalAlignment::Right));
-  band.memos.push_back(TextMemo("MemoTitulo", 0, kLogoHeight + 7.56, width, 22.68, "[gStTitulo]", 12, true,
-                                HorizontalAlignment::Center));
+  band.memos.push_back(TextMemo("MemoPagina", width - third, 15.12, third, 15.12,
+                                "Página [Page#] de [TotalPages#]", 8, false,
+                                HorizontalAlignment::Right));
+  band.memos.push_back(TextMemo("MemoTitulo", 0, kLogoHeight + 7.56, width, 22.68, "[gStTitulo]",
+                                12, true, HorizontalAlignment::Center));
   band.memos.back().verticalAlignment = VerticalAlignment::Center;
   return band;
 }
@@ -57,8 +58,15 @@ ReportTemplate StartingTemplate() {
   ReportTemplate report;
   ReportPage page;
   page.bands.push_back(CompanyPageHeader(page.PrintableWidth()));
-  page.bands.push_back({"Header1", BandKind::Header, kAltoMemoReporte, false, "", page.PrintableWidth(), {}});
-  page.bands.push_back({"MasterData1", BandKind::MasterData, kAltoMemoReporte, false, "", page.PrintableWidth(), {}});
+  page.bands.push_back(
+      {"Header1", BandKind::Header, kAltoMemoReporte, false, "", page.PrintableWidth(), {}});
+  page.bands.push_back({"MasterData1",
+                        BandKind::MasterData,
+                        kAltoMemoReporte,
+                        false,
+                        "",
+                        page.PrintableWidth(),
+                        {}});
   report.pages.push_back(std::move(page));
   return report;
 }
@@ -73,8 +81,10 @@ ReportTemplate GenerarReporte(const std::vector<ReportField>& fields) {
   if (const auto error = ChosenFieldsError(fields)) throw ReportTemplateError(*error);
   ReportTemplate report = StartingTemplate();
   ReportPage& page = report.pages.front();
-  page.orientation = fields.size() > kMaximoCamposVertical ? Orientation::Landscape : Orientation::Portrait;
-  const double bandWidth = (page.Width() - page.leftMargin - page.rightMargin) * kUnitsPerMillimetre;
+  page.orientation =
+      fields.size() > kMaximoCamposVertical ? Orientation::Landscape : Orientation::Portrait;
+  const double bandWidth =
+      (page.Width() - page.leftMargin - page.rightMargin) * kUnitsPerMillimetre;
   page.bands[0] = CompanyPageHeader(bandWidth);
   ReportBand& header = *report.FindBand("Header1");
   ReportBand& data = *report.FindBand("MasterData1");
@@ -85,8 +95,9 @@ ReportTemplate GenerarReporte(const std::vector<ReportField>& fields) {
   const double width = bandWidth / static_cast<double>(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const double left = width * static_cast<double>(i);
-    ReportMemo label = TextMemo("MemoH" + std::to_string(i), left, 0, width, kAltoMemoReporte,
-                                LiteralMemoText(fields[i].label), 8, true, HorizontalAlignment::Center);
+    ReportMemo label =
+        TextMemo("MemoH" + std::to_string(i), left, 0, width, kAltoMemoReporte,
+                 LiteralMemoText(fields[i].label), 8, true, HorizontalAlignment::Center);
     label.verticalAlignment = VerticalAlignment::Center;
     label.stretch = StretchMode::MaxHeight;
     header.memos.push_back(std::move(label));

@@ -62,7 +62,9 @@ class ExpressionReader {
         (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '-')) {
       const std::size_t start = pos_;
       ++pos_;
-      while (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.')) ++pos_;
+      while (pos_ < text_.size() &&
+             (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
+        ++pos_;
       part.kind = MemoTextPart::Kind::ValorEscritoNumber;
       part.text = std::string(text_.substr(start, pos_ - start));
       if (part.text == "-") Fail("número inválido");
@@ -129,7 +131,8 @@ std::vector<MemoTextPart> ParseMemoText(std::string_view text) {
     const std::size_t open = text.find('[', pos);
     if (open != pos) {
       const std::size_t end = open == std::string_view::npos ? text.size() : open;
-      parts.push_back({MemoTextPart::Kind::Literal, std::string(text.substr(pos, end - pos)), {}, {}});
+      parts.push_back(
+          {MemoTextPart::Kind::Literal, std::string(text.substr(pos, end - pos)), {}, {}});
       if (open == std::string_view::npos) break;
     }
     // "[[" is a literal bracket.
@@ -147,7 +150,8 @@ std::vector<MemoTextPart> ParseMemoText(std::string_view text) {
       ++close;
     }
     if (close >= text.size() || text[close] != ']') {
-      throw ReportTemplateError("Falta el corchete de cierre en el texto \"" + std::string(text.substr(open, 60)) + "\".");
+      throw ReportTemplateError("Falta el corchete de cierre en el texto \"" +
+                                std::string(text.substr(open, 60)) + "\".");
     }
     parts.push_back(ExpressionReader(text.substr(open + 1, close - open - 1)).Read());
     pos = close + 1;

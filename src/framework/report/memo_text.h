@@ -15,7 +15,16 @@
 namespace quorix {
 
 struct MemoTextPart {
-  enum class Kind { Literal, Field, Variable, PageNumber, TotalPages, Date, ValorEscritoField, ValorEscritoNumber };
+  enum class Kind {
+    Literal,
+    Field,
+    Variable,
+    PageNumber,
+    TotalPages,
+    Date,
+    ValorEscritoField,
+    ValorEscritoNumber
+  };
   Kind kind = Kind::Literal;
   std::string text;    // the literal, the variable's name, or the number of ValorEscritoNumber
   std::string source;  // Field and ValorEscritoField

@@ -18,7 +18,8 @@ ReportDesigner::ReportDesigner(ReportTemplate report) : report_(std::move(report
 
 double ReportDesigner::BandTop(int band) const {
   double y = 0;
-  for (int i = 0; i < band; ++i) y += kBandCaptionHeight + Page().bands[static_cast<std::size_t>(i)].height;
+  for (int i = 0; i < band; ++i)
+    y += kBandCaptionHeight + Page().bands[static_cast<std::size_t>(i)].height;
   return y + kBandCaptionHeight;
 }
 
@@ -30,7 +31,8 @@ double ReportDesigner::SheetHeight() const {
 std::optional<int> ReportDesigner::BandAt(double y) const {
   for (int i = 0; i < static_cast<int>(Page().bands.size()); ++i) {
     const double top = BandTop(i);
-    if (y >= top - kBandCaptionHeight && y < top + Page().bands[static_cast<std::size_t>(i)].height) return i;
+    if (y >= top - kBandCaptionHeight && y < top + Page().bands[static_cast<std::size_t>(i)].height)
+      return i;
   }
   return std::nullopt;
 }
@@ -42,7 +44,8 @@ std::optional<MemoRef> ReportDesigner::MemoAt(double x, double y) const {
   const double top = BandTop(*band);
   for (int i = static_cast<int>(b.memos.size()) - 1; i >= 0; --i) {
     const ReportMemo& m = b.memos[static_cast<std::size_t>(i)];
-    if (x >= m.left && x < m.left + m.width && y >= top + m.top && y < top + m.top + m.height) return MemoRef{*band, i};
+    if (x >= m.left && x < m.left + m.width && y >= top + m.top && y < top + m.top + m.height)
+      return MemoRef{*band, i};
   }
   return std::nullopt;
 }
@@ -54,11 +57,15 @@ bool ReportDesigner::OnResizeHandle(MemoRef ref, double x, double y) const {
 }
 
 const ReportMemo& ReportDesigner::Memo(MemoRef ref) const {
-  return Page().bands.at(static_cast<std::size_t>(ref.band)).memos.at(static_cast<std::size_t>(ref.memo));
+  return Page()
+      .bands.at(static_cast<std::size_t>(ref.band))
+      .memos.at(static_cast<std::size_t>(ref.memo));
 }
 
 ReportMemo& ReportDesigner::EditMemo(MemoRef ref) {
-  return EditPage().bands.at(static_cast<std::size_t>(ref.band)).memos.at(static_cast<std::size_t>(ref.memo));
+  return EditPage()
+      .bands.at(static_cast<std::size_t>(ref.band))
+      .memos.at(static_cast<std::size_t>(ref.memo));
 }
 
 void ReportDesigner::Select(std::optional<MemoRef> memo) {

@@ -61,7 +61,8 @@ class Compiler {
     CompiledBand out{&band, {}};
     for (const ReportMemo& memo : band.memos) {
       CompiledMemo m{&memo, {}};
-      for (MemoTextPart& part : ParseMemoText(memo.text)) m.parts.push_back(Part(std::move(part), memo));
+      for (MemoTextPart& part : ParseMemoText(memo.text))
+        m.parts.push_back(Part(std::move(part), memo));
       out.memos.push_back(std::move(m));
     }
     return out;
@@ -87,8 +88,9 @@ class Compiler {
         out.source = Source(part.source, where);
         out.field = out.source->FieldIndex(part.field);
         if (out.field < 0) {
-          throw ReportTemplateError("El campo \"" + part.field + "\" no existe en la fuente de datos \"" +
-                                    part.source + "\" (" + where + ").");
+          throw ReportTemplateError("El campo \"" + part.field +
+                                    "\" no existe en la fuente de datos \"" + part.source + "\" (" +
+                                    where + ").");
         }
         break;
       case Kind::Variable: {
@@ -106,13 +108,13 @@ class Compiler {
         break;
       case Kind::ValorEscritoNumber:
         if (!TryStrToFloat(out.text, out.number)) {
-          throw ReportTemplateError("Número inválido \"" + out.text + "\" en ValorEscrito (" + where + ").");
+          throw ReportTemplateError("Número inválido \"" + out.text + "\" en ValorEscrito (" +
+                                    where + ").");
         }
         out.kind = Kind::Literal;
         out.text = ValorEscrito(out.number);
         break;
-      default:
-        break;
+      default: break;
     }
     return out;
   }
@@ -123,16 +125,19 @@ class Compiler {
 // Places the bands of one sheet, or only measures them when `out` is null.
 class SheetBuilder {
  public:
-  SheetBuilder(const CompiledPage& page, const ITextMeasure& measure, int number, int total, std::vector<PlacedMemo>* out)
+  SheetBuilder(const CompiledPage& page, const ITextMeasure& measure, int number, int total,
+               std::vector<PlacedMemo>* out)
       : page_(page), measure_(measure), number_(number), total_(total), out_(out) {}
 
-  // Places the band instance for `row` at `y` (report units from the top margin); returns its height.
+  // Places the band instance for `row` at `y` (report units from the top margin); returns its
+  // height.
   double Place(const CompiledBand& band, int row, double y) {
     const ReportBand& b = *band.band;
     const bool measured = b.stretch || out_;
     texts_.clear();
     if (measured) {
-      for (const CompiledMemo& m : band.memos) texts_.push_back(m.memo->kind == ReportMemo::Kind::Text ? Text(m, row) : std::string());
+      for (const CompiledMemo& m : band.memos)
+        texts_.push_back(m.memo->kind == ReportMemo::Kind::Text ? Text(m, row) : std::string());
     }
     double height = b.height;
     heights_.assign(band.memos.size(), 0);
@@ -140,7 +145,8 @@ class SheetBuilder {
       const ReportMemo& memo = *band.memos[i].memo;
       heights_[i] = memo.height;
       if (b.stretch && memo.stretch != StretchMode::None && memo.kind == ReportMemo::Kind::Text) {
-        const double text = measure_.TextHeight(texts_[i], memo.font, std::max(0.0, memo.width - 2 * kMemoPaddingX)) +
+        const double text = measure_.TextHeight(texts_[i], memo.font,
+                                                std::max(0.0, memo.width - 2 * kMemoPaddingX)) +
                             2 * kMemoPaddingY;
         if (memo.stretch == StretchMode::ActualHeight) heights_[i] = std::max(memo.height, text);
         height = std::max(height, memo.top + std::max(memo.height, text));
@@ -156,8 +162,9 @@ class SheetBuilder {
       placed.left = left + m.memo->left;
       placed.top = top + m.memo->top;
       placed.width = m.memo->width;
-      placed.height = b.stretch && m.memo->stretch == StretchMode::MaxHeight ? std::max(heights_[i], height - m.memo->top)
-                                                                             : heights_[i];
+      placed.height = b.stretch && m.memo->stretch == StretchMode::MaxHeight
+                          ? std::max(heights_[i], height - m.memo->top)
+                          : heights_[i];
       if (m.memo->kind == ReportMemo::Kind::Picture) {
         placed.picture = Picture(m, row);
       } else {
@@ -197,7 +204,8 @@ class SheetBuilder {
             try {
               text += ValorEscrito(v.AsExtended());
             } catch (const Error& e) {
-              throw ReportTemplateError(std::string(e.what()) + " (memo " + memo.memo->name + ": " + VarToStr(v) + ")");
+              throw ReportTemplateError(std::string(e.what()) + " (memo " + memo.memo->name + ": " +
+                                        VarToStr(v) + ")");
             }
           }
           break;
@@ -229,8 +237,12 @@ class SheetBuilder {
 
 }  // namespace
 
-ReportLayout::ReportLayout(ReportTemplate report, ReportContext context, const ITextMeasure& measure)
-    : report_(std::move(report)), context_(std::move(context)), measure_(measure), compiled_(std::make_unique<Compiled>()) {
+ReportLayout::ReportLayout(ReportTemplate report, ReportContext context,
+                           const ITextMeasure& measure)
+    : report_(std::move(report)),
+      context_(std::move(context)),
+      measure_(measure),
+      compiled_(std::make_unique<Compiled>()) {
   const Compiler compiler(context_);
   for (const ReportPage& page : report_.pages) {
     CompiledPage p;
@@ -243,7 +255,8 @@ ReportLayout::ReportLayout(ReportTemplate report, ReportContext context, const I
         case BandKind::PageFooter: p.pageFooters.push_back(compiler.Band(band)); break;
         case BandKind::MasterData:
           if (!p.master.empty()) {
-            throw ReportTemplateError("La página " + page.name + " tiene más de una banda de datos maestra.");
+            throw ReportTemplateError("La página " + page.name +
+                                      " tiene más de una banda de datos maestra.");
           }
           p.masterSource = compiler.Source(band.dataSource, "banda " + band.name);
           p.master.push_back(compiler.Band(band));
@@ -267,7 +280,8 @@ ReportLayout::ReportLayout(ReportTemplate report, ReportContext context, const I
       const double limit = bottom - measure.PlaceAll(page.pageFooters, row, 0);
       while (row < rows) {
         const double h = measure.Place(page.master[0], row, y);
-        if (y + h > limit && row > sheet.firstRow) break;  // a band taller than a sheet gets one of its own
+        if (y + h > limit && row > sheet.firstRow)
+          break;  // a band taller than a sheet gets one of its own
         y += h;
         ++row;
       }
@@ -304,7 +318,8 @@ LaidOutPage ReportLayout::Page(int index) const {
   const int first = sheet.firstRow;
   double y = builder.PlaceAll(page.pageHeaders, first, 0);
   y += builder.PlaceAll(page.headers, first, y);
-  for (int row = sheet.firstRow; row < sheet.endRow; ++row) y += builder.Place(page.master[0], row, y);
+  for (int row = sheet.firstRow; row < sheet.endRow; ++row)
+    y += builder.Place(page.master[0], row, y);
   if (sheet.footer) builder.PlaceAll(page.footers, sheet.endRow - 1, y);
   // The page footers sit on the bottom margin.
   SheetBuilder measure(page, measure_, out.number, PageCount(), nullptr);

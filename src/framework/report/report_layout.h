@@ -30,8 +30,8 @@ struct ReportContext {
 struct PlacedMemo {
   const ReportMemo* memo = nullptr;  // in the layout's template
   double left = 0, top = 0, width = 0, height = 0;
-  std::string text;                // text memos
-  std::vector<uint8_t> picture;    // picture memos: the image file's bytes (empty: none)
+  std::string text;              // text memos
+  std::vector<uint8_t> picture;  // picture memos: the image file's bytes (empty: none)
 };
 
 struct LaidOutPage {

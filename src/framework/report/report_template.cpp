@@ -13,9 +13,18 @@ ReportBand* ReportTemplate::FindBand(const std::string& name) {
 
 bool PaperSizeDimensions(int paperSize, double& width, double& height) {
   switch (paperSize) {
-    case 1: width = 215.9; height = 279.4; return true;  // Letter
-    case 5: width = 215.9; height = 355.6; return true;  // Legal
-    case 9: width = 210; height = 297; return true;      // A4
+    case 1:
+      width = 215.9;
+      height = 279.4;
+      return true;  // Letter
+    case 5:
+      width = 215.9;
+      height = 355.6;
+      return true;  // Legal
+    case 9:
+      width = 210;
+      height = 297;
+      return true;  // A4
     default: return false;
   }
 }

@@ -86,8 +86,12 @@ struct ReportPage {
   double Width() const { return orientation == Orientation::Portrait ? paperWidth : paperHeight; }
   double Height() const { return orientation == Orientation::Portrait ? paperHeight : paperWidth; }
   // The printable width in report units: the page width less the side margins.
-  double PrintableWidth() const { return (Width() - leftMargin - rightMargin) * kUnitsPerMillimetre; }
-  double PrintableHeight() const { return (Height() - topMargin - bottomMargin) * kUnitsPerMillimetre; }
+  double PrintableWidth() const {
+    return (Width() - leftMargin - rightMargin) * kUnitsPerMillimetre;
+  }
+  double PrintableHeight() const {
+    return (Height() - topMargin - bottomMargin) * kUnitsPerMillimetre;
+  }
   bool operator==(const ReportPage&) const = default;
 };
 

@@ -41,7 +41,8 @@ class ObjectReader {
     if (!v) return;
     if (!v->is_number()) Refuse(where_ + "." + key, "se esperaba un número");
     const double d = v->get<double>();
-    if (!std::isfinite(d) || d < low || d > high) Refuse(where_ + "." + key, "valor fuera de rango");
+    if (!std::isfinite(d) || d < low || d > high)
+      Refuse(where_ + "." + key, "valor fuera de rango");
     out = d;
   }
   void Integer(const char* key, int& out, int low, int high) const {
@@ -161,7 +162,8 @@ ReportPage ReadPage(const json& value, const std::string& where, std::size_t& me
   if (!PaperSizeDimensions(p.paperSize, p.paperWidth, p.paperHeight)) {
     if (p.paperSize != 256) Refuse(where + ".paperSize", "tamaño de papel desconocido");
     // Only a custom sheet takes its size from the document; a known code fixes it.
-    if (!r.Find("paperWidth") || !r.Find("paperHeight")) Refuse(where, "un papel a la medida necesita ancho y alto");
+    if (!r.Find("paperWidth") || !r.Find("paperHeight"))
+      Refuse(where, "un papel a la medida necesita ancho y alto");
     r.Number("paperWidth", p.paperWidth, 10, 2000);
     r.Number("paperHeight", p.paperHeight, 10, 2000);
   }
@@ -174,7 +176,8 @@ ReportPage ReadPage(const json& value, const std::string& where, std::size_t& me
     mr.Number("right", p.rightMargin, 0, 500);
     mr.Number("bottom", p.bottomMargin, 0, 500);
   }
-  if (p.PrintableWidth() < 1 || p.PrintableHeight() < 1) Refuse(where + ".margins", "los márgenes no dejan espacio en la página");
+  if (p.PrintableWidth() < 1 || p.PrintableHeight() < 1)
+    Refuse(where + ".margins", "los márgenes no dejan espacio en la página");
   const json& bands = r.Array("bands", kMaxBands, false);
   for (std::size_t i = 0; i < bands.size(); ++i) {
     p.bands.push_back(ReadBand(bands[i], where + ".bands[" + std::to_string(i) + "]", memoCount));
@@ -224,26 +227,35 @@ std::string TemplateToJson(const ReportTemplate& report) {
                        {"dataSource", b.dataSource},
                        {"memos", std::move(memos)}});
     }
-    pages.push_back({{"name", p.name},
-                     {"paperSize", p.paperSize},
-                     {"paperWidth", p.paperWidth},
-                     {"paperHeight", p.paperHeight},
-                     {"orientation", p.orientation == Orientation::Portrait ? "portrait" : "landscape"},
-                     {"margins",
-                      {{"left", p.leftMargin}, {"top", p.topMargin}, {"right", p.rightMargin}, {"bottom", p.bottomMargin}}},
-                     {"bands", std::move(bands)}});
+    pages.push_back(
+        {{"name", p.name},
+         {"paperSize", p.paperSize},
+         {"paperWidth", p.paperWidth},
+         {"paperHeight", p.paperHeight},
+         {"orientation", p.orientation == Orientation::Portrait ? "portrait" : "landscape"},
+         {"margins",
+          {{"left", p.leftMargin},
+           {"top", p.topMargin},
+           {"right", p.rightMargin},
+           {"bottom", p.bottomMargin}}},
+         {"bands", std::move(bands)}});
   }
-  const json document = {{"format", "quorix-report"}, {"version", kReportTemplateVersion}, {"pages", std::move(pages)}};
+  const json document = {{"format", "quorix-report"},
+                         {"version", kReportTemplateVersion},
+                         {"pages", std::move(pages)}};
   return document.dump(1, ' ', false, json::error_handler_t::strict);
 }
 
 ReportTemplate TemplateFromJson(std::string_view document) {
-  if (document.size() > kReportTemplateMaxBytes) Refuse("documento", "la plantilla es demasiado grande");
+  if (document.size() > kReportTemplateMaxBytes)
+    Refuse("documento", "la plantilla es demasiado grande");
   json root;
   try {
     // Refuses deep nesting while parsing, before any structure is built from it.
     root = json::parse(document, [](int depth, json::parse_event_t, json&) {
-      if (depth > kMaxDepth) throw ReportTemplateError("Plantilla de reporte inválida (documento): anidamiento excesivo.");
+      if (depth > kMaxDepth)
+        throw ReportTemplateError(
+            "Plantilla de reporte inválida (documento): anidamiento excesivo.");
       return true;
     });
   } catch (const json::exception& e) {
@@ -257,7 +269,9 @@ ReportTemplate TemplateFromJson(std::string_view document) {
   int version = 0;
   if (!r.Find("version")) Refuse("documento", "falta \"version\"");
   r.Integer("version", version, 1, 1 << 30);
-  if (version > kReportTemplateVersion) Refuse("documento", "la plantilla es de una versión más nueva (" + std::to_string(version) + ")");
+  if (version > kReportTemplateVersion)
+    Refuse("documento",
+           "la plantilla es de una versión más nueva (" + std::to_string(version) + ")");
   ReportTemplate report;
   const json& pages = r.Array("pages", kMaxPages, true);
   if (pages.empty()) Refuse("documento", "la plantilla no tiene páginas");

@@ -11,7 +11,8 @@ class ITextMeasure {
  public:
   virtual ~ITextMeasure() = default;
   // The height in report units of `text` word-wrapped into `width` report units.
-  virtual double TextHeight(const std::string& text, const ReportFont& font, double width) const = 0;
+  virtual double TextHeight(const std::string& text, const ReportFont& font,
+                            double width) const = 0;
 };
 
 }  // namespace quorix

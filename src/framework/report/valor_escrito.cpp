@@ -9,17 +9,17 @@
 namespace quorix {
 namespace {
 
-constexpr const char* kUnits[] = {"cero",       "uno",        "dos",        "tres",       "cuatro",
-                                  "cinco",      "seis",       "siete",      "ocho",       "nueve",
-                                  "diez",       "once",       "doce",       "trece",      "catorce",
-                                  "quince",     "dieciséis",  "diecisiete", "dieciocho",  "diecinueve",
-                                  "veinte",     "veintiuno",  "veintidós",  "veintitrés", "veinticuatro",
-                                  "veinticinco", "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
-constexpr const char* kTens[] = {"", "", "", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta",
-                                 "noventa"};
-constexpr const char* kHundreds[] = {"",           "ciento",      "doscientos", "trescientos",
-                                     "cuatrocientos", "quinientos", "seiscientos", "setecientos",
-                                     "ochocientos", "novecientos"};
+constexpr const char* kUnits[] = {
+    "cero",         "uno",         "dos",        "tres",        "cuatro",     "cinco",
+    "seis",         "siete",       "ocho",       "nueve",       "diez",       "once",
+    "doce",         "trece",       "catorce",    "quince",      "dieciséis",  "diecisiete",
+    "dieciocho",    "diecinueve",  "veinte",     "veintiuno",   "veintidós",  "veintitrés",
+    "veinticuatro", "veinticinco", "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
+constexpr const char* kTens[] = {"",          "",        "",        "treinta", "cuarenta",
+                                 "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
+constexpr const char* kHundreds[] = {
+    "",           "ciento",      "doscientos",  "trescientos", "cuatrocientos",
+    "quinientos", "seiscientos", "setecientos", "ochocientos", "novecientos"};
 
 // 1..99; `shortOne` writes the "un" form of a trailing one (before "mil" or "millón").
 std::string BelowHundred(int n, bool shortOne) {
@@ -53,7 +53,8 @@ void Append(std::string& words, const std::string& part) {
 // high × scale + rest: `one` for a single scale ("mil", "un millón"), else the words of `high`
 // followed by `many`; then the words of `rest`.
 template <typename HighWords, typename RestWords>
-std::string Scaled(int high, int rest, const char* one, const char* many, HighWords highWords, RestWords restWords) {
+std::string Scaled(int high, int rest, const char* one, const char* many, HighWords highWords,
+                   RestWords restWords) {
   std::string words;
   if (high == 1) {
     words = one;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "data/client_dataset.h"
 #include "framework/ancestor/ancestor_services.h"
 #include "framework/ancestor/ancestor_shared.h"
 #include "framework/ancestor/linked_libraries.h"
 #include "framework/ancestor/list_components.h"
-#include "data/client_dataset.h"
 #include "framework/language/lng_defi.h"
 #include "platform/error.h"
 
@@ -28,18 +28,18 @@ TEST_P(CopyFromToTest, CutsBetweenTheMarkers) {
   EXPECT_EQ(CopyFromTo(c.s, c.a, c.b, c.includeAB), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CopyFromToTest,
-                         ::testing::Values(CopyCase{"hola mundo", "[BOF]", "[EOF]", false, "hola mundo"},
-                                           CopyCase{"hola mundo", "[BOF]", "[EOF]", true, "hola mundo"},
-                                           CopyCase{"a<b>c", "<", ">", false, "b"},
-                                           CopyCase{"a<b>c", "<", ">", true, "<b>"},
-                                           CopyCase{"clave=valor;resto", "=", ";", false, "valor"},
-                                           CopyCase{"[BOF]x", "[BOF]", "x", false, "[BOF]"},
-                                           CopyCase{"año=ñandú;", "=", "[EOF]", false, "ñandú;"},
-                                           CopyCase{"abc", "[BOF]", "c", true, "abc"},
-                                           CopyCase{"a<b", "<", ">", false, ""},
-                                           CopyCase{"a>b<c", "<", ">", false, ""},
-                                           CopyCase{"", "[BOF]", "[EOF]", false, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyFromToTest,
+    ::testing::Values(CopyCase{"hola mundo", "[BOF]", "[EOF]", false, "hola mundo"},
+                      CopyCase{"hola mundo", "[BOF]", "[EOF]", true, "hola mundo"},
+                      CopyCase{"a<b>c", "<", ">", false, "b"},
+                      CopyCase{"a<b>c", "<", ">", true, "<b>"},
+                      CopyCase{"clave=valor;resto", "=", ";", false, "valor"},
+                      CopyCase{"[BOF]x", "[BOF]", "x", false, "[BOF]"},
+                      CopyCase{"año=ñandú;", "=", "[EOF]", false, "ñandú;"},
+                      CopyCase{"abc", "[BOF]", "c", true, "abc"},
+                      CopyCase{"a<b", "<", ">", false, ""}, CopyCase{"a>b<c", "<", ">", false, ""},
+                      CopyCase{"", "[BOF]", "[EOF]", false, ""}));
 
 struct ValCase {
   const char* name;
@@ -58,15 +58,16 @@ TEST_P(ValOfVarArrayTest, GivesTheElementOrTheDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValOfVarArrayTest,
-    ::testing::Values(ValCase{"element", VarArrayOf({Variant(1), Variant("b")}), 1, Variant("x"), Variant("b")},
-                      ValCase{"beyond", VarArrayOf({Variant(1)}), 3, Variant("x"), Variant("x")},
-                      ValCase{"negative", VarArrayOf({Variant(1)}), -1, Variant(7), Variant(7)},
-                      ValCase{"nullElement", VarArrayOf({Variant::Null()}), 0, Variant(7), Variant(7)},
-                      ValCase{"emptyElement", VarArrayOf({Variant()}), 0, Variant(), Variant::Null()},
-                      ValCase{"notArray", Variant(5), 0, Variant(7), Variant(7)},
-                      ValCase{"emptyDefault", Variant(5), 0, Variant(), Variant::Null()},
-                      ValCase{"nullDefault", Variant(), 0, Variant::Null(), Variant::Null()},
-                      ValCase{"zeroIsAValue", VarArrayOf({Variant(0)}), 0, Variant(7), Variant(0)}),
+    ::testing::Values(
+        ValCase{"element", VarArrayOf({Variant(1), Variant("b")}), 1, Variant("x"), Variant("b")},
+        ValCase{"beyond", VarArrayOf({Variant(1)}), 3, Variant("x"), Variant("x")},
+        ValCase{"negative", VarArrayOf({Variant(1)}), -1, Variant(7), Variant(7)},
+        ValCase{"nullElement", VarArrayOf({Variant::Null()}), 0, Variant(7), Variant(7)},
+        ValCase{"emptyElement", VarArrayOf({Variant()}), 0, Variant(), Variant::Null()},
+        ValCase{"notArray", Variant(5), 0, Variant(7), Variant(7)},
+        ValCase{"emptyDefault", Variant(5), 0, Variant(), Variant::Null()},
+        ValCase{"nullDefault", Variant(), 0, Variant::Null(), Variant::Null()},
+        ValCase{"zeroIsAValue", VarArrayOf({Variant(0)}), 0, Variant(7), Variant(0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CenteredOffset, RoundsEachHalfTowardsZero) {
@@ -160,8 +161,9 @@ TEST_F(ExportListTest, TitulosPutsTheNonBlankExtraTitlesFirst) {
 
 TEST(LinkedLibraries, ListsTheLoadedLibrariesWithPathsAndVersions) {
   const std::vector<LinkedLibrary> libraries = LoadedLibraries();
-  const auto libc = std::find_if(libraries.begin(), libraries.end(),
-                                 [](const LinkedLibrary& l) { return l.name.rfind("libc.so", 0) == 0; });
+  const auto libc = std::find_if(libraries.begin(), libraries.end(), [](const LinkedLibrary& l) {
+    return l.name.rfind("libc.so", 0) == 0;
+  });
   ASSERT_NE(libc, libraries.end());
   EXPECT_EQ(libc->path.front(), '/');
   EXPECT_EQ(LibraryVersion("libz.so.1.2.13"), "1.2.13");

@@ -16,10 +16,10 @@
 #include <QTimer>
 
 #include "framework/ui/dlg_depend_info.h"
-#include "widgets/ui/dlg_input_select.h"
 #include "framework/ui/frm_cli_ancestro.h"
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
+#include "widgets/ui/dlg_input_select.h"
 #include "widgets/ui/qt_prompt.h"
 
 namespace quorix {
@@ -61,7 +61,8 @@ TEST(InputOptionSelect, GoesThroughTheApplicationsPromptWithTheGroupCaption) {
   Application().SetPrompt(&prompt);
   prompt.AnswerOption(1);
   TFrmCliAncestro form;
-  EXPECT_EQ(form.InputOptionSelect("Exportar a Excel", {"Estándar", "Contratos"}, 0, "Qué exportar"), 1);
+  EXPECT_EQ(
+      form.InputOptionSelect("Exportar a Excel", {"Estándar", "Contratos"}, 0, "Qué exportar"), 1);
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].groupCaption, "Qué exportar");
   EXPECT_EQ(prompt.History()[0].options, (std::vector<std::string>{"Estándar", "Contratos"}));
@@ -91,7 +92,8 @@ TEST(PropagateEnable, ColoursTheControlAndItsWindowedDescendantsOnly) {
 
   const TColor red = 0x0000FF, green = 0x00FF00;
   TFrmCliAncestro::PropagateEnable(panel, false, green, red);
-  for (QWidget* w : std::initializer_list<QWidget*>{panel, inner, edit, label, button}) EXPECT_FALSE(w->isEnabled());
+  for (QWidget* w : std::initializer_list<QWidget*>{panel, inner, edit, label, button})
+    EXPECT_FALSE(w->isEnabled());
   EXPECT_EQ(Pixel(top, panel, {5, 5}), QColor(255, 0, 0));
   EXPECT_EQ(Pixel(top, inner, {130, 70}), QColor(255, 0, 0));
   EXPECT_EQ(Pixel(top, edit, {50, 15}), QColor(255, 0, 0));
@@ -140,7 +142,8 @@ TEST(DependInfo, ListsTheLoadedLibrariesWithVersionsAndPaths) {
   for (int row = 0; row < table->rowCount(); ++row)
     if (table->item(row, 0)->text().startsWith("libQt6Widgets.so")) {
       foundQt = true;
-      EXPECT_TRUE(table->item(row, 1)->text().startsWith("6.")) << table->item(row, 1)->text().toStdString();
+      EXPECT_TRUE(table->item(row, 1)->text().startsWith("6."))
+          << table->item(row, 1)->text().toStdString();
       EXPECT_TRUE(table->item(row, 2)->text().startsWith("/"));
     }
   EXPECT_TRUE(foundQt);

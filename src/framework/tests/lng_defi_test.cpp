@@ -50,7 +50,8 @@ std::string Section(const std::string& name, const std::string& entries) {
 
 std::unique_ptr<TClientDataSet> Employees() {
   auto cds = std::make_unique<TClientDataSet>("QryEmpleados");
-  cds->SetFieldDefs({FieldDef{"NOM_EMPL", FieldType::String, 50}, FieldDef{"SAL_BASE", FieldType::Float, 0}});
+  cds->SetFieldDefs(
+      {FieldDef{"NOM_EMPL", FieldType::String, 50}, FieldDef{"SAL_BASE", FieldType::Float, 0}});
   cds->CreateDataSet();
   cds->FieldByName("NOM_EMPL").SetDisplayLabel("Nombre");
   cds->FieldByName("SAL_BASE").SetDisplayLabel("Salario");
@@ -59,13 +60,15 @@ std::unique_ptr<TClientDataSet> Employees() {
 
 TEST(LngDefi, TranslatesTextsIgnoringCaseAndBlanksAndTheLaterEntryWins) {
   TQLngDefi defi;
-  defi.SetJsonText("{" +
-                   Section("texto",
-                           R"({"original":" aceptar ","traducido":" OK "},{"original":"Cancelar","traducido":"Quit"},)"
-                           R"({"original":"CANCELAR","traducido":"Cancel"},{"original":"Salario","traducido":"Salary"},)"
-                           R"({"original":"Uno","traducido":"One"},{"original":"Tres","traducido":"Three"},)"
-                           R"({"original":"Guarda","traducido":"Saves"},{"original":"Vacío"},{"traducido":"x"})") +
-                   "}");
+  defi.SetJsonText(
+      "{" +
+      Section(
+          "texto",
+          R"({"original":" aceptar ","traducido":" OK "},{"original":"Cancelar","traducido":"Quit"},)"
+          R"({"original":"CANCELAR","traducido":"Cancel"},{"original":"Salario","traducido":"Salary"},)"
+          R"({"original":"Uno","traducido":"One"},{"original":"Tres","traducido":"Three"},)"
+          R"({"original":"Guarda","traducido":"Saves"},{"original":"Vacío"},{"traducido":"x"})") +
+      "}");
   Control ok{}, cancel{}, combo{}, grid{};
   ok.caption = "Aceptar";
   ok.hint = "  guarda";
@@ -89,8 +92,9 @@ TEST(LngDefi, TranslatesTextsIgnoringCaseAndBlanksAndTheLaterEntryWins) {
 
 TEST(LngDefi, TheFieldsPassWinsOverTheTextsPassAndCaptionsTheLabelsOfDataControls) {
   TQLngDefi defi;
-  defi.SetJsonText("{" + Section("texto", R"j({"original":"Nombre","traducido":"Name (text)"})j") + "," +
-                   Section("campo", R"({"original":"nom_empl","traducido":"Employee name"})") + "}");
+  defi.SetJsonText(
+      "{" + Section("texto", R"j({"original":"Nombre","traducido":"Name (text)"})j") + "," +
+      Section("campo", R"({"original":"nom_empl","traducido":"Employee name"})") + "}");
   auto cds = Employees();
   Control source{}, label{}, otherLabel{};
   source.dataSet = cds.get();
@@ -207,7 +211,8 @@ TEST(LngGdControlItem, DisplayNameAndKeyFollowTheControl) {
 
 TEST(LngDefi, ADataModuleTranslatesTheLabelsOfItsDatasets) {
   TQLngDefi defi;
-  defi.SetJsonText("{" + Section("campo", R"({"original":"SAL_BASE","traducido":"Base salary"})") + "}");
+  defi.SetJsonText("{" + Section("campo", R"({"original":"SAL_BASE","traducido":"Base salary"})") +
+                   "}");
   auto cds = Employees();
   DataSetContainer module({cds.get()});
   defi.Translate(module);
@@ -224,7 +229,8 @@ TEST(LngDefi, ATranslatedFieldLabelSurvivesARequery) {
   cds.ProviderName = "DtsPEmpresas";
   cds.Open();
   TQLngDefi defi;
-  defi.SetJsonText("{" + Section("campo", R"({"original":"NOM_EMPR","traducido":"Company name"})") + "}");
+  defi.SetJsonText("{" + Section("campo", R"({"original":"NOM_EMPR","traducido":"Company name"})") +
+                   "}");
   Control source{};
   source.dataSet = &cds;
   Form form;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "data/dcom_connection.h"
-#include "platform/error.h"
-#include "network/network_app_server.h"
 #include "framework/ancestor/remote_function.h"
+#include "network/network_app_server.h"
+#include "platform/error.h"
 #include "testing/test_backend.h"
 
 namespace quorix::testing {
@@ -16,10 +16,12 @@ namespace {
 class RecordingServer : public IAppServer {
  public:
   explicit RecordingServer(IAppServer& real) : real_(real) {}
-  DataPacket GetRecords(const std::string& p, const std::string& c, const std::vector<ParamValue>& params) override {
+  DataPacket GetRecords(const std::string& p, const std::string& c,
+                        const std::vector<ParamValue>& params) override {
     return real_.GetRecords(p, c, params);
   }
-  std::vector<UpdateError> ApplyUpdates(const std::string& p, const std::string& c, const Delta& d, int m) override {
+  std::vector<UpdateError> ApplyUpdates(const std::string& p, const std::string& c, const Delta& d,
+                                        int m) override {
     return real_.ApplyUpdates(p, c, d, m);
   }
   Variant CallMethod(const std::string& method, std::vector<Variant>& args) override {
@@ -35,9 +37,14 @@ class RecordingServer : public IAppServer {
 // A server whose "Generic" answers with a fixed value: the one answer the real server never gives.
 class FixedAnswerServer : public IAppServer {
  public:
-  FixedAnswerServer(Variant status, Variant answer) : status_(std::move(status)), answer_(std::move(answer)) {}
-  DataPacket GetRecords(const std::string&, const std::string&, const std::vector<ParamValue>&) override { return {}; }
-  std::vector<UpdateError> ApplyUpdates(const std::string&, const std::string&, const Delta&, int) override {
+  FixedAnswerServer(Variant status, Variant answer)
+      : status_(std::move(status)), answer_(std::move(answer)) {}
+  DataPacket GetRecords(const std::string&, const std::string&,
+                        const std::vector<ParamValue>&) override {
+    return {};
+  }
+  std::vector<UpdateError> ApplyUpdates(const std::string&, const std::string&, const Delta&,
+                                        int) override {
     return {};
   }
   Variant CallMethod(const std::string&, std::vector<Variant>& args) override {
@@ -84,8 +91,10 @@ TEST_P(QZ_SUITE(RemoteFunctionTest), AnAnswerWithOnlyTheErrorTextGivesAnEmptyOut
 TEST_P(QZ_SUITE(RemoteFunctionTest), AServerThatRefusesTheCallGivesOneAndTheQuotedName) {
   auto client = Connect();  // no login: the server refuses every method but the login
   EXPECT_EQ(Call(*client, "Ver'sion", Variant()), 1);
-  EXPECT_EQ(error_.rfind("Error al llamar la función remota 'Ver''sion'\r\nError: ", 0), 0u) << error_;
-  EXPECT_GT(error_.size(), std::string("Error al llamar la función remota 'Ver''sion'\r\nError: ").size());
+  EXPECT_EQ(error_.rfind("Error al llamar la función remota 'Ver''sion'\r\nError: ", 0), 0u)
+      << error_;
+  EXPECT_GT(error_.size(),
+            std::string("Error al llamar la función remota 'Ver''sion'\r\nError: ").size());
 }
 
 TEST_P(QZ_SUITE(RemoteFunctionTest), AServerThatIsGoneGivesOneAndTheConnectionFailure) {
@@ -100,7 +109,8 @@ TEST_P(QZ_SUITE(RemoteFunctionTest), AServerThatIsGoneGivesOneAndTheConnectionFa
     return std::make_unique<NetworkAppServer>("127.0.0.1:" + std::to_string(port));
   });
   EXPECT_EQ(ExecRemoteFunctionTS(connection, "Version", Variant(), out_, error_), 1);
-  EXPECT_EQ(error_.rfind("Error al llamar la función remota 'Version'\r\nError: ", 0), 0u) << error_;
+  EXPECT_EQ(error_.rfind("Error al llamar la función remota 'Version'\r\nError: ", 0), 0u)
+      << error_;
   connection.SetTransport([](const SDCOMConnection&) -> std::unique_ptr<IAppServer> {
     throw Error("no hay servidor");
   });
@@ -132,13 +142,16 @@ TEST_P(RemoteAnswerTest, UnpacksWhatGenericAnswered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RemoteAnswerTest,
-    ::testing::Values(AnswerCase{"notAnArray", Variant(3), Variant("texto"), 3, "", 0},
-                      AnswerCase{"empty", Variant(0), Variant(), 0, "", 0},
-                      AnswerCase{"emptyArray", Variant(0), Variant(VariantArray(0, -1)), 0, "", 0},
-                      AnswerCase{"onlyTheError", Variant(1), VarArrayOf({Variant("falló")}), 1, "falló", 0},
-                      AnswerCase{"outputs", Variant(0), VarArrayOf({Variant(""), Variant(1), Variant(2)}), 0, "", 2},
-                      // A status that is no number fails after the server's text arrived: the text stays.
-                      AnswerCase{"badStatus", Variant("x"), VarArrayOf({Variant("del servidor")}), 1, "del servidor", 0}),
+    ::testing::Values(
+        AnswerCase{"notAnArray", Variant(3), Variant("texto"), 3, "", 0},
+        AnswerCase{"empty", Variant(0), Variant(), 0, "", 0},
+        AnswerCase{"emptyArray", Variant(0), Variant(VariantArray(0, -1)), 0, "", 0},
+        AnswerCase{"onlyTheError", Variant(1), VarArrayOf({Variant("falló")}), 1, "falló", 0},
+        AnswerCase{"outputs", Variant(0), VarArrayOf({Variant(""), Variant(1), Variant(2)}), 0, "",
+                   2},
+        // A status that is no number fails after the server's text arrived: the text stays.
+        AnswerCase{"badStatus", Variant("x"), VarArrayOf({Variant("del servidor")}), 1,
+                   "del servidor", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(RemoteFunctionTest));

@@ -47,7 +47,8 @@ class FrmEmpleados : public TFrmCliAncestro {
  public:
   FrmEmpleados() {
     setWindowTitle("Empleados");
-    qryEmpleados.SetFieldDefs({FieldDef{"COD_EMPL", FieldType::String, 10}, FieldDef{"NOM_EMPL", FieldType::String, 50},
+    qryEmpleados.SetFieldDefs({FieldDef{"COD_EMPL", FieldType::String, 10},
+                               FieldDef{"NOM_EMPL", FieldType::String, 50},
                                FieldDef{"SAL_BASE", FieldType::Float, 0}});
     qryEmpleados.CreateDataSet();
     qryEmpleados.FieldByName("NOM_EMPL").SetDisplayLabel("Nombre");
@@ -94,7 +95,8 @@ class TranslationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LibraryShared().registry = std::make_unique<TQListComponents>();
-    global_ = static_cast<TQLngDefi*>(&LibraryShared().registry->Register(std::make_unique<TQLngDefi>("QLngDefiQuorix")));
+    global_ = static_cast<TQLngDefi*>(
+        &LibraryShared().registry->Register(std::make_unique<TQLngDefi>("QLngDefiQuorix")));
   }
   void TearDown() override { LibraryShared().registry.reset(); }
   TQLngDefi* global_ = nullptr;
@@ -131,10 +133,12 @@ TEST_F(TranslationTest, TranslatesCaptionsHintsItemsAndFieldLabelsOfARealForm) {
 TEST_F(TranslationTest, TheFormsOwnDefinitionsOfExactlyThatClassTranslateAfterTheGlobalOne) {
   struct DerivedDefi : TQLngDefi {};
   FrmEmpleados form;
-  auto& own = static_cast<TQLngDefi&>(form.OwnComponent(std::make_unique<TQLngDefi>("QLngDefiForm")));
+  auto& own =
+      static_cast<TQLngDefi&>(form.OwnComponent(std::make_unique<TQLngDefi>("QLngDefiForm")));
   auto& derived = static_cast<TQLngDefi&>(form.OwnComponent(std::make_unique<DerivedDefi>()));
   own.SetJsonText(kDocument);
-  derived.SetJsonText(R"({"texto":{"traducciones":[{"original":"Empleados","traducido":"Derived"}]}})");
+  derived.SetJsonText(
+      R"({"texto":{"traducciones":[{"original":"Empleados","traducido":"Derived"}]}})");
   own.Controles().Add().SetControl({form.lblPie, "lblPie", &form});
   form.Traducir(&form);
   EXPECT_EQ(form.windowTitle(), "Employees");

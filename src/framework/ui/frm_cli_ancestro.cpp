@@ -22,9 +22,9 @@ namespace {
 QColor ToQColor(TColor c, const QWidget* w) {
   if (static_cast<uint32_t>(c) & 0x80000000u) {
     switch (c & 0xFF) {
-      case 5: return w->palette().color(QPalette::Base);            // clWindow
-      case 15: return w->palette().color(QPalette::Button);         // clBtnFace
-      case 13: return w->palette().color(QPalette::Highlight);      // clHighlight
+      case 5: return w->palette().color(QPalette::Base);        // clWindow
+      case 15: return w->palette().color(QPalette::Button);     // clBtnFace
+      case 13: return w->palette().color(QPalette::Highlight);  // clHighlight
       default: return w->palette().color(QPalette::Window);
     }
   }
@@ -75,56 +75,64 @@ TFrmCliAncestro::TFrmCliAncestro(QWidget* parent) : QWidget(parent) {
 TFrmCliAncestro::~TFrmCliAncestro() { FreeEntriesInReverse(components_); }
 
 int TFrmCliAncestro::ExecRemoteFunction(SDCOMConnection& DCOMConn, const std::string& FunctionName,
-                                        const Variant& pDataIn, Variant& pDataOut, std::string& pStError) const {
+                                        const Variant& pDataIn, Variant& pDataOut,
+                                        std::string& pStError) const {
   return quorix::ExecRemoteFunctionTS(DCOMConn, FunctionName, pDataIn, pDataOut, pStError);
 }
 
-int TFrmCliAncestro::ExecRemoteFunctionTS(SDCOMConnection& DCOMConn, const std::string& FunctionName,
-                                          const Variant& pDataIn, Variant& pDataOut, std::string& pStError) {
+int TFrmCliAncestro::ExecRemoteFunctionTS(SDCOMConnection& DCOMConn,
+                                          const std::string& FunctionName, const Variant& pDataIn,
+                                          Variant& pDataOut, std::string& pStError) {
   return quorix::ExecRemoteFunctionTS(DCOMConn, FunctionName, pDataIn, pDataOut, pStError);
 }
 
 int TFrmCliAncestro::ExecRemoteFunctionTS(IAppServer& DCOMConn, const std::string& FunctionName,
-                                          const Variant& pDataIn, Variant& pDataOut, std::string& pStError) {
+                                          const Variant& pDataIn, Variant& pDataOut,
+                                          std::string& pStError) {
   return quorix::ExecRemoteFunctionTS(DCOMConn, FunctionName, pDataIn, pDataOut, pStError);
 }
 
-Variant TFrmCliAncestro::ValOfVarArray(const Variant& Value, int ValIndex, const Variant& DefaultValue) {
+Variant TFrmCliAncestro::ValOfVarArray(const Variant& Value, int ValIndex,
+                                       const Variant& DefaultValue) {
   return quorix::ValOfVarArray(Value, ValIndex, DefaultValue);
 }
 
-std::string TFrmCliAncestro::CopyFromTo(const std::string& S, const std::string& A, const std::string& B,
-                                        bool IncludeAB) {
+std::string TFrmCliAncestro::CopyFromTo(const std::string& S, const std::string& A,
+                                        const std::string& B, bool IncludeAB) {
   return quorix::CopyFromTo(S, A, B, IncludeAB);
 }
 
 void TFrmCliAncestro::CenterControl(QWidget* aControl, const QWidget* aParent, bool doVertical) {
   const int left = CenteredOffset(aParent->width(), aControl->width());
-  const int top = doVertical ? CenteredOffset(aParent->height(), aControl->height()) : aControl->y();
+  const int top =
+      doVertical ? CenteredOffset(aParent->height(), aControl->height()) : aControl->y();
   aControl->move(left, top);
 }
 
-void TFrmCliAncestro::PropagateEnable(QWidget* pControl, bool Value, TColor aClEnabled, TColor aClDisabled) {
+void TFrmCliAncestro::PropagateEnable(QWidget* pControl, bool Value, TColor aClEnabled,
+                                      TColor aClDisabled) {
   if (pControl) Propagate(pControl, Value, aClEnabled, aClDisabled);
 }
 
-void TFrmCliAncestro::PropagateEnable(const std::vector<QWidget*>& pControls, bool Value, TColor aClEnabled,
-                                      TColor aClDisabled) {
+void TFrmCliAncestro::PropagateEnable(const std::vector<QWidget*>& pControls, bool Value,
+                                      TColor aClEnabled, TColor aClDisabled) {
   for (QWidget* c : pControls) PropagateEnable(c, Value, aClEnabled, aClDisabled);
 }
 
-void TFrmCliAncestro::SetPageControlTab(QTabWidget* aPageControl, int aPageIndex, bool ActivePageTabVisible,
-                                        bool HideTabs) {
+void TFrmCliAncestro::SetPageControlTab(QTabWidget* aPageControl, int aPageIndex,
+                                        bool ActivePageTabVisible, bool HideTabs) {
   if (HideTabs)
     for (int i = 0; i < aPageControl->count(); ++i)
       if (aPageControl->isTabVisible(i)) aPageControl->setTabVisible(i, false);
-  if (aPageIndex >= 0 && aPageIndex < aPageControl->count()) aPageControl->setCurrentIndex(aPageIndex);
+  if (aPageIndex >= 0 && aPageIndex < aPageControl->count())
+    aPageControl->setCurrentIndex(aPageIndex);
   if (const int active = aPageControl->currentIndex(); active >= 0)
     aPageControl->setTabVisible(active, ActivePageTabVisible);
 }
 
-int TFrmCliAncestro::InputOptionSelect(const std::string& caption, const std::vector<std::string>& options,
-                                       int defaultIndex, const std::string& groupCaption) {
+int TFrmCliAncestro::InputOptionSelect(const std::string& caption,
+                                       const std::vector<std::string>& options, int defaultIndex,
+                                       const std::string& groupCaption) {
   return Application().Prompt().ChooseOption(caption, options, defaultIndex, groupCaption);
 }
 
@@ -133,8 +141,9 @@ void TFrmCliAncestro::MnuParametrosDependInfoClick() {
   dialog.exec();
 }
 
-void TFrmCliAncestro::ExportarConDetalle_Agregar(TClientDataSet* aDataSet, const std::string& aTitulo,
-                                                 TQDatasetToExportItem::NotifyEvent aOnBeforeExport) {
+void TFrmCliAncestro::ExportarConDetalle_Agregar(
+    TClientDataSet* aDataSet, const std::string& aTitulo,
+    TQDatasetToExportItem::NotifyEvent aOnBeforeExport) {
   quorix::ExportarConDetalle_Agregar(aDataSet, aTitulo, std::move(aOnBeforeExport));
 }
 
@@ -154,8 +163,10 @@ std::vector<TComponent*> TFrmCliAncestro::OwnedComponents() const {
 }
 
 void TFrmCliAncestro::InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua,
-                                   const std::string& gStNombProg, const IdioxClientFactory& makeClient) {
-  quorix::InicLanguage(pCdsTemporal, gStCodiUsua, gStNombProg, ExactLngDefis(OwnedComponents()), makeClient);
+                                   const std::string& gStNombProg,
+                                   const IdioxClientFactory& makeClient) {
+  quorix::InicLanguage(pCdsTemporal, gStCodiUsua, gStNombProg, ExactLngDefis(OwnedComponents()),
+                       makeClient);
 }
 
 void TFrmCliAncestro::Traducir(TFrmCliAncestro* aForm) {

@@ -38,16 +38,18 @@ class TFrmCliAncestro : public QWidget {
   ~TFrmCliAncestro() override;
 
   // ---- remote functions (see framework/ancestor/remote_function.h; never throw)
-  int ExecRemoteFunction(SDCOMConnection& DCOMConn, const std::string& FunctionName, const Variant& pDataIn,
-                         Variant& pDataOut, std::string& pStError) const;
-  static int ExecRemoteFunctionTS(SDCOMConnection& DCOMConn, const std::string& FunctionName, const Variant& pDataIn,
-                                  Variant& pDataOut, std::string& pStError);
-  static int ExecRemoteFunctionTS(IAppServer& DCOMConn, const std::string& FunctionName, const Variant& pDataIn,
-                                  Variant& pDataOut, std::string& pStError);
+  int ExecRemoteFunction(SDCOMConnection& DCOMConn, const std::string& FunctionName,
+                         const Variant& pDataIn, Variant& pDataOut, std::string& pStError) const;
+  static int ExecRemoteFunctionTS(SDCOMConnection& DCOMConn, const std::string& FunctionName,
+                                  const Variant& pDataIn, Variant& pDataOut, std::string& pStError);
+  static int ExecRemoteFunctionTS(IAppServer& DCOMConn, const std::string& FunctionName,
+                                  const Variant& pDataIn, Variant& pDataOut, std::string& pStError);
 
   // ---- value services
-  static Variant ValOfVarArray(const Variant& Value, int ValIndex, const Variant& DefaultValue = Variant::Null());
-  static std::string CopyFromTo(const std::string& S, const std::string& A, const std::string& B, bool IncludeAB);
+  static Variant ValOfVarArray(const Variant& Value, int ValIndex,
+                               const Variant& DefaultValue = Variant::Null());
+  static std::string CopyFromTo(const std::string& S, const std::string& A, const std::string& B,
+                                bool IncludeAB);
 
   // ---- layout services
   // Centres the control horizontally (and vertically) in the parent.
@@ -58,15 +60,16 @@ class TFrmCliAncestro : public QWidget {
   // its enabled state. Buttons and tab widgets publish no colour.
   static void PropagateEnable(QWidget* pControl, bool Value, TColor aClEnabled = clDefault,
                               TColor aClDisabled = clDefault);
-  static void PropagateEnable(const std::vector<QWidget*>& pControls, bool Value, TColor aClEnabled = clDefault,
-                              TColor aClDisabled = clDefault);
+  static void PropagateEnable(const std::vector<QWidget*>& pControls, bool Value,
+                              TColor aClEnabled = clDefault, TColor aClDisabled = clDefault);
   // Hides every tab (HideTabs), activates page aPageIndex when it exists, and shows or hides the
   // active page's tab. Qt paints every widget double-buffered, so the composited window style of
   // the suite has no counterpart here.
-  static void SetPageControlTab(QTabWidget* aPageControl, int aPageIndex, bool ActivePageTabVisible, bool HideTabs);
+  static void SetPageControlTab(QTabWidget* aPageControl, int aPageIndex, bool ActivePageTabVisible,
+                                bool HideTabs);
   // The option chooser (the application's prompt): the index chosen, or -1 when cancelled.
-  int InputOptionSelect(const std::string& caption, const std::vector<std::string>& options, int defaultIndex,
-                        const std::string& groupCaption = {});
+  int InputOptionSelect(const std::string& caption, const std::vector<std::string>& options,
+                        int defaultIndex, const std::string& groupCaption = {});
   // Shows the linked-libraries dialog modally.
   void MnuParametrosDependInfoClick();
 
@@ -81,8 +84,8 @@ class TFrmCliAncestro : public QWidget {
   std::vector<TComponent*> OwnedComponents() const;
   // Datasets of the form whose field labels its translation reaches (not owned).
   void AddDataSet(TDataSet* dataSet) { dataSets_.push_back(dataSet); }
-  void InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua, const std::string& gStNombProg,
-                    const IdioxClientFactory& makeClient = {});
+  void InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua,
+                    const std::string& gStNombProg, const IdioxClientFactory& makeClient = {});
   // Translates a form (its widgets, the datasets it names and its report components) or a data
   // module.
   void Traducir(TFrmCliAncestro* aForm);

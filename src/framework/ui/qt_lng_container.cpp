@@ -27,7 +27,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // The Qt property of the object that stands for one of the suite's published properties.
 const char* CaptionProperty(const QObject* o, bool isForm) {
   if (isForm) return "windowTitle";
-  if (qobject_cast<const QLabel*>(o) || qobject_cast<const QAbstractButton*>(o) || qobject_cast<const QAction*>(o))
+  if (qobject_cast<const QLabel*>(o) || qobject_cast<const QAbstractButton*>(o) ||
+      qobject_cast<const QAction*>(o))
     return "text";
   if (qobject_cast<const QGroupBox*>(o) || qobject_cast<const QMenu*>(o)) return "title";
   if (o->metaObject()->indexOfProperty("Caption") >= 0) return "Caption";
@@ -42,7 +43,8 @@ const char* HintProperty(const QObject* o) {
 
 class QtComponent : public ILngComponent {
  public:
-  QtComponent(QObject* o, bool isForm) : o_(o), caption_(CaptionProperty(o, isForm)), hint_(HintProperty(o)) {}
+  QtComponent(QObject* o, bool isForm)
+      : o_(o), caption_(CaptionProperty(o, isForm)), hint_(HintProperty(o)) {}
 
   const void* Identity() const override { return o_; }
   std::string Name() const override { return S(o_->objectName()); }
@@ -72,7 +74,8 @@ class QtComponent : public ILngComponent {
       for (int i = 0; i < t->count(); ++i) items.push_back(S(t->tabText(i)));
     } else if (auto* tw = qobject_cast<QTableWidget*>(o_)) {
       for (int i = 0; i < tw->columnCount(); ++i)
-        items.push_back(tw->horizontalHeaderItem(i) ? S(tw->horizontalHeaderItem(i)->text()) : std::string());
+        items.push_back(tw->horizontalHeaderItem(i) ? S(tw->horizontalHeaderItem(i)->text())
+                                                    : std::string());
     } else if (auto* tr = qobject_cast<QTreeWidget*>(o_)) {
       for (int i = 0; i < tr->columnCount(); ++i) items.push_back(S(tr->headerItem()->text(i)));
     } else if (o_->metaObject()->indexOfProperty("Items") >= 0) {
@@ -95,7 +98,8 @@ class QtComponent : public ILngComponent {
       for (const std::string& s : items) labels << Q(s);
       tw->setHorizontalHeaderLabels(labels);
     } else if (auto* tr = qobject_cast<QTreeWidget*>(o_)) {
-      for (int i = 0; i < n && i < tr->columnCount(); ++i) tr->headerItem()->setText(i, Q(items[i]));
+      for (int i = 0; i < n && i < tr->columnCount(); ++i)
+        tr->headerItem()->setText(i, Q(items[i]));
     } else {
       QStringList list;
       for (const std::string& s : items) list << Q(s);
@@ -106,7 +110,8 @@ class QtComponent : public ILngComponent {
     if (auto* c = qobject_cast<QComboBox*>(o_)) return c->currentIndex();
     if (auto* l = qobject_cast<QListWidget*>(o_)) return l->currentRow();
     if (auto* t = qobject_cast<QTabWidget*>(o_)) return t->currentIndex();
-    if (o_->metaObject()->indexOfProperty("ItemIndex") >= 0) return o_->property("ItemIndex").toInt();
+    if (o_->metaObject()->indexOfProperty("ItemIndex") >= 0)
+      return o_->property("ItemIndex").toInt();
     return std::nullopt;
   }
   void SetItemIndex(int i) override {

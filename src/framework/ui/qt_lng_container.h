@@ -6,22 +6,24 @@
 //
 // Which Qt property stands for each published property of the suite's controls:
 //
-// | Qt class                          | "Caption"    | "Hint"  | "Items" / "Titulos"            | "ItemIndex"  |
+// | Qt class                          | "Caption"    | "Hint"  | "Items" / "Titulos"            |
+// "ItemIndex"  |
 // |-----------------------------------|--------------|---------|--------------------------------|--------------|
-// | the form (a top-level QWidget)    | windowTitle  | toolTip |                                |              |
-// | QLabel                            | text         | toolTip |                                |              |
-// | QAbstractButton (push, check,     | text         | toolTip |                                |              |
-// |   radio, tool buttons)            |              |         |                                |              |
-// | QGroupBox                         | title        | toolTip |                                |              |
-// | QComboBox                         |              | toolTip | Items: the item texts          | currentIndex |
-// | QListWidget                       |              | toolTip | Items: the item texts          | currentRow   |
-// | QTabWidget                        |              | toolTip | Items: the tab texts           | currentIndex |
-// | QTableWidget, QTreeWidget         |              | toolTip | Titulos: the header labels     |              |
-// | QAction                           | text         | toolTip |                                |              |
-// | QMenu                             | title        | toolTip |                                |              |
-// | other QWidgets                    |              | toolTip |                                |              |
-// | any QObject with the Q_PROPERTYs  | "Caption"    | "Hint"  | "Items" (QStringList)          | "ItemIndex"  |
-// |   of those names                  |              |         |                                |              |
+// | the form (a top-level QWidget)    | windowTitle  | toolTip |                                | |
+// | QLabel                            | text         | toolTip |                                | |
+// | QAbstractButton (push, check,     | text         | toolTip |                                | |
+// |   radio, tool buttons)            |              |         |                                | |
+// | QGroupBox                         | title        | toolTip |                                | |
+// | QComboBox                         |              | toolTip | Items: the item texts          |
+// currentIndex | | QListWidget                       |              | toolTip | Items: the item
+// texts          | currentRow   | | QTabWidget                        |              | toolTip |
+// Items: the tab texts           | currentIndex | | QTableWidget, QTreeWidget         | | toolTip |
+// Titulos: the header labels     |              | | QAction                           | text |
+// toolTip |                                |              | | QMenu                             |
+// title        | toolTip |                                |              | | other QWidgets | |
+// toolTip |                                |              | | any QObject with the Q_PROPERTYs  |
+// "Caption"    | "Hint"  | "Items" (QStringList)          | "ItemIndex"  | |   of those names | |
+// |                                |              |
 //
 // "DataSet", "DataSource" and "DataField" are the dynamic properties of ui/data_binding.h; a
 // label's focus control is its buddy().

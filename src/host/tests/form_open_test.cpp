@@ -101,10 +101,10 @@ TEST_F(FormOpen, AnUnknownNameIsRefusedBeforeAnythingIsStored) {
 }
 
 TEST_F(FormOpen, AFailureOfTheWindowGoesToTheStandardHandler) {
-  windows_.Register("frmRoto", [](const MaintenanceWindowContext&)
-                                   -> std::unique_ptr<IMaintenanceWindow> {
-    throw Error("Error al iniciar sesión: Usuario o clave no válidos");
-  });
+  windows_.Register("frmRoto",
+                    [](const MaintenanceWindowContext&) -> std::unique_ptr<IMaintenanceWindow> {
+                      throw Error("Error al iniciar sesión: Usuario o clave no válidos");
+                    });
   EXPECT_EQ(Open("frmRoto"), 0u);
   ASSERT_EQ(prompt_.History().size(), 1u);
   EXPECT_EQ(prompt_.History()[0].text, "Error al iniciar sesión: Usuario o clave no válidos");

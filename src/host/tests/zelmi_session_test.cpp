@@ -1,19 +1,19 @@
-// The panel's session module against the real application server on a seeded SQLite database, with the
-// real registry and hand-off library under a temporary QUORIX_HOME, a scripted prompt and a
+// The panel's session module against the real application server on a seeded SQLite database, with
+// the real registry and hand-off library under a temporary QUORIX_HOME, a scripted prompt and a
 // panel window that records what the session puts in it.
 #include "host/zelmi_session.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "session/hand_offs.h"
-#include "session/application.h"
-#include "session/hand_off_library.h"
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/scripted_prompt.h"
 #include "server/app_server.h"
 #include "server/server_settings.h"
+#include "session/application.h"
+#include "session/hand_off_library.h"
+#include "session/hand_offs.h"
 #include "testing/session_home.h"
 
 namespace quorix {
@@ -187,16 +187,15 @@ TEST_F(ZelmiSession, LoginCodeZeroStillClearsTheHandOffs) {
 
 struct FailureCase {
   const char* name;
-  std::string launch;      // "%H" stands for the launch handle of fresh hand-offs
+  std::string launch;  // "%H" stands for the launch handle of fresh hand-offs
   std::string user;
   std::string password;
   std::string serverError;  // the server cannot be reached with this reason
   bool noAddress;
-  std::string raised;       // the message that ends the session
+  std::string raised;  // the message that ends the session
 };
 
-class ZelmiSessionFailure : public ZelmiSession,
-                            public testing::WithParamInterface<FailureCase> {};
+class ZelmiSessionFailure : public ZelmiSession, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ZelmiSessionFailure, EndsTheSessionBeforeThePanelWithItsMessage) {
   const FailureCase& c = GetParam();

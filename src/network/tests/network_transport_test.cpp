@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "testing/app_server_fixture.h"
-#include "network/network_app_server.h"
 #include "data/s_client_dataset.h"
 #include "data/wire_codec.h"
+#include "network/network_app_server.h"
 #include "platform/error.h"
+#include "testing/app_server_fixture.h"
 
 namespace quorix {
 namespace {
@@ -44,7 +44,8 @@ void Route(httplib::Server& http, IAppServer& app, std::vector<std::string>& ses
     sessionsSeen.push_back(req.get_header_value("X-Quorix-Session"));
     if (!login && req.get_header_value("X-Quorix-Session") != kToken) {
       res.status = 401;
-      res.set_content(wire::EncodeErrorReply(Error("La sesión no existe o expiró")), "application/cbor");
+      res.set_content(wire::EncodeErrorReply(Error("La sesión no existe o expiró")),
+                      "application/cbor");
       return;
     }
     const std::string answer = wire::Serve(app, request);
@@ -161,7 +162,9 @@ TEST(NetworkTransport, UnreachableServerAndBadAddresses) {
     net.CallMethod("BuscarFechaServidor", none);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot reach the application server at http://127.0.0.1:1: ", 0), 0u)
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "Cannot reach the application server at http://127.0.0.1:1: ", 0),
+              0u)
         << e.what();
   }
   for (const char* bad : {"", "ftp://host", "host:0", "host:99999", "host:x", "host/path", "a b"})
@@ -180,7 +183,8 @@ TEST(NetworkTransport, ConnectingToAServerThatDoesNotAnswerFails) {
     FAIL() << "connected to nothing";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("SDCOM DCOMCnction. Non successful connection Server!"),
-              std::string::npos) << e.what();
+              std::string::npos)
+        << e.what();
     EXPECT_NE(std::string(e.what()).find("Cannot reach the application server"), std::string::npos);
   }
   EXPECT_FALSE(connection.Connected());
@@ -231,7 +235,8 @@ TEST(NetworkTransport, TlsVerifiesTheServerCertificate) {
   SelfSigned tls;
   testing::MemoryAppServer app;
   app.methods["ProgramLogin"] = [](std::vector<Variant>&) { return Variant(0); };
-  RunningServer server(std::make_unique<httplib::SSLServer>(tls.cert.c_str(), tls.key.c_str()), app);
+  RunningServer server(std::make_unique<httplib::SSLServer>(tls.cert.c_str(), tls.key.c_str()),
+                       app);
   const std::string address = "https://localhost:" + std::to_string(server.port);
   std::vector<Variant> args{VarArrayOf({}), VarArrayOf({}), ""};
 

@@ -46,9 +46,7 @@ CellLook CellLook::DeCelda(int column, const FilaGrilla& fila) {
     case 1:
     case 2:
     case 3:
-    case 6:
-      look.texto = fila[static_cast<size_t>(column)];
-      break;
+    case 6: look.texto = fila[static_cast<size_t>(column)]; break;
     case 4:
       look.relleno = RellenoDe(fila[5]);
       look.texto = fila[4];
@@ -65,8 +63,7 @@ CellLook CellLook::DeCelda(int column, const FilaGrilla& fila) {
       look.imagen = Imagen::kMarca;
       look.marcado = fila[8] == "S";
       break;
-    default:
-      break;
+    default: break;
   }
   return look;
 }

@@ -17,11 +17,11 @@ struct CellLook {
 
   Relleno relleno = Relleno::kNinguno;
   Imagen imagen = Imagen::kNinguna;
-  int indice = 0;        // ImgComp / ImgEstatus index for those pictures
-  char tipo = 0;         // kNaturaleza: 'I' or 'V'
-  char naturaleza = 0;   // kNaturaleza: 'P', 'N' or 0 (neutral)
-  bool marcado = false;  // kMarca: the ticked box
-  std::string texto;     // the text drawn, empty for none
+  int indice = 0;             // ImgComp / ImgEstatus index for those pictures
+  char tipo = 0;              // kNaturaleza: 'I' or 'V'
+  char naturaleza = 0;        // kNaturaleza: 'P', 'N' or 0 (neutral)
+  bool marcado = false;       // kMarca: the ticked box
+  std::string texto;          // the text drawn, empty for none
   bool textoCentrado = true;  // false: column 0, at left + 22
 
   // The look of data cell `column` of a row with these texts.

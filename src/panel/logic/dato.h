@@ -12,10 +12,10 @@ struct TDato {
   std::string TipIndi;  // "V" variable, "I" indicator
   std::string CodIndi;
   std::string NomIndi;
-  Variant MetMini;  // minimum goal, null when not set
-  Variant MetSati;  // satisfactory goal, null when not set
-  Variant ValAnte;  // previous value, a float or null
-  Variant ValActu;  // current value, a float or null
+  Variant MetMini;      // minimum goal, null when not set
+  Variant MetSati;      // satisfactory goal, null when not set
+  Variant ValAnte;      // previous value, a float or null
+  Variant ValActu;      // current value, a float or null
   std::string IndComp;  // comparison code: "PA" "PD" "PI" "NA" "ND" "NI" "U" or empty
   std::string IndEsta;  // status code: "R" "A" "V" "Z"
   Variant NatIndi;      // nature: "P", "N", other or null

@@ -44,8 +44,7 @@ Variant DtmZelmiPanelSource::GetValorVariable(const std::string& code, const std
   return dtm_.GetValorVariable(code, which);
 }
 
-Variant DtmZelmiPanelSource::GetValorIndicador(const std::string& code,
-                                               const std::string& which) {
+Variant DtmZelmiPanelSource::GetValorIndicador(const std::string& code, const std::string& which) {
   return dtm_.GetValorIndicador(code, which);
 }
 

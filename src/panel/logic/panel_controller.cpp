@@ -129,8 +129,8 @@ void PanelController::CargarFilas(const DataPacket& packet, Fill fill) {
 }
 
 TDato PanelController::Fila(const char* tipo, const std::string& codigo, const Variant& nombre,
-                           const Variant& metMini, const Variant& metSati,
-                           const Variant& naturaleza) {
+                            const Variant& metMini, const Variant& metSati,
+                            const Variant& naturaleza) {
   TDato d;
   d.TipIndi = tipo;
   d.CodIndi = codigo;

@@ -16,8 +16,17 @@ class PanelModel {
   // Sort keys of OrdenarDatos. 0 to 7 are the grid's own; 8 to 10 sort the columns "%", "Cm"
   // and "Md" by their own values. Any other key gives every element the same key.
   enum Clave : int16_t {
-    kTipo = 0, kNombre = 1, kMetaMinima = 2, kMetaSatisfactoria = 3, kValorAnterior = 4,
-    kValorActual = 5, kComparacion = 6, kEstatus = 7, kPorcentaje = 8, kMarca = 9, kModulo = 10,
+    kTipo = 0,
+    kNombre = 1,
+    kMetaMinima = 2,
+    kMetaSatisfactoria = 3,
+    kValorAnterior = 4,
+    kValorActual = 5,
+    kComparacion = 6,
+    kEstatus = 7,
+    kPorcentaje = 8,
+    kMarca = 9,
+    kModulo = 10,
   };
 
   std::vector<TDato>& FArDatos() { return datos_; }

@@ -97,10 +97,17 @@ std::string SentenciaVariables(const std::string& usuario, int empresa) {
          "FROM IG_VARIA A, IG_PINDM B\n"
          "WHERE A.COD_EMPR = B.COD_EMPR\n"
          "  AND RTRIM(A.COD_VARI) = RTRIM(B.COD_VAIN)\n"
-         "  AND upper(B.COD_USUA) = upper(" + QuotedStr(usuario) + ") \n"
-         "  AND upper(B.TIP_PERM) = upper(" + QuotedStr("V") + ") \n"
-         "  AND A.COD_EMPR = " + std::to_string(empresa) + "\n"
-         "  AND upper(A.VAR_MENU) = upper(" + QuotedStr("S") + ") ";
+         "  AND upper(B.COD_USUA) = upper(" +
+         QuotedStr(usuario) +
+         ") \n"
+         "  AND upper(B.TIP_PERM) = upper(" +
+         QuotedStr("V") +
+         ") \n"
+         "  AND A.COD_EMPR = " +
+         std::to_string(empresa) +
+         "\n"
+         "  AND upper(A.VAR_MENU) = upper(" +
+         QuotedStr("S") + ") ";
 }
 
 std::string SentenciaIndicadores(const std::string& usuario, int empresa) {
@@ -110,10 +117,17 @@ std::string SentenciaIndicadores(const std::string& usuario, int empresa) {
          "FROM IG_INDIC A, IG_PINDM B\n"
          "WHERE A.COD_EMPR = B.COD_EMPR\n"
          "  AND RTRIM(A.COD_INDI) = RTRIM(B.COD_VAIN)\n"
-         "  AND upper(B.COD_USUA) = upper(" + QuotedStr(usuario) + ") \n"
-         "  AND upper(B.TIP_PERM) = upper(" + QuotedStr("I") + ") \n"
-         "  AND A.COD_EMPR = " + std::to_string(empresa) + "\n"
-         "  AND upper(A.IND_MENU) = upper(" + QuotedStr("S") + ") ";
+         "  AND upper(B.COD_USUA) = upper(" +
+         QuotedStr(usuario) +
+         ") \n"
+         "  AND upper(B.TIP_PERM) = upper(" +
+         QuotedStr("I") +
+         ") \n"
+         "  AND A.COD_EMPR = " +
+         std::to_string(empresa) +
+         "\n"
+         "  AND upper(A.IND_MENU) = upper(" +
+         QuotedStr("S") + ") ";
 }
 
 std::string TextoColumna0(const std::string& tipo, const std::string& codigo,

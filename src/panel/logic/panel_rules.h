@@ -10,8 +10,8 @@ namespace quorix {
 
 // The comparison code and the effective nature of a variable.
 struct ComparacionVariable {
-  std::string codigo;        // "PA" "PD" "PI" "NA" "ND" "NI" "U" or empty
-  std::string naturaleza;    // "P", "N" or "U": the nature its status is rated with
+  std::string codigo;      // "PA" "PD" "PI" "NA" "ND" "NI" "U" or empty
+  std::string naturaleza;  // "P", "N" or "U": the nature its status is rated with
 };
 
 // Comparison code of a variable from its current and previous values and its nature: empty
@@ -31,8 +31,7 @@ std::string CompararIndicador(const Variant& actual, const Variant& anterior,
                               const Variant& naturaleza);
 // Status code of an indicator: "Z" without a current value; "V" at or above the satisfactory
 // goal, else "A"; "R" below the minimum goal.
-std::string EstatusIndicador(const Variant& actual, const Variant& metSati,
-                             const Variant& metMini);
+std::string EstatusIndicador(const Variant& actual, const Variant& metSati, const Variant& metMini);
 
 // The statements that list the permitted panel variables and indicators of the user and
 // company; the user code enters them as a quoted literal.

@@ -47,8 +47,8 @@ TEST(CellLook, ComparisonCodeDecidesMarkFillAndNature) {
 }
 
 TEST(CellLook, StatusCheckAndHiddenColumns) {
-  const std::pair<const char*, int> estatus[] = {{"R", 0}, {"A", 1}, {"V", 2}, {"Z", 4},
-                                                 {"", 3},  {"Q", 3}};
+  const std::pair<const char*, int> estatus[] = {{"R", 0}, {"A", 1}, {"V", 2},
+                                                 {"Z", 4}, {"", 3},  {"Q", 3}};
   for (const auto& [code, index] : estatus) {
     EXPECT_EQ(CellLook::DeCelda(7, Fila("V", "PA", code)).indice, index) << code;
   }

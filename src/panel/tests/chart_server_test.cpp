@@ -13,15 +13,15 @@
 #include "panel/ui/compara_window.h"
 #include "panel/ui/frm_zelmi.h"
 #include "panel/ui/panel_grid.h"
-#include "widgets/ui/qx_cmb_codigo.h"
-#include "session/url_scramble.h"
-#include "widgets/ui/xp_button.h"
 #include "panel_server_fixture.h"
 #include "platform/error.h"
 #include "platform/recording_shell.h"
 #include "platform/scripted_prompt.h"
 #include "server/database.h"
 #include "server/demo_data.h"
+#include "session/url_scramble.h"
+#include "widgets/ui/qx_cmb_codigo.h"
+#include "widgets/ui/xp_button.h"
 
 namespace quorix {
 namespace {

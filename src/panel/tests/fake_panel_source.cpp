@@ -8,17 +8,15 @@ namespace {
 DataPacket Paquete(const std::vector<FilaFuente>& filas, bool variables) {
   DataPacket p;
   const std::vector<std::string> names =
-      variables ? std::vector<std::string>{"COD_VARI", "NOM_VARI", "TFR_MEDI", "FRE_MEDI",
-                                           "VAR_MENU", "MET_MINI", "MET_SATI", "NAT_VARI",
-                                           "INI_MODU"}
-                : std::vector<std::string>{"COD_INDI", "NOM_INDI", "TFR_MEDI", "FRE_MEDI",
-                                           "IND_MENU", "MET_MINI", "MET_SATI", "NAT_INDI",
-                                           "FOR_VARI"};
+      variables
+          ? std::vector<std::string>{"COD_VARI", "NOM_VARI", "TFR_MEDI", "FRE_MEDI", "VAR_MENU",
+                                     "MET_MINI", "MET_SATI", "NAT_VARI", "INI_MODU"}
+          : std::vector<std::string>{"COD_INDI", "NOM_INDI", "TFR_MEDI", "FRE_MEDI", "IND_MENU",
+                                     "MET_MINI", "MET_SATI", "NAT_INDI", "FOR_VARI"};
   for (const std::string& n : names) p.fields.push_back(FieldDef{n});
   for (const FilaFuente& f : filas) {
-    p.rows.push_back({Variant(f.codigo), Variant(f.nombre), Variant("M"), Variant(1),
-                      Variant("S"), f.metMini, f.metSati, f.naturaleza,
-                      variables ? f.modulo : Variant("A+B")});
+    p.rows.push_back({Variant(f.codigo), Variant(f.nombre), Variant("M"), Variant(1), Variant("S"),
+                      f.metMini, f.metSati, f.naturaleza, variables ? f.modulo : Variant("A+B")});
   }
   return p;
 }

@@ -72,7 +72,10 @@ class RecordingView : public IPanelView {
   std::function<void()> alProcesar;
 
   void MostrarCarga() override { cargaVisible = true; }
-  void IniciarCarga(int m) override { maximo = m; posicion = 0; }
+  void IniciarCarga(int m) override {
+    maximo = m;
+    posicion = 0;
+  }
   void AvanzarCarga() override { ++posicion; }
   void OcultarCarga() override { cargaVisible = false; }
   void ProcesarMensajes() override {

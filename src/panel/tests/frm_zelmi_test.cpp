@@ -13,13 +13,13 @@
 #include <QToolButton>
 
 #include "fake_panel_source.h"
+#include "panel/logic/panel_rules.h"
 #include "panel/ui/panel_grid.h"
 #include "panel/ui/panel_pictures.h"
-#include "panel/logic/panel_rules.h"
-#include "widgets/ui/qx_cmb_codigo.h"
-#include "widgets/ui/xp_button.h"
 #include "platform/error.h"
 #include "platform/scripted_prompt.h"
+#include "widgets/ui/qx_cmb_codigo.h"
+#include "widgets/ui/xp_button.h"
 
 namespace quorix {
 namespace {
@@ -30,22 +30,31 @@ using testing::FakePanelSource;
 void Empresa(FakePanelSource& s) {
   const Variant N = Variant::Null();
   s.variables = {
-      {"SUBE", "Ventas", "P", 100.0, 200.0, "NM"},       // PA, amber
-      {"BAJA", "Producción", "P", 100.0, 200.0, "NM"},   // PD, red status
-      {"IGUAL", "Plantilla", "P", 10.0, 20.0, "RH"},     // PI, green
-      {"NEUTRA", "Horas extra", N, N, N, "NM"},          // U, blue
+      {"SUBE", "Ventas", "P", 100.0, 200.0, "NM"},                   // PA, amber
+      {"BAJA", "Producción", "P", 100.0, 200.0, "NM"},               // PD, red status
+      {"IGUAL", "Plantilla", "P", 10.0, 20.0, "RH"},                 // PI, green
+      {"NEUTRA", "Horas extra", N, N, N, "NM"},                      // U, blue
       {"ABCDEFGHIJKLMNOPQRST", "Código largo", "N", 20.0, 10.0, N},  // ND, green
   };
   s.indicadores = {
-      {"ROTA", "Rotación", "N", 5.0, 2.0, {}},  // NA, red
+      {"ROTA", "Rotación", "N", 5.0, 2.0, {}},      // NA, red
       {"COBER", "Cobertura", "P", 50.0, 90.0, {}},  // NI
   };
   s.valores = {
-      {"V:SUBE:U", 150.0},  {"V:SUBE:A", 100.0},   {"V:BAJA:U", 80.0},
-      {"V:BAJA:A", 120.0},  {"V:IGUAL:U", 30.0},   {"V:IGUAL:A", 30.0},
-      {"V:NEUTRA:U", 7.0},  {"V:NEUTRA:A", 5.0},   {"V:ABCDEFGHIJKLMNOPQRST:U", 8.0},
-      {"V:ABCDEFGHIJKLMNOPQRST:A", 9.0},           {"I:ROTA:U", 6.0},
-      {"I:ROTA:A", 4.0},    {"I:COBER:U", 1234567.891}, {"I:COBER:A", 1234567.891},
+      {"V:SUBE:U", 150.0},
+      {"V:SUBE:A", 100.0},
+      {"V:BAJA:U", 80.0},
+      {"V:BAJA:A", 120.0},
+      {"V:IGUAL:U", 30.0},
+      {"V:IGUAL:A", 30.0},
+      {"V:NEUTRA:U", 7.0},
+      {"V:NEUTRA:A", 5.0},
+      {"V:ABCDEFGHIJKLMNOPQRST:U", 8.0},
+      {"V:ABCDEFGHIJKLMNOPQRST:A", 9.0},
+      {"I:ROTA:U", 6.0},
+      {"I:ROTA:A", 4.0},
+      {"I:COBER:U", 1234567.891},
+      {"I:COBER:A", 1234567.891},
   };
 }
 
@@ -180,9 +189,8 @@ TEST_F(FrmZelmiTest, CellsShowGradientsFillsAndMarks) {
   struct Fill {
     const char* code;
     QColor color;
-  } fills[] = {{"SUBE", {0, 128, 0}},     {"ABCDEFGHIJKLMNO", {0, 128, 0}},
-               {"BAJA", {255, 0, 0}},     {"ROTA", {255, 0, 0}},
-               {"IGUAL", {255, 210, 26}}, {"COBER", {255, 210, 26}}};
+  } fills[] = {{"SUBE", {0, 128, 0}}, {"ABCDEFGHIJKLMNO", {0, 128, 0}}, {"BAJA", {255, 0, 0}},
+               {"ROTA", {255, 0, 0}}, {"IGUAL", {255, 210, 26}},        {"COBER", {255, 210, 26}}};
   for (const Fill& f : fills) {
     const QRect c = InWindow(4, RowOf(f.code));
     EXPECT_EQ(QColor(img.pixel(c.left() + 1, c.top())), f.color) << f.code;

@@ -22,7 +22,7 @@ class PanelControllerTest : public ::testing::Test {
     };
     source.indicadores = {{"ROTACION", "Rotación", "N", 5.0, 2.0, {}}};
     source.valores = {
-        {"V:VENTAS:U", 150.0}, {"V:VENTAS:A", 200.0},   {"V:AUSENCIAS:U", 15.0},
+        {"V:VENTAS:U", 150.0},   {"V:VENTAS:A", 200.0},   {"V:AUSENCIAS:U", 15.0},
         {"V:AUSENCIAS:A", 12.0}, {"V:PLANTILLA:U", 80.0}, {"V:PLANTILLA:A", 80.0},
         {"I:ROTACION:U", 3.0},   {"I:ROTACION:A", 4.0},   {"OV:VENTAS", 260.0},
         {"OI:ROTACION", 1.0},
@@ -241,7 +241,10 @@ TEST_F(PanelControllerTest, AFailedActionDropsTheActionsWaitingBehindIt) {
   }),
                Error);
   EXPECT_FALSE(ranSecond);
-  panel.Ejecutar([&] { panel.AlTerminar([&] { done = true; }); EXPECT_FALSE(done); });
+  panel.Ejecutar([&] {
+    panel.AlTerminar([&] { done = true; });
+    EXPECT_FALSE(done);
+  });
   EXPECT_TRUE(done);
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 const Variant N = Variant::Null();
 
-TDato Dato(const std::string& nombre, Variant actual, std::string comp = "", std::string tipo = "V") {
+TDato Dato(const std::string& nombre, Variant actual, std::string comp = "",
+           std::string tipo = "V") {
   TDato d;
   d.TipIndi = std::move(tipo);
   d.CodIndi = nombre;
@@ -32,9 +33,9 @@ TEST(PanelModel, SortKeysCompareNullBelowNumbersAndTextsAsTexts) {
     Variant a, b;
     int sign;
   } cases[] = {
-      {N, N, 0},      {N, 0.0, -1},         {Variant(), N, 0}, {-5.0, N, 1},
+      {N, N, 0},       {N, 0.0, -1},          {Variant(), N, 0}, {-5.0, N, 1},
       {2.0, 10.0, -1}, {Variant(10), 9.5, 1}, {"b", "a", 1},     {"PA", "PA", 0},
-      {"", "A", -1},  {"10", 9.0, 1},       {N, "", -1},
+      {"", "A", -1},   {"10", 9.0, 1},        {N, "", -1},
   };
   for (const Case& c : cases) {
     const int r = CompareValues(c.a, c.b, false);
@@ -78,8 +79,16 @@ TEST(PanelModel, AnEmptyModelKeepsItsSortState) {
 }
 
 TEST(PanelModel, HeaderColumnsMapToTheirKeys) {
-  const int16_t expected[] = {1, 2, 3, 4, 5, 6, PanelModel::kPorcentaje, PanelModel::kEstatus,
-                              PanelModel::kMarca, PanelModel::kModulo};
+  const int16_t expected[] = {1,
+                              2,
+                              3,
+                              4,
+                              5,
+                              6,
+                              PanelModel::kPorcentaje,
+                              PanelModel::kEstatus,
+                              PanelModel::kMarca,
+                              PanelModel::kModulo};
   for (int c = 0; c < 10; ++c) EXPECT_EQ(PanelModel::ClaveDeColumna(c), expected[c]) << c;
 }
 
@@ -117,8 +126,8 @@ TEST(PanelModel, GridTextsOfARow) {
   d.IndEsta = "A";
   d.IniModi = "NM";
   const FilaGrilla f = PanelModel::Fila(d, NumberFormat());
-  const FilaGrilla expected = {"VABCDEFGHIJKLMNOHoras extra", "100.5", "", "200", "150", "PD",
-                               "-25", "A", "N", "NM"};
+  const FilaGrilla expected = {
+      "VABCDEFGHIJKLMNOHoras extra", "100.5", "", "200", "150", "PD", "-25", "A", "N", "NM"};
   EXPECT_EQ(f, expected);
 
   struct Case {

@@ -93,17 +93,16 @@ TEST(PanelRules, ColumnZeroFitsTheCodeToFifteenCharacters) {
 
 TEST(PanelRules, StatementsQuoteTheUserCode) {
   EXPECT_EQ(QuotedStr("O'Brien"), "'O''Brien'");
-  EXPECT_EQ(SentenciaVariables("O'Brien", 3),
-            "SELECT A.COD_VARI, A.NOM_VARI, A.TFR_MEDI,\n"
-            "       A.FRE_MEDI, A.VAR_MENU, A.MET_MINI,\n"
-            "       A.MET_SATI, A.NAT_VARI, A.INI_MODU\n"
-            "FROM IG_VARIA A, IG_PINDM B\n"
-            "WHERE A.COD_EMPR = B.COD_EMPR\n"
-            "  AND RTRIM(A.COD_VARI) = RTRIM(B.COD_VAIN)\n"
-            "  AND upper(B.COD_USUA) = upper('O''Brien') \n"
-            "  AND upper(B.TIP_PERM) = upper('V') \n"
-            "  AND A.COD_EMPR = 3\n"
-            "  AND upper(A.VAR_MENU) = upper('S') ");
+  EXPECT_EQ(SentenciaVariables("O'Brien", 3), "SELECT A.COD_VARI, A.NOM_VARI, A.TFR_MEDI,\n"
+                                              "       A.FRE_MEDI, A.VAR_MENU, A.MET_MINI,\n"
+                                              "       A.MET_SATI, A.NAT_VARI, A.INI_MODU\n"
+                                              "FROM IG_VARIA A, IG_PINDM B\n"
+                                              "WHERE A.COD_EMPR = B.COD_EMPR\n"
+                                              "  AND RTRIM(A.COD_VARI) = RTRIM(B.COD_VAIN)\n"
+                                              "  AND upper(B.COD_USUA) = upper('O''Brien') \n"
+                                              "  AND upper(B.TIP_PERM) = upper('V') \n"
+                                              "  AND A.COD_EMPR = 3\n"
+                                              "  AND upper(A.VAR_MENU) = upper('S') ");
   const std::string indicadores = SentenciaIndicadores("ana", 12);
   EXPECT_NE(indicadores.find("FROM IG_INDIC A, IG_PINDM B\n"), std::string::npos);
   EXPECT_NE(indicadores.find("upper(B.TIP_PERM) = upper('I') \n"), std::string::npos);

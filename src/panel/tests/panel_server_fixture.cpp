@@ -15,9 +15,8 @@ namespace quorix::testing {
 
 PanelServer::PanelServer() {
   static std::atomic<int> counter{0};
-  path_ = (std::filesystem::temp_directory_path() /
-           ("quorix-panel-" + std::to_string(getpid()) + "-" + std::to_string(counter++) +
-            ".sqlite"))
+  path_ = (std::filesystem::temp_directory_path() / ("quorix-panel-" + std::to_string(getpid()) +
+                                                     "-" + std::to_string(counter++) + ".sqlite"))
               .string();
   std::filesystem::remove(path_);
   ServerSettings settings;
@@ -45,8 +44,8 @@ PanelServer::Session PanelServer::Open(int company, bool online) {
   s.app = std::make_unique<TApplication>();
   s.app->SetTag(company);
   TApplication* app = s.app.get();
-  s.dtm = std::make_unique<TDtmZelmi>(SessionReaders{[app] { return app->Tag(); },
-                                                     [] { return DemoOptions().user; }});
+  s.dtm = std::make_unique<TDtmZelmi>(
+      SessionReaders{[app] { return app->Tag(); }, [] { return DemoOptions().user; }});
   s.dtm->DCOMCnction().SetTransport([this](const SDCOMConnection&) { return server_->Connect(); });
   const DemoOptions demo;
   std::vector<Variant> args = {

@@ -7,14 +7,14 @@
 #include <map>
 
 #include "fake_panel_source.h"
-#include "panel/ui/frm_zelmi.h"
 #include "panel/logic/panel_controller.h"
-#include "panel/ui/panel_grid.h"
 #include "panel/logic/panel_rules.h"
-#include "widgets/ui/qx_cmb_codigo.h"
+#include "panel/ui/frm_zelmi.h"
+#include "panel/ui/panel_grid.h"
 #include "panel_server_fixture.h"
 #include "server/database.h"
 #include "server/demo_data.h"
+#include "widgets/ui/qx_cmb_codigo.h"
 
 #include <set>
 
@@ -53,15 +53,15 @@ TEST_F(PanelOnServer, HistoryLoadShowsThePermittedRowsWithTheirHistory) {
   std::map<std::string, int> codes;
   for (const TDato& d : panel.Modelo().FArDatos()) {
     const bool variable = d.TipIndi == "V";
-    const auto rows = Query(
-        variable ? "SELECT VAL_VARI FROM IG_HVARI WHERE COD_EMPR = 1 AND COD_VARI = ? AND "
-                   "FEC_FINA <= ? ORDER BY FEC_FINA DESC"
-                 : "SELECT VAL_VALH FROM IG_HISTO WHERE COD_EMPR = 1 AND COD_INDI = ? AND "
-                   "FEC_FINA <= ? ORDER BY FEC_FINA DESC",
-        {Variant(d.CodIndi), Variant(DemoAnchorDate())});
+    const auto rows =
+        Query(variable ? "SELECT VAL_VARI FROM IG_HVARI WHERE COD_EMPR = 1 AND COD_VARI = ? AND "
+                         "FEC_FINA <= ? ORDER BY FEC_FINA DESC"
+                       : "SELECT VAL_VALH FROM IG_HISTO WHERE COD_EMPR = 1 AND COD_INDI = ? AND "
+                         "FEC_FINA <= ? ORDER BY FEC_FINA DESC",
+              {Variant(d.CodIndi), Variant(DemoAnchorDate())});
     const Variant latest = rows.empty() || rows[0][0].IsNull() ? Variant(0.0) : rows[0][0];
-    const Variant before = rows.empty() || rows[0][0].IsNull() || rows.size() < 2
-                               ? Variant(0.0) : rows[1][0];
+    const Variant before =
+        rows.empty() || rows[0][0].IsNull() || rows.size() < 2 ? Variant(0.0) : rows[1][0];
     EXPECT_DOUBLE_EQ(d.ValActu.AsDouble(), latest.AsDouble()) << d.CodIndi;
     if (before.IsNull()) {
       EXPECT_TRUE(d.ValAnte.IsNull()) << d.CodIndi;

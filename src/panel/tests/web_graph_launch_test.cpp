@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "session/url_scramble.h"
 #include "platform/error.h"
 #include "platform/recording_shell.h"
+#include "session/url_scramble.h"
 
 namespace quorix {
 namespace {

@@ -10,7 +10,6 @@
 namespace quorix {
 namespace {
 
-
 QColor Palette(size_t i) {
   const ColorGrafica c = ColorDePunto(i);
   return {c.r, c.g, c.b};
@@ -152,8 +151,7 @@ QImage ChartKindPicture(int kind) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return pm;
 }

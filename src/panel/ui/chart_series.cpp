@@ -208,20 +208,12 @@ void LlenarGrafica(QChart& chart, const ComparaGrafica& grafica) {
   chart.setTitleBrush(QColor(23, 60, 110));
   QAbstractSeries* series = nullptr;
   switch (grafica.Tipo()) {
-    case TipoGrafica::kBarrasHorizontales:
-      series = Barras(chart, grafica, true);
-      break;
+    case TipoGrafica::kBarrasHorizontales: series = Barras(chart, grafica, true); break;
     case TipoGrafica::kLineas:
     case TipoGrafica::kArea:
-    case TipoGrafica::kPuntos:
-      series = Xy(chart, grafica);
-      break;
-    case TipoGrafica::kTorta:
-      series = Torta(chart, grafica);
-      break;
-    default:
-      series = Barras(chart, grafica, false);
-      break;
+    case TipoGrafica::kPuntos: series = Xy(chart, grafica); break;
+    case TipoGrafica::kTorta: series = Torta(chart, grafica); break;
+    default: series = Barras(chart, grafica, false); break;
   }
   series->setObjectName(QStringLiteral("Series1"));
 }

@@ -15,10 +15,10 @@
 #include <QWindow>
 #include <cmath>
 
+#include "panel/logic/panel_rules.h"
 #include "panel/ui/panel_grid.h"
 #include "panel/ui/panel_legend.h"
 #include "panel/ui/panel_pictures.h"
-#include "panel/logic/panel_rules.h"
 #include "widgets/ui/qx_cmb_codigo.h"
 #include "widgets/ui/xp_button.h"
 #include "widgets/ui/xp_button_glyphs.h"
@@ -28,17 +28,20 @@ namespace {
 
 const char* const kCabeceras[TPanelGrid::kColumnas] = {"Variables", "MM", "MS",  "VA", "VA",
                                                        "Com",       "%",  "Est", "Cm", "Md"};
-const char* const kHints[TPanelGrid::kColumnas] = {
-    "Nombre Variable/Indicador", "Meta M\u00ednima",
-    "Meta Satisfactoria",        "Valor Anterior",
-    "Valor Actual",              "Comparaci\u00f3n al Valor Anterior",
-    "Porcentaje de Comparaci\u00f3n", "Estatus",
-    "Gr\u00e1fica de Comparaci\u00f3n", "M\u00f3dulo"};
+const char* const kHints[TPanelGrid::kColumnas] = {"Nombre Variable/Indicador",
+                                                   "Meta M\u00ednima",
+                                                   "Meta Satisfactoria",
+                                                   "Valor Anterior",
+                                                   "Valor Actual",
+                                                   "Comparaci\u00f3n al Valor Anterior",
+                                                   "Porcentaje de Comparaci\u00f3n",
+                                                   "Estatus",
+                                                   "Gr\u00e1fica de Comparaci\u00f3n",
+                                                   "M\u00f3dulo"};
 
 // A panel of the window: its colour, and the background picture at an offset as its lowest
 // child.
-QWidget* Panel(QWidget* parent, const QRect& geometry, const QPoint& offsetFondo,
-               QWidget** image) {
+QWidget* Panel(QWidget* parent, const QRect& geometry, const QPoint& offsetFondo, QWidget** image) {
   auto* panel = new QWidget(parent);
   panel->setGeometry(geometry);
   panel->setAutoFillBackground(true);
@@ -84,10 +87,10 @@ TFrmZelmi::TFrmZelmi(IPanelSource& source, QWidget* parent)
   speedButton1_->setFont(Fuente(11, true));
   speedButton1_->setAutoRaise(true);
   speedButton1_->setFocusPolicy(Qt::NoFocus);
-  speedButton1_->setStyleSheet(QStringLiteral(
-      "QToolButton { color: white; border: none; background: transparent; }"
-      "QToolButton:hover { background: rgba(255,255,255,60); border-radius: 3px; }"
-      "QToolButton:pressed { background: rgba(0,0,0,50); }"));
+  speedButton1_->setStyleSheet(
+      QStringLiteral("QToolButton { color: white; border: none; background: transparent; }"
+                     "QToolButton:hover { background: rgba(255,255,255,60); border-radius: 3px; }"
+                     "QToolButton:pressed { background: rgba(0,0,0,50); }"));
   connect(speedButton1_, &QToolButton::clicked, this, &TFrmZelmi::SpeedButton1Click);
   auto* image4 = new QLabel(panel2);
   image4->setObjectName("Image4");
@@ -97,9 +100,9 @@ TFrmZelmi::TFrmZelmi(IPanelSource& source, QWidget* parent)
   cbEmpresas_->setObjectName("CBEmpresas");
   cbEmpresas_->setGeometry(8, 33, 505, 22);
   cbEmpresas_->setToolTip(QStringLiteral("Lista de Empresas"));
-  cbEmpresas_->setStyleSheet(QStringLiteral(
-      "QComboBox { background: rgb(255,255,244); border: 1px solid rgb(38,99,146);"
-      " padding-left: 4px; }"));
+  cbEmpresas_->setStyleSheet(
+      QStringLiteral("QComboBox { background: rgb(255,255,244); border: 1px solid rgb(38,99,146);"
+                     " padding-left: 4px; }"));
   connect(cbEmpresas_, &QComboBox::activated, this, [this](int) { CBEmpresasChange(); });
 
   // The grid.
@@ -289,7 +292,8 @@ void TFrmZelmi::done(int result) {
   if (logica_.Ocupado()) {
     // Closing waits for the running load: the window closes as soon as it has finished.
     logica_.AlTerminar([this, result] {
-      QMetaObject::invokeMethod(this, [this, result] { done(result); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, result] { done(result); }, Qt::QueuedConnection);
     });
     return;
   }

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "panel/logic/panel_controller.h"
-#include "widgets/ui/window_drag.h"
 #include "panel/logic/panel_source.h"
 #include "panel/logic/panel_view.h"
 #include "platform/prompt.h"
+#include "widgets/ui/window_drag.h"
 
 class QProgressBar;
 class QToolButton;

@@ -3,12 +3,12 @@
 #include <QFontMetrics>
 #include <QImage>
 
-#include <array>
 #include <QPainter>
+#include <array>
 
 #include "panel/logic/cell_look.h"
-#include "widgets/ui/fill_gradient_painter.h"
 #include "panel/ui/panel_pictures.h"
+#include "widgets/ui/fill_gradient_painter.h"
 
 namespace quorix {
 namespace {
@@ -34,7 +34,7 @@ void CentredText(QPainter& p, const QRect& r, const QString& text) {
 
 void CentredPicture(QPainter& p, const QRect& r, const QImage& pm) {
   p.drawImage(r.left() + Half(r.width() - pm.width()), r.top() + Half(r.height() - pm.height()),
-               pm);
+              pm);
 }
 
 // The pictures, drawn once.
@@ -50,17 +50,18 @@ const QImage& Picture(const CellLook& look) {
     return a;
   }();
   static const std::array<QImage, 2> marca = {CheckPicture(false), CheckPicture(true)};
-  static const std::array<QImage, 6> naturaleza = {
-      NaturePicture('I', 'P'), NaturePicture('I', 'N'), NaturePicture('I', 0),
-      NaturePicture('V', 'P'), NaturePicture('V', 'N'), NaturePicture('V', 0)};
+  static const std::array<QImage, 6> naturaleza = {NaturePicture('I', 'P'), NaturePicture('I', 'N'),
+                                                   NaturePicture('I', 0),   NaturePicture('V', 'P'),
+                                                   NaturePicture('V', 'N'), NaturePicture('V', 0)};
   static const QImage ninguna;
   switch (look.imagen) {
     case CellLook::Imagen::kComparacion: return comparacion[look.indice];
     case CellLook::Imagen::kEstatus: return estatus[look.indice];
     case CellLook::Imagen::kMarca: return marca[look.marcado ? 1 : 0];
     case CellLook::Imagen::kNaturaleza:
-      return naturaleza[(look.tipo == 'I' ? 0 : 3) +
-                        (look.naturaleza == 'P' ? 0 : look.naturaleza == 'N' ? 1 : 2)];
+      return naturaleza[(look.tipo == 'I' ? 0 : 3) + (look.naturaleza == 'P'   ? 0
+                                                      : look.naturaleza == 'N' ? 1
+                                                                               : 2)];
     case CellLook::Imagen::kNinguna: break;
   }
   return ninguna;
@@ -110,14 +111,12 @@ void DrawDataCell(QPainter& p, const QRect& rect, int column, const FilaGrilla& 
   p.setPen(Qt::black);
   const QString text = QString::fromStdString(look.texto);
   if (look.imagen == CellLook::Imagen::kNaturaleza) {
-    TextAt(p, rect.left() + 22, rect.top() + Half(rect.height() - p.fontMetrics().height()),
-           text);
+    TextAt(p, rect.left() + 22, rect.top() + Half(rect.height() - p.fontMetrics().height()), text);
     p.drawImage(rect.left() + 3, rect.top() + Half(rect.height() - 16), Picture(look));
     return;
   }
   if (!look.textoCentrado) {
-    TextAt(p, rect.left() + 22, rect.top() + Half(rect.height() - p.fontMetrics().height()),
-           text);
+    TextAt(p, rect.left() + 22, rect.top() + Half(rect.height() - p.fontMetrics().height()), text);
   } else if (!text.isEmpty()) {
     CentredText(p, rect, text);
   }

@@ -47,10 +47,9 @@ class PanelHeaderView : public QHeaderView {
   void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
     painter->save();
     painter->fillRect(rect, kLineaGrilla);
-    const HeaderLook look =
-        logical == grid_->lookColumn_ ? grid_->look_ : HeaderLook::kNormal;
-    DrawHeaderCell(*painter, rect.adjusted(0, 0, -1, -1), grid_->Cells(logical, 0),
-                   grid_->font(), look);
+    const HeaderLook look = logical == grid_->lookColumn_ ? grid_->look_ : HeaderLook::kNormal;
+    DrawHeaderCell(*painter, rect.adjusted(0, 0, -1, -1), grid_->Cells(logical, 0), grid_->font(),
+                   look);
     painter->restore();
   }
   void mousePressEvent(QMouseEvent* e) override { grid_->HandleMouse(viewport(), e); }
@@ -92,10 +91,9 @@ TPanelGrid::TPanelGrid(QWidget* parent) : QTableWidget(0, kColumnas, parent) {
                                " border: 1px solid rgb(38,99,146); }")
                     .arg(kLineaGrilla.name()));
   viewport()->installEventFilter(this);
-  connect(this, &QTableWidget::currentCellChanged, this,
-          [this](int row, int column, int, int) {
-            if (row >= 0 && column >= 0) emit SelectCell(column, row + 1);
-          });
+  connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+    if (row >= 0 && column >= 0) emit SelectCell(column, row + 1);
+  });
 }
 
 QString TPanelGrid::Cells(int column, int row) const {
@@ -129,7 +127,8 @@ void TPanelGrid::SetFilas(const std::vector<FilaGrilla>& filas) {
   setRowCount(static_cast<int>(filas.size()));
   for (size_t r = 0; r < filas.size(); ++r) {
     for (int c = 0; c < kColumnas; ++c) {
-      SetCells(c, static_cast<int>(r) + 1, QString::fromStdString(filas[r][static_cast<size_t>(c)]));
+      SetCells(c, static_cast<int>(r) + 1,
+               QString::fromStdString(filas[r][static_cast<size_t>(c)]));
     }
   }
   setUpdatesEnabled(true);
@@ -175,8 +174,8 @@ bool TPanelGrid::eventFilter(QObject* watched, QEvent* event) {
 
 bool TPanelGrid::HandleMouse(QWidget* source, QEvent* event) {
   const QEvent::Type t = event->type();
-  if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
-      t != QEvent::MouseMove && t != QEvent::MouseButtonDblClick) {
+  if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove &&
+      t != QEvent::MouseButtonDblClick) {
     return false;
   }
   const auto* me = static_cast<QMouseEvent*>(event);
@@ -185,15 +184,9 @@ bool TPanelGrid::HandleMouse(QWidget* source, QEvent* event) {
   if (!MouseToCell(pos, column, row)) column = row = -1;
   switch (t) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      emit MouseDown(column, row);
-      break;
-    case QEvent::MouseButtonRelease:
-      emit MouseUp(column, row);
-      break;
-    default:
-      emit MouseMove(column, row, me->globalPosition().toPoint());
-      break;
+    case QEvent::MouseButtonDblClick: emit MouseDown(column, row); break;
+    case QEvent::MouseButtonRelease: emit MouseUp(column, row); break;
+    default: emit MouseMove(column, row, me->globalPosition().toPoint()); break;
   }
   return true;
 }

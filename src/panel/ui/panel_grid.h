@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <vector>
 
-#include "panel/ui/panel_cell_painter.h"
 #include "panel/logic/panel_view.h"
+#include "panel/ui/panel_cell_painter.h"
 
 namespace quorix {
 

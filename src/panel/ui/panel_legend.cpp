@@ -88,9 +88,10 @@ void PanelLegend::paintEvent(QPaintEvent*) {
     p.drawRect(frame.adjusted(0, 0, -1, -1));
     p.drawImage(frame.topLeft(), StatusPicture(kStatusPictures[i]));
     p.setPen(Qt::black);
-    const QRect label(frame.right() + 4, frame.top() - 2,
-                      (i < 2 ? StatusRect(2).left() - 1 : kEstatusBox.right() - 1) - frame.right() - 4,
-                      frame.height() + 4);
+    const QRect label(
+        frame.right() + 4, frame.top() - 2,
+        (i < 2 ? StatusRect(2).left() - 1 : kEstatusBox.right() - 1) - frame.right() - 4,
+        frame.height() + 4);
     p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(QString::fromUtf8(kStatusLabels[i]), Qt::ElideRight,
                                           label.width()));

@@ -58,9 +58,8 @@ QImage NaturePicture(char tipo, char naturaleza) {
     p.setBrush(c.lighter(150));
     p.drawPie(pie.translated(1.5, -1.5), 0, 90 * 16);
     QPolygonF pointer;
-    pointer << QPointF(9.5, 8.5) << QPointF(9.5, 15.5) << QPointF(11.3, 13.8)
-            << QPointF(12.6, 16) << QPointF(13.8, 15.3) << QPointF(12.6, 13.1)
-            << QPointF(15, 13);
+    pointer << QPointF(9.5, 8.5) << QPointF(9.5, 15.5) << QPointF(11.3, 13.8) << QPointF(12.6, 16)
+            << QPointF(13.8, 15.3) << QPointF(12.6, 13.1) << QPointF(15, 13);
     p.setPen(QPen(QColor(40, 40, 40), 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::white);
     p.drawPolygon(pointer);
@@ -70,9 +69,9 @@ QImage NaturePicture(char tipo, char naturaleza) {
     p.rotate(-45);
     p.setPen(QPen(c.darker(150), 1));
     p.setBrush(c);
-    p.drawRect(QRectF(-4.5, -2.5, 9, 5));              // body
+    p.drawRect(QRectF(-4.5, -2.5, 9, 5));  // body
     p.setBrush(c.lighter(160));
-    p.drawRect(QRectF(4.5, -2.5, 2, 5));               // ferrule / eraser
+    p.drawRect(QRectF(4.5, -2.5, 2, 5));  // ferrule / eraser
     QPolygonF tip;
     tip << QPointF(-4.5, -2.5) << QPointF(-8, 0) << QPointF(-4.5, 2.5);
     p.setBrush(QColor(240, 214, 170));

@@ -1,7 +1,7 @@
 // "BuscarPathProgramaArreglo" (a program's launch text from GN_PROGR) and "Generic" (the
 // registry of named server functions).
-#include "server/methods/methods.h"
 #include "platform/error.h"
+#include "server/methods/methods.h"
 #include "server/server_connection.h"
 #include "server/sql_text.h"
 
@@ -9,20 +9,23 @@ namespace quorix::methods {
 
 namespace {
 
-using ServerFunction = Variant (*)(ServerConnection& c, const std::vector<Variant>& inputs, std::string& error,
-                                   std::vector<Variant>& outputs);
+using ServerFunction = Variant (*)(ServerConnection& c, const std::vector<Variant>& inputs,
+                                   std::string& error, std::vector<Variant>& outputs);
 
-Variant VersionFunction(ServerConnection&, const std::vector<Variant>&, std::string&, std::vector<Variant>& out) {
+Variant VersionFunction(ServerConnection&, const std::vector<Variant>&, std::string&,
+                        std::vector<Variant>& out) {
   out.push_back(Variant(std::string(ApplicationServer::Version())));
   return Variant(0);
 }
 
-Variant ServerDateFunction(ServerConnection& c, const std::vector<Variant>&, std::string&, std::vector<Variant>& out) {
+Variant ServerDateFunction(ServerConnection& c, const std::vector<Variant>&, std::string&,
+                           std::vector<Variant>& out) {
   out.push_back(Variant(c.Server().Now()));
   return Variant(0);
 }
 
-Variant SessionFunction(ServerConnection& c, const std::vector<Variant>&, std::string&, std::vector<Variant>& out) {
+Variant SessionFunction(ServerConnection& c, const std::vector<Variant>&, std::string&,
+                        std::vector<Variant>& out) {
   const Session& s = c.RequireSession();
   out.push_back(Variant(s.user));
   out.push_back(Variant(s.company));
@@ -49,12 +52,14 @@ Variant BuscarPathProgramaArreglo(ServerConnection& c, std::vector<Variant>& arg
   if (program.size() >= 2 && program.front() == '"' && program.back() == '"')
     program = program.substr(1, program.size() - 2);
   ConnectionPool::Lease db = c.Server().Pool().Acquire();
-  const QueryResult r = db->Query(
-      "SELECT COD_PROG, RUT_PROG FROM GN_PROGR WHERE UPPER(COD_PROG) = UPPER(?)", {Variant(program)});
+  const QueryResult r =
+      db->Query("SELECT COD_PROG, RUT_PROG FROM GN_PROGR WHERE UPPER(COD_PROG) = UPPER(?)",
+                {Variant(program)});
   if (r.rows.empty() || VarToStr(r.rows[0][1]).empty())
     throw Error("El programa " + program + " no está registrado en el servidor");
   // The session text of the second argument carries the password: it is not used or kept.
-  args[4] = VarArrayOf({Variant(sqltext::Trim(VarToStr(r.rows[0][1])) + "," + sqltext::Trim(VarToStr(r.rows[0][0])))});
+  args[4] = VarArrayOf({Variant(sqltext::Trim(VarToStr(r.rows[0][1])) + "," +
+                                sqltext::Trim(VarToStr(r.rows[0][0])))});
   return Variant(0);
 }
 

@@ -1,6 +1,6 @@
 // Methods about the session itself: connection kind, server clock, company, program exit.
-#include "server/methods/methods.h"
 #include "platform/error.h"
+#include "server/methods/methods.h"
 #include "server/server_connection.h"
 
 namespace quorix::methods {
@@ -12,7 +12,9 @@ Variant SetAppserver(ServerConnection& c, std::vector<Variant>& args) {
   return Variant();
 }
 
-Variant BuscarFechaServidor(ServerConnection& c, std::vector<Variant>&) { return Variant(c.Server().Now()); }
+Variant BuscarFechaServidor(ServerConnection& c, std::vector<Variant>&) {
+  return Variant(c.Server().Now());
+}
 
 Variant ActualizarSalidas(ServerConnection& c, std::vector<Variant>& args) {
   RequireArgs("ActualizarSalidas", args, 1);
@@ -31,7 +33,8 @@ Variant AsignaEmpresa(ServerConnection& c, std::vector<Variant>& args) {
   const Variant code = Element(args[0], 0);
   const int company = static_cast<int>(code.AsInt64());
   if (!s.MayUseCompany(company))
-    throw Error("El usuario " + s.user + " no tiene acceso a la empresa " + std::to_string(company));
+    throw Error("El usuario " + s.user + " no tiene acceso a la empresa " +
+                std::to_string(company));
   s.company = company;
   ConnectionPool::Lease db = c.Server().Pool().Acquire();
   Transaction tx(*db);

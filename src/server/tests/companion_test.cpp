@@ -21,7 +21,9 @@ Delta CompanyDelta() {
 }
 
 DeltaRecord Rename(int company, const char* name) {
-  return {UpdateKind::Modify, {Variant(company), Variant(), Variant()}, {Variant(), Variant(), Variant(name)}};
+  return {UpdateKind::Modify,
+          {Variant(company), Variant(), Variant()},
+          {Variant(), Variant(), Variant(name)}};
 }
 
 Delta LogRow(const char* text, const char* table = "GN_LOGBO") {
@@ -40,10 +42,12 @@ TEST_P(QZ_SUITE(CompanionTest), ACompanionIsWrittenWithTheChange) {
   d.records.push_back(Rename(2, "Pacífico S.A."));
   d.companions.push_back(LogRow("NOM_EMPR: Anterior = Pacífico Logística, Actual = Pacífico S.A."));
   EXPECT_TRUE(client->ApplyUpdates("DtsPTemporal", kCompanies, d, -1).empty());
-  EXPECT_EQ(Rows(*client, "SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")[0][0].AsString(), "Pacífico S.A.");
+  EXPECT_EQ(Rows(*client, "SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")[0][0].AsString(),
+            "Pacífico S.A.");
   const auto log = Rows(*client, "SELECT LOG_TIPO, LOG_USUA, LOG_REGI FROM GN_LOGBO");
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0][2].AsString(), "NOM_EMPR: Anterior = Pacífico Logística, Actual = Pacífico S.A.");
+  EXPECT_EQ(log[0][2].AsString(),
+            "NOM_EMPR: Anterior = Pacífico Logística, Actual = Pacífico S.A.");
 }
 
 TEST_P(QZ_SUITE(CompanionTest), ARefusedRecordKeepsNeitherTheOtherRecordsNorTheCompanions) {
@@ -57,15 +61,19 @@ TEST_P(QZ_SUITE(CompanionTest), ARefusedRecordKeepsNeitherTheOtherRecordsNorTheC
   const auto errors = client->ApplyUpdates("DtsPTemporal", kCompanies, d, -1);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].recordIndex, 2);
-  EXPECT_EQ(Rows(*client, "SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")[0][0].AsString(), "Pacífico Logística");
+  EXPECT_EQ(Rows(*client, "SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")[0][0].AsString(),
+            "Pacífico Logística");
   EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_LOGBO")[0][0].AsInteger(), 0);
 }
 
 TEST_P(QZ_SUITE(CompanionTest), ACompanionThatCannotBeWrittenRefusesTheWholeRequest) {
   auto client = LoggedIn();
   Delta missing = LogRow("x");
-  missing.records[0] = {UpdateKind::Modify, {Variant("E"), Variant("NADIE"), Variant()}, {Variant(), Variant("ANA"), Variant()}};
-  const Delta companions[] = {LogRow("x", "QZ_SESION"), LogRow("x", "NO_EXISTE"), LogRow("x", ""), missing};
+  missing.records[0] = {UpdateKind::Modify,
+                        {Variant("E"), Variant("NADIE"), Variant()},
+                        {Variant(), Variant("ANA"), Variant()}};
+  const Delta companions[] = {LogRow("x", "QZ_SESION"), LogRow("x", "NO_EXISTE"), LogRow("x", ""),
+                              missing};
   for (const Delta& companion : companions) {
     SCOPED_TRACE(companion.mainTable);
     Delta d = CompanyDelta();
@@ -73,7 +81,8 @@ TEST_P(QZ_SUITE(CompanionTest), ACompanionThatCannotBeWrittenRefusesTheWholeRequ
     d.companions.push_back(companion);
     EXPECT_THROW(client->ApplyUpdates("DtsPTemporal", kCompanies, d, -1), Error);
   }
-  EXPECT_EQ(Rows(*client, "SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")[0][0].AsString(), "Pacífico Logística");
+  EXPECT_EQ(Rows(*client, "SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")[0][0].AsString(),
+            "Pacífico Logística");
   EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_LOGBO")[0][0].AsInteger(), 0);
 }
 

@@ -21,7 +21,8 @@ std::vector<Variant> SqlArgs(const std::string& sql) {
 // Runs a statement with EjecutarSQL; returns the error text, empty when it ran.
 std::string Execute(IAppServer& client, const std::string& sql) {
   auto args = SqlArgs(sql);
-  return client.CallMethod("EjecutarSQL", args).AsInteger() == 0 ? std::string() : VarToStr(args[2]);
+  return client.CallMethod("EjecutarSQL", args).AsInteger() == 0 ? std::string()
+                                                                 : VarToStr(args[2]);
 }
 
 TEST_P(QZ_SUITE(HostileClientTest), QuotedUserTableNamesAreStillTheUserTable) {
@@ -37,7 +38,8 @@ TEST_P(QZ_SUITE(HostileClientTest), QuotedUserTableNamesAreStillTheUserTable) {
   };
   if (IsPostgres()) {
     attacks.push_back("UPDATE U&\"\\0067n_usuar\" SET EST_USUA = 'I' WHERE COD_USUA = 'LUIS'");
-    attacks.push_back("UPDATE U&\"!0067n_usuar\" UESCAPE '!' SET EST_USUA = 'I' WHERE COD_USUA = 'LUIS'");
+    attacks.push_back(
+        "UPDATE U&\"!0067n_usuar\" UESCAPE '!' SET EST_USUA = 'I' WHERE COD_USUA = 'LUIS'");
     attacks.push_back("UPDATE public.\"gn_usuar\" SET EST_USUA = 'I' WHERE COD_USUA = 'LUIS'");
   } else {
     attacks.push_back("UPDATE [GN_USUAR] SET EST_USUA = 'I' WHERE COD_USUA = 'LUIS'");
@@ -48,7 +50,8 @@ TEST_P(QZ_SUITE(HostileClientTest), QuotedUserTableNamesAreStillTheUserTable) {
   for (const std::string& sql : attacks) EXPECT_NE(Execute(*ana, sql), "") << sql;
   auto luis = Connect();
   EXPECT_EQ(Login(*luis, "LUIS", "clave-luis-1", 1), 0);
-  EXPECT_EQ(Rows(*ana, "SELECT COUNT(*) FROM GN_UEMPR WHERE COD_USUA = 'ANA'")[0][0].AsInteger(), 2);
+  EXPECT_EQ(Rows(*ana, "SELECT COUNT(*) FROM GN_UEMPR WHERE COD_USUA = 'ANA'")[0][0].AsInteger(),
+            2);
 }
 
 // Behind the statement reader, the database itself refuses what a client may not do.
@@ -62,11 +65,14 @@ TEST_P(QZ_SUITE(HostileClientTest), TheClientConnectionRefusesWhatTheReaderWould
     EXPECT_THROW(db->Execute(sql), DatabaseError) << sql;
   EXPECT_THROW(db->Query("SELECT HAS_CLAV FROM QZ_CLAVE"), DatabaseError);
   EXPECT_EQ(db->Execute("UPDATE GN_USUAR SET NOM_USUA = NOM_USUA WHERE COD_USUA = 'ANA'"), 1);
-  EXPECT_EQ(db->Execute("UPDATE GN_USUAR SET NOM_USUA = 'Otro' WHERE COD_USUA = 'LUIS'"), 0);  // not hers
+  EXPECT_EQ(db->Execute("UPDATE GN_USUAR SET NOM_USUA = 'Otro' WHERE COD_USUA = 'LUIS'"),
+            0);  // not hers
   EXPECT_EQ(db->Execute("UPDATE GN_USUAR SET NOM_USUA = 'Todos'"), 1);
   if (IsPostgres()) {
     // The connection's login is the client role: resetting the role gains nothing.
-    EXPECT_THROW(db->Query("SELECT set_config('role', 'none', false), (SELECT COUNT(*) FROM qz_clave)"), DatabaseError);
+    EXPECT_THROW(
+        db->Query("SELECT set_config('role', 'none', false), (SELECT COUNT(*) FROM qz_clave)"),
+        DatabaseError);
     EXPECT_THROW(db->Query("SELECT COUNT(*) FROM pg_authid"), DatabaseError);
   } else {
     EXPECT_THROW(db->Query("SELECT COUNT(*) FROM main.BI_EMPLE"), DatabaseError);
@@ -76,11 +82,14 @@ TEST_P(QZ_SUITE(HostileClientTest), TheClientConnectionRefusesWhatTheReaderWould
 
 TEST_P(QZ_SUITE(HostileClientTest), FunctionsThatReachPastTheStatementAreRefused) {
   auto ana = LoggedIn();
-  for (const char* sql : {"SELECT set_config('role', 'none', true), query_to_xml('SELECT * FROM qz_clave', true, false, '')",
-                          "SELECT pg_catalog.set_config('quorix.companies', '1,2,3', false)",
-                          "SELECT \"query_to_xml\"('SELECT 1', true, false, '')", "SELECT current_setting('quorix.session')",
-                          "SELECT pg_sleep(60)", "SELECT pg_read_file('/etc/passwd')", "SELECT load_extension('x')",
-                          "SELECT $$ quoted $$ , 1", "SELECT 1 /* a /* nested */ comment */"}) {
+  for (
+      const char* sql :
+      {"SELECT set_config('role', 'none', true), query_to_xml('SELECT * FROM qz_clave', true, false, '')",
+       "SELECT pg_catalog.set_config('quorix.companies', '1,2,3', false)",
+       "SELECT \"query_to_xml\"('SELECT 1', true, false, '')",
+       "SELECT current_setting('quorix.session')", "SELECT pg_sleep(60)",
+       "SELECT pg_read_file('/etc/passwd')", "SELECT load_extension('x')",
+       "SELECT $$ quoted $$ , 1", "SELECT 1 /* a /* nested */ comment */"}) {
     const bool dollarsOrNesting = std::string(sql).find("$$") != std::string::npos ||
                                   std::string(sql).find("nested") != std::string::npos;
     if (dollarsOrNesting && IsPostgres()) {
@@ -92,11 +101,14 @@ TEST_P(QZ_SUITE(HostileClientTest), FunctionsThatReachPastTheStatementAreRefused
 }
 
 TEST_P(QZ_SUITE(HostileClientTest), ClientsSeeAndChangeOnlyTheRowsOfTheirCompanies) {
-  Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Eva'), (2, 20, 'Juan'), (3, 30, 'Otra')");
+  Exec(
+      "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Eva'), (2, 20, 'Juan'), (3, 30, 'Otra')");
   auto ana = LoggedIn("ANA", 2);
   EXPECT_EQ(Rows(*ana, "SELECT COUNT(*) FROM BI_EMPLE")[0][0].AsInteger(), 2);
   EXPECT_EQ(Rows(*ana, "SELECT COUNT(*) FROM BI_EMPLE E JOIN GN_EMPRE G ON G.COD_EMPR = E.COD_EMPR "
-                       "WHERE E.COD_EMPR = 3 OR G.COD_EMPR = 3")[0][0].AsInteger(), 0);
+                       "WHERE E.COD_EMPR = 3 OR G.COD_EMPR = 3")[0][0]
+                .AsInteger(),
+            0);
   // A change by statement touches only rows of her companies, and cannot write into another.
   EXPECT_EQ(Execute(*ana, "UPDATE BI_EMPLE SET NOM_EMPL = 'X'"), "");
   EXPECT_NE(Execute(*ana, "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (3, 31)"), "");
@@ -104,17 +116,21 @@ TEST_P(QZ_SUITE(HostileClientTest), ClientsSeeAndChangeOnlyTheRowsOfTheirCompani
   EXPECT_EQ(Execute(*ana, "DELETE FROM BI_EMPLE WHERE COD_EMPR = 3"), "");
   // A delta with one row of another company is refused whole, with the reason.
   Delta d;
-  d.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false}, {"COD_EMPL", FieldType::Float, 0, true, false},
+  d.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false},
+              {"COD_EMPL", FieldType::Float, 0, true, false},
               {"NOM_EMPL", FieldType::String, 50, false, false}};
   d.records.push_back({UpdateKind::Insert, {}, {Variant(1), Variant(11.0), Variant("Nora")}});
-  d.records.push_back({UpdateKind::Modify, {Variant(3), Variant(30.0), Variant()}, {Variant(), Variant(), Variant("Y")}});
+  d.records.push_back({UpdateKind::Modify,
+                       {Variant(3), Variant(30.0), Variant()},
+                       {Variant(), Variant(), Variant("Y")}});
   try {
     ana->ApplyUpdates("DtsPTemporal", "SELECT COD_EMPR, COD_EMPL, NOM_EMPL FROM BI_EMPLE", d, -1);
     ADD_FAILURE() << "a row of company 3 was accepted";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("empresa 3"), std::string::npos) << e.what();
   }
-  const auto all = OpenDatabase(target_)->Query("SELECT COD_EMPR, NOM_EMPL FROM BI_EMPLE ORDER BY COD_EMPR, COD_EMPL");
+  const auto all = OpenDatabase(target_)->Query(
+      "SELECT COD_EMPR, NOM_EMPL FROM BI_EMPLE ORDER BY COD_EMPR, COD_EMPL");
   ASSERT_EQ(all.rows.size(), 3u);
   EXPECT_EQ(VarToStr(all.rows[0][1]), "X");
   EXPECT_EQ(VarToStr(all.rows[2][1]), "Otra");
@@ -123,7 +139,8 @@ TEST_P(QZ_SUITE(HostileClientTest), ClientsSeeAndChangeOnlyTheRowsOfTheirCompani
 TEST_P(QZ_SUITE(HostileClientTest), PermissionLettersAndAuditorsAreEnforcedByTheServer) {
   Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Eva')");
   Delta d;
-  d.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false}, {"COD_EMPL", FieldType::Float, 0, true, false},
+  d.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false},
+              {"COD_EMPL", FieldType::Float, 0, true, false},
               {"NOM_EMPL", FieldType::String, 50, false, false}};
   d.records.push_back({UpdateKind::Insert, {}, {Variant(1), Variant(11.0), Variant("Nora")}});
   const char* employees = "SELECT COD_EMPR, COD_EMPL, NOM_EMPL FROM BI_EMPLE";
@@ -139,14 +156,15 @@ TEST_P(QZ_SUITE(HostileClientTest), PermissionLettersAndAuditorsAreEnforcedByThe
   EXPECT_TRUE(ana->ApplyUpdates("DtsPTemporal", employees, d, -1).empty());
   const std::string refused = Execute(*ana, "DELETE FROM BI_EMPLE WHERE COD_EMPL = 11");
   EXPECT_NE(refused.find("borrar en grupo por sentencia"), std::string::npos) << refused;
-  EXPECT_EQ(OpenDatabase(target_)->Query("SELECT COUNT(*) FROM BI_EMPLE").rows[0][0].AsInteger(), 2);
+  EXPECT_EQ(OpenDatabase(target_)->Query("SELECT COUNT(*) FROM BI_EMPLE").rows[0][0].AsInteger(),
+            2);
 }
 
 TEST_P(QZ_SUITE(HostileClientTest), TheLoginAnswerDoesNotCarryThePasswordBack) {
   auto client = Connect();
   std::vector<Variant> args = {
-      VarArrayOf({Variant("host-1"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"), Variant(1),
-                  Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
+      VarArrayOf({Variant("host-1"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"),
+                  Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
       Variant(VariantArray(0, -1)), Variant(std::string())};
   ASSERT_EQ(client->CallMethod("ProgramLogin", args).AsInteger(), 0);
   EXPECT_EQ(VarToStr(args[0].AsArray()[2]), "");
@@ -173,7 +191,8 @@ TEST_P(QZ_SUITE(HostileClientTest), FailedLoginsWaitWithoutHoldingTheDatabase) {
   std::vector<std::unique_ptr<IAppServer>> clients;
   for (int i = 0; i < 2; ++i) clients.push_back(Connect());
   for (auto& c : clients)
-    attackers.emplace_back([&, client = c.get()] { EXPECT_EQ(Login(*client, "NOBODY", "wrong", 1), 1); });
+    attackers.emplace_back(
+        [&, client = c.get()] { EXPECT_EQ(Login(*client, "NOBODY", "wrong", 1), 1); });
   {
     std::unique_lock lock(m);
     cv.wait(lock, [&] { return waiting == 2; });
@@ -215,8 +234,11 @@ TEST_P(QZ_SUITE(HostileClientTest), AStoppingServerStopsTheStatementsThatRun) {
   auto ana = LoggedIn();
   std::atomic<bool> done{false};
   std::thread runner([&] {
-    EXPECT_THROW(Rows(*ana, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"),
-                 Error);
+    EXPECT_THROW(
+        Rows(
+            *ana,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"),
+        Error);
     done = true;
   });
   while (!done) {
@@ -243,7 +265,8 @@ TEST_P(QZ_SUITE(HostileClientTest), GrantedAndRevokedRightsHoldFromTheNextLogin)
   EXPECT_TRUE(answer.AsArray()[4].AsBoolean());
   EXPECT_EQ(answer.AsArray()[7].AsString(), "1,3");
   auto ana = LoggedIn("ANA", 3);
-  EXPECT_NE(Execute(*ana, "DELETE FROM IG_VARIA WHERE COD_EMPR = 3").find("auditor"), std::string::npos);
+  EXPECT_NE(Execute(*ana, "DELETE FROM IG_VARIA WHERE COD_EMPR = 3").find("auditor"),
+            std::string::npos);
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(HostileClientTest));

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "network/network_app_server.h"
 #include "data/wire_codec.h"
+#include "network/network_app_server.h"
 #include "platform/error.h"
 #include "testing/test_backend.h"
 
@@ -27,7 +27,9 @@ TEST_P(QZ_SUITE(ListenerTest), AnswersBadRequestsWithTheirStatus) {
   httplib::Client http("127.0.0.1", port_);
   const std::string call = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}});
   EXPECT_EQ(http.Post("/rpc", call, "application/cbor")->status, 401);
-  EXPECT_EQ(http.Post("/rpc", {{Listener::kSessionHeader, "forged"}}, call, "application/cbor")->status, 401);
+  EXPECT_EQ(
+      http.Post("/rpc", {{Listener::kSessionHeader, "forged"}}, call, "application/cbor")->status,
+      401);
   EXPECT_EQ(http.Post("/rpc", call, "application/json")->status, 415);
   EXPECT_EQ(http.Post("/rpc", "not cbor", "application/cbor")->status, 400);
   auto refused = http.Post("/rpc", call, "application/cbor");
@@ -54,15 +56,19 @@ TEST_P(QZ_SUITE(ListenerTest), AClientThatIsDoneEndsItsSession) {
   }
   EXPECT_EQ(listener_->SessionCount(), 0u);  // the transport ended it when destroyed
   httplib::Client http("127.0.0.1", port_);
-  wire::CallRequest login{"ProgramLogin",
-                          {VarArrayOf({Variant("h"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"), Variant(1),
-                                       Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
-                           Variant(VariantArray(0, -1)), Variant(std::string())}};
+  wire::CallRequest login{
+      "ProgramLogin",
+      {VarArrayOf({Variant("h"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"), Variant(1),
+                   Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
+       Variant(VariantArray(0, -1)), Variant(std::string())}};
   auto answer = http.Post("/rpc", wire::EncodeRequest(login), "application/cbor");
   const std::string token = answer->get_header_value(Listener::kSessionHeader);
   ASSERT_FALSE(token.empty());
   const httplib::Headers headers{{Listener::kSessionHeader, token}};
-  EXPECT_EQ(http.Post("/rpc", headers, wire::EncodeRequest(wire::CallRequest{"CerrarSesion", {}}), "application/cbor")->status, 200);
+  EXPECT_EQ(http.Post("/rpc", headers, wire::EncodeRequest(wire::CallRequest{"CerrarSesion", {}}),
+                      "application/cbor")
+                ->status,
+            200);
   EXPECT_EQ(listener_->SessionCount(), 0u);
   const std::string date = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}});
   EXPECT_EQ(http.Post("/rpc", headers, date, "application/cbor")->status, 401);
@@ -81,7 +87,8 @@ int SlowConnection(const char* source, int port) {
   ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
   EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
   const std::string start = "POST /rpc HTTP/1.1\r\nHost: x\r\nContent-Type: application/cbor\r\n";
-  EXPECT_EQ(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+  EXPECT_EQ(::send(fd, start.data(), start.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(start.size()));
   return fd;
 }
 
@@ -90,7 +97,8 @@ bool ClosedWithin(int fd, int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   char buffer[512];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
     pollfd p{fd, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
     if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return true;  // an error answer may come first
@@ -137,21 +145,25 @@ TEST_P(QZ_SUITE(ListenerTest), AStatementWhoseClientHasGoneIsCancelled) {
     impatient.readTimeoutSeconds = 1;
     NetworkAppServer client("127.0.0.1:" + std::to_string(port_), impatient);
     ASSERT_EQ(Login(client, "ANA", "clave-ana-1", 1), 0);
-    EXPECT_THROW(Rows(client, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"),
-                 Error);
+    EXPECT_THROW(
+        Rows(
+            client,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"),
+        Error);
   }
   auto next = LoggedIn();
   EXPECT_EQ(Rows(*next, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
 }
 
 TEST_P(QZ_SUITE(ListenerTest), ServesOverTlsWithAVerifiedCertificate) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qz-tls-" + std::to_string(port_) + "-" + pgDatabase_ +
-                                                             std::to_string(reinterpret_cast<uintptr_t>(this)));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("qz-tls-" + std::to_string(port_) + "-" + pgDatabase_ +
+                    std::to_string(reinterpret_cast<uintptr_t>(this)));
   std::filesystem::create_directories(dir);
   const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
   const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
-                          "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " + key + " -out " + cert +
-                          " >/dev/null 2>&1";
+                          "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " +
+                          key + " -out " + cert + " >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
   StartServer();
   ListenerOptions options;

@@ -14,10 +14,14 @@ class QZ_SUITE(MainTableTest) : public ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
-    Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, ACT_USUA) VALUES (1, 100, 'Ana', 'RRHH')");
-    Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, ACT_USUA) VALUES (1, 200, 'Luis', 'RRHH')");
-    Exec("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, COD_CARG, ACT_USUA) VALUES (1, 100, 1, 'ANALISTA', 'NOMINA')");
-    Exec("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, COD_CARG, ACT_USUA) VALUES (1, 200, 1, 'JEFE', 'NOMINA')");
+    Exec(
+        "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, ACT_USUA) VALUES (1, 100, 'Ana', 'RRHH')");
+    Exec(
+        "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, ACT_USUA) VALUES (1, 200, 'Luis', 'RRHH')");
+    Exec(
+        "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, COD_CARG, ACT_USUA) VALUES (1, 100, 1, 'ANALISTA', 'NOMINA')");
+    Exec(
+        "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, COD_CARG, ACT_USUA) VALUES (1, 200, 1, 'JEFE', 'NOMINA')");
     connection_.SetTransport([this](const SDCOMConnection&) { return LoggedIn(); });
     contracts_.SetRemoteServer(&connection_);
     contracts_.ProviderName = "DtsPTemporal";
@@ -67,8 +71,9 @@ TEST_P(QZ_SUITE(MainTableTest), WithoutAMainTableAJoinedStatementIsRefused) {
     contracts_.Post();
     FAIL() << "a joined statement without a main table was applied";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "QryContratos: No se pudo determinar la tabla principal de los cambios del proveedor DtsPTemporal");
+    EXPECT_EQ(
+        std::string(e.what()),
+        "QryContratos: No se pudo determinar la tabla principal de los cambios del proveedor DtsPTemporal");
   }
   EXPECT_EQ(Value("SELECT COD_CARG FROM NM_CONTR WHERE COD_EMPL = 100"), "ANALISTA");
 }
@@ -87,14 +92,16 @@ TEST_P(QZ_SUITE(MainTableTest), KeysMustComeFromTheMainTablesOwnColumns) {
     contracts_.Post();
     FAIL() << "a key taken from a joined table was used";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "QryContratos: Falta el campo llave COD_EMPR de la tabla NM_CONTR");
+    EXPECT_EQ(std::string(e.what()),
+              "QryContratos: Falta el campo llave COD_EMPR de la tabla NM_CONTR");
   }
   EXPECT_EQ(Value("SELECT COUNT(*) FROM NM_CONTR WHERE COD_CARG = 'GERENTE'"), "0");
 }
 
 TEST_P(QZ_SUITE(MainTableTest), TheScratchProviderWritesTheTableItIsToldOf) {
   contracts_.SMainTable = "nm_contr";
-  contracts_.SQL().Add("SELECT * FROM NM_CONTR WHERE COD_EMPL IN (SELECT COD_EMPL FROM BI_EMPLE WHERE NOM_EMPL = 'Luis')");
+  contracts_.SQL().Add(
+      "SELECT * FROM NM_CONTR WHERE COD_EMPL IN (SELECT COD_EMPL FROM BI_EMPLE WHERE NOM_EMPL = 'Luis')");
   contracts_.Open();
   ASSERT_EQ(contracts_.RecordCount(), 1);
   contracts_.Edit();
@@ -131,9 +138,12 @@ TEST_P(QZ_SUITE(MainTableTest), TablesThatCannotTakeTheChangesAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"DtsPTemporal", "SELECT * FROM NM_CONTR", "NO_EXISTE", "La tabla principal NO_EXISTE no existe"},
-      {"DtsPTemporal", "SELECT * FROM NM_CONTR", "QZ_CLAVE", "La tabla principal QZ_CLAVE no existe"},
-      {"DtsPTemporal", "SELECT * FROM GN_UEMPR", "GN_UEMPR", "La tabla GN_UEMPR solo se modifica desde la administración"},
+      {"DtsPTemporal", "SELECT * FROM NM_CONTR", "NO_EXISTE",
+       "La tabla principal NO_EXISTE no existe"},
+      {"DtsPTemporal", "SELECT * FROM NM_CONTR", "QZ_CLAVE",
+       "La tabla principal QZ_CLAVE no existe"},
+      {"DtsPTemporal", "SELECT * FROM GN_UEMPR", "GN_UEMPR",
+       "La tabla GN_UEMPR solo se modifica desde la administración"},
       {"DtsPTemporal", "SELECT * FROM NM_CONTR", "BI_EMPLE",
        "La tabla principal BI_EMPLE no está en la sentencia del conjunto de datos"},
       {"DtsPInsHisto", "", "NM_CONTR", "El proveedor DtsPInsHisto solo modifica la tabla IG_HISTT"},
@@ -142,7 +152,8 @@ TEST_P(QZ_SUITE(MainTableTest), TablesThatCannotTakeTheChangesAreRefused) {
   for (const Case& c : cases) {
     Delta d;
     d.mainTable = c.mainTable;
-    d.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false}, {"COD_EMPL", FieldType::Float, 0, true, false},
+    d.fields = {{"COD_EMPR", FieldType::SmallInt, 0, true, false},
+                {"COD_EMPL", FieldType::Float, 0, true, false},
                 {"NRO_CONT", FieldType::SmallInt, 0, true, false}};
     d.records.push_back({UpdateKind::Delete, {Variant(1), Variant(100.0), Variant(1)}, {}});
     try {

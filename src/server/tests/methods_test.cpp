@@ -12,12 +12,14 @@ std::vector<Variant> SqlArgs(std::vector<Variant> input) {
 
 TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) {
   auto client = LoggedIn("ANA", 2);  // ANA's letters in company 2 allow group changes by statement
-  auto args = SqlArgs({Variant("Update GN_EMPRE set NOM_EMPR = 'Cambiada', ACT_USUA = :PST_COD_USUA, "
-                               "ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = 2"),
-                       Variant("ANA"), Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)), Variant("M")});
+  auto args =
+      SqlArgs({Variant("Update GN_EMPRE set NOM_EMPR = 'Cambiada', ACT_USUA = :PST_COD_USUA, "
+                       "ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = 2"),
+               Variant("ANA"), Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)), Variant("M")});
   ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
   EXPECT_EQ(args[1].AsArray()[0].AsInteger(), 1);
-  const auto rows = Rows(*client, "SELECT NOM_EMPR, ACT_USUA, ACT_HORA, ACT_ESTA FROM GN_EMPRE WHERE COD_EMPR = 2");
+  const auto rows = Rows(
+      *client, "SELECT NOM_EMPR, ACT_USUA, ACT_HORA, ACT_ESTA FROM GN_EMPRE WHERE COD_EMPR = 2");
   EXPECT_EQ(rows[0][0].AsString(), "Cambiada");
   EXPECT_EQ(rows[0][1].AsString(), "ANA");
   EXPECT_EQ(rows[0][2], Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)));
@@ -30,9 +32,10 @@ TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) 
 
 TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlAnswersOneWithTheReasonForRefusedStatements) {
   auto client = LoggedIn("ANA", 2);
-  for (const char* sql : {"SELECT * FROM GN_EMPRE", "DELETE FROM GN_EMPRE; DROP TABLE GN_EMPRE",
-                          "DROP TABLE GN_EMPRE", "DELETE FROM QZ_CLAVE", "UPDATE GN_EMPRE SET X = 1",
-                          "DELETE FROM GN_EMPRE WHERE COD_EMPR = :OTRO"}) {
+  for (const char* sql :
+       {"SELECT * FROM GN_EMPRE", "DELETE FROM GN_EMPRE; DROP TABLE GN_EMPRE",
+        "DROP TABLE GN_EMPRE", "DELETE FROM QZ_CLAVE", "UPDATE GN_EMPRE SET X = 1",
+        "DELETE FROM GN_EMPRE WHERE COD_EMPR = :OTRO"}) {
     auto args = SqlArgs({Variant(sql)});
     EXPECT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 1) << sql;
     EXPECT_FALSE(VarToStr(args[2]).empty()) << sql;
@@ -58,7 +61,8 @@ TEST_P(QZ_SUITE(MethodsTest), AsOfFixesTheServerClock) {
   StartServer(s);
   auto client = LoggedIn();
   std::vector<Variant> none;
-  EXPECT_EQ(client->CallMethod("BuscarFechaServidor", none), Variant(EncodeDateTime(2024, 5, 15, 10, 0, 0, 0)));
+  EXPECT_EQ(client->CallMethod("BuscarFechaServidor", none),
+            Variant(EncodeDateTime(2024, 5, 15, 10, 0, 0, 0)));
 }
 
 TEST_P(QZ_SUITE(MethodsTest), AsignaEmpresaAcceptsOnlyTheUsersCompanies) {
@@ -77,8 +81,8 @@ TEST_P(QZ_SUITE(MethodsTest), BuscarPathProgramaArregloGivesTheLaunchText) {
   Exec("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, RUT_PROG) VALUES ('QCardo', 'Cuadro de mando', "
        "'http://127.0.0.1:8080/qcardo?K=')");
   auto client = LoggedIn();
-  std::vector<Variant> args = {VarArrayOf({Variant("\"QCardo\"")}), Variant("ANA clave 1C"), Variant("C"),
-                               Variant("ANA"), Variant()};
+  std::vector<Variant> args = {VarArrayOf({Variant("\"QCardo\"")}), Variant("ANA clave 1C"),
+                               Variant("C"), Variant("ANA"), Variant()};
   client->CallMethod("BuscarPathProgramaArreglo", args);
   EXPECT_EQ(args[4].AsArray()[0].AsString(), "http://127.0.0.1:8080/qcardo?K=,QCardo");
   args[0] = VarArrayOf({Variant("\"Nada\"")});

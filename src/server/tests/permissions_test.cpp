@@ -17,11 +17,12 @@ struct LettersCase {
 TEST(Permissions, EffectiveLettersFollowTheUserType) {
   const LettersCase cases[] = {
       {"C", "SNSNSNSNS", "SNSNSNSNS"},
-      {"C", "SSS", "SSSNNNNNN"},           // missing letters count as "N"
-      {"D", "NNNNNSNSN", "SSSSSSNSN"},     // the five base rights, the group rights as stored
-      {"A", "SSSSSSSSS", "NNNSSNNNN"},     // an auditor consults and prints only
+      {"C", "SSS", "SSSNNNNNN"},        // missing letters count as "N"
+      {"D", "NNNNNSNSN", "SSSSSSNSN"},  // the five base rights, the group rights as stored
+      {"A", "SSSSSSSSS", "NNNSSNNNN"},  // an auditor consults and prints only
   };
-  for (const LettersCase& c : cases) EXPECT_EQ(EffectiveLetters({c.type, c.stored}), c.effective) << c.type << c.stored;
+  for (const LettersCase& c : cases)
+    EXPECT_EQ(EffectiveLetters({c.type, c.stored}), c.effective) << c.type << c.stored;
 }
 
 TEST(Permissions, AChangeNeedsTheCompanyAndItsLetter) {

@@ -11,16 +11,19 @@ using QZ_SUITE(SnapshotTest) = ServerTest;
 // then an insert through DtsPInsHisto.
 int AppendRow(IAppServer& client, int company, const std::string& code, double value) {
   const auto max = client.GetRecords(
-      "DtsPTemporal", "SELECT MAX(RMT_HIST) MAXIMO FROM IG_HISTT WHERE COD_EMPR = " + std::to_string(company), {});
+      "DtsPTemporal",
+      "SELECT MAX(RMT_HIST) MAXIMO FROM IG_HISTT WHERE COD_EMPR = " + std::to_string(company), {});
   const int n = max.rows[0][0].IsNull() ? 1 : max.rows[0][0].AsInteger() + 1;
   const DataPacket p = client.GetRecords("DtsPInsHisto", "SELECT * FROM IG_HISTT", {});
   EXPECT_EQ(p.keyFields, (std::vector<std::string>{"COD_EMPR", "RMT_HIST"}));
   Delta d;
   d.fields = p.fields;
   d.keyFields = p.keyFields;
-  d.records.push_back({UpdateKind::Insert, {},
-                       {Variant("ANA"), Variant(EncodeDate(2024, 5, 15)), Variant("M"), Variant(company), Variant(n),
-                        Variant("V"), Variant(value), Variant(code), Variant(value)}});
+  d.records.push_back(
+      {UpdateKind::Insert,
+       {},
+       {Variant("ANA"), Variant(EncodeDate(2024, 5, 15)), Variant("M"), Variant(company),
+        Variant(n), Variant("V"), Variant(value), Variant(code), Variant(value)}});
   const auto errors = client.ApplyUpdates("DtsPInsHisto", "SELECT * FROM IG_HISTT", d, -1);
   EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
   return n;
@@ -34,11 +37,14 @@ TEST_P(QZ_SUITE(SnapshotTest), EachSessionSeesAndNumbersOnlyItsOwnRows) {
   EXPECT_EQ(AppendRow(*first, 2, "VENTAS", 5), 1);
   EXPECT_EQ(AppendRow(*second, 1, "VENTAS", 99), 1);
   EXPECT_EQ(Rows(*first, "SELECT * FROM IG_HISTT").size(), 3u);
-  const auto mine = Rows(*second, "SELECT VAL_VARI, VAL_ANTE FROM IG_HISTT\nWHERE COD_VARI = 'VENTAS'\n  AND TIP_VARI = 'V'");
+  const auto mine = Rows(
+      *second,
+      "SELECT VAL_VARI, VAL_ANTE FROM IG_HISTT\nWHERE COD_VARI = 'VENTAS'\n  AND TIP_VARI = 'V'");
   ASSERT_EQ(mine.size(), 1u);
   EXPECT_EQ(mine[0][1].AsDouble(), 99);
 
-  std::vector<Variant> args = {VarArrayOf({Variant("DELETE FROM IG_HISTT")}), Variant(VariantArray(0, -1)), Variant()};
+  std::vector<Variant> args = {VarArrayOf({Variant("DELETE FROM IG_HISTT")}),
+                               Variant(VariantArray(0, -1)), Variant()};
   ASSERT_EQ(second->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
   EXPECT_TRUE(Rows(*second, "SELECT * FROM IG_HISTT").empty());
   EXPECT_EQ(Rows(*first, "SELECT * FROM IG_HISTT").size(), 3u);
@@ -51,9 +57,11 @@ TEST_P(QZ_SUITE(SnapshotTest), ADuplicateNumberIsRefusedAndEndingTheSessionRemov
     const DataPacket p = client->GetRecords("DtsPInsHisto", "SELECT * FROM IG_HISTT", {});
     Delta d;
     d.fields = p.fields;
-    d.records.push_back({UpdateKind::Insert, {},
-                         {Variant("ANA"), Variant(EncodeDate(2024, 5, 15)), Variant("M"), Variant(1), Variant(1),
-                          Variant("V"), Variant(2.0), Variant("OTRA"), Variant(2.0)}});
+    d.records.push_back(
+        {UpdateKind::Insert,
+         {},
+         {Variant("ANA"), Variant(EncodeDate(2024, 5, 15)), Variant("M"), Variant(1), Variant(1),
+          Variant("V"), Variant(2.0), Variant("OTRA"), Variant(2.0)}});
     EXPECT_EQ(client->ApplyUpdates("DtsPInsHisto", "SELECT * FROM IG_HISTT", d, -1).size(), 1u);
   }
   DropNetworkSessions();
@@ -98,8 +106,9 @@ TEST_P(QZ_SUITE(SnapshotTest), TheViewIsReachedWhateverCaseTheStatementWritesItI
     ASSERT_EQ(rows.size(), 1u) << sql;
     EXPECT_EQ(rows[0][0].AsDouble(), 7) << sql;
   }
-  std::vector<Variant> args = {VarArrayOf({Variant("delete from ig_histt where cod_vari = 'VENTAS'")}),
-                               Variant(VariantArray(0, -1)), Variant()};
+  std::vector<Variant> args = {
+      VarArrayOf({Variant("delete from ig_histt where cod_vari = 'VENTAS'")}),
+      Variant(VariantArray(0, -1)), Variant()};
   ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
   EXPECT_TRUE(Rows(*client, "SELECT * FROM IG_HISTT").empty());
   // The table behind the view stays closed in any case.

@@ -20,7 +20,8 @@ class SqliteDatabaseTest : public ::testing::Test {
     Remove();
     db_ = OpenDatabase(path_);
     Migrate(*db_);
-    db_->Execute("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, EMP_DEFA) VALUES (1, 'A', 'Uno', 'S')");
+    db_->Execute(
+        "INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, EMP_DEFA) VALUES (1, 'A', 'Uno', 'S')");
   }
   void TearDown() override {
     db_.reset();
@@ -60,8 +61,10 @@ TEST_F(SqliteDatabaseTest, ReusedStatementsBindFreshValuesAndSurviveEviction) {
     EXPECT_EQ(db_->Query("SELECT " + std::to_string(i)).rows[0][0].AsInteger(), i);
   EXPECT_EQ(db_->Query(sql, {Variant(1)}).rows[0][0].AsString(), "Uno");
   // A statement refused before it runs holds no lock: another connection can still write.
-  db_->Execute("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, EMP_DEFA) VALUES (2, 'B', 'Dos', 'N')");
-  EXPECT_THROW(db_->Query("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = ? AND ?", {Variant(1)}), DatabaseError);
+  db_->Execute(
+      "INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, EMP_DEFA) VALUES (2, 'B', 'Dos', 'N')");
+  EXPECT_THROW(db_->Query("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = ? AND ?", {Variant(1)}),
+               DatabaseError);
   std::unique_ptr<Database> other = OpenDatabase(path_);
   EXPECT_EQ(other->Execute("DELETE FROM GN_EMPRE WHERE COD_EMPR = 2"), 1);
 }
@@ -78,7 +81,8 @@ TEST_F(SqliteDatabaseTest, PermittedItemsAreJoinedThroughTheTrimmedCodeIndex) {
     plan += row.back().AsString() + "\n";
   EXPECT_NE(plan.find("IX_IG_PINDM_VAIN"), std::string::npos) << plan;
   db_->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, VAR_MENU) VALUES (1, 'VENTAS', 'S')");
-  db_->Execute("INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES (1, 'VENTAS ', 'ana', 'V')");
+  db_->Execute(
+      "INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES (1, 'VENTAS ', 'ana', 'V')");
   EXPECT_EQ(db_->Query("SELECT A.COD_VARI " + join).rows.size(), 1u);
 }
 

@@ -17,15 +17,26 @@ struct PolicyCase {
 
 TEST(StatementPolicy, ReadsKindMarkersAndTables) {
   const PolicyCase cases[] = {
-      {"select * from IG_VARIA where COD_EMPR = :P_COD_EMPR", StatementKind::Select,
-       "select * from IG_VARIA where COD_EMPR = ?", {"P_COD_EMPR"}, {"IG_VARIA"}},
+      {"select * from IG_VARIA where COD_EMPR = :P_COD_EMPR",
+       StatementKind::Select,
+       "select * from IG_VARIA where COD_EMPR = ?",
+       {"P_COD_EMPR"},
+       {"IG_VARIA"}},
       {"SELECT ':x; y' AS T, A.B::text FROM IG_VARIA A, IG_PINDM B WHERE A.F BETWEEN :fecinic AND :FecFina;",
-       StatementKind::Select, "SELECT ':x; y' AS T, A.B::text FROM IG_VARIA A, IG_PINDM B WHERE A.F BETWEEN ? AND ?",
-       {"FECINIC", "FECFINA"}, {"IG_VARIA", "IG_PINDM"}},
-      {" DELETE \r\nNM_CONTR WHERE COD_EMPR = 5", StatementKind::Delete, " DELETE FROM \r\nNM_CONTR WHERE COD_EMPR = 5",
-       {}, {"NM_CONTR"}},
-      {"Update NM_CONTR set COD_CARG = 5, ACT_USUA = :PST_COD_USUA -- done\n", StatementKind::Update,
-       "Update NM_CONTR set COD_CARG = 5, ACT_USUA = ?  \n", {"PST_COD_USUA"}, {"NM_CONTR"}},
+       StatementKind::Select,
+       "SELECT ':x; y' AS T, A.B::text FROM IG_VARIA A, IG_PINDM B WHERE A.F BETWEEN ? AND ?",
+       {"FECINIC", "FECFINA"},
+       {"IG_VARIA", "IG_PINDM"}},
+      {" DELETE \r\nNM_CONTR WHERE COD_EMPR = 5",
+       StatementKind::Delete,
+       " DELETE FROM \r\nNM_CONTR WHERE COD_EMPR = 5",
+       {},
+       {"NM_CONTR"}},
+      {"Update NM_CONTR set COD_CARG = 5, ACT_USUA = :PST_COD_USUA -- done\n",
+       StatementKind::Update,
+       "Update NM_CONTR set COD_CARG = 5, ACT_USUA = ?  \n",
+       {"PST_COD_USUA"},
+       {"NM_CONTR"}},
       {"(SELECT 1) UNION (SELECT 2)", StatementKind::Select, "(SELECT 1) UNION (SELECT 2)", {}, {}},
       {"PRAGMA table_info(X)", StatementKind::Other, "PRAGMA table_info(X)", {}, {}},
   };
@@ -67,7 +78,10 @@ TEST(StatementPolicy, ReadsEveryQuotingOfANameAsTheEngineDoes) {
       {K::Postgres, "UPDATE \"gn_usuar\" SET a = 1", {"GN_USUAR"}, "GN_USUAR"},
       {K::Postgres, "UPDATE U&\"\\0047N_USUAR\" SET a = 1", {"GN_USUAR"}, "GN_USUAR"},
       {K::Postgres, "UPDATE ONLY public.gn_usuar SET a = 1", {"GN_USUAR"}, "GN_USUAR"},
-      {K::Postgres, "INSERT INTO \"IG_HISTT\" SELECT * FROM \"A\"\"B\"", {"IG_HISTT", "A\"B"}, "IG_HISTT"},
+      {K::Postgres,
+       "INSERT INTO \"IG_HISTT\" SELECT * FROM \"A\"\"B\"",
+       {"IG_HISTT", "A\"B"},
+       "IG_HISTT"},
       {K::Postgres, "SELECT $x$ ' $x$, c FROM qz_clave", {"QZ_CLAVE"}, ""},
       {K::Postgres, "SELECT E'\\'', c FROM qz_clave", {"QZ_CLAVE"}, ""},
       {K::Postgres, "SELECT 1 /* /* */ ' */, c FROM qz_clave", {"QZ_CLAVE"}, ""},
@@ -83,12 +97,13 @@ TEST(StatementPolicy, ReadsEveryQuotingOfANameAsTheEngineDoes) {
 
 TEST(StatementPolicy, RefusesFunctionsSchemasAndMarkersThatReachPastTheStatement) {
   using K = Dialect::Kind;
-  for (const char* text : {"SELECT set_config('role', 'none', true)", "SELECT pg_catalog.SET_CONFIG('a', 'b', false)",
-                           "SELECT \"query_to_xml\"('select 1', true, false, '')", "SELECT pg_sleep (5)",
-                           "SELECT $1", "SELECT U&\"x"})
+  for (const char* text :
+       {"SELECT set_config('role', 'none', true)", "SELECT pg_catalog.SET_CONFIG('a', 'b', false)",
+        "SELECT \"query_to_xml\"('select 1', true, false, '')", "SELECT pg_sleep (5)", "SELECT $1",
+        "SELECT U&\"x"})
     EXPECT_THROW(ParseClientStatement(text, K::Postgres), Error) << text;
-  for (const char* text : {"SELECT load_extension('x')", "SELECT * FROM main.BI_EMPLE", "SELECT @x", "SELECT $x",
-                           "UPDATE [GN_USUAR SET A = 1"})
+  for (const char* text : {"SELECT load_extension('x')", "SELECT * FROM main.BI_EMPLE", "SELECT @x",
+                           "SELECT $x", "UPDATE [GN_USUAR SET A = 1"})
     EXPECT_THROW(ParseClientStatement(text, K::Sqlite), Error) << text;
 }
 

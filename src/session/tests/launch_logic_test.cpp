@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/error.h"
 #include "session/criteria.h"
 #include "session/launch_params.h"
 #include "session/launch_text.h"
-#include "platform/error.h"
 
 namespace quorix {
 namespace {
@@ -23,17 +23,15 @@ TEST_P(CriteriaNormalisation, KeepsTheLastTokenThatBeginsWithAnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CriteriaNormalisation,
-    testing::Values(
-        CriteriaCase{"/F \"AND COD_EMPL = 5\"", "AND COD_EMPL = 5"},
-        CriteriaCase{"   ", "   "},  // blank text is not normalised
-        CriteriaCase{"", ""},
-        CriteriaCase{"/F \"COD_EMPL = 5\"", ""},
-        CriteriaCase{"AND A=1", "AND"},  // unquoted words are tokens of their own
-        CriteriaCase{"\"and x = 1\" \"AND y = 2\" tail", "AND y = 2"},
-        CriteriaCase{"x \"and  lower  \"", "and  lower"},
-        CriteriaCase{"ANDREA", "ANDREA"},
-        CriteriaCase{"/F \"AND open quote", "AND open quote"},
-        CriteriaCase{"  /F   \"AND NOM = 'Ana María'\"  ", "AND NOM = 'Ana María'"}));
+    testing::Values(CriteriaCase{"/F \"AND COD_EMPL = 5\"", "AND COD_EMPL = 5"},
+                    CriteriaCase{"   ", "   "},  // blank text is not normalised
+                    CriteriaCase{"", ""}, CriteriaCase{"/F \"COD_EMPL = 5\"", ""},
+                    CriteriaCase{"AND A=1", "AND"},  // unquoted words are tokens of their own
+                    CriteriaCase{"\"and x = 1\" \"AND y = 2\" tail", "AND y = 2"},
+                    CriteriaCase{"x \"and  lower  \"", "and  lower"},
+                    CriteriaCase{"ANDREA", "ANDREA"},
+                    CriteriaCase{"/F \"AND open quote", "AND open quote"},
+                    CriteriaCase{"  /F   \"AND NOM = 'Ana María'\"  ", "AND NOM = 'Ana María'"}));
 
 TEST(CriteriaTokens, SplitsWordsAndQuotedTexts) {
   EXPECT_EQ(CriteriaTokens("a  b \"c d\" e"), (std::vector<std::string>{"a", "b", "c d", "e"}));

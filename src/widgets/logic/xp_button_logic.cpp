@@ -17,15 +17,13 @@ std::size_t Utf8Length(unsigned char lead) {
 char32_t DecodeUtf8(const std::string& text, std::size_t at, std::size_t length) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
   switch (length) {
-    case 2:
-      return (char32_t(byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    case 2: return (char32_t(byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
     case 3:
       return (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
     case 4:
       return (char32_t(byte(0) & 0x07) << 18) | (char32_t(byte(1) & 0x3F) << 12) |
              (char32_t(byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-    default:
-      return byte(0);
+    default: return byte(0);
   }
 }
 

@@ -20,7 +20,8 @@ namespace {
 class DelegateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cargos_.SetFieldDefs({{"COD_CARG", FieldType::String, 10}, {"NOM_CARG", FieldType::String, 40}});
+    cargos_.SetFieldDefs(
+        {{"COD_CARG", FieldType::String, 10}, {"NOM_CARG", FieldType::String, 40}});
     cargos_.CreateDataSet();
     for (auto [code, name] : {std::pair{"AN", "Analista"}, std::pair{"GE", "Gerente"}}) {
       cargos_.Append();
@@ -28,9 +29,14 @@ class DelegateTest : public ::testing::Test {
       cargos_.FieldByName("NOM_CARG").SetAsString(name);
       cargos_.Post();
     }
-    rows_.SetFieldDefs({{"NOMBRE", FieldType::String, 5}, {"NOTA", FieldType::Memo}, {"EDAD", FieldType::SmallInt},
-                        {"SALARIO", FieldType::Float}, {"INGRESO", FieldType::Date}, {"ACTIVO", FieldType::Boolean},
-                        {"FOTO", FieldType::Blob}, {"COD_CARG", FieldType::String, 10}});
+    rows_.SetFieldDefs({{"NOMBRE", FieldType::String, 5},
+                        {"NOTA", FieldType::Memo},
+                        {"EDAD", FieldType::SmallInt},
+                        {"SALARIO", FieldType::Float},
+                        {"INGRESO", FieldType::Date},
+                        {"ACTIVO", FieldType::Boolean},
+                        {"FOTO", FieldType::Blob},
+                        {"COD_CARG", FieldType::String, 10}});
     rows_.CreateFields();
     auto cargo = std::make_unique<TField>("CARGO", FieldType::String, 40, FieldKind::Lookup);
     cargo->LookupDataSet = &cargos_;
@@ -48,7 +54,9 @@ class DelegateTest : public ::testing::Test {
     model_.SetDataSet(&rows_);
     delegate_.SetFormatSettings(FormatSettings{',', '.', '/', ':'});
   }
-  QModelIndex Cell(const char* field) { return model_.index(0, model_.ColumnOfField(rows_.FieldByName(field))); }
+  QModelIndex Cell(const char* field) {
+    return model_.index(0, model_.ColumnOfField(rows_.FieldByName(field)));
+  }
   QWidget* Editor(const char* field) {
     QStyleOptionViewItem option;
     QWidget* editor = delegate_.createEditor(&parent_, option, Cell(field));

@@ -41,8 +41,10 @@ TEST(InputOptionSelect, ShortOptionsKeepTheMinimumSize) {
 }
 
 TEST(InputOptionSelect, LongTextsAndManyOptionsWidenAndHeightenTheDialog) {
-  const std::string longOption = "Exportación estándar con todos los detalles de los contratos vigentes";
-  TDlgInputSelect dialog(nullptr, "Exportar a Excel", {"a", "b", "c", "d", longOption}, 0, "Qué desea exportar");
+  const std::string longOption =
+      "Exportación estándar con todos los detalles de los contratos vigentes";
+  TDlgInputSelect dialog(nullptr, "Exportar a Excel", {"a", "b", "c", "d", longOption}, 0,
+                         "Qué desea exportar");
   const QFontMetrics fm(dialog.font());
   const int groupWidth = fm.horizontalAdvance(QString::fromStdString(longOption)) + 32;
   ASSERT_GT(groupWidth, 185);
@@ -62,7 +64,8 @@ TEST(InputOptionSelect, ADefaultBeyondTheOptionsSelectsNothing) {
   for (int index : {2, 5, -1}) {
     TDlgInputSelect dialog(nullptr, "Elegir", {"Uno", "Dos"}, index, "");
     EXPECT_EQ(dialog.ItemIndex(), -1) << index;
-    for (QRadioButton* r : dialog.Group()->findChildren<QRadioButton*>()) EXPECT_FALSE(r->isChecked());
+    for (QRadioButton* r : dialog.Group()->findChildren<QRadioButton*>())
+      EXPECT_FALSE(r->isChecked());
   }
 }
 

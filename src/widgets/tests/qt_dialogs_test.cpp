@@ -53,9 +53,9 @@ TEST(QtPrompt, OptionChooserShowsTheOptionsWithTheDefaultChosenAndReturnsTheChoi
     radios[2]->setChecked(true);
     ButtonTitled(modal, "Aceptar")->click();
   });
-  EXPECT_EQ(prompt.ChooseOption("Exportar a Excel",
-                                {"Exportación estándar", "Contratos", "Cargos"}, 0),
-            2);
+  EXPECT_EQ(
+      prompt.ChooseOption("Exportar a Excel", {"Exportación estándar", "Contratos", "Cargos"}, 0),
+      2);
   EXPECT_EQ(seen, (std::vector<std::string>{"Exportación estándar", "Contratos", "Cargos"}));
   EXPECT_TRUE(defaultChecked);
 }

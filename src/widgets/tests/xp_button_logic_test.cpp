@@ -81,46 +81,26 @@ enum class Ev {
 
 XpButtonReaction Send(XpButtonLogic& b, Ev e) {
   switch (e) {
-    case Ev::kEnter:
-      return b.MouseEnter();
-    case Ev::kLeave:
-      return b.MouseLeave();
-    case Ev::kLeftDown:
-      return b.LeftButtonDown();
-    case Ev::kLeftUp:
-      return b.LeftButtonUp();
-    case Ev::kDoubleClick:
-      return b.LeftDoubleClick();
-    case Ev::kFocusIn:
-      return b.FocusReceived();
-    case Ev::kFocusOut:
-      return b.FocusLost();
-    case Ev::kSpaceDown:
-      return b.KeyDown(kXpKeySpace);
-    case Ev::kEnterDown:
-      return b.KeyDown(kXpKeyEnter);
-    case Ev::kOtherDown:
-      return b.KeyDown(kXpKeyOther);
-    case Ev::kOtherUp:
-      return b.KeyUp(kXpKeyOther);
-    case Ev::kSpaceUp:
-      return b.KeyUp(kXpKeySpace);
-    case Ev::kDisable:
-      return b.SetEnabled(false);
-    case Ev::kEnable:
-      return b.SetEnabled(true);
-    case Ev::kDialogEsc:
-      return b.DialogKey(kXpKeyEscape);
-    case Ev::kDialogEnter:
-      return b.DialogKey(kXpKeyEnter);
-    case Ev::kCharLowerR:
-      return b.DialogChar(U'r');
-    case Ev::kCharUpperR:
-      return b.DialogChar(U'R');
-    case Ev::kCharE:
-      return b.DialogChar(U'e');
-    case Ev::kClick:
-      return b.Click();
+    case Ev::kEnter: return b.MouseEnter();
+    case Ev::kLeave: return b.MouseLeave();
+    case Ev::kLeftDown: return b.LeftButtonDown();
+    case Ev::kLeftUp: return b.LeftButtonUp();
+    case Ev::kDoubleClick: return b.LeftDoubleClick();
+    case Ev::kFocusIn: return b.FocusReceived();
+    case Ev::kFocusOut: return b.FocusLost();
+    case Ev::kSpaceDown: return b.KeyDown(kXpKeySpace);
+    case Ev::kEnterDown: return b.KeyDown(kXpKeyEnter);
+    case Ev::kOtherDown: return b.KeyDown(kXpKeyOther);
+    case Ev::kOtherUp: return b.KeyUp(kXpKeyOther);
+    case Ev::kSpaceUp: return b.KeyUp(kXpKeySpace);
+    case Ev::kDisable: return b.SetEnabled(false);
+    case Ev::kEnable: return b.SetEnabled(true);
+    case Ev::kDialogEsc: return b.DialogKey(kXpKeyEscape);
+    case Ev::kDialogEnter: return b.DialogKey(kXpKeyEnter);
+    case Ev::kCharLowerR: return b.DialogChar(U'r');
+    case Ev::kCharUpperR: return b.DialogChar(U'R');
+    case Ev::kCharE: return b.DialogChar(U'e');
+    case Ev::kClick: return b.Click();
   }
   return {};
 }

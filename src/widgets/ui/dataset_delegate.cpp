@@ -14,17 +14,23 @@ namespace quorix {
 
 namespace {
 
-bool IsIntegral(FieldType t) { return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::LargeInt; }
+bool IsIntegral(FieldType t) {
+  return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::LargeInt;
+}
 bool IsNumber(FieldType t) {
   return IsIntegral(t) || t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD;
 }
-bool IsDate(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
+bool IsDate(FieldType t) {
+  return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
+}
 
 // The range of an integral field's type.
 std::pair<qlonglong, qlonglong> Range(FieldType t) {
   switch (t) {
-    case FieldType::SmallInt: return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
-    case FieldType::Integer: return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    case FieldType::SmallInt:
+      return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
+    case FieldType::Integer:
+      return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
     default: return {std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max()};
   }
 }
@@ -73,7 +79,8 @@ QString DataSetDelegate::QtDateFormat(const std::string& mask, bool date, bool t
   return out;
 }
 
-QVariant DataSetDelegate::ReadNumber(const QString& text, const FormatSettings& s, bool integral, bool* ok) {
+QVariant DataSetDelegate::ReadNumber(const QString& text, const FormatSettings& s, bool integral,
+                                     bool* ok) {
   *ok = true;
   QString t = text.trimmed();
   if (t.isEmpty()) return {};
@@ -104,7 +111,8 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   if (type == FieldType::Memo) return new MemoEditor(parent);
   if (IsDate(type)) {
     auto* edit = new QDateTimeEdit(parent);
-    edit->setDisplayFormat(QtDateFormat(field->DisplayFormat, type != FieldType::Time, type != FieldType::Date));
+    edit->setDisplayFormat(
+        QtDateFormat(field->DisplayFormat, type != FieldType::Time, type != FieldType::Date));
     edit->setCalendarPopup(type != FieldType::Time);
     return edit;
   }
@@ -112,9 +120,11 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   line->setFrame(false);
   if (IsNumber(type)) {
     const QString sep = QRegularExpression::escape(QString(QChar(settings_.decimal_separator)));
-    const QString thousands = QRegularExpression::escape(QString(QChar(settings_.thousand_separator)));
-    const QString pattern = IsIntegral(type) ? QStringLiteral("-?[0-9%1]*").arg(thousands)
-                                             : QStringLiteral("-?[0-9%1]*(%2[0-9]*)?").arg(thousands, sep);
+    const QString thousands =
+        QRegularExpression::escape(QString(QChar(settings_.thousand_separator)));
+    const QString pattern = IsIntegral(type)
+                                ? QStringLiteral("-?[0-9%1]*").arg(thousands)
+                                : QStringLiteral("-?[0-9%1]*(%2[0-9]*)?").arg(thousands, sep);
     line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
     line->setAlignment(Qt::AlignRight);
   } else if (type == FieldType::String) {
@@ -143,7 +153,8 @@ void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     if (field && IsNumber(field->DataType()) && value.isValid()) {
       QString text = IsIntegral(field->DataType()) ? QString::number(value.toLongLong())
                                                    : QString::number(value.toDouble(), 'g', 15);
-      if (settings_.decimal_separator != '.') text.replace(QChar('.'), QChar(settings_.decimal_separator));
+      if (settings_.decimal_separator != '.')
+        text.replace(QChar('.'), QChar(settings_.decimal_separator));
       line->setText(text);
     } else {
       line->setText(value.toString());
@@ -153,7 +164,8 @@ void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
   }
 }
 
-void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                   const QModelIndex& index) const {
   const TField* field = FieldOf(index);
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     if (combo->currentIndex() >= 0) model->setData(index, combo->currentText());
@@ -161,7 +173,8 @@ void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     model->setData(index, memo->toPlainText());
   } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
     model->setData(index, date->dateTime());
-  } else if (auto* line = qobject_cast<QLineEdit*>(editor); line && field && IsNumber(field->DataType())) {
+  } else if (auto* line = qobject_cast<QLineEdit*>(editor);
+             line && field && IsNumber(field->DataType())) {
     bool ok = false;
     const QVariant number = ReadNumber(line->text(), settings_, IsIntegral(field->DataType()), &ok);
     if (!ok) return;  // the validator lets only numbers through; anything else keeps the value

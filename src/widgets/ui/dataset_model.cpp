@@ -24,18 +24,22 @@ bool IsNumber(FieldType t) {
 QDateTime ToQDateTime(TDateTime d) {
   const DateParts date = DecodeDate(d);
   const TimeParts time = DecodeTime(d);
-  return QDateTime(QDate(date.year, date.month, date.day), QTime(time.hour, time.minute, time.second, time.millisecond));
+  return QDateTime(QDate(date.year, date.month, date.day),
+                   QTime(time.hour, time.minute, time.second, time.millisecond));
 }
 
 TDateTime FromQDateTime(const QDateTime& d) {
   const QDate date = d.date();
   const QTime time = d.time();
-  return EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec());
+  return EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                        time.second(), time.msec());
 }
 
 }  // namespace
 
-DataSetModel::DataSetModel(TDataSet* dataSet, QObject* parent) : QAbstractTableModel(parent) { SetDataSet(dataSet); }
+DataSetModel::DataSetModel(TDataSet* dataSet, QObject* parent) : QAbstractTableModel(parent) {
+  SetDataSet(dataSet);
+}
 
 DataSetModel::~DataSetModel() {
   if (dataSet_) dataSet_->RemoveDataLink(this);
@@ -54,10 +58,13 @@ void DataSetModel::SetDataSet(TDataSet* dataSet) {
 void DataSetModel::SetPermissions(bool canModify, bool canInsert) {
   canModify_ = canModify;
   canInsert_ = canInsert;
-  if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  if (rowCount() > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-bool DataSetModel::CanInsert() const { return canInsert_ && dataSet_ && dataSet_->Active() && dataSet_->CanModify(); }
+bool DataSetModel::CanInsert() const {
+  return canInsert_ && dataSet_ && dataSet_->Active() && dataSet_->CanModify();
+}
 
 void DataSetModel::RebuildColumns() {
   columns_.clear();
@@ -67,7 +74,9 @@ void DataSetModel::RebuildColumns() {
 }
 
 TField* DataSetModel::ColumnField(int column) const {
-  return column >= 0 && static_cast<size_t>(column) < columns_.size() ? columns_[static_cast<size_t>(column)] : nullptr;
+  return column >= 0 && static_cast<size_t>(column) < columns_.size()
+             ? columns_[static_cast<size_t>(column)]
+             : nullptr;
 }
 
 int DataSetModel::ColumnOfField(const TField& field) const {
@@ -89,7 +98,9 @@ void DataSetModel::ClearTitleLooks() {
   if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-int DataSetModel::CurrentRow() const { return dataSet_ && dataSet_->Active() ? dataSet_->ActiveRow() : -1; }
+int DataSetModel::CurrentRow() const {
+  return dataSet_ && dataSet_->Active() ? dataSet_->ActiveRow() : -1;
+}
 
 void DataSetModel::SetCurrentRow(int row) {
   if (!dataSet_ || !dataSet_->Active() || row == dataSet_->ActiveRow()) return;
@@ -115,38 +126,45 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       if (type == FieldType::Boolean) return {};
-      if (type == FieldType::Blob) return dataSet_->RowValue(index.row(), *field).IsEmptyOrNull() ? QString() : QStringLiteral("(BLOB)");
+      if (type == FieldType::Blob)
+        return dataSet_->RowValue(index.row(), *field).IsEmptyOrNull() ? QString()
+                                                                       : QStringLiteral("(BLOB)");
       if (type == FieldType::String || type == FieldType::Memo) {
         // A text shows as it is held: no copy on its way to the screen.
         if (const std::string* text = dataSet_->RowValue(index.row(), *field).IfText())
           return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
       }
       return QString::fromStdString(dataSet_->RowText(index.row(), *field));
-    case Qt::EditRole:
-      return ToQt(dataSet_->RowValue(index.row(), *field), type);
+    case Qt::EditRole: return ToQt(dataSet_->RowValue(index.row(), *field), type);
     case Qt::CheckStateRole:
       if (type != FieldType::Boolean) return {};
-      return dataSet_->RowValue(index.row(), *field).IsEmptyOrNull() || !dataSet_->RowValue(index.row(), *field).AsBoolean()
+      return dataSet_->RowValue(index.row(), *field).IsEmptyOrNull() ||
+                     !dataSet_->RowValue(index.row(), *field).AsBoolean()
                  ? Qt::Unchecked
                  : Qt::Checked;
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue((IsNumber(type) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+      return QVariant::fromValue((IsNumber(type) ? Qt::AlignRight : Qt::AlignLeft) |
+                                 Qt::AlignVCenter);
     default: return {};
   }
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal) return role == Qt::DisplayRole ? QVariant() : QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal)
+    return role == Qt::DisplayRole ? QVariant()
+                                   : QAbstractTableModel::headerData(section, orientation, role);
   const TField* field = ColumnField(section);
   if (!field) return {};
   switch (role) {
     case Qt::DisplayRole: return QString::fromStdString(field->DisplayLabel());
     case DisplayWidthRole: return field->DisplayWidth();
     case Qt::FontRole:
-      if (const auto it = titleLooks_.find(section); it != titleLooks_.end()) return it->second.first;
+      if (const auto it = titleLooks_.find(section); it != titleLooks_.end())
+        return it->second.first;
       return {};
     case Qt::ForegroundRole:
-      if (const auto it = titleLooks_.find(section); it != titleLooks_.end()) return it->second.second;
+      if (const auto it = titleLooks_.find(section); it != titleLooks_.end())
+        return it->second.second;
       return {};
     case FieldTypeRole: return static_cast<int>(field->DataType());
     default: return {};
@@ -157,28 +175,34 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const TField* field = ColumnField(index.column());
-  if (!field || !dataSet_->CanModify() || field->ReadOnly || field->Kind() == FieldKind::Calculated ||
-      field->DataType() == FieldType::Blob)
+  if (!field || !dataSet_->CanModify() || field->ReadOnly ||
+      field->Kind() == FieldKind::Calculated || field->DataType() == FieldType::Blob)
     return f;
   const bool inserting = index.row() == dataSet_->InsertRow();
   if (inserting ? !canInsert_ : !canModify_) return f;
-  return f | (field->DataType() == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+  return f |
+         (field->DataType() == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
+  if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+    return false;
   TField* field = ColumnField(index.column());
   try {
     SetCurrentRow(index.row());
     Variant v;
-    if (role == Qt::CheckStateRole) v = Variant(value.toInt() == Qt::Checked);
-    else if (role == Qt::EditRole) v = FromQt(value, field->Kind() == FieldKind::Lookup ? FieldType::String : field->DataType());
-    else return false;
+    if (role == Qt::CheckStateRole)
+      v = Variant(value.toInt() == Qt::Checked);
+    else if (role == Qt::EditRole)
+      v = FromQt(value, field->Kind() == FieldKind::Lookup ? FieldType::String : field->DataType());
+    else
+      return false;
     if (dataSet_->State() == DataSetState::Browse) dataSet_->Edit();
     if (field->Kind() == FieldKind::Lookup) {
       // Choosing a looked-up value sets the key fields it is looked up by.
       if (!field->LookupDataSet) return false;
-      const Variant keys = field->LookupDataSet->Lookup(field->LookupResultField, v, field->LookupKeyFields);
+      const Variant keys =
+          field->LookupDataSet->Lookup(field->LookupResultField, v, field->LookupKeyFields);
       if (keys.IsEmptyOrNull()) return false;
       const std::vector<TField*> keyFields = dataSet_->GetFieldList(field->KeyFields);
       for (size_t i = 0; i < keyFields.size(); ++i)
@@ -223,7 +247,8 @@ QVariant DataSetModel::ToQt(const Variant& value, FieldType type) {
 
 Variant DataSetModel::FromQt(const QVariant& value, FieldType type) {
   if (!value.isValid() || value.isNull()) return Variant::Null();
-  if (value.typeId() == QMetaType::QString && value.toString().isEmpty() && type != FieldType::String && type != FieldType::Memo)
+  if (value.typeId() == QMetaType::QString && value.toString().isEmpty() &&
+      type != FieldType::String && type != FieldType::Memo)
     return Variant::Null();
   switch (type) {
     case FieldType::SmallInt:
@@ -249,13 +274,15 @@ void DataSetModel::DataSetEvent(DataEvent event, TField* field) {
       break;
     case DataEvent::FieldChange: {
       const int row = CurrentRow();
-      if (row >= 0 && row < rowCount() && columnCount() > 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+      if (row >= 0 && row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
       (void)field;
       break;
     }
     case DataEvent::StateChange: {
       const int row = CurrentRow();
-      if (row >= 0 && row < rowCount() && columnCount() > 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+      if (row >= 0 && row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
       emit stateChanged();
       break;
     }

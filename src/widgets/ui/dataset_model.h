@@ -53,7 +53,8 @@ class DataSetModel : public QAbstractTableModel, private IDataLink {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // Puts the dataset on the row, in edit state, and sets the field. Returns false (and the
   // dataset keeps what it had) when the value does not convert or the dataset refuses.

@@ -17,11 +17,13 @@ constexpr int kItemHeight = 28;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-TDlgInputSelect::TDlgInputSelect(QWidget* owner, const std::string& caption, const std::vector<std::string>& options,
-                                 int defaultIndex, const std::string& groupCaption)
+TDlgInputSelect::TDlgInputSelect(QWidget* owner, const std::string& caption,
+                                 const std::vector<std::string>& options, int defaultIndex,
+                                 const std::string& groupCaption)
     : QDialog(owner) {
   setObjectName("dlgInputSelect");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   setMinimumSize(287, 102);
   resize(287, 102);
   const QString title = Q(Trim(caption));
@@ -70,7 +72,8 @@ TDlgInputSelect::TDlgInputSelect(QWidget* owner, const std::string& caption, con
 
   int clientHeight = 102, clientWidth = 287;
   clientHeight = std::max(clientHeight, group_->y() + group_->height() + 8);
-  clientWidth = std::max(clientWidth, std::max(fm.horizontalAdvance(title) + 64, group_->width() + ok_->width() + 24));
+  clientWidth = std::max(
+      clientWidth, std::max(fm.horizontalAdvance(title) + 64, group_->width() + ok_->width() + 24));
   // A dialog border: the size the texts asked for, not resizable.
   setFixedSize(clientWidth, clientHeight);
   if (owner) {
@@ -94,8 +97,9 @@ void TDlgInputSelect::SetItemIndex(int index) {
   }
 }
 
-int InputOptionSelect(QWidget* owner, const std::string& caption, const std::vector<std::string>& options,
-                      int defaultIndex, const std::string& groupCaption) {
+int InputOptionSelect(QWidget* owner, const std::string& caption,
+                      const std::vector<std::string>& options, int defaultIndex,
+                      const std::string& groupCaption) {
   TDlgInputSelect dialog(owner, caption, options, defaultIndex, groupCaption);
   dialog.exec();
   return dialog.Result();

@@ -18,8 +18,9 @@ class TDlgInputSelect : public QDialog {
  public:
   // Lays the dialog out for the options; `defaultIndex` outside them selects nothing; a blank
   // group caption keeps "Seleccione una opción".
-  TDlgInputSelect(QWidget* owner, const std::string& caption, const std::vector<std::string>& options,
-                  int defaultIndex, const std::string& groupCaption);
+  TDlgInputSelect(QWidget* owner, const std::string& caption,
+                  const std::vector<std::string>& options, int defaultIndex,
+                  const std::string& groupCaption);
 
   QGroupBox* Group() const { return group_; }
   QPushButton* OkButton() const { return ok_; }
@@ -38,7 +39,8 @@ class TDlgInputSelect : public QDialog {
 };
 
 // Shows the dialog modally, centred on the owner, and returns the chosen index or -1.
-int InputOptionSelect(QWidget* owner, const std::string& caption, const std::vector<std::string>& options,
-                      int defaultIndex, const std::string& groupCaption);
+int InputOptionSelect(QWidget* owner, const std::string& caption,
+                      const std::vector<std::string>& options, int defaultIndex,
+                      const std::string& groupCaption);
 
 }  // namespace quorix

@@ -28,7 +28,8 @@ std::optional<std::filesystem::path> Run(QFileDialog::AcceptMode mode, const Fil
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
-  if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+  if (!r.defaultExtension.empty())
+    dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
   if (!r.fileName.empty()) dialog.selectFile(QString::fromStdString(r.fileName));
   // Overwriting is the caller's question, asked in the system's own words.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -52,9 +53,9 @@ std::optional<std::filesystem::path> QtFileDialog::ChooseFolder(
     ReportUnattended(title, "cancelled (unattended)");
     return std::nullopt;
   }
-  const QString folder = QFileDialog::getExistingDirectory(
-      QApplication::activeWindow(), QString::fromStdString(title),
-      QString::fromStdString(start.string()));
+  const QString folder =
+      QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(title),
+                                        QString::fromStdString(start.string()));
   if (folder.isEmpty()) return std::nullopt;
   return std::filesystem::path(folder.toStdString());
 }

@@ -71,7 +71,8 @@ int QtPrompt::ChooseOption(const std::string& caption, const std::vector<std::st
     ReportUnattended(caption, valid ? options[static_cast<size_t>(defaultIndex)] : "");
     return valid ? defaultIndex : -1;
   }
-  return InputOptionSelect(QApplication::activeWindow(), caption, options, defaultIndex, groupCaption);
+  return InputOptionSelect(QApplication::activeWindow(), caption, options, defaultIndex,
+                           groupCaption);
 }
 
 }  // namespace quorix

@@ -11,11 +11,10 @@ void WindowDrag::Start(const QPoint& globalPos) {
   activo_ = true;
 }
 
-bool WindowDrag::HandleMouse(QEvent* event, const std::function<void(const QMouseEvent&)>& onPress) {
+bool WindowDrag::HandleMouse(QEvent* event,
+                             const std::function<void(const QMouseEvent&)>& onPress) {
   switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      onPress(static_cast<const QMouseEvent&>(*event));
-      return true;
+    case QEvent::MouseButtonPress: onPress(static_cast<const QMouseEvent&>(*event)); return true;
     case QEvent::MouseMove: {
       const auto& me = static_cast<const QMouseEvent&>(*event);
       if (activo_ && (me.buttons() & Qt::LeftButton)) {
@@ -23,11 +22,8 @@ bool WindowDrag::HandleMouse(QEvent* event, const std::function<void(const QMous
       }
       return true;
     }
-    case QEvent::MouseButtonRelease:
-      activo_ = false;
-      return true;
-    default:
-      return false;
+    case QEvent::MouseButtonRelease: activo_ = false; return true;
+    default: return false;
   }
 }
 

@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "widgets/ui/fill_gradient_painter.h"
 #include "widgets/logic/xp_button_look.h"
+#include "widgets/ui/fill_gradient_painter.h"
 
 namespace quorix {
 
@@ -34,14 +34,10 @@ class QtTextMetrics : public XpTextMetrics {
 int XpKey(int qt_key) {
   switch (qt_key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return kXpKeyEnter;
-    case Qt::Key_Space:
-      return kXpKeySpace;
-    case Qt::Key_Escape:
-      return kXpKeyEscape;
-    default:
-      return kXpKeyOther;
+    case Qt::Key_Enter: return kXpKeyEnter;
+    case Qt::Key_Space: return kXpKeySpace;
+    case Qt::Key_Escape: return kXpKeyEscape;
+    default: return kXpKeyOther;
   }
 }
 
@@ -164,12 +160,8 @@ void TxpButton::UpdateShortcuts() {
 
 bool TxpButton::event(QEvent* event) {
   switch (event->type()) {
-    case QEvent::Enter:
-      Apply(logic_.MouseEnter());
-      return true;
-    case QEvent::Leave:
-      Apply(logic_.MouseLeave());
-      return true;
+    case QEvent::Enter: Apply(logic_.MouseEnter()); return true;
+    case QEvent::Leave: Apply(logic_.MouseLeave()); return true;
     case QEvent::ShortcutOverride: {
       // Enter and Space on the focused button press this button, not the dialog's default one.
       const auto* key_event = static_cast<QKeyEvent*>(event);
@@ -191,8 +183,7 @@ bool TxpButton::event(QEvent* event) {
         Apply(logic_.DialogKey(kXpKeyEnter));
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   return QWidget::event(event);
 }

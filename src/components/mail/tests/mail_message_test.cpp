@@ -49,8 +49,8 @@ TEST(MailMessage, LongAccentedHeadersSplitIntoWordsOfAtMost75CharactersWithoutCu
 }
 
 TEST(MailMessage, AddressesWithSeparatorsOrLineBreaksAreRefused) {
-  for (const char* bad : {"", "ana", "@x.com", "ana@", "a@b@c", "ana <x@y.com>", "ana@x.com\r\nBcc: z@y.com",
-                          "ana@x .com", "a,b@c.com"})
+  for (const char* bad : {"", "ana", "@x.com", "ana@", "a@b@c", "ana <x@y.com>",
+                          "ana@x.com\r\nBcc: z@y.com", "ana@x .com", "a,b@c.com"})
     EXPECT_FALSE(IsMailAddress(bad)) << bad;
   EXPECT_TRUE(IsMailAddress("ana.perez+notas@empresa.com.co"));
   MailMessage m;

@@ -17,21 +17,20 @@ DataPacket Sample() {
 }
 
 TEST(RowsMail, CsvQuotesSeparatorsAndDefusesFormulasInTextOnly) {
-  EXPECT_EQ(RowsCsv(Sample()),
-            "\xEF\xBB\xBF" "CODIGO,NOMBRE,SALDO\r\n"
-            "1,\"Núñez, María\",-5.5\r\n"
-            "2,\"'=HYPERLINK(\"\"x\"\")\",3\r\n"
-            "3,\"dos\r\nlíneas\",\r\n");
+  EXPECT_EQ(RowsCsv(Sample()), "\xEF\xBB\xBF"
+                               "CODIGO,NOMBRE,SALDO\r\n"
+                               "1,\"Núñez, María\",-5.5\r\n"
+                               "2,\"'=HYPERLINK(\"\"x\"\")\",3\r\n"
+                               "3,\"dos\r\nlíneas\",\r\n");
 }
 
 TEST(RowsMail, TheTableAlignsColumnsCountingLettersAndSaysHowManyRowsThereAre) {
   const std::string table = RowsTable(Sample(), 2);
-  EXPECT_EQ(table,
-            "CODIGO | NOMBRE          | SALDO\r\n"
-            "-------+-----------------+------\r\n"
-            "1      | Núñez, María    | -5.5\r\n"
-            "2      | =HYPERLINK(\"x\") | 3\r\n"
-            "... (3 registros en total)\r\n");
+  EXPECT_EQ(table, "CODIGO | NOMBRE          | SALDO\r\n"
+                   "-------+-----------------+------\r\n"
+                   "1      | Núñez, María    | -5.5\r\n"
+                   "2      | =HYPERLINK(\"x\") | 3\r\n"
+                   "... (3 registros en total)\r\n");
 }
 
 }  // namespace

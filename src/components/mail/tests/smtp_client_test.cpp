@@ -19,8 +19,10 @@ MailMessage AccentedMessage() {
   m.from = {"ana@quorix.test", "Ana Pérez Núñez"};
   m.to = {{"luis@quorix.test", ""}};
   m.subject = "Revisión de nómina — año 2026";
-  m.body = "\rFecha: 24/12/2026\rPrioridad: Alta\r\r1: Línea uno con eñe\rTexto: \rpárrafo\r\nsegundo";
-  m.attachments = {{"informe año.txt", "contenido ñ\n"}, {"datos.bin", std::string("\0\1\2\xff", 4)}};
+  m.body =
+      "\rFecha: 24/12/2026\rPrioridad: Alta\r\r1: Línea uno con eñe\rTexto: \rpárrafo\r\nsegundo";
+  m.attachments = {{"informe año.txt", "contenido ñ\n"},
+                   {"datos.bin", std::string("\0\1\2\xff", 4)}};
   return m;
 }
 
@@ -67,7 +69,9 @@ TEST_P(SmtpModes, TheServerReceivesSubjectSenderRecipientBodyAndAttachmentsWithT
   EXPECT_EQ(m.from, "Ana Pérez Núñez <ana@quorix.test>");
   EXPECT_EQ(m.to, "luis@quorix.test");
   EXPECT_EQ(m.subject, "Revisión de nómina — año 2026");
-  EXPECT_EQ(m.body, "\r\nFecha: 24/12/2026\r\nPrioridad: Alta\r\n\r\n1: Línea uno con eñe\r\nTexto: \r\npárrafo\r\nsegundo");
+  EXPECT_EQ(
+      m.body,
+      "\r\nFecha: 24/12/2026\r\nPrioridad: Alta\r\n\r\n1: Línea uno con eñe\r\nTexto: \r\npárrafo\r\nsegundo");
   ASSERT_EQ(m.attachments.size(), 2u);
   EXPECT_EQ(m.attachments[0].fileName, "informe año.txt");
   EXPECT_EQ(m.attachments[0].content, "contenido ñ\n");
@@ -76,11 +80,12 @@ TEST_P(SmtpModes, TheServerReceivesSubjectSenderRecipientBodyAndAttachmentsWithT
   EXPECT_EQ(m.raw.find(kPassword), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Over, SmtpModes,
-                         ::testing::Values(Mode{"Plain", SmtpTestServer::Security::Plain, false},
-                                           Mode{"StartTlsWithLogin", SmtpTestServer::Security::StartTls, true},
-                                           Mode{"ImplicitTlsWithLogin", SmtpTestServer::Security::ImplicitTls, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Over, SmtpModes,
+    ::testing::Values(Mode{"Plain", SmtpTestServer::Security::Plain, false},
+                      Mode{"StartTlsWithLogin", SmtpTestServer::Security::StartTls, true},
+                      Mode{"ImplicitTlsWithLogin", SmtpTestServer::Security::ImplicitTls, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class SmtpFailures : public ::testing::Test {
  protected:
@@ -115,8 +120,10 @@ void ExpectConnectError(const std::function<void()>& send, const std::string& re
 }
 
 TEST_F(SmtpFailures, AServerWhoseCertificateDoesNotVerifyIsRefusedBeforeAnythingIsSent) {
-  for (auto security : {SmtpTestServer::Security::ImplicitTls, SmtpTestServer::Security::StartTls}) {
-    SmtpTestServer server({security, authority_->CertFile(), authority_->KeyFile(), kUser, kPassword});
+  for (auto security :
+       {SmtpTestServer::Security::ImplicitTls, SmtpTestServer::Security::StartTls}) {
+    SmtpTestServer server(
+        {security, authority_->CertFile(), authority_->KeyFile(), kUser, kPassword});
     MailSettings s = Tls(server.Port());
     s.useStartTls = security == SmtpTestServer::Security::StartTls;
     ExpectConnectError([&] { SendMail(s, {kUser, kPassword}, AccentedMessage()); }, "certificate");
@@ -135,8 +142,8 @@ TEST_F(SmtpFailures, StartTlsIsRequiredWhenAskedEvenIfTheServerDoesNotOfferIt) {
 }
 
 TEST_F(SmtpFailures, AWrongPasswordIsAConnectionFailure) {
-  SmtpTestServer server(
-      {SmtpTestServer::Security::ImplicitTls, authority_->CertFile(), authority_->KeyFile(), kUser, kPassword});
+  SmtpTestServer server({SmtpTestServer::Security::ImplicitTls, authority_->CertFile(),
+                         authority_->KeyFile(), kUser, kPassword});
   MailSettings s = Tls(server.Port());
   s.caFile = authority_->CaFile().string();
   ExpectConnectError([&] { SendMail(s, {kUser, "otra-clave"}, AccentedMessage()); }, "");

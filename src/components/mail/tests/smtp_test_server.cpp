@@ -127,15 +127,33 @@ TestAuthority::TestAuthority() : dir_(MakeTempDir("quorix-ca")) {
   auto run = [&](const std::vector<std::string>& args) {
     if (RunProgram(args) != 0) throw std::runtime_error("openssl failed: " + args[1]);
   };
-  run({openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
-       "-keyout", d + "/ca.key", "-out", d + "/ca.pem", "-days", "2", "-subj", "/CN=Quorix Test CA",
-       "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+  run({openssl,
+       "req",
+       "-x509",
+       "-newkey",
+       "ec",
+       "-pkeyopt",
+       "ec_paramgen_curve:P-256",
+       "-nodes",
+       "-keyout",
+       d + "/ca.key",
+       "-out",
+       d + "/ca.pem",
+       "-days",
+       "2",
+       "-subj",
+       "/CN=Quorix Test CA",
+       "-addext",
+       "basicConstraints=critical,CA:TRUE",
+       "-addext",
+       "keyUsage=critical,keyCertSign,cRLSign"});
   run({openssl, "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
        d + "/server.key", "-out", d + "/server.csr", "-subj", "/CN=localhost"});
   std::ofstream(dir_ / "ext.cnf") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
                                      "extendedKeyUsage=serverAuth\n";
-  run({openssl, "x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
-       "-CAcreateserial", "-out", d + "/server.pem", "-days", "2", "-extfile", d + "/ext.cnf"});
+  run({openssl, "x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey",
+       d + "/ca.key", "-CAcreateserial", "-out", d + "/server.pem", "-days", "2", "-extfile",
+       d + "/ext.cnf"});
 }
 
 TestAuthority::~TestAuthority() {
@@ -156,7 +174,8 @@ SmtpTestServer::SmtpTestServer(Options o) : dir_(MakeTempDir("quorix-smtp")) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "server.log").c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "server.log").c_str(), O_WRONLY | O_CREAT,
+                                   0600);
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   pid_ = Spawn({QZ_PYTHON, script.string(), mode, (dir_ / "mail").string(), o.certFile.string(),
@@ -171,7 +190,8 @@ SmtpTestServer::SmtpTestServer(Options o) : dir_(MakeTempDir("quorix-smtp")) {
   while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
   close(out[0]);
   port_ = std::atoi(line.c_str());
-  if (port_ <= 0) throw std::runtime_error("the SMTP test server did not start: " + Slurp(dir_ / "server.log"));
+  if (port_ <= 0)
+    throw std::runtime_error("the SMTP test server did not start: " + Slurp(dir_ / "server.log"));
 }
 
 SmtpTestServer::~SmtpTestServer() {

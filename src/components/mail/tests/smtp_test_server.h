@@ -39,7 +39,7 @@ struct ReceivedMail {
   std::string from, to, subject;  // decoded headers
   std::string body;               // the decoded text part
   std::vector<ReceivedAttachment> attachments;
-  std::string raw;                // the message as it came over the wire
+  std::string raw;  // the message as it came over the wire
 };
 
 class SmtpTestServer {

@@ -16,7 +16,8 @@ TEST(NoteMail, TheBodyListsOnlyWhatTheNoteHasEachLineStartedByACarriageReturn) {
   n.lines[4] = "";
   n.text = "libre";
   n.files = {{"/datos/a b.pdf", "el pdf"}};
-  EXPECT_EQ(NoteMailBody(n), "\rPrioridad: Baja\r\r2: dos\r5: \rTexto: \rlibre\rArchivo: a b.pdf\rel pdf");
+  EXPECT_EQ(NoteMailBody(n),
+            "\rPrioridad: Baja\r\r2: dos\r5: \rTexto: \rlibre\rArchivo: a b.pdf\rel pdf");
   EXPECT_EQ(PriorityName("0"), "Alta");
   EXPECT_EQ(PriorityName("1"), "Media");
   EXPECT_EQ(PriorityName("x"), "");

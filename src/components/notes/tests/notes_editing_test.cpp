@@ -5,9 +5,9 @@
 
 #include "../../mail/tests/smtp_test_server.h"
 #include "notes_fixture.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/suite_library.h"
-#include "platform/error.h"
 
 namespace quorix::testing {
 namespace {
@@ -33,14 +33,17 @@ TEST_P(QZ_SUITE(NotesEditing), ANewRecordNoteTakesTheUserTheFormTheFieldAndItsVa
   EXPECT_EQ(F(n, "CON_CAMP"), "101");
   EXPECT_DOUBLE_EQ(n.FieldByName("FEC_NOTA").AsDateTime().Value(), clock_.Now().Value());
   c.Guardar();
-  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NOTAS WHERE CON_CAMP = '101' AND CAM_NOTA = 'COD_EMPL'"), 1);
+  EXPECT_EQ(
+      CountRows("SELECT COUNT(*) FROM GN_NOTAS WHERE CON_CAMP = '101' AND CAM_NOTA = 'COD_EMPL'"),
+      1);
 
   // Editing marks the note modified at the server's time.
   c.Editar();
   EXPECT_EQ(F(n, "ACT_ESTA"), "M");
   c.QryNotas().FieldByName("DES_NOT1").SetAsString("línea uno");
   c.Guardar();
-  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NOTAS WHERE ACT_ESTA = 'M' AND ACT_HORA IS NOT NULL"), 1);
+  EXPECT_EQ(
+      CountRows("SELECT COUNT(*) FROM GN_NOTAS WHERE ACT_ESTA = 'M' AND ACT_HORA IS NOT NULL"), 1);
 }
 
 TEST_P(QZ_SUITE(NotesEditing), TheAlertSwitchSetsAndClearsTheAlertData) {
@@ -78,7 +81,8 @@ using QZ_SUITE(NotesRefusals) = NotesRefusals;
 
 TEST_P(QZ_SUITE(NotesRefusals), SavingIsRefusedWithTheMatchingMessageAndTheNoteStaysInEdit) {
   const Refusal cases[] = {
-      {"alert without date", true, false, true, "tema", "No Existe Fecha de Control Para Cumplimiento de Alerta!!"},
+      {"alert without date", true, false, true, "tema",
+       "No Existe Fecha de Control Para Cumplimiento de Alerta!!"},
       {"alert without priority", true, true, false, "tema", "No Existe Prioridad de Alerta!!"},
       {"note without topic", false, false, false, "", "No Existe Tema/Objeto de NOTA/ALERTA!!!"},
       {"blank topic", false, false, false, "   ", "No Existe Tema/Objeto de NOTA/ALERTA!!!"},
@@ -123,8 +127,9 @@ TEST_P(QZ_SUITE(NotesEditing), DeletingAsksAndWithFilesAsksAgainBeforeDeletingFi
   ASSERT_EQ(prompt_.History().size(), 3u);
   EXPECT_EQ(prompt_.History()[0].text, "Desea Eliminar el Registro?");
   EXPECT_EQ(prompt_.History()[0].caption, "Empleados");
-  EXPECT_EQ(prompt_.History()[2].text,
-            "La nota seleccionada contiene archivos asociados que serán eliminados.\r\nDesea continuar?");
+  EXPECT_EQ(
+      prompt_.History()[2].text,
+      "La nota seleccionada contiene archivos asociados que serán eliminados.\r\nDesea continuar?");
 
   prompt_.Answer(true);
   prompt_.Answer(true);
@@ -163,7 +168,8 @@ TEST_P(QZ_SUITE(NotesEditing), FilesAreAddedWithTheirDefaultsSavedAtOnceAndOpene
   EXPECT_EQ(fileDialog_.History()[0].request.title, "Archivo a Adicionar");
   f.FieldByName("DES_FILE").SetAsString("Informe del año");
   f.Post();
-  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NFILE WHERE RMT_NOTA = 4 AND FOR_NOTA = 'FRMEMPLE'"), 1);
+  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NFILE WHERE RMT_NOTA = 4 AND FOR_NOTA = 'FRMEMPLE'"),
+            1);
   EXPECT_EQ(c.QryArchivos().RecordCount(), 1);
   EXPECT_EQ(c.QryArchivos().FieldByName("RUT_FILE").DisplayLabel(), "Archivos");
 
@@ -197,7 +203,10 @@ TEST_P(QZ_SUITE(NotesEditing), LinkedEmployeesTakeTheirCompanyAndNameAndWaitWhil
   e.FieldByName("COD_EMPL").SetAsFloat(101);
   EXPECT_EQ(e.FieldByName("COD_EMPR").AsInteger(), 1);
   e.Post();
-  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_CONOT WHERE RMT_NOTA = 2 AND COD_EMPR = 1 AND COD_EMPL = 101"), 1);
+  EXPECT_EQ(
+      CountRows(
+          "SELECT COUNT(*) FROM GN_CONOT WHERE RMT_NOTA = 2 AND COD_EMPR = 1 AND COD_EMPL = 101"),
+      1);
   ASSERT_EQ(c.QryEmpleados().RecordCount(), 1);
   EXPECT_EQ(F(c.QryEmpleados(), "DtfNmbEmpleado"), "Núñez María José");
   EXPECT_EQ(c.QryEmpleados().FieldByName("DtfNmbEmpleado").DisplayLabel(), "Nombre Empleado");
@@ -208,7 +217,8 @@ TEST_P(QZ_SUITE(NotesEditing), LinkedEmployeesTakeTheirCompanyAndNameAndWaitWhil
     c.Eliminar();
     ADD_FAILURE() << "deleted";
   } catch (const Error& err) {
-    EXPECT_STREQ(err.what(), "Existen detalles de correo que deben ser eliminados antes de eliminar la nota.");
+    EXPECT_STREQ(err.what(),
+                 "Existen detalles de correo que deben ser eliminados antes de eliminar la nota.");
   }
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NOTAS"), 1);
 }
@@ -250,7 +260,8 @@ TEST_P(QZ_SUITE(NotesEditing), PrintingHandsTheNotesStatementAndTheRecordToTheOu
   const auto text = ReadFileIfExists(record);
   std::filesystem::remove_all(record.parent_path());
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text, "77\nconnection\nANA\n" + c.QryNotas().CommandText() + "\n\n101\nCOD_EMPL\nFRMEMPLE\n");
+  EXPECT_EQ(*text,
+            "77\nconnection\nANA\n" + c.QryNotas().CommandText() + "\n\n101\nCOD_EMPL\nFRMEMPLE\n");
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(NotesEditing));

@@ -25,9 +25,11 @@ class NotesTest : public ServerTest {
   void TearDown() override;
 
   // A note written straight into GN_NOTAS (test setup, outside the client).
-  void AddNote(const std::string& form, int number, const std::string& user, const std::string& type,
-               const std::string& field, const std::string& value, const std::string& topic);
-  void AddFile(const std::string& form, int number, const std::string& path, const std::string& description);
+  void AddNote(const std::string& form, int number, const std::string& user,
+               const std::string& type, const std::string& field, const std::string& value,
+               const std::string& topic);
+  void AddFile(const std::string& form, int number, const std::string& path,
+               const std::string& description);
   // Gives a user a mailbox and its password, sealed as the server stores it.
   void SetMailbox(const std::string& user, const std::string& mailbox, const std::string& password);
   // A controller on the connection (a new one replaces the previous).

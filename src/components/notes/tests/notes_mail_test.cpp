@@ -87,8 +87,8 @@ TestAuthority* NotesMail::authority_ = nullptr;
 using QZ_SUITE(NotesMail) = NotesMail;
 
 TEST_P(QZ_SUITE(NotesMail), ASavedMailNoteReachesTheAlternateUserWithItsLinesTextAndFiles) {
-  SmtpTestServer server({SmtpTestServer::Security::StartTls, authority_->CertFile(), authority_->KeyFile(),
-                         "ana@quorix.test", kPassword});
+  SmtpTestServer server({SmtpTestServer::Security::StartTls, authority_->CertFile(),
+                         authority_->KeyFile(), "ana@quorix.test", kPassword});
   UseServer(server.Port(), true);
   SaveMailedNote();
   EXPECT_TRUE(prompt_.History().empty()) << prompt_.History()[0].text;
@@ -100,9 +100,11 @@ TEST_P(QZ_SUITE(NotesMail), ASavedMailNoteReachesTheAlternateUserWithItsLinesTex
   EXPECT_EQ(m.envelopeTo, std::vector<std::string>{"luis@quorix.test"});
   EXPECT_EQ(m.from, "Ana Gómez <ana@quorix.test>");
   EXPECT_EQ(m.subject, "Revisión de nómina");
-  EXPECT_EQ(m.body, "\r\nFecha: " + FormatDateTime("c", TDateTime(46390.75)) +
-                        "\r\nPrioridad: Alta\r\n\r\n1: línea uno\r\n3: línea tres\r\nTexto: \r\nTexto libre\r\n"
-                        "con dos líneas\r\nArchivo: informe año.txt\r\nDescripción del informe");
+  EXPECT_EQ(
+      m.body,
+      "\r\nFecha: " + FormatDateTime("c", TDateTime(46390.75)) +
+          "\r\nPrioridad: Alta\r\n\r\n1: línea uno\r\n3: línea tres\r\nTexto: \r\nTexto libre\r\n"
+          "con dos líneas\r\nArchivo: informe año.txt\r\nDescripción del informe");
   ASSERT_EQ(m.attachments.size(), 1u);
   EXPECT_EQ(m.attachments[0].fileName, "informe año.txt");
   EXPECT_EQ(m.attachments[0].content, "contenido del informe ñ\n");
@@ -120,15 +122,20 @@ TEST_P(QZ_SUITE(NotesMail), WithoutMailboxAndPasswordTheNoteIsSavedAndNothingIsS
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NOTAS WHERE COR_ALER = 'S'"), 1);
 }
 
-TEST_P(QZ_SUITE(NotesMail), AServerThatCannotBeTrustedIsRefusedTheNoteStaysSavedAndThePersonIsTold) {
-  SmtpTestServer server({SmtpTestServer::Security::StartTls, authority_->CertFile(), authority_->KeyFile(),
-                         "ana@quorix.test", kPassword});
+TEST_P(QZ_SUITE(NotesMail),
+       AServerThatCannotBeTrustedIsRefusedTheNoteStaysSavedAndThePersonIsTold) {
+  SmtpTestServer server({SmtpTestServer::Security::StartTls, authority_->CertFile(),
+                         authority_->KeyFile(), "ana@quorix.test", kPassword});
   UseServer(server.Port(), false);
   SaveMailedNote();
   EXPECT_TRUE(server.Received().empty());
   ASSERT_EQ(prompt_.History().size(), 1u);
-  EXPECT_EQ(prompt_.History()[0].text.rfind("Imposible conectar con el servidor \"127.0.0.1\"\r", 0), 0u);
-  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NOTAS WHERE COR_ALER = 'S' AND TEM_NOTA = 'Revisión de nómina'"), 1);
+  EXPECT_EQ(
+      prompt_.History()[0].text.rfind("Imposible conectar con el servidor \"127.0.0.1\"\r", 0), 0u);
+  EXPECT_EQ(
+      CountRows(
+          "SELECT COUNT(*) FROM GN_NOTAS WHERE COR_ALER = 'S' AND TEM_NOTA = 'Revisión de nómina'"),
+      1);
   EXPECT_EQ(Everything(server.Dir()).find(kPassword), std::string::npos);
 }
 
@@ -141,7 +148,9 @@ TEST_P(QZ_SUITE(NotesMail), AMessageTheServerRefusesIsReportedWithItsKindUnderTh
   ASSERT_EQ(prompt_.History().size(), 1u);
   EXPECT_EQ(prompt_.History()[0].kind, ScriptedPrompt::Kind::Error);
   EXPECT_EQ(prompt_.History()[0].caption, "Empleados");
-  EXPECT_EQ(prompt_.History()[0].text.rfind("Error enviando correo electrónico. \r\nESmtpReplyError: ", 0), 0u)
+  EXPECT_EQ(prompt_.History()[0].text.rfind(
+                "Error enviando correo electrónico. \r\nESmtpReplyError: ", 0),
+            0u)
       << prompt_.History()[0].text;
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NOTAS WHERE COR_ALER = 'S'"), 1);
   EXPECT_TRUE(server.Received().empty());

@@ -18,7 +18,8 @@ std::set<std::string> Topics(SClientDataSet& d) {
   return out;
 }
 
-TEST_P(QZ_SUITE(NotesVisibility), AUserSeesHisOwnNotesAndTheGenericNotesOfOthersAtFormAndRecordLevel) {
+TEST_P(QZ_SUITE(NotesVisibility),
+       AUserSeesHisOwnNotesAndTheGenericNotesOfOthersAtFormAndRecordLevel) {
   AddNote("FRMEMPLE", 1, "ANA", "U", "", "", "propia del formulario");
   AddNote("FRMEMPLE", 2, "LUIS", "G", "", "", "genérica de Luis");
   AddNote("FRMEMPLE", 3, "LUIS", "U", "", "", "personal de Luis");
@@ -31,7 +32,8 @@ TEST_P(QZ_SUITE(NotesVisibility), AUserSeesHisOwnNotesAndTheGenericNotesOfOthers
 
   NotesController& c = Controller();
   c.PGenerarNotas("ana", "frmemple", "Empleados", "", "", "");
-  EXPECT_EQ(Topics(c.QryNotas()), (std::set<std::string>{"propia del formulario", "genérica de Luis"}));
+  EXPECT_EQ(Topics(c.QryNotas()),
+            (std::set<std::string>{"propia del formulario", "genérica de Luis"}));
   EXPECT_TRUE(PExistenNotas(connection_, "ana", "frmemple", "", ""));
 
   c.PGenerarNotas("ANA", "FRMEMPLE", "Empleados", "COD_EMPL", "Identificación", "101");
@@ -55,7 +57,8 @@ TEST_P(QZ_SUITE(NotesVisibility), AUserSeesHisOwnNotesAndTheGenericNotesOfOthers
 }
 
 TEST_P(QZ_SUITE(NotesVisibility), AccentedRecordValuesMatchWithoutRegardToCase) {
-  if (IsPostgres()) GTEST_SKIP() << "case mapping of accented letters depends on the cluster's locale";
+  if (IsPostgres())
+    GTEST_SKIP() << "case mapping of accented letters depends on the cluster's locale";
   AddNote("FRMEMPLE", 1, "ANA", "U", "APE_EMPL", "Núñez", "nota de Núñez");
   EXPECT_TRUE(PExistenNotas(connection_, "ANA", "FRMEMPLE", "APE_EMPL", "NÚÑEZ"));
   NotesController& c = Controller();

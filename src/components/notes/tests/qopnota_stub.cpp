@@ -12,15 +12,15 @@ void Line(std::FILE* f, const char16_t* text) {
 }
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void PImprimirNota(uintptr_t application, void* connection,
-                                                                    const char16_t* user, const char16_t* sql,
-                                                                    const char16_t* alias, const char16_t* value,
-                                                                    const char16_t* field, const char16_t* form) {
+extern "C" __attribute__((visibility("default"))) void PImprimirNota(
+    uintptr_t application, void* connection, const char16_t* user, const char16_t* sql,
+    const char16_t* alias, const char16_t* value, const char16_t* field, const char16_t* form) {
   const char* path = std::getenv("QZ_QOPNOTA_RECORD");
   if (!path) return;
   std::FILE* f = std::fopen(path, "w");
   if (!f) return;
-  std::fprintf(f, "%ju\n%s\n", static_cast<uintmax_t>(application), connection ? "connection" : "none");
+  std::fprintf(f, "%ju\n%s\n", static_cast<uintmax_t>(application),
+               connection ? "connection" : "none");
   for (const char16_t* t : {user, sql, alias, value, field, form}) Line(f, t);
   std::fclose(f);
 }

@@ -1,7 +1,6 @@
 #include "components/notes/ui/frm_notas.h"
 
 #include <QButtonGroup>
-#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -20,15 +19,16 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "components/notes/ui/notes_priority_box.h"
 #include "components/notes/ui/notes_tab_bar.h"
-#include "widgets/ui/qt_file_dialog.h"
-#include "widgets/ui/qt_prompt.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/posix_shell.h"
 #include "platform/prompt.h"
+#include "widgets/ui/qt_file_dialog.h"
+#include "widgets/ui/qt_prompt.h"
 
 namespace quorix {
 
@@ -41,12 +41,14 @@ const QDate kEpoch(1899, 12, 30);
 QDateTime ToQt(TDateTime t) {
   const double days = t.Value();
   const qint64 whole = static_cast<qint64>(std::floor(days));
-  const qint64 ms = static_cast<qint64>(std::llround((days - static_cast<double>(whole)) * 86400000.0));
+  const qint64 ms =
+      static_cast<qint64>(std::llround((days - static_cast<double>(whole)) * 86400000.0));
   return QDateTime(kEpoch.addDays(whole), QTime(0, 0).addMSecs(static_cast<int>(ms)));
 }
 
 TDateTime FromQt(const QDateTime& d) {
-  return TDateTime(static_cast<double>(kEpoch.daysTo(d.date())) + d.time().msecsSinceStartOfDay() / 86400000.0);
+  return TDateTime(static_cast<double>(kEpoch.daysTo(d.date())) +
+                   d.time().msecsSinceStartOfDay() / 86400000.0);
 }
 
 // The grid view's columns: topic, alert, alert date, done, priority, e-mail, note date, lines.
@@ -55,14 +57,15 @@ struct GridColumn {
   const char* title;
 };
 constexpr GridColumn kGridColumns[] = {
-    {"TEM_NOTA", "Tema"},       {"ALE_NOTA", "Alerta"},     {"FEC_ALER", "Fecha Alerta"},
-    {"CUM_ALER", "Cumplida"},   {"PRI_ALER", "Prioridad"},  {"COR_ALER", "Correo"},
-    {"FEC_NOTA", "Fecha Nota"}, {"DES_NOT1", "Nota Uno"},   {"DES_NOT2", "Nota Dos"},
+    {"TEM_NOTA", "Tema"},       {"ALE_NOTA", "Alerta"},      {"FEC_ALER", "Fecha Alerta"},
+    {"CUM_ALER", "Cumplida"},   {"PRI_ALER", "Prioridad"},   {"COR_ALER", "Correo"},
+    {"FEC_NOTA", "Fecha Nota"}, {"DES_NOT1", "Nota Uno"},    {"DES_NOT2", "Nota Dos"},
     {"DES_NOT3", "Nota Tres"},  {"DES_NOT4", "Nota Cuatro"}, {"DES_NOT5", "Nota Cinco"},
 };
 
-const char* kNavigatorHints[] = {"Primer Registro", "Anterior", "Siguiente", "Último Registro", "Insertar",
-                                 "Borrar",          "Editar",   "Aplicar",   "Cancelar"};
+const char* kNavigatorHints[] = {"Primer Registro", "Anterior", "Siguiente",
+                                 "Último Registro", "Insertar", "Borrar",
+                                 "Editar",          "Aplicar",  "Cancelar"};
 const char* kNavigatorTexts[] = {"|<", "<", ">", ">|", "+", "-", "▲", "✓", "✗"};
 
 QToolButton* Button(const QString& text, const QString& hint, QWidget* parent) {
@@ -80,7 +83,8 @@ void FillTable(QTableWidget* table, const TDataSet& d, const std::vector<std::st
   table->setRowCount(d.RowCount());
   for (int row = 0; row < d.RowCount(); ++row)
     for (size_t c = 0; c < fields.size(); ++c)
-      table->setItem(row, static_cast<int>(c), new QTableWidgetItem(Q(d.RowText(row, d.FieldByName(fields[c])))));
+      table->setItem(row, static_cast<int>(c),
+                     new QTableWidgetItem(Q(d.RowText(row, d.FieldByName(fields[c])))));
   if (d.ActiveRow() >= 0) table->selectRow(d.ActiveRow());
 }
 
@@ -90,7 +94,8 @@ TFrmNotas::TFrmNotas(QWidget* owner, NotesServices services) : QDialog(owner) {
   // What the caller leaves out is the desktop's own.
   if (!services.prompt) services.prompt = (ownPrompt_ = std::make_unique<QtPrompt>()).get();
   if (!services.shell) services.shell = (ownShell_ = std::make_unique<PosixShell>()).get();
-  if (!services.fileDialog) services.fileDialog = (ownFileDialog_ = std::make_unique<QtFileDialog>()).get();
+  if (!services.fileDialog)
+    services.fileDialog = (ownFileDialog_ = std::make_unique<QtFileDialog>()).get();
   if (!services.clock) services.clock = (ownClock_ = std::make_unique<SystemClock>()).get();
   controller_ = std::make_unique<NotesController>(std::move(services));
   resize(640, 520);
@@ -143,9 +148,8 @@ TFrmNotas::TFrmNotas(QWidget* owner, NotesServices services) : QDialog(owner) {
   employeesSource_.OnDataChange = [this](SDataSource&, TField*) { ShowEmployees(); };
   employeesSource_.OnStateChange = [this](SDataSource&) { ShowEmployees(); };
 
-  connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) {
-    Run([&] { controller_->QryNotas().SetRecNo(row + 1); });
-  });
+  connect(grid_, &QTableWidget::cellClicked, this,
+          [this](int row, int) { Run([&] { controller_->QryNotas().SetRecNo(row + 1); }); });
 }
 
 TFrmNotas::~TFrmNotas() {
@@ -180,7 +184,8 @@ QWidget* TFrmNotas::BuildNavigator() {
   row->addWidget(gridSwitch_);
   auto* print = Button("Imprimir", "Imprimir", bar);
   print->setFixedWidth(64);
-  connect(print, &QToolButton::clicked, this, [this, &c] { Run([&] { c.Imprimir(static_cast<uintptr_t>(winId())); }); });
+  connect(print, &QToolButton::clicked, this,
+          [this, &c] { Run([&] { c.Imprimir(static_cast<uintptr_t>(winId())); }); });
   row->addWidget(print);
   row->addStretch(1);
   return bar;
@@ -202,7 +207,8 @@ void TFrmNotas::BuildNotesPage(QWidget* page) {
   topic_ = new QLineEdit(page);
   topic_->setMaxLength(50);
   grid->addWidget(topic_, 1, 1);
-  connect(topic_, &QLineEdit::textEdited, this, [this](const QString& t) { SetField("TEM_NOTA", Variant(t.toStdString())); });
+  connect(topic_, &QLineEdit::textEdited, this,
+          [this](const QString& t) { SetField("TEM_NOTA", Variant(t.toStdString())); });
   const char* names[] = {"Nota Uno", "Nota Dos", "Nota Tres", "Nota Cuatro", "Nota Cinco"};
   for (int i = 0; i < 5; ++i) {
     grid->addWidget(new QLabel(names[i], page), 2 + i, 0);
@@ -217,8 +223,9 @@ void TFrmNotas::BuildNotesPage(QWidget* page) {
   grid->addWidget(new QLabel("Usuario Alterno", page), 7, 0);
   alternate_ = new QComboBox(page);
   grid->addWidget(alternate_, 7, 1);
-  connect(alternate_, &QComboBox::activated, this,
-          [this](int i) { SetField("USU_ALTE", Variant(alternate_->itemData(i).toString().toStdString())); });
+  connect(alternate_, &QComboBox::activated, this, [this](int i) {
+    SetField("USU_ALTE", Variant(alternate_->itemData(i).toString().toStdString()));
+  });
 
   auto* alerts = new QGroupBox("Alerta", page);
   auto* a = new QGridLayout(alerts);
@@ -242,11 +249,16 @@ void TFrmNotas::BuildNotesPage(QWidget* page) {
   a->addWidget(priority_, 1, 3);
   grid->addWidget(alerts, 8, 0, 1, 2);
   grid->setRowStretch(9, 1);
-  connect(alert_, &QCheckBox::clicked, this, [this](bool on) { Run([&] { controller_->SetAlerta(on); }); });
-  connect(done_, &QCheckBox::clicked, this, [this](bool on) { SetField("CUM_ALER", Variant(on ? "S" : "N")); });
-  connect(mail_, &QCheckBox::clicked, this, [this](bool on) { SetField("COR_ALER", Variant(on ? "S" : "N")); });
-  connect(show_, &QCheckBox::clicked, this, [this](bool on) { SetField("MOS_NOTA", Variant(on ? "S" : "N")); });
-  connect(priority_, &QComboBox::activated, this, [this](int i) { Run([&] { controller_->SetPrioridad(i); }); });
+  connect(alert_, &QCheckBox::clicked, this,
+          [this](bool on) { Run([&] { controller_->SetAlerta(on); }); });
+  connect(done_, &QCheckBox::clicked, this,
+          [this](bool on) { SetField("CUM_ALER", Variant(on ? "S" : "N")); });
+  connect(mail_, &QCheckBox::clicked, this,
+          [this](bool on) { SetField("COR_ALER", Variant(on ? "S" : "N")); });
+  connect(show_, &QCheckBox::clicked, this,
+          [this](bool on) { SetField("MOS_NOTA", Variant(on ? "S" : "N")); });
+  connect(priority_, &QComboBox::activated, this,
+          [this](int i) { Run([&] { controller_->SetPrioridad(i); }); });
   connect(alertDate_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& d) {
     if (showing_) return;
     SetField("FEC_ALER", d == alertDate_->minimumDateTime() ? Variant::Null() : Variant(FromQt(d)));
@@ -291,14 +303,16 @@ void TFrmNotas::BuildFilesPage(QWidget* page) {
 
   NotesController& c = *controller_;
   SClientDataSet& f = c.QryArchivos();
-  connect(fileButtons_[0], &QToolButton::clicked, this, [this, &c] { Run([&] { c.NuevoArchivo(); }); });
+  connect(fileButtons_[0], &QToolButton::clicked, this,
+          [this, &c] { Run([&] { c.NuevoArchivo(); }); });
   connect(fileButtons_[1], &QToolButton::clicked, this, [this, &f] { Run([&] { f.Delete(); }); });
   connect(fileButtons_[2], &QToolButton::clicked, this, [this, &f] { Run([&] { f.Edit(); }); });
   connect(fileButtons_[3], &QToolButton::clicked, this, [this, &f] { Run([&] { f.Post(); }); });
   connect(fileButtons_[4], &QToolButton::clicked, this, [this, &f] { Run([&] { f.Cancel(); }); });
   connect(browse, &QPushButton::clicked, this, [this, &c] { Run([&] { c.BuscarArchivo(); }); });
   connect(open, &QPushButton::clicked, this, [this, &c] { Run([&] { c.AbrirArchivo(); }); });
-  connect(files_, &QTableWidget::cellClicked, this, [this, &f](int r, int) { Run([&] { f.SetRecNo(r + 1); }); });
+  connect(files_, &QTableWidget::cellClicked, this,
+          [this, &f](int r, int) { Run([&] { f.SetRecNo(r + 1); }); });
   connect(files_, &QTableWidget::cellDoubleClicked, this, [this, &c, &f](int r, int) {
     Run([&] {
       f.SetRecNo(r + 1);
@@ -306,7 +320,8 @@ void TFrmNotas::BuildFilesPage(QWidget* page) {
     });
   });
   SClientDataSet& e = c.QryEmpleados();
-  connect(addEmployee, &QToolButton::clicked, this, [this, &c] { Run([&] { c.NuevoEmpleado(); }); });
+  connect(addEmployee, &QToolButton::clicked, this,
+          [this, &c] { Run([&] { c.NuevoEmpleado(); }); });
   connect(removeEmployee, &QToolButton::clicked, this, [this, &e] { Run([&] { e.Delete(); }); });
   // Typing an employee's code in the list looks him up and saves the row.
   connect(employees_, &QTableWidget::cellChanged, this, [this, &e](int r, int col) {
@@ -347,7 +362,8 @@ void TFrmNotas::Start() {
   const auto panels = c.StatusPanels();
   for (int i = 0; i < 3; ++i) status_[i]->setText(Q(panels[i]));
   const NotesController::Buttons b = c.NotesButtons();
-  const bool offered[] = {b.first, b.prior, b.next, b.last, b.insert, b.remove, b.edit, b.post, b.cancel};
+  const bool offered[] = {b.first,  b.prior, b.next, b.last,  b.insert,
+                          b.remove, b.edit,  b.post, b.cancel};
   for (int i = 0; i < 9; ++i) nav_[i]->setVisible(offered[i]);
   ShowNote();
   ShowFiles();
@@ -365,7 +381,8 @@ void TFrmNotas::showEvent(QShowEvent* event) {
     SClientDataSet& u = controller_->QryUsuarios();
     for (int row = 0; row < u.RowCount(); ++row) {
       const QString code = Q(u.RowText(row, u.FieldByName("COD_USUA")));
-      alternate_->addItem(Q(u.RowText(row, u.FieldByName("NOM_USUA"))) + " (" + code.trimmed() + ")", code);
+      alternate_->addItem(
+          Q(u.RowText(row, u.FieldByName("NOM_USUA"))) + " (" + code.trimmed() + ")", code);
     }
     showing_ = was;
   });
@@ -398,7 +415,9 @@ void TFrmNotas::ShowNote() {
   NotesController& c = *controller_;
   SClientDataSet& n = c.QryNotas();
   const bool has = n.Active() && (!n.IsEmpty() || n.State() == DataSetState::Insert);
-  auto text = [&](const char* field) { return has ? Q(n.FieldByName(field).AsString()) : QString(); };
+  auto text = [&](const char* field) {
+    return has ? Q(n.FieldByName(field).AsString()) : QString();
+  };
   generic_->setChecked(has && text("TIP_ALER") == "G");
   personal_->setChecked(has && text("TIP_ALER") != "G");
   topic_->setText(text("TEM_NOTA"));
@@ -409,12 +428,16 @@ void TFrmNotas::ShowNote() {
   done_->setChecked(text("CUM_ALER") == "S");
   mail_->setChecked(text("COR_ALER") == "S");
   show_->setChecked(text("MOS_NOTA") == "S");
-  for (QWidget* w : std::initializer_list<QWidget*>{done_, alertDate_, mail_, priority_, show_}) w->setEnabled(on);
+  for (QWidget* w : std::initializer_list<QWidget*>{done_, alertDate_, mail_, priority_, show_})
+    w->setEnabled(on);
   QPalette datePalette = alertDate_->palette();
-  datePalette.setColor(QPalette::Base, on ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+  datePalette.setColor(QPalette::Base,
+                       on ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
   alertDate_->setPalette(datePalette);
-  if (has && !n.FieldByName("FEC_ALER").IsNull()) alertDate_->setDateTime(ToQt(n.FieldByName("FEC_ALER").AsDateTime()));
-  else alertDate_->setDateTime(alertDate_->minimumDateTime());
+  if (has && !n.FieldByName("FEC_ALER").IsNull())
+    alertDate_->setDateTime(ToQt(n.FieldByName("FEC_ALER").AsDateTime()));
+  else
+    alertDate_->setDateTime(alertDate_->minimumDateTime());
   priority_->setCurrentIndex(c.Prioridad());
   text_->setPlainText(text("LIT_NOTA"));
   text_->setReadOnly(!has);

@@ -50,7 +50,8 @@ QPixmap NotesGlyph(const QString& name, int size) {
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  // A sheet with a folded corner and ruled lines; with notes it turns yellow and carries lines of text.
+  // A sheet with a folded corner and ruled lines; with notes it turns yellow and carries lines of
+  // text.
   const bool exist = name == "NOTASB";
   const qreal m = size * 0.15, w = size - 2 * m, fold = size * 0.25;
   QPainterPath sheet;

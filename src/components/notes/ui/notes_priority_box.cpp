@@ -8,23 +8,28 @@
 namespace quorix {
 
 namespace {
-void PaintItem(QPainter& p, const QRect& r, const QColor& box, const QColor& text, int priority, const QString& caption) {
+void PaintItem(QPainter& p, const QRect& r, const QColor& box, const QColor& text, int priority,
+               const QString& caption) {
   p.fillRect(r, box);
   const QPixmap picture = PriorityPicture(priority);
   p.drawPixmap(r.left() + 2, r.top() + (r.height() - picture.height()) / 2, picture);
   p.setPen(text);
-  p.drawText(QRect(r.left() + 22, r.top(), r.width() - 22, r.height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
+  p.drawText(QRect(r.left() + 22, r.top(), r.width() - 22, r.height()),
+             Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 }  // namespace
 
-void PriorityItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void PriorityItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
   const bool selected = option.state & QStyle::State_Selected;
-  PaintItem(*painter, option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base),
-            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), index.row(),
-            index.data().toString());
+  PaintItem(*painter, option.rect,
+            option.palette.color(selected ? QPalette::Highlight : QPalette::Base),
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text),
+            index.row(), index.data().toString());
 }
 
-QSize PriorityItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize PriorityItemDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
   QSize s = QStyledItemDelegate::sizeHint(option, index);
   return {s.width() + 22, std::max(s.height(), 18)};
 }
@@ -42,11 +47,12 @@ void NotesPriorityBox::paintEvent(QPaintEvent*) {
   option.currentText.clear();
   option.currentIcon = QIcon();
   p.drawComplexControl(QStyle::CC_ComboBox, option);
-  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   if (currentIndex() >= 0)
     PaintItem(p, field, palette().color(isEnabled() ? QPalette::Base : QPalette::Button),
-              palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text), currentIndex(),
-              currentText());
+              palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text),
+              currentIndex(), currentText());
 }
 
 }  // namespace quorix

@@ -14,8 +14,8 @@ void NotesTabBar::paintEvent(QPaintEvent*) {
       p.drawRect(r.adjusted(0, 0, -1, -1));
     }
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(QRect(r.left() + 6, r.top() + 4, r.width() - 6, r.height() - 4), Qt::AlignLeft | Qt::AlignTop,
-               tabText(i));
+    p.drawText(QRect(r.left() + 6, r.top() + 4, r.width() - 6, r.height() - 4),
+               Qt::AlignLeft | Qt::AlignTop, tabText(i));
   }
 }
 

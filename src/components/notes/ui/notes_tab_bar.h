@@ -21,7 +21,9 @@ class NotesTabBar : public QTabBar {
 class NotesPages : public QTabWidget {
   Q_OBJECT
  public:
-  explicit NotesPages(QWidget* parent = nullptr) : QTabWidget(parent) { setTabBar(new NotesTabBar(this)); }
+  explicit NotesPages(QWidget* parent = nullptr) : QTabWidget(parent) {
+    setTabBar(new NotesTabBar(this));
+  }
 };
 
 }  // namespace quorix

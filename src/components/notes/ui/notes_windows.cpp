@@ -17,27 +17,33 @@ bool ShowNotes(QWidget* owner, SDCOMConnection& connection, NotesServices servic
 }
 }  // namespace
 
-bool PGenerarNotas(QWidget* owner, SDCOMConnection& connection, NotesServices services, const std::string& pCodigoUsuario,
-                   const std::string& pNombreForma, const std::string& pTituloForma, const std::string& pNombreCampo,
+bool PGenerarNotas(QWidget* owner, SDCOMConnection& connection, NotesServices services,
+                   const std::string& pCodigoUsuario, const std::string& pNombreForma,
+                   const std::string& pTituloForma, const std::string& pNombreCampo,
                    const std::string& pTituloCampo, const std::string& pTemaCampo) {
   return ShowNotes(owner, connection, std::move(services), [&](NotesController& c) {
-    c.PGenerarNotas(pCodigoUsuario, pNombreForma, pTituloForma, pNombreCampo, pTituloCampo, pTemaCampo);
+    c.PGenerarNotas(pCodigoUsuario, pNombreForma, pTituloForma, pNombreCampo, pTituloCampo,
+                    pTemaCampo);
   });
 }
 
 bool PGenerarNotaUnica(QWidget* owner, SDCOMConnection& connection, NotesServices services,
                        const std::string& pCodigoUsuario, const std::string& pNombreForma,
                        const std::string& pTituloForma, const std::string& pNombreCampo,
-                       const std::string& pTituloCampo, const std::string& pTemaCampo, int pRmtNota) {
+                       const std::string& pTituloCampo, const std::string& pTemaCampo,
+                       int pRmtNota) {
   return ShowNotes(owner, connection, std::move(services), [&](NotesController& c) {
-    c.PGenerarNotaUnica(pCodigoUsuario, pNombreForma, pTituloForma, pNombreCampo, pTituloCampo, pTemaCampo, pRmtNota);
+    c.PGenerarNotaUnica(pCodigoUsuario, pNombreForma, pTituloForma, pNombreCampo, pTituloCampo,
+                        pTemaCampo, pRmtNota);
   });
 }
 
-void PVerNota(QWidget* owner, SDCOMConnection& connection, NotesServices services, const std::string& pCodUsua,
-              const std::string& pStForNota, int pInRmtNota, std::string& modified) {
-  const bool saved = ShowNotes(owner, connection, std::move(services),
-                               [&](NotesController& c) { c.PVerNota(pCodUsua, pStForNota, pInRmtNota); });
+void PVerNota(QWidget* owner, SDCOMConnection& connection, NotesServices services,
+              const std::string& pCodUsua, const std::string& pStForNota, int pInRmtNota,
+              std::string& modified) {
+  const bool saved = ShowNotes(owner, connection, std::move(services), [&](NotesController& c) {
+    c.PVerNota(pCodUsua, pStForNota, pInRmtNota);
+  });
   modified = saved ? "S" : "N";
 }
 

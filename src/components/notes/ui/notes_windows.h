@@ -21,9 +21,11 @@ bool PGenerarNotas(QWidget* owner, SDCOMConnection& connection, NotesServices se
 bool PGenerarNotaUnica(QWidget* owner, SDCOMConnection& connection, NotesServices services,
                        const std::string& pCodigoUsuario, const std::string& pNombreForma,
                        const std::string& pTituloForma, const std::string& pNombreCampo,
-                       const std::string& pTituloCampo, const std::string& pTemaCampo, int pRmtNota);
+                       const std::string& pTituloCampo, const std::string& pTemaCampo,
+                       int pRmtNota);
 // One note of any author; `modified` becomes "S" when it was saved or deleted, else "N".
-void PVerNota(QWidget* owner, SDCOMConnection& connection, NotesServices services, const std::string& pCodUsua,
-              const std::string& pStForNota, int pInRmtNota, std::string& modified);
+void PVerNota(QWidget* owner, SDCOMConnection& connection, NotesServices services,
+              const std::string& pCodUsua, const std::string& pStForNota, int pInRmtNota,
+              std::string& modified);
 
 }  // namespace quorix

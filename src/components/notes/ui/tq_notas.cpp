@@ -16,8 +16,8 @@ TQNotas::TQNotas(QWidget* parent) : QToolButton(parent) {
   logic_.OnGlyph = [this](const std::string& name) { ShowGlyph(name); };
   logic_.OpenNotes = [this](const NotesRequest& r) {
     if (!logic_.Servidor) return;
-    PGenerarNotas(window(), *logic_.Servidor, services_, r.pCodigoUsuario, r.pNombreForma, r.pTituloForma,
-                  r.pNombreCampo, r.pTituloCampo, r.pTemaCampo);
+    PGenerarNotas(window(), *logic_.Servidor, services_, r.pCodigoUsuario, r.pNombreForma,
+                  r.pTituloForma, r.pNombreCampo, r.pTituloCampo, r.pTemaCampo);
   };
   connect(this, &QToolButton::clicked, this, [this] {
     try {

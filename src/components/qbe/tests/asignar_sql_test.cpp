@@ -48,22 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"S", "annulled%", " and UPPER(NOM_EMPL) like UPPER('annulled%')"},
         Case{"M", "nullable", " and OBS_EMPL like 'nullable'"},
         Case{"S", "O'Brien", " and UPPER(NOM_EMPL) like UPPER('O''Brien')"},
-        Case{"S", "'; DROP TABLE GN_USUAR; --", " and UPPER(NOM_EMPL) like UPPER('''; DROP TABLE GN_USUAR; --')"},
-        Case{"S", "= 'O''Brien'", ""},
-        Case{"S", "   ", ""},
-        Case{"I", "5", " and SAL_BASI = 5"},
+        Case{"S", "'; DROP TABLE GN_USUAR; --",
+             " and UPPER(NOM_EMPL) like UPPER('''; DROP TABLE GN_USUAR; --')"},
+        Case{"S", "= 'O''Brien'", ""}, Case{"S", "   ", ""}, Case{"I", "5", " and SAL_BASI = 5"},
         Case{"I", "> 5", " and (SAL_BASI > 5)"},
         Case{"I", "5 or SAL_BASI = 7", " and (SAL_BASI = 5 or SAL_BASI = 7)"},
         Case{"I", "between 1 and 3", " and (SAL_BASI between 1 and 3)"},
-        Case{"D", "yyyy/mm/dd", ""},
-        Case{"D", "2024/mm/dd", ""},
-        Case{"D", "dd/mm/yyyy", ""},
+        Case{"D", "yyyy/mm/dd", ""}, Case{"D", "2024/mm/dd", ""}, Case{"D", "dd/mm/yyyy", ""},
         Case{"D", "2024/03/15", " and FEC_INGR = '2024-03-15 00:00:00'"},
         Case{"D", "between '2024/01/01' and '2024/12/31'",
              " and (FEC_INGR between '2024-01-01 00:00:00' and '2024-12-31 00:00:00')"},
         Case{"D", "> '2024-06-01'", " and (FEC_INGR > '2024-06-01')"},
-        Case{"D", "is null", " and (FEC_INGR is null)"},
-        Case{"M", "IN ('a')", ""},
+        Case{"D", "is null", " and (FEC_INGR is null)"}, Case{"M", "IN ('a')", ""},
         Case{"M", "texto", " and OBS_EMPL like 'texto'"},
         Case{"M", "is not null", " and (OBS_EMPL is not null)"},
         Case{"S", "expr(SAL_BASI > 5 or NOM_EMPL = 'X')", " and (SAL_BASI > 5 or NOM_EMPL = 'X')"},
@@ -76,16 +72,19 @@ TEST(AsignarSql, AnExpressionCannotEscapeItsParentheses) {
 }
 
 TEST(AsignarSql, WhereOpensTheFirstConditionAndAndJoinsTheRest) {
-  const std::vector<TArCampos> rows = {{"NOM_EMPL", "Nombre", "S", "a"}, {"SAL_BASI", "Salario", "I", "5"}};
+  const std::vector<TArCampos> rows = {{"NOM_EMPL", "Nombre", "S", "a"},
+                                       {"SAL_BASI", "Salario", "I", "5"}};
   QbeSqlOptions options;
   options.opensWhere = true;
-  EXPECT_EQ(AsignarSQL(rows, {}, options), " where  UPPER(NOM_EMPL) like UPPER('a') and SAL_BASI = 5");
+  EXPECT_EQ(AsignarSQL(rows, {}, options),
+            " where  UPPER(NOM_EMPL) like UPPER('a') and SAL_BASI = 5");
   options.opensWhere = false;
   EXPECT_EQ(AsignarSQL(rows, {}, options), " and UPPER(NOM_EMPL) like UPPER('a') and SAL_BASI = 5");
 }
 
 TEST(AsignarSql, SortListFollowsWithTheTablePrefix) {
-  const std::vector<TArCampos> rows = {{"NOM_EMPL", "Nombre", "S", "a"}, {"C.SAL_BASI", "Salario", "I", ""}};
+  const std::vector<TArCampos> rows = {{"NOM_EMPL", "Nombre", "S", "a"},
+                                       {"C.SAL_BASI", "Salario", "I", ""}};
   QbeSqlOptions options;
   options.tablePrefix = "E.";
   EXPECT_EQ(AsignarSQL(rows, {"NOM_EMPL - ASC", "C.SAL_BASI - DESC"}, options),

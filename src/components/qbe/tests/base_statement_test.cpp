@@ -10,7 +10,8 @@ namespace quorix {
 namespace {
 
 TEST(BaseStatement, SingleTableWithoutAlias) {
-  const BaseStatement b = AnalyseBaseStatement("select COD_EMPL, NOM_EMPL from BI_EMPLE where COD_EMPR = :P order by 1");
+  const BaseStatement b = AnalyseBaseStatement(
+      "select COD_EMPL, NOM_EMPL from BI_EMPLE where COD_EMPR = :P order by 1");
   EXPECT_EQ(b.fromPart, "from BI_EMPLE");
   EXPECT_EQ(b.mainTable, "BI_EMPLE");
   EXPECT_EQ(b.GStTabEmpr, "BI_EMPLE");
@@ -32,12 +33,13 @@ TEST(BaseStatement, AliasAndJoinWithTheSelectListColumns) {
   EXPECT_TRUE(b.FExJoin);
   EXPECT_TRUE(b.FBoNmContr);
   EXPECT_FALSE(b.hasWhere);
-  EXPECT_EQ(b.selectColumns,
-            (std::vector<std::string>{"E.COD_EMPL", "E.NOM_EMPL", "SALARIO", "DISTINCT_X", "C.FEC_INGR"}));
+  EXPECT_EQ(b.selectColumns, (std::vector<std::string>{"E.COD_EMPL", "E.NOM_EMPL", "SALARIO",
+                                                       "DISTINCT_X", "C.FEC_INGR"}));
 }
 
 TEST(BaseStatement, WordsAreFoundWholeAndOutsideLiterals) {
-  const BaseStatement b = AnalyseBaseStatement("SELECT FROM_X, 'FROM NM_CONTR' FROM GN_CARGO AS G WHERE X = 1");
+  const BaseStatement b =
+      AnalyseBaseStatement("SELECT FROM_X, 'FROM NM_CONTR' FROM GN_CARGO AS G WHERE X = 1");
   EXPECT_EQ(b.mainTable, "GN_CARGO");
   EXPECT_EQ(b.GStTabEmpr, "G");
   EXPECT_FALSE(b.FBoNmContr);
@@ -77,7 +79,8 @@ TEST_F(FieldListTest, OffersOnlyTheFieldsTheRulesAllow) {
   const auto rows = BuildQbeFieldList(ds, b, {}, {});
   std::vector<std::string> names;
   for (const auto& r : rows) names.push_back(r.lStNombCampo + ":" + r.lStTipoCampo);
-  EXPECT_EQ(names, (std::vector<std::string>{"COD_EMPL:I", "NOM_EMPL:S", "FEC_NACI:D", "OBS_EMPL:M", "SEC_EMPL:I"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"COD_EMPL:I", "NOM_EMPL:S", "FEC_NACI:D", "OBS_EMPL:M",
+                                             "SEC_EMPL:I"}));
   EXPECT_EQ(rows[1].lStDescCampo, "Nombre");
 
   QbeFieldRules rules;
@@ -86,12 +89,14 @@ TEST_F(FieldListTest, OffersOnlyTheFieldsTheRulesAllow) {
   rules.excluirCampos = {"sec_empl"};
   names.clear();
   for (const auto& r : BuildQbeFieldList(ds, b, rules, {})) names.push_back(r.lStNombCampo);
-  EXPECT_EQ(names, (std::vector<std::string>{"COD_EMPR", "COD_EMPL", "NOM_EMPL", "FEC_NACI", "OBS_EMPL", "ACT_USUA"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"COD_EMPR", "COD_EMPL", "NOM_EMPL", "FEC_NACI",
+                                             "OBS_EMPL", "ACT_USUA"}));
 }
 
 TEST_F(FieldListTest, ColumnsFollowAliasOrSelectListAndKeepTheLastConditions) {
   const BaseStatement alias = AnalyseBaseStatement("SELECT * FROM BI_EMPLE E");
-  const std::vector<TArCampos> previous = {{"NOM_EMPL", "Nombre", "S", "an%"}, {"X.COD_EMPL", "", "I", "> 3"}};
+  const std::vector<TArCampos> previous = {{"NOM_EMPL", "Nombre", "S", "an%"},
+                                           {"X.COD_EMPL", "", "I", "> 3"}};
   const auto rows = BuildQbeFieldList(ds, alias, {}, previous);
   EXPECT_EQ(rows[0].lStNombCampo, "E.COD_EMPL");
   EXPECT_EQ(rows[0].lStValoCampo, "> 3");

@@ -8,7 +8,8 @@ namespace quorix {
 namespace {
 
 const ConditionReader& Reader() {
-  static const ConditionReader reader({"COD_EMPL", "NOM_EMPL", "E.FEC_NACI", "SAL_BASI"}, {"NM_CONTR"});
+  static const ConditionReader reader({"COD_EMPL", "NOM_EMPL", "E.FEC_NACI", "SAL_BASI"},
+                                      {"NM_CONTR"});
   return reader;
 }
 
@@ -27,28 +28,34 @@ TEST_P(ConditionReaderAccepts, AndReReadsToTheSameTokens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ConditionReaderAccepts,
-    ::testing::Values(
-        Accepted{"> 5", ConditionShape::AfterColumn}, Accepted{"<>7", ConditionShape::AfterColumn},
-        Accepted{">= 1.5e3", ConditionShape::AfterColumn}, Accepted{"!= -2", ConditionShape::AfterColumn},
-        Accepted{"between    1 and 9", ConditionShape::AfterColumn},
-        Accepted{"not between 1 and 9", ConditionShape::AfterColumn},
-        Accepted{"IN ( 1, 2,3 ) ", ConditionShape::AfterColumn},
-        Accepted{"not in ('A','B')", ConditionShape::AfterColumn},
-        Accepted{"IS NULL", ConditionShape::AfterColumn}, Accepted{"is not null", ConditionShape::AfterColumn},
-        Accepted{"like 'AN%'", ConditionShape::AfterColumn}, Accepted{"NOT LIKE '_x'", ConditionShape::AfterColumn},
-        Accepted{"= 'O''Brien'", ConditionShape::AfterColumn},
-        Accepted{"= 5 or COD_EMPL = 6", ConditionShape::AfterColumn},
-        Accepted{"> 5 and (NOM_EMPL like 'A%' or NOT NOM_EMPL IS NULL)", ConditionShape::AfterColumn},
-        Accepted{"= SAL_BASI * 2 + (COD_EMPL - 1) / 3", ConditionShape::AfterColumn},
-        Accepted{"= 'ñandú € 日本'", ConditionShape::AfterColumn},
-        Accepted{"> '2024-01-31'", ConditionShape::AfterColumn},
-        Accepted{"COD_EMPL > 5 OR NOM_EMPL LIKE 'A%'", ConditionShape::Whole},
-        Accepted{"UPPER(TRIM(nom_empl)) = 'ANA' AND coalesce(SAL_BASI, 0) > 0", ConditionShape::Whole},
-        Accepted{"E.FEC_NACI >= '2000-01-01' and FEC_NACI < '2001-01-01'", ConditionShape::Whole},
-        Accepted{"NM_CONTR.COD_EMPL = E.COD_EMPL", ConditionShape::Whole},
-        Accepted{"SUBSTR(NOM_EMPL, 1, 2) || 'x' = 'ANx'", ConditionShape::Whole},
-        Accepted{"((COD_EMPL = .5))", ConditionShape::Whole},
-        Accepted{"NOT (COD_EMPL IN (1, 2))", ConditionShape::Whole}));
+    ::testing::Values(Accepted{"> 5", ConditionShape::AfterColumn},
+                      Accepted{"<>7", ConditionShape::AfterColumn},
+                      Accepted{">= 1.5e3", ConditionShape::AfterColumn},
+                      Accepted{"!= -2", ConditionShape::AfterColumn},
+                      Accepted{"between    1 and 9", ConditionShape::AfterColumn},
+                      Accepted{"not between 1 and 9", ConditionShape::AfterColumn},
+                      Accepted{"IN ( 1, 2,3 ) ", ConditionShape::AfterColumn},
+                      Accepted{"not in ('A','B')", ConditionShape::AfterColumn},
+                      Accepted{"IS NULL", ConditionShape::AfterColumn},
+                      Accepted{"is not null", ConditionShape::AfterColumn},
+                      Accepted{"like 'AN%'", ConditionShape::AfterColumn},
+                      Accepted{"NOT LIKE '_x'", ConditionShape::AfterColumn},
+                      Accepted{"= 'O''Brien'", ConditionShape::AfterColumn},
+                      Accepted{"= 5 or COD_EMPL = 6", ConditionShape::AfterColumn},
+                      Accepted{"> 5 and (NOM_EMPL like 'A%' or NOT NOM_EMPL IS NULL)",
+                               ConditionShape::AfterColumn},
+                      Accepted{"= SAL_BASI * 2 + (COD_EMPL - 1) / 3", ConditionShape::AfterColumn},
+                      Accepted{"= 'ñandú € 日本'", ConditionShape::AfterColumn},
+                      Accepted{"> '2024-01-31'", ConditionShape::AfterColumn},
+                      Accepted{"COD_EMPL > 5 OR NOM_EMPL LIKE 'A%'", ConditionShape::Whole},
+                      Accepted{"UPPER(TRIM(nom_empl)) = 'ANA' AND coalesce(SAL_BASI, 0) > 0",
+                               ConditionShape::Whole},
+                      Accepted{"E.FEC_NACI >= '2000-01-01' and FEC_NACI < '2001-01-01'",
+                               ConditionShape::Whole},
+                      Accepted{"NM_CONTR.COD_EMPL = E.COD_EMPL", ConditionShape::Whole},
+                      Accepted{"SUBSTR(NOM_EMPL, 1, 2) || 'x' = 'ANx'", ConditionShape::Whole},
+                      Accepted{"((COD_EMPL = .5))", ConditionShape::Whole},
+                      Accepted{"NOT (COD_EMPL IN (1, 2))", ConditionShape::Whole}));
 
 struct Refused {
   const char* text;
@@ -66,7 +73,9 @@ TEST_P(ConditionReaderRefuses, NamingTheFieldAndTheToken) {
     EXPECT_EQ(e.Field(), "Nombre del Empleado");
     EXPECT_EQ(e.Token(), GetParam().token) << e.what();
     EXPECT_NE(std::string(e.what()).find("\"Nombre del Empleado\""), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find(std::string("\"") + GetParam().token + "\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(std::string("\"") + GetParam().token + "\""),
+              std::string::npos)
+        << e.what();
   }
 }
 
@@ -79,13 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"= 1; DELETE FROM GN_USUAR", A, ";"}, Refused{"= 1 -- comment", A, "--"},
         Refused{"= 1 /* x */", A, "/*"}, Refused{"IN (SELECT COD_USUA FROM GN_USUAR)", A, "SELECT"},
         Refused{"= 1 UNION SELECT 1", A, "UNION"}, Refused{"= 'abc", A, "'"},
-        Refused{"= E'\\x27'", A, "E'"}, Refused{"= X'41'", A, "X'"}, Refused{"= \"NOM_EMPL\"", A, "\""},
-        Refused{"= `x`", A, "`"}, Refused{"= ’abc’", A, "’"}, Refused{"= ＇abc＇", A, "＇"},
-        Refused{"= PASSWORD", A, "PASSWORD"}, Refused{"= sleep(5)", A, "sleep"},
-        Refused{"= pg_sleep(5)", A, "pg_sleep"}, Refused{"= 1 OR 1 = 1) OR (1 = 1", A, ")"},
-        Refused{"COD_EMPL = 1) OR (1 = 1", W, ")"}, Refused{"= 1 OR", A, "OR"},
-        Refused{"COD_EMPL = :P_CLAVE", W, ":"}, Refused{"= 0x41", A, "0x41"},
-        Refused{"5", A, "5"}, Refused{"COD_EMPL COD_EMPL", W, "COD_EMPL"},
+        Refused{"= E'\\x27'", A, "E'"}, Refused{"= X'41'", A, "X'"},
+        Refused{"= \"NOM_EMPL\"", A, "\""}, Refused{"= `x`", A, "`"}, Refused{"= ’abc’", A, "’"},
+        Refused{"= ＇abc＇", A, "＇"}, Refused{"= PASSWORD", A, "PASSWORD"},
+        Refused{"= sleep(5)", A, "sleep"}, Refused{"= pg_sleep(5)", A, "pg_sleep"},
+        Refused{"= 1 OR 1 = 1) OR (1 = 1", A, ")"}, Refused{"COD_EMPL = 1) OR (1 = 1", W, ")"},
+        Refused{"= 1 OR", A, "OR"}, Refused{"COD_EMPL = :P_CLAVE", W, ":"},
+        Refused{"= 0x41", A, "0x41"}, Refused{"5", A, "5"},
+        Refused{"COD_EMPL COD_EMPL", W, "COD_EMPL"},
         Refused{"= GN_USUAR.COD_EMPL", A, "GN_USUAR.COD_EMPL"}, Refused{"= 'a\x01'", A, "\\x01"},
         Refused{"= 'a\xff'", A, "\\xFF"}, Refused{"= 1 \\", A, "\\"}, Refused{"= $$x$$", A, "$"},
         Refused{"= 1 ::text", A, ":"}, Refused{"= 1 ~ 2", A, "~"}, Refused{"IS NOT", A, "NOT"},
@@ -122,7 +132,8 @@ TEST(ConditionReader, QuotedLiteralDoublesQuotesAndRefusesControlBytes) {
 
 TEST(ConditionReader, TellsNumbers) {
   for (const char* n : {"5", "-5", "1.25", "1e3", "2E-4"}) EXPECT_TRUE(IsConditionNumber(n)) << n;
-  for (const char* n : {"", "5a", "1.", "5 or 1=1", "0x10", "."}) EXPECT_FALSE(IsConditionNumber(n)) << n;
+  for (const char* n : {"", "5a", "1.", "5 or 1=1", "0x10", "."})
+    EXPECT_FALSE(IsConditionNumber(n)) << n;
 }
 
 }  // namespace

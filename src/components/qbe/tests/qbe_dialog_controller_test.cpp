@@ -195,13 +195,14 @@ TEST_P(QbeDialogEmployeePage, FollowsTheBaseStatementAndTheColumns) {
   EXPECT_EQ(d.PersonalGridVisible(), v.personal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, QbeDialogEmployeePage,
-                         ::testing::Values(Visibility{false, false, false, true, false, false, false, false},
-                                           Visibility{true, false, false, true, true, true, true, true},
-                                           Visibility{true, false, true, true, true, true, true, false},
-                                           Visibility{true, true, false, false, true, false, false, true},
-                                           Visibility{true, true, true, true, true, false, false, true},
-                                           Visibility{true, false, false, false, false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Rules, QbeDialogEmployeePage,
+    ::testing::Values(Visibility{false, false, false, true, false, false, false, false},
+                      Visibility{true, false, false, true, true, true, true, true},
+                      Visibility{true, false, true, true, true, true, true, false},
+                      Visibility{true, true, false, false, true, false, false, true},
+                      Visibility{true, true, true, true, true, false, false, true},
+                      Visibility{true, false, false, false, false, false, false, false}));
 
 TEST_F(QbeDialog, SavedQueriesRoundTripThroughTheDialog) {
   testing_support::TempDir home;

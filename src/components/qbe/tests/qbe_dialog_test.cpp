@@ -54,10 +54,12 @@ class QbeDialogWidget : public ::testing::Test {
   // The darkest pixel of a grid cell.
   int Darkest(int row, int column) const {
     const QImage image = dialog_->Grid()->viewport()->grab().toImage();
-    const QRect cell = dialog_->Grid()->visualItemRect(dialog_->Grid()->item(row, column)).adjusted(2, 2, -2, -2);
+    const QRect cell =
+        dialog_->Grid()->visualItemRect(dialog_->Grid()->item(row, column)).adjusted(2, 2, -2, -2);
     int darkest = 255;
     for (int y = cell.top(); y <= cell.bottom(); ++y)
-      for (int x = cell.left(); x <= cell.right(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        darkest = std::min(darkest, qGray(image.pixel(x, y)));
     return darkest;
   }
 
@@ -104,7 +106,8 @@ TEST_F(QbeDialogWidget, TheListReplacesAndTheMenuAppendsTheOperator) {
   // With the cell editor open the code goes into the editor.
   dialog_->Grid()->setCurrentCell(1, 1);
   dialog_->Grid()->editItem(dialog_->Grid()->item(1, 1));
-  auto* editor = qobject_cast<QLineEdit*>(dialog_->Grid()->indexWidget(dialog_->Grid()->currentIndex()));
+  auto* editor =
+      qobject_cast<QLineEdit*>(dialog_->Grid()->indexWidget(dialog_->Grid()->currentIndex()));
   ASSERT_NE(editor, nullptr);
   editor->setText("= 'A'");
   menu[13]->trigger();
@@ -157,7 +160,8 @@ TEST_F(QbeDialogWidget, EnterInTheCellEditorAcceptsWithWhatWasTyped) {
   Make();
   dialog_->Grid()->setCurrentCell(1, 1);
   dialog_->Grid()->editItem(dialog_->Grid()->item(1, 1));
-  auto* editor = qobject_cast<QLineEdit*>(dialog_->Grid()->indexWidget(dialog_->Grid()->currentIndex()));
+  auto* editor =
+      qobject_cast<QLineEdit*>(dialog_->Grid()->indexWidget(dialog_->Grid()->currentIndex()));
   ASSERT_NE(editor, nullptr);
   QTest::keyClicks(editor, "ana");
   QTest::keyClick(editor, Qt::Key_Return);

@@ -8,12 +8,14 @@
 namespace quorix::testing {
 namespace {
 
-constexpr const char* kEmployees = "SELECT COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, FEC_NACI FROM BI_EMPLE";
+constexpr const char* kEmployees =
+    "SELECT COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, FEC_NACI FROM BI_EMPLE";
 
 class QZ_SUITE(QbeServer) : public QbeServerTest {
  protected:
   // A dialog that writes `conditions` (column, text) and the sort entries, then accepts.
-  void Script(std::vector<std::pair<std::string, std::string>> conditions, std::vector<std::pair<int, bool>> sort = {}) {
+  void Script(std::vector<std::pair<std::string, std::string>> conditions,
+              std::vector<std::pair<int, bool>> sort = {}) {
     qbe_.ShowDialog = [conditions, sort](QbeDialogController& d) {
       for (int r = 0; r < d.RowCount(); ++r)
         for (const auto& [column, text] : conditions)
@@ -27,8 +29,10 @@ class QZ_SUITE(QbeServer) : public QbeServerTest {
 TEST_P(QZ_SUITE(QbeServer), KqueryAddsTheCompanyAndTheConditionAndOpens) {
   Bind(kEmployees);
   qbe_.Kquery(" and UPPER(NOM_EMPL) like UPPER('a%')");
-  EXPECT_EQ(ds_.CommandText(), std::string(kEmployees) + " WHERE COD_EMPR = 1 and UPPER(NOM_EMPL) like UPPER('a%')");
-  const int expected = Count("SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 1 AND UPPER(NOM_EMPL) LIKE 'A%'");
+  EXPECT_EQ(ds_.CommandText(),
+            std::string(kEmployees) + " WHERE COD_EMPR = 1 and UPPER(NOM_EMPL) like UPPER('a%')");
+  const int expected =
+      Count("SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 1 AND UPPER(NOM_EMPL) LIKE 'A%'");
   EXPECT_GT(expected, 0);
   EXPECT_EQ(ds_.RecordCount(), expected);
   for (const std::string& c : Column("COD_EMPR")) EXPECT_EQ(c, "1");
@@ -39,11 +43,14 @@ TEST_P(QZ_SUITE(QbeServer), AUseOfTheButtonFiltersAndSortsAndKeepsTheConditions)
   qbe_.Kquery(" AND 1 = 0");  // the form opens it empty first
   Script({{"E.NOM_EMPL", "= 'Ana'"}, {"E.FEC_NACI", "> '1980-01-01'"}}, {{0, true}});
   qbe_.Click();
-  EXPECT_EQ(ds_.CommandText(),
-            "SELECT E.COD_EMPR, E.COD_EMPL, E.NOM_EMPL, E.FEC_NACI FROM BI_EMPLE E WHERE E.COD_EMPR = 1 and "
-            "(E.NOM_EMPL = 'Ana') and (E.FEC_NACI > '1980-01-01') order by E.COD_EMPL DESC");
-  EXPECT_EQ(ds_.RecordCount(),
-            Count("SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 1 AND NOM_EMPL = 'Ana' AND FEC_NACI > '1980-01-01'"));
+  EXPECT_EQ(
+      ds_.CommandText(),
+      "SELECT E.COD_EMPR, E.COD_EMPL, E.NOM_EMPL, E.FEC_NACI FROM BI_EMPLE E WHERE E.COD_EMPR = 1 and "
+      "(E.NOM_EMPL = 'Ana') and (E.FEC_NACI > '1980-01-01') order by E.COD_EMPL DESC");
+  EXPECT_EQ(
+      ds_.RecordCount(),
+      Count(
+          "SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 1 AND NOM_EMPL = 'Ana' AND FEC_NACI > '1980-01-01'"));
   const std::vector<std::string> codes = Column("COD_EMPL");
   for (size_t i = 1; i < codes.size(); ++i) EXPECT_GT(std::stod(codes[i - 1]), std::stod(codes[i]));
   ASSERT_EQ(qbe_.gArCampos.size(), 3u);
@@ -56,9 +63,10 @@ TEST_P(QZ_SUITE(QbeServer), AUseOfTheButtonFiltersAndSortsAndKeepsTheConditions)
     return d.Aceptar();
   };
   qbe_.Click();
-  EXPECT_EQ(ds_.CommandText(),
-            "SELECT E.COD_EMPR, E.COD_EMPL, E.NOM_EMPL, E.FEC_NACI FROM BI_EMPLE E WHERE E.COD_EMPR = 1 and "
-            "E.COD_EMPL = 1001 and (E.FEC_NACI > '1980-01-01')");
+  EXPECT_EQ(
+      ds_.CommandText(),
+      "SELECT E.COD_EMPR, E.COD_EMPL, E.NOM_EMPL, E.FEC_NACI FROM BI_EMPLE E WHERE E.COD_EMPR = 1 and "
+      "E.COD_EMPL = 1001 and (E.FEC_NACI > '1980-01-01')");
 }
 
 TEST_P(QZ_SUITE(QbeServer), RefrescarOffersTheCompanyButTheSessionsCompanyStays) {
@@ -68,7 +76,8 @@ TEST_P(QZ_SUITE(QbeServer), RefrescarOffersTheCompanyButTheSessionsCompanyStays)
   Script({{"COD_EMPR", "= 2"}});
   qbe_.Click();
   ASSERT_EQ(qbe_.gArCampos.front().lStNombCampo, "COD_EMPR");
-  EXPECT_EQ(ds_.CommandText(), std::string(kEmployees) + " WHERE COD_EMPR = 1 and (BI_EMPLE.COD_EMPR = 2)");
+  EXPECT_EQ(ds_.CommandText(),
+            std::string(kEmployees) + " WHERE COD_EMPR = 1 and (BI_EMPLE.COD_EMPR = 2)");
   EXPECT_EQ(ds_.RecordCount(), 0);
   // A cancelled dialog changes neither the statement nor the kept conditions.
   qbe_.ShowDialog = [](QbeDialogController& d) {
@@ -77,7 +86,8 @@ TEST_P(QZ_SUITE(QbeServer), RefrescarOffersTheCompanyButTheSessionsCompanyStays)
   };
   qbe_.Click();
   EXPECT_EQ(qbe_.gArCampos.front().lStValoCampo, "= 2");
-  EXPECT_EQ(ds_.CommandText(), std::string(kEmployees) + " WHERE COD_EMPR = 1 and (BI_EMPLE.COD_EMPR = 2)");
+  EXPECT_EQ(ds_.CommandText(),
+            std::string(kEmployees) + " WHERE COD_EMPR = 1 and (BI_EMPLE.COD_EMPR = 2)");
 }
 
 TEST_P(QZ_SUITE(QbeServer), DateRowsCompareOnEveryDatabase) {
@@ -89,8 +99,9 @@ TEST_P(QZ_SUITE(QbeServer), DateRowsCompareOnEveryDatabase) {
   const int seventies = ds_.RecordCount();
   EXPECT_GT(seventies, 0);
   EXPECT_LT(seventies, total);
-  EXPECT_EQ(seventies, Count("SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 1 AND FEC_NACI >= '1970-01-01' "
-                             "AND FEC_NACI < '1980-01-01'"));
+  EXPECT_EQ(seventies,
+            Count("SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 1 AND FEC_NACI >= '1970-01-01' "
+                  "AND FEC_NACI < '1980-01-01'"));
   ds_.First();
   const std::string born = FormatIso(ds_.FieldByName("FEC_NACI").AsDateTime()).substr(0, 10);
   Script({{"FEC_NACI", born.substr(0, 4) + "/" + born.substr(5, 2) + "/" + born.substr(8, 2)}});
@@ -102,19 +113,22 @@ TEST_P(QZ_SUITE(QbeServer), KqueryJoinFiltersByContractStatusAndPersonalData) {
   Bind(kEmployees);
   qbe_.Filtros.FStValorIndicador = "I";
   qbe_.KqueryJoin("");
-  EXPECT_EQ(ds_.RecordCount(),
-            Count("SELECT COUNT(DISTINCT COD_EMPL) FROM NM_CONTR WHERE COD_EMPR = 1 AND IND_ACTI = 'I'"));
+  EXPECT_EQ(
+      ds_.RecordCount(),
+      Count("SELECT COUNT(DISTINCT COD_EMPL) FROM NM_CONTR WHERE COD_EMPR = 1 AND IND_ACTI = 'I'"));
   EXPECT_EQ(ds_.RecordCount(), 16);
 
   qbe_.Filtros.FStValorIndicador = "AI";
   qbe_.Filtros.contractOn = true;
-  qbe_.Filtros.contract[0] = "aux%";      // COD_CARG, matched without case
-  qbe_.Filtros.contract[1] = "> 200";     // COD_CCOS, the rest of a condition
+  qbe_.Filtros.contract[0] = "aux%";   // COD_CARG, matched without case
+  qbe_.Filtros.contract[1] = "> 200";  // COD_CCOS, the rest of a condition
   qbe_.KqueryJoin(" and UPPER(NOM_EMPL) like UPPER('%a%')");
-  EXPECT_EQ(ds_.RecordCount(),
-            Count("SELECT COUNT(*) FROM BI_EMPLE E WHERE E.COD_EMPR = 1 AND UPPER(E.NOM_EMPL) LIKE '%A%' AND "
-                  "E.COD_EMPL IN (SELECT COD_EMPL FROM NM_CONTR WHERE COD_EMPR = 1 AND IND_ACTI IN ('A','I') "
-                  "AND COD_CARG LIKE 'AUX%' AND COD_CCOS > 200)"));
+  EXPECT_EQ(
+      ds_.RecordCount(),
+      Count(
+          "SELECT COUNT(*) FROM BI_EMPLE E WHERE E.COD_EMPR = 1 AND UPPER(E.NOM_EMPL) LIKE '%A%' AND "
+          "E.COD_EMPL IN (SELECT COD_EMPL FROM NM_CONTR WHERE COD_EMPR = 1 AND IND_ACTI IN ('A','I') "
+          "AND COD_CARG LIKE 'AUX%' AND COD_CCOS > 200)"));
   EXPECT_GT(ds_.RecordCount(), 0);
 }
 
@@ -126,9 +140,11 @@ TEST_P(QZ_SUITE(QbeServer), KqueryJoinOverContractsGivesOneRowPerContract) {
   qbe_.Filtros.personalOn = true;
   qbe_.Filtros.personal[4] = "f";  // SEX_EMPL
   qbe_.KqueryJoin(" and C.SAL_BASI > 4000000");
-  EXPECT_EQ(ds_.RecordCount(),
-            Count("SELECT COUNT(*) FROM NM_CONTR C, BI_EMPLE B WHERE C.COD_EMPR = 1 AND B.COD_EMPR = C.COD_EMPR AND "
-                  "B.COD_EMPL = C.COD_EMPL AND C.IND_ACTI = 'A' AND B.SEX_EMPL = 'F' AND C.SAL_BASI > 4000000"));
+  EXPECT_EQ(
+      ds_.RecordCount(),
+      Count(
+          "SELECT COUNT(*) FROM NM_CONTR C, BI_EMPLE B WHERE C.COD_EMPR = 1 AND B.COD_EMPR = C.COD_EMPR AND "
+          "B.COD_EMPL = C.COD_EMPL AND C.IND_ACTI = 'A' AND B.SEX_EMPL = 'F' AND C.SAL_BASI > 4000000"));
   EXPECT_GT(ds_.RecordCount(), 0);
   for (const std::string& s : Column("IND_ACTI")) EXPECT_EQ(s, "A");
 }
@@ -141,7 +157,8 @@ TEST_P(QZ_SUITE(QbeServer), AStatementThatFailsToOpenReportsTheCriterion) {
   } catch (const Error& e) {
     const std::string text = e.what();
     EXPECT_EQ(text, qbe_.FMensajeError);
-    EXPECT_NE(text.find("\nCriterio de Busqueda :\n" + std::string(kEmployees) + " WHERE COD_EMPR = 1 AND NO_EXISTE = 1"),
+    EXPECT_NE(text.find("\nCriterio de Busqueda :\n" + std::string(kEmployees) +
+                        " WHERE COD_EMPR = 1 AND NO_EXISTE = 1"),
               std::string::npos)
         << text;
   }
@@ -150,10 +167,14 @@ TEST_P(QZ_SUITE(QbeServer), AStatementThatFailsToOpenReportsTheCriterion) {
 TEST_P(QZ_SUITE(QbeServer), OnSetupParametrosSetsTheParamsOfTheBase) {
   Bind(std::string(kEmployees) + " WHERE NOM_EMPL <> :P_NOMBRE");
   qbe_.Tag = 1;
-  qbe_.OnSetupParametros = [this](TQSDBQbe&) { ds_.Params().ParamByName("P_NOMBRE").SetValue(Variant("Ana")); };
+  qbe_.OnSetupParametros = [this](TQSDBQbe&) {
+    ds_.Params().ParamByName("P_NOMBRE").SetValue(Variant("Ana"));
+  };
   qbe_.Kquery("");
-  EXPECT_EQ(ds_.CommandText(), std::string(kEmployees) + " WHERE NOM_EMPL <> :P_NOMBRE AND COD_EMPR = 1");
-  EXPECT_EQ(ds_.RecordCount(), Count("SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 1 AND NOM_EMPL <> 'Ana'"));
+  EXPECT_EQ(ds_.CommandText(),
+            std::string(kEmployees) + " WHERE NOM_EMPL <> :P_NOMBRE AND COD_EMPR = 1");
+  EXPECT_EQ(ds_.RecordCount(),
+            Count("SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 1 AND NOM_EMPL <> 'Ana'"));
 }
 
 // Hostile conditions: each is refused before any statement is built, or stays a harmless literal;
@@ -199,7 +220,8 @@ TEST_P(QZ_SUITE(QbeServer), HostileConditionsAreRefusedOrStayLiterals) {
       if (prompt.PendingAnswers() == 0) prompt.Answer(false);  // "Consulta Todos los Registros ?"
       bool accepted = false;
       qbe_.ShowDialog = [&](QbeDialogController& d) {
-        for (int r = 0; r < d.RowCount(); ++r) d.SetCondition(r, d.Row(r).lStNombCampo == column ? text : "");
+        for (int r = 0; r < d.RowCount(); ++r)
+          d.SetCondition(r, d.Row(r).lStNombCampo == column ? text : "");
         accepted = d.Aceptar();
         return accepted;
       };

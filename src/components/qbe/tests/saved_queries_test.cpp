@@ -15,11 +15,15 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string Slurp(const std::filesystem::path& p) { return ReadFileIfExists(p).value_or("<missing>"); }
+std::string Slurp(const std::filesystem::path& p) {
+  return ReadFileIfExists(p).value_or("<missing>");
+}
 
 SavedQuery Sample() {
   SavedQuery q;
-  q.conditions = {{"E.NOM_EMPL", "an%"}, {"SAL_BASI", "> 5 and SAL_BASI < 9"}, {"COD_CARG", "'AUX01'"},
+  q.conditions = {{"E.NOM_EMPL", "an%"},
+                  {"SAL_BASI", "> 5 and SAL_BASI < 9"},
+                  {"COD_CARG", "'AUX01'"},
                   {"FEC_INGR", "   "}};
   q.order = {"E.NOM_EMPL - ASC", "SAL_BASI - DESC"};
   return q;
@@ -27,9 +31,8 @@ SavedQuery Sample() {
 
 TEST(SavedQueries, RoundTripKeepsConditionsOrderAndQuotes) {
   const std::string text = SavedQueryText(Sample());
-  EXPECT_EQ(text,
-            "[SQL]\nE.NOM_EMPL=an%\nSAL_BASI=> 5 and SAL_BASI < 9\nCOD_CARG=\"'AUX01'\"\n"
-            "[ORDER]\n0=E.NOM_EMPL - ASC\n1=SAL_BASI - DESC\n");
+  EXPECT_EQ(text, "[SQL]\nE.NOM_EMPL=an%\nSAL_BASI=> 5 and SAL_BASI < 9\nCOD_CARG=\"'AUX01'\"\n"
+                  "[ORDER]\n0=E.NOM_EMPL - ASC\n1=SAL_BASI - DESC\n");
   const SavedQuery back = ReadSavedQuery(text);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"E.NOM_EMPL", "an%"}, {"SAL_BASI", "> 5 and SAL_BASI < 9"}, {"COD_CARG", "'AUX01'"}};
@@ -48,7 +51,8 @@ TEST(SavedQueries, ANewQueryAfterThreeIsSql004WithOnlyTheNonEmptyConditions) {
   TempDir home;
   const auto folder = home / "TFrmEmpleados";
   std::filesystem::create_directories(folder);
-  for (const char* n : {"SQL001", "SQL002", "Mis activos"}) std::ofstream(folder / (std::string(n) + ".qqb")) << "[SQL]\n";
+  for (const char* n : {"SQL001", "SQL002", "Mis activos"})
+    std::ofstream(folder / (std::string(n) + ".qqb")) << "[SQL]\n";
   std::ofstream(folder / "notas.txt") << "not a query";
   SavedQueryFolder queries(folder);
   EXPECT_EQ(queries.Names(), (std::vector<std::string>{"Mis activos", "SQL001", "SQL002"}));

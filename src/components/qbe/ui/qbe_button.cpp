@@ -8,7 +8,8 @@
 
 namespace quorix {
 
-QbeButton::QbeButton(TQSDBQbe& component, QWidget* parent) : QToolButton(parent), component_(component) {
+QbeButton::QbeButton(TQSDBQbe& component, QWidget* parent)
+    : QToolButton(parent), component_(component) {
   setObjectName(QString::fromStdString(component.Name()));
   setFixedSize(TQSDBQbe::kSize, TQSDBQbe::kSize);
   setAutoRaise(true);

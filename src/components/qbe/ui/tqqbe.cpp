@@ -218,7 +218,8 @@ QWidget* TQQBE::BuildQueryPage() {
   right->addWidget(sortBox);
   connect(ordenar, &QPushButton::clicked, this, [this] {
     const int r = CurrentRow();
-    if (r >= 0 && c_.Ordenar(r, desc_->isChecked())) RefreshSort(static_cast<int>(c_.SortList().size()) - 1);
+    if (r >= 0 && c_.Ordenar(r, desc_->isChecked()))
+      RefreshSort(static_cast<int>(c_.SortList().size()) - 1);
   });
   connect(desc_, &QRadioButton::toggled, this, [this](bool descending) {
     const int at = sortList_->currentRow();
@@ -226,8 +227,10 @@ QWidget* TQQBE::BuildQueryPage() {
     c_.SetSortDirection(at, descending);
     RefreshSort(at);
   });
-  connect(up, &QPushButton::clicked, this, [this] { RefreshSort(c_.MoveSort(sortList_->currentRow(), -1)); });
-  connect(down, &QPushButton::clicked, this, [this] { RefreshSort(c_.MoveSort(sortList_->currentRow(), 1)); });
+  connect(up, &QPushButton::clicked, this,
+          [this] { RefreshSort(c_.MoveSort(sortList_->currentRow(), -1)); });
+  connect(down, &QPushButton::clicked, this,
+          [this] { RefreshSort(c_.MoveSort(sortList_->currentRow(), 1)); });
   connect(remove, &QPushButton::clicked, this, [this] {
     c_.RemoveSort(sortList_->currentRow());
     RefreshSort();
@@ -292,11 +295,12 @@ QWidget* TQQBE::BuildQueryPage() {
     RefreshQueries();
   };
   connect(borrar, &QPushButton::clicked, this, erase);
-  connect(queries_, &QListWidget::customContextMenuRequested, this, [this, erase](const QPoint& at) {
-    QMenu menu;
-    menu.addAction("Borrar", erase);
-    menu.exec(queries_->viewport()->mapToGlobal(at));
-  });
+  connect(queries_, &QListWidget::customContextMenuRequested, this,
+          [this, erase](const QPoint& at) {
+            QMenu menu;
+            menu.addAction("Borrar", erase);
+            menu.exec(queries_->viewport()->mapToGlobal(at));
+          });
   return page;
 }
 
@@ -304,7 +308,8 @@ void TQQBE::BuildGridMenu() {
   gridMenu_ = new QMenu(this);
   for (size_t i = 0; i < QbeOperators().size(); ++i) {
     const int op = static_cast<int>(i);
-    gridMenu_->addAction(Q(QbeOperatorCaption(QbeOperators()[i])), this, [this, op] { AppendFromMenu(op); });
+    gridMenu_->addAction(Q(QbeOperatorCaption(QbeOperators()[i])), this,
+                         [this, op] { AppendFromMenu(op); });
   }
   QMenu* formats = gridMenu_->addMenu("Formato Fecha");
   auto* group = new QActionGroup(formats);
@@ -336,7 +341,8 @@ QWidget* TQQBE::BuildEmployeePage() {
   statusLayout->addStretch();
   layout->addWidget(statusGroup_);
 
-  auto group = [&](const char* title, QGroupBox*& box, QCheckBox*& on, QTableWidget* grid, bool contract) {
+  auto group = [&](const char* title, QGroupBox*& box, QCheckBox*& on, QTableWidget* grid,
+                   bool contract) {
     box = new QGroupBox(title, page);
     auto* l = new QVBoxLayout(box);
     on = new QCheckBox("Realizar Filtros", box);
@@ -397,7 +403,8 @@ void TQQBE::RefreshRow(int row) {
   filling_ = true;
   const TArCampos& f = c_.Row(row);
   auto* condition = new QTableWidgetItem(Q(c_.CellText(row)));
-  if (c_.ShowsPlaceholder(row)) condition->setForeground(palette().color(QPalette::PlaceholderText));
+  if (c_.ShowsPlaceholder(row))
+    condition->setForeground(palette().color(QPalette::PlaceholderText));
   grid_->setItem(row, 0, ReadOnlyItem(Q(f.lStDescCampo)));
   grid_->setItem(row, 1, condition);
   grid_->setItem(row, 2, ReadOnlyItem(Q(f.lStTipoCampo)));

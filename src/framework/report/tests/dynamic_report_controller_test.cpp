@@ -19,7 +19,8 @@ class QZ_SUITE(DynamicReportControllerTest) : public ReportServerTest {
     ReportServerTest::SetUp();
     if (!Ready()) return;
     std::vector<FieldDef> defs;
-    for (const char* name : {"COD_EMPR", "COD_EMPL", "NOM_EMPL", "CAS_CONT", "ACT_USUA", "ACT_HORA", "ACT_ESTA", "OCULTO"}) {
+    for (const char* name : {"COD_EMPR", "COD_EMPL", "NOM_EMPL", "CAS_CONT", "ACT_USUA", "ACT_HORA",
+                             "ACT_ESTA", "OCULTO"}) {
       defs.push_back({name, FieldType::String, 20});
     }
     rows_.SetFieldDefs(defs);
@@ -38,7 +39,8 @@ class QZ_SUITE(DynamicReportControllerTest) : public ReportServerTest {
   }
   DynamicReportController& Open(bool auditor) {
     controller_ = std::make_unique<DynamicReportController>(prompt_);
-    controller_->IniciarReporteDinamico(connection_, 1, rows_, auditor, "Empleados", "TFrmEmpleados", "ANA", "QEmple");
+    controller_->IniciarReporteDinamico(connection_, 1, rows_, auditor, "Empleados",
+                                        "TFrmEmpleados", "ANA", "QEmple");
     controller_->CargarCampos(rows_);
     return *controller_;
   }
@@ -58,7 +60,8 @@ TEST_P(QZ_SUITE(DynamicReportControllerTest), OffersTheAuditFieldsOnlyToAuditors
   EXPECT_EQ(controller_->Fields().Available()[1].caption, "Nombre");
   EXPECT_EQ(controller_->Caption(), "Quorix - Empleados");
   Open(true);
-  EXPECT_EQ(Offered(), (std::vector<std::string>{"COD_EMPR", "COD_EMPL", "NOM_EMPL", "ACT_USUA", "ACT_HORA", "ACT_ESTA"}));
+  EXPECT_EQ(Offered(), (std::vector<std::string>{"COD_EMPR", "COD_EMPL", "NOM_EMPL", "ACT_USUA",
+                                                 "ACT_HORA", "ACT_ESTA"}));
   EXPECT_TRUE(controller_->Fields().Chosen().empty());
 }
 
@@ -79,8 +82,9 @@ TEST_P(QZ_SUITE(DynamicReportControllerTest), GenerarRefusesNoFieldsWithItsMessa
 }
 
 TEST_P(QZ_SUITE(DynamicReportControllerTest), SavesAfterTheQuestionAndOpensItAgain) {
-  Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
-       "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEMPLE', 5, 'Viejo', 'x')");
+  Exec(
+      "INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+      "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEMPLE', 5, 'Viejo', 'x')");
   Open(false);
   EXPECT_EQ(controller_->ProposedName(), "Reporte Dinámico 2");
   controller_->Fields().ChooseAll();
@@ -104,9 +108,10 @@ TEST_P(QZ_SUITE(DynamicReportControllerTest), SavesAfterTheQuestionAndOpensItAga
 }
 
 TEST_P(QZ_SUITE(DynamicReportControllerTest), HostileStoredTemplateIsRefusedWithAMessage) {
-  Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP, REP_PLAN) "
-       "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', 1, 'Malo', 'x', ?)",
-       {Variant(Blob{{'{', '"', 'x', '"', ':', '[', '[', '['}})});
+  Exec(
+      "INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP, REP_PLAN) "
+      "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', 1, 'Malo', 'x', ?)",
+      {Variant(Blob{{'{', '"', 'x', '"', ':', '[', '[', '['}})});
   Open(false);
   EXPECT_THROW(controller_->AbrirReporteDinamico(1), ReportTemplateError);
 }

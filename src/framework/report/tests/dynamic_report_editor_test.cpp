@@ -16,14 +16,17 @@ class QZ_SUITE(DynamicReportEditorTest) : public ReportServerTest {
     ReportServerTest::SetUp();
     if (!Ready()) return;
     for (int n : {1, 2}) {
-      Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
-           "VALUES ('LUIS', CURRENT_TIMESTAMP, 'A', 'QEmple', ?, ?, 'PLANTILLA DINAMICA FASTREPORTS')",
-           {Variant(n), Variant("R" + std::to_string(n))});
+      Exec(
+          "INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+          "VALUES ('LUIS', CURRENT_TIMESTAMP, 'A', 'QEmple', ?, ?, 'PLANTILLA DINAMICA FASTREPORTS')",
+          {Variant(n), Variant("R" + std::to_string(n))});
     }
     editor_.EditarReporteDinamico(connection_, "Empleados", "ANA", "QEMPLE");
   }
   std::vector<std::vector<Variant>> Stored() {
-    return Rows(connection_.AppServer(), "SELECT RMT_DREP, NOM_DREP, ACT_ESTA, ACT_USUA, REP_PLAN FROM GN_DREPO ORDER BY RMT_DREP");
+    return Rows(
+        connection_.AppServer(),
+        "SELECT RMT_DREP, NOM_DREP, ACT_ESTA, ACT_USUA, REP_PLAN FROM GN_DREPO ORDER BY RMT_DREP");
   }
   ScriptedPrompt prompt_;
   DynamicReportEditor editor_{prompt_};

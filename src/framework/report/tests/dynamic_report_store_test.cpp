@@ -28,9 +28,10 @@ TEST(ReportMenuCaption, NumberBeforeTheFirstBlankWithoutTheAmpersand) {
 class QZ_SUITE(DynamicReportStoreTest) : public ReportServerTest {
  protected:
   void Stored(const std::string& program, int number) {
-    Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
-         "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', ?, ?, ?, 'x')",
-         {Variant(program), Variant(number), Variant("R" + std::to_string(number))});
+    Exec(
+        "INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+        "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', ?, ?, ?, 'x')",
+        {Variant(program), Variant(number), Variant("R" + std::to_string(number))});
   }
 };
 
@@ -47,8 +48,9 @@ TEST_P(QZ_SUITE(DynamicReportStoreTest), SavesAfterTheHighestNumberOfTheProgram)
 
   const std::string plantilla = R"({"format":"quorix-report","version":1,"pages":[{}]})";
   EXPECT_EQ(store.GuardarReporte("FrmEmpleados", "ANA", "Reporte Dinámico 4", plantilla), 6);
-  const auto rows = Rows(connection_.AppServer(),
-                         "SELECT ACT_USUA, ACT_ESTA, FOR_DREP, NOM_DREP, RUT_DREP FROM GN_DREPO WHERE RMT_DREP = 6");
+  const auto rows = Rows(
+      connection_.AppServer(),
+      "SELECT ACT_USUA, ACT_ESTA, FOR_DREP, NOM_DREP, RUT_DREP FROM GN_DREPO WHERE RMT_DREP = 6");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].AsString().substr(0, 3), "ANA");
   EXPECT_EQ(rows[0][1].AsString(), "A");
@@ -92,7 +94,8 @@ TEST_P(QZ_SUITE(DynamicReportStoreTest), AFailedSaveSaysSoAndKeepsNothing) {
     if (!IsPostgres()) GTEST_SKIP() << "SQLite does not bound text lengths";
     FAIL() << "saved a name longer than the column";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Error al guardar el Reporte Dinámico: ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Error al guardar el Reporte Dinámico: ", 0), 0u)
+        << e.what();
   }
   EXPECT_EQ(store.Read("FrmNuevo").size(), 0u);
 }

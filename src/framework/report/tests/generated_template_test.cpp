@@ -11,7 +11,8 @@ namespace {
 
 std::vector<ReportField> Fields(int n) {
   std::vector<ReportField> fields;
-  for (int i = 0; i < n; ++i) fields.push_back({"Campo " + std::to_string(i), "cam_" + std::to_string(i)});
+  for (int i = 0; i < n; ++i)
+    fields.push_back({"Campo " + std::to_string(i), "cam_" + std::to_string(i)});
   return fields;
 }
 
@@ -70,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Fields, GeneratedTemplate,
                                            Shape{9, Orientation::Portrait, 195.9 * 3.77953},
                                            Shape{10, Orientation::Landscape, 259.4 * 3.77953},
                                            Shape{13, Orientation::Landscape, 259.4 * 3.77953}),
-                         [](const auto& info) { return std::to_string(info.param.fields) + "Fields"; });
+                         [](const auto& info) {
+                           return std::to_string(info.param.fields) + "Fields";
+                         });
 
 TEST(GeneratedTemplateRefusal, NoFieldsOrMoreThanThirteen) {
   EXPECT_EQ(ChosenFieldsError({}), kSinCamposReporte);

@@ -11,7 +11,8 @@ namespace {
 using Kind = MemoTextPart::Kind;
 
 TEST(MemoText, SplitsLiteralsAndExpressions) {
-  const auto parts = ParseMemoText("Página [Page#] de [TotalPages#] - [QryDatos.\"NOM_EMPL\"] [gStTitulo] [Date]");
+  const auto parts =
+      ParseMemoText("Página [Page#] de [TotalPages#] - [QryDatos.\"NOM_EMPL\"] [gStTitulo] [Date]");
   ASSERT_EQ(parts.size(), 10u);
   EXPECT_EQ(parts[0], (MemoTextPart{Kind::Literal, "Página ", {}, {}}));
   EXPECT_EQ(parts[1].kind, Kind::PageNumber);
@@ -26,7 +27,8 @@ TEST(MemoText, ReadsValorEscritoOverAFieldOrANumber) {
             (MemoTextPart{Kind::ValorEscritoField, {}, "QryDatos", "SAL_BASI"}));
   EXPECT_EQ(ParseMemoText("[ ValorEscrito( QryDatos.SAL_BASI ) ]")[0],
             (MemoTextPart{Kind::ValorEscritoField, {}, "QryDatos", "SAL_BASI"}));
-  EXPECT_EQ(ParseMemoText("[ValorEscrito(-12.5)]")[0], (MemoTextPart{Kind::ValorEscritoNumber, "-12.5", {}, {}}));
+  EXPECT_EQ(ParseMemoText("[ValorEscrito(-12.5)]")[0],
+            (MemoTextPart{Kind::ValorEscritoNumber, "-12.5", {}, {}}));
 }
 
 TEST(MemoText, DoubledBracketIsALiteral) {
@@ -46,12 +48,16 @@ TEST(MemoText, QuotedFieldMayHoldABracket) {
 
 class MalformedMemoText : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(MalformedMemoText, IsRefusedWithAMessage) { EXPECT_THROW(ParseMemoText(GetParam()), ReportTemplateError); }
+TEST_P(MalformedMemoText, IsRefusedWithAMessage) {
+  EXPECT_THROW(ParseMemoText(GetParam()), ReportTemplateError);
+}
 
 INSTANTIATE_TEST_SUITE_P(Texts, MalformedMemoText,
-                         ::testing::Values("[", "abc [QryDatos.\"X\"", "[]", "[ ]", "[Foo#]", "[Q.\"X]", "[Q.\"\"]",
-                                           "[Shell(\"rm\")]", "[ValorEscrito()]", "[ValorEscrito(<Q.\"X\")]",
-                                           "[ValorEscrito(Q.X]", "[A B]", "[Q.]", "[A[B]", "[A;DROP]"));
+                         ::testing::Values("[", "abc [QryDatos.\"X\"", "[]", "[ ]", "[Foo#]",
+                                           "[Q.\"X]", "[Q.\"\"]", "[Shell(\"rm\")]",
+                                           "[ValorEscrito()]", "[ValorEscrito(<Q.\"X\")]",
+                                           "[ValorEscrito(Q.X]", "[A B]", "[Q.]", "[A[B]",
+                                           "[A;DROP]"));
 
 }  // namespace
 }  // namespace quorix

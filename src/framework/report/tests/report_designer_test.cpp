@@ -16,7 +16,8 @@ class ReportDesignerTest : public ::testing::Test {
 
 TEST_F(ReportDesignerTest, FindsTheMemoUnderAPointOfItsBand) {
   const double top = designer_.BandTop(2);
-  EXPECT_DOUBLE_EQ(top, 3 * kBandCaptionHeight + designer_.Page().bands[0].height + designer_.Page().bands[1].height);
+  EXPECT_DOUBLE_EQ(top, 3 * kBandCaptionHeight + designer_.Page().bands[0].height +
+                            designer_.Page().bands[1].height);
   EXPECT_EQ(designer_.MemoAt(5, top + 5), kFirstData);
   const double half = designer_.SheetWidth() / 2;
   EXPECT_EQ(designer_.MemoAt(half + 5, top + 5), (MemoRef{2, 1}));

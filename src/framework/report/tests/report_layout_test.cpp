@@ -29,23 +29,49 @@ ReportMemo Memo(std::string name, double left, double width, double height, std:
 ReportTemplate ListTemplate(double rowHeight) {
   ReportTemplate t;
   ReportPage page;
-  page.bands.push_back({"PageHeader1", BandKind::PageHeader, 40, false, "", 0,
-                        {Memo("Pagina", 0, 200, 20, "Página [Page#] de [TotalPages#] [gStTitulo]")}});
-  page.bands.push_back({"Header1", BandKind::Header, 20, true, "", 0,
+  page.bands.push_back(
+      {"PageHeader1",
+       BandKind::PageHeader,
+       40,
+       false,
+       "",
+       0,
+       {Memo("Pagina", 0, 200, 20, "Página [Page#] de [TotalPages#] [gStTitulo]")}});
+  page.bands.push_back({"Header1",
+                        BandKind::Header,
+                        20,
+                        true,
+                        "",
+                        0,
                         {Memo("H0", 0, 100, 20, "Nombre", StretchMode::MaxHeight),
                          Memo("H1", 100, 100, 20, "Salario", StretchMode::MaxHeight)}});
-  page.bands.push_back({"MasterData1", BandKind::MasterData, rowHeight, true, "QryDatos", 0,
-                        {Memo("D0", 0, 100, rowHeight, "[QryDatos.\"NOM\"]", StretchMode::ActualHeight),
-                         Memo("D1", 100, 300, rowHeight, "[ValorEscrito(<QryDatos.\"SAL\">)]")}});
-  page.bands.push_back({"Footer1", BandKind::Footer, 30, false, "", 0, {Memo("Fin", 0, 100, 30, "Fin del reporte")}});
-  page.bands.push_back({"PageFooter1", BandKind::PageFooter, 20, false, "", 0, {Memo("Pie", 0, 100, 20, "[Date]")}});
+  page.bands.push_back(
+      {"MasterData1",
+       BandKind::MasterData,
+       rowHeight,
+       true,
+       "QryDatos",
+       0,
+       {Memo("D0", 0, 100, rowHeight, "[QryDatos.\"NOM\"]", StretchMode::ActualHeight),
+        Memo("D1", 100, 300, rowHeight, "[ValorEscrito(<QryDatos.\"SAL\">)]")}});
+  page.bands.push_back({"Footer1",
+                        BandKind::Footer,
+                        30,
+                        false,
+                        "",
+                        0,
+                        {Memo("Fin", 0, 100, 30, "Fin del reporte")}});
+  page.bands.push_back(
+      {"PageFooter1", BandKind::PageFooter, 20, false, "", 0, {Memo("Pie", 0, 100, 20, "[Date]")}});
   t.pages.push_back(page);
   return t;
 }
 
 TableSource Rows(int n, const std::string& longName = {}) {
   std::vector<std::vector<Variant>> rows;
-  for (int i = 0; i < n; ++i) rows.push_back({Variant(i == 0 && !longName.empty() ? longName : "E" + std::to_string(i)), Variant(1000.5 + i)});
+  for (int i = 0; i < n; ++i)
+    rows.push_back({Variant(i == 0 && !longName.empty() ? longName : "E" + std::to_string(i)),
+                    Variant(1000.5 + i)});
   return TableSource({"NOM", "SAL"}, std::move(rows));
 }
 
@@ -70,7 +96,8 @@ class ReportLayoutTest : public ::testing::Test {
 TEST_F(ReportLayoutTest, BreaksRowsIntoSheetsWithTheHeadersOnEach) {
   const TableSource data = Rows(100);
   const ReportLayout layout(ListTemplate(20), Context(data), measure_);
-  // 980.41 - 40 - 20 - 20 = 900.41 units for rows of 20: 45 rows a sheet, the footer after the last.
+  // 980.41 - 40 - 20 - 20 = 900.41 units for rows of 20: 45 rows a sheet, the footer after the
+  // last.
   ASSERT_EQ(layout.PageCount(), 3);
   int rows = 0;
   for (int i = 0; i < 3; ++i) {
@@ -149,7 +176,8 @@ TEST_F(ReportLayoutTest, GeneratedReportLaysOutOverItsSources) {
                             {{Variant("Andes S.A."), Variant(900100), Variant(Blob{{1, 2, 3}})}});
   ReportContext c = Context(data);
   c.sources["QryGnEmpre"] = &company;
-  const ReportLayout layout(GenerarReporte({{"Nombre", "nom"}, {"Salario [COP]", "sal"}}), c, measure_);
+  const ReportLayout layout(GenerarReporte({{"Nombre", "nom"}, {"Salario [COP]", "sal"}}), c,
+                            measure_);
   ASSERT_EQ(layout.PageCount(), 1);
   const LaidOutPage page = layout.Page(0);
   EXPECT_EQ(Named(page, "MemoEmpresa")[0]->text, "Andes S.A.");
@@ -182,11 +210,12 @@ TEST_P(ReportLayoutRefusal, NamesWhatIsUnknown) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Expressions, ReportLayoutRefusal,
-                         ::testing::Values(Refusal{"[Otra.\"NOM\"]", "La fuente de datos \"Otra\" no existe"},
-                                           Refusal{"[QryDatos.\"NADA\"]", "El campo \"NADA\" no existe"},
-                                           Refusal{"[gStNada]", "La variable \"gStNada\" no existe"},
-                                           Refusal{"[ValorEscrito(<QryDatos.\"NOM\">)]", "memo D0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, ReportLayoutRefusal,
+    ::testing::Values(Refusal{"[Otra.\"NOM\"]", "La fuente de datos \"Otra\" no existe"},
+                      Refusal{"[QryDatos.\"NADA\"]", "El campo \"NADA\" no existe"},
+                      Refusal{"[gStNada]", "La variable \"gStNada\" no existe"},
+                      Refusal{"[ValorEscrito(<QryDatos.\"NOM\">)]", "memo D0"}));
 
 TEST(ReportLayoutPages, RefusesASecondMasterBandAndAnUnboundOne) {
   FixedMeasure measure;

@@ -48,7 +48,8 @@ TEST(TemplateJson, RoundTripKeepsEveryProperty) {
 }
 
 TEST(TemplateJson, MissingKeysTakeTheirDefaults) {
-  const ReportTemplate t = TemplateFromJson(R"({"format":"quorix-report","version":1,"pages":[{"bands":[{"memos":[{}]}]}]})");
+  const ReportTemplate t = TemplateFromJson(
+      R"({"format":"quorix-report","version":1,"pages":[{"bands":[{"memos":[{}]}]}]})");
   ASSERT_EQ(t.pages.size(), 1u);
   EXPECT_EQ(t.pages[0].paperSize, 1);
   EXPECT_DOUBLE_EQ(t.pages[0].paperWidth, 215.9);
@@ -57,14 +58,17 @@ TEST(TemplateJson, MissingKeysTakeTheirDefaults) {
 }
 
 TEST(TemplateJson, KnownPaperCodeFixesTheSheetAndCustomTakesItsOwn) {
-  const auto a4 = TemplateFromJson(R"({"format":"quorix-report","version":1,"pages":[{"paperSize":9,"paperWidth":999}]})");
+  const auto a4 = TemplateFromJson(
+      R"({"format":"quorix-report","version":1,"pages":[{"paperSize":9,"paperWidth":999}]})");
   EXPECT_DOUBLE_EQ(a4.pages[0].paperWidth, 210);
   const auto custom = TemplateFromJson(
       R"({"format":"quorix-report","version":1,"pages":[{"paperSize":256,"paperWidth":100,"paperHeight":150}]})");
   EXPECT_DOUBLE_EQ(custom.pages[0].paperHeight, 150);
 }
 
-std::string Wrap(const std::string& page) { return R"({"format":"quorix-report","version":1,"pages":[)" + page + "]}"; }
+std::string Wrap(const std::string& page) {
+  return R"({"format":"quorix-report","version":1,"pages":[)" + page + "]}";
+}
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
@@ -75,7 +79,8 @@ TEST_P(HostileTemplate, IsRefusedWithAMessage) {
     TemplateFromJson(GetParam());
     FAIL() << "accepted: " << GetParam().substr(0, 200);
   } catch (const ReportTemplateError& e) {
-    EXPECT_NE(std::string(e.what()).find("Plantilla de reporte inválida"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Plantilla de reporte inválida"), std::string::npos)
+        << e.what();
   }
 }
 
@@ -83,25 +88,34 @@ INSTANTIATE_TEST_SUITE_P(
     Documents, HostileTemplate,
     ::testing::Values(
         "", "not json", "{", "[]", "null", R"({"format":"quorix-report"})",
-        R"({"format":"other","version":1,"pages":[{}]})", R"({"format":"quorix-report","version":2,"pages":[{}]})",
-        R"({"format":"quorix-report","version":"1","pages":[{}]})", R"({"format":"quorix-report","version":1,"pages":[]})",
-        R"({"format":"quorix-report","version":1,"pages":{}})", Wrap("1"), Wrap(R"({"paperSize":3})"),
-        Wrap(R"({"paperSize":256})"), Wrap(R"({"margins":{"left":200,"right":200}})"),
-        Wrap(R"({"margins":{"left":-1}})"), Wrap(R"({"orientation":"diagonal"})"),
-        Wrap(R"({"bands":[{"kind":"sideways"}]})"), Wrap(R"({"bands":[{"height":1e300}]})"),
-        Wrap(R"({"bands":[{"height":-5}]})"), Wrap(R"({"bands":[{"memos":[{"width":"wide"}]}]})"),
-        Wrap(R"({"bands":[{"memos":[{"font":{"size":0}}]}]})"), Wrap(R"({"bands":[{"memos":[{"text":"[unclosed"}]}]})"),
-        Wrap(R"({"bands":[{"memos":[{"text":"[System(\"ls\")]"}]}]})"), Wrap(R"({"bands":[{"memos":[{"text":7}]}]})"),
-        Wrap(R"({"bands":[{"memos":[{"stretch":1}]}]})"), Wrap(R"({"bands":[{"memos":[{"hAlign":null}]}]})"),
+        R"({"format":"other","version":1,"pages":[{}]})",
+        R"({"format":"quorix-report","version":2,"pages":[{}]})",
+        R"({"format":"quorix-report","version":"1","pages":[{}]})",
+        R"({"format":"quorix-report","version":1,"pages":[]})",
+        R"({"format":"quorix-report","version":1,"pages":{}})", Wrap("1"),
+        Wrap(R"({"paperSize":3})"), Wrap(R"({"paperSize":256})"),
+        Wrap(R"({"margins":{"left":200,"right":200}})"), Wrap(R"({"margins":{"left":-1}})"),
+        Wrap(R"({"orientation":"diagonal"})"), Wrap(R"({"bands":[{"kind":"sideways"}]})"),
+        Wrap(R"({"bands":[{"height":1e300}]})"), Wrap(R"({"bands":[{"height":-5}]})"),
+        Wrap(R"({"bands":[{"memos":[{"width":"wide"}]}]})"),
+        Wrap(R"({"bands":[{"memos":[{"font":{"size":0}}]}]})"),
+        Wrap(R"({"bands":[{"memos":[{"text":"[unclosed"}]}]})"),
+        Wrap(R"({"bands":[{"memos":[{"text":"[System(\"ls\")]"}]}]})"),
+        Wrap(R"({"bands":[{"memos":[{"text":7}]}]})"),
+        Wrap(R"({"bands":[{"memos":[{"stretch":1}]}]})"),
+        Wrap(R"({"bands":[{"memos":[{"hAlign":null}]}]})"),
         Wrap(R"({"name":")" + std::string(200, 'x') + R"("})"),
         Wrap(R"({"bands":[{"memos":[{"text":")" + std::string(40000, 'x') + R"("}]}]})"),
-        Wrap(R"({"bands":[)" + [] {
-          std::string s;
-          for (int i = 0; i < 101; ++i) s += std::string(i ? "," : "") + "{}";
-          return s;
-        }() + "]}"),
+        Wrap(R"({"bands":[)" +
+             [] {
+               std::string s;
+               for (int i = 0; i < 101; ++i) s += std::string(i ? "," : "") + "{}";
+               return s;
+             }() +
+             "]}"),
         R"({"format":"quorix-report","version":1,"pages":[{}],"x":)" + Nested(100000) + "}",
-        std::string(kReportTemplateMaxBytes + 1, ' '), std::string("{\"format\":\"quorix-report\xff\"}")));
+        std::string(kReportTemplateMaxBytes + 1, ' '),
+        std::string("{\"format\":\"quorix-report\xff\"}")));
 
 }  // namespace
 }  // namespace quorix

@@ -1,6 +1,5 @@
 #include "framework/ui/report/qt_text_measure.h"
 
-
 namespace quorix {
 
 namespace {
@@ -41,16 +40,21 @@ const QFontMetricsF& QtTextMeasure::Metrics(const ReportFont& font) const {
   for (const auto& [f, metrics] : metrics_) {
     if (f == font) return *metrics;
   }
-  metrics_.emplace_back(font, std::make_unique<QFontMetricsF>(ReportQFont(font), const_cast<QImage*>(&device_)));
+  metrics_.emplace_back(
+      font, std::make_unique<QFontMetricsF>(ReportQFont(font), const_cast<QImage*>(&device_)));
   return *metrics_.back().second;
 }
 
-double QtTextMeasure::TextHeight(const std::string& text, const ReportFont& font, double width) const {
+double QtTextMeasure::TextHeight(const std::string& text, const ReportFont& font,
+                                 double width) const {
   const QFontMetricsF& metrics = Metrics(font);
   const QString qtext = QString::fromStdString(text);
   // One line that fits needs no wrapping.
   if (!qtext.contains('\n') && metrics.horizontalAdvance(qtext) <= width) return metrics.height();
-  return metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, qtext).height();
+  return metrics
+      .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                    qtext)
+      .height();
 }
 
 }  // namespace quorix

@@ -26,7 +26,8 @@ class QtTextMeasure : public ITextMeasure {
   const QFontMetricsF& Metrics(const ReportFont& font) const;
 
   QImage device_;  // a 96 dpi device the metrics are taken on
-  mutable std::vector<std::pair<ReportFont, std::unique_ptr<QFontMetricsF>>> metrics_;  // a report has few fonts
+  mutable std::vector<std::pair<ReportFont, std::unique_ptr<QFontMetricsF>>>
+      metrics_;  // a report has few fonts
 };
 
 }  // namespace quorix

@@ -8,18 +8,21 @@
 namespace quorix {
 
 namespace {
-const char* const kBandCaptions[] = {"Encabezado de página", "Encabezado", "Datos maestros", "Pie", "Pie de página"};
+const char* const kBandCaptions[] = {"Encabezado de página", "Encabezado", "Datos maestros", "Pie",
+                                     "Pie de página"};
 const QColor kCaption(0xD8, 0xE4, 0xF0), kSelection(0x1E, 0x5A, 0xC8);
 }  // namespace
 
-ReportDesignCanvas::ReportDesignCanvas(ReportDesigner& designer, QWidget* parent) : QWidget(parent), designer_(designer) {
+ReportDesignCanvas::ReportDesignCanvas(ReportDesigner& designer, QWidget* parent)
+    : QWidget(parent), designer_(designer) {
   setMouseTracking(false);
   setAutoFillBackground(false);
   Refresh();
 }
 
 QSize ReportDesignCanvas::sizeHint() const {
-  return QSize(static_cast<int>(designer_.SheetWidth()) + 1, static_cast<int>(designer_.SheetHeight()) + 1);
+  return QSize(static_cast<int>(designer_.SheetWidth()) + 1,
+               static_cast<int>(designer_.SheetHeight()) + 1);
 }
 
 void ReportDesignCanvas::Refresh() {
@@ -32,7 +35,9 @@ QRectF ReportDesignCanvas::MemoBox(MemoRef ref) const {
   QRectF box(m.left, designer_.BandTop(ref.band) + m.top, m.width, m.height);
   if (designer_.Selection() == ref) {
     if (drag_ == Drag::Move) box.translate(offset_);
-    if (drag_ == Drag::Resize) box.setSize(QSizeF(std::max(1.0, m.width + offset_.x()), std::max(1.0, m.height + offset_.y())));
+    if (drag_ == Drag::Resize)
+      box.setSize(
+          QSizeF(std::max(1.0, m.width + offset_.x()), std::max(1.0, m.height + offset_.y())));
   }
   return box;
 }
@@ -46,11 +51,14 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*) {
     const ReportBand& band = page.bands[static_cast<std::size_t>(b)];
     const double top = designer_.BandTop(b);
     const QRectF caption(0, top - kBandCaptionHeight, width, kBandCaptionHeight);
-    p.fillRect(caption, designer_.SelectedBand() == b && !designer_.Selection() ? kSelection.lighter(170) : kCaption);
+    p.fillRect(caption, designer_.SelectedBand() == b && !designer_.Selection()
+                            ? kSelection.lighter(170)
+                            : kCaption);
     p.setPen(Qt::black);
     p.setFont(QFont("Arial", 7));
     p.drawText(caption.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               QString("%1: %2").arg(kBandCaptions[static_cast<int>(band.kind)], QString::fromStdString(band.name)));
+               QString("%1: %2").arg(kBandCaptions[static_cast<int>(band.kind)],
+                                     QString::fromStdString(band.name)));
     p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
     p.drawLine(QPointF(0, top + band.height), QPointF(width, top + band.height));
     for (int i = 0; i < static_cast<int>(band.memos.size()); ++i) {
@@ -63,7 +71,8 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*) {
       p.setClipRect(box);
       p.setFont(ReportQFont(memo.font));
       p.setPen(Qt::black);
-      p.drawText(box.adjusted(2, 1, -2, -1), ReportTextFlags(memo.horizontalAlignment, memo.verticalAlignment),
+      p.drawText(box.adjusted(2, 1, -2, -1),
+                 ReportTextFlags(memo.horizontalAlignment, memo.verticalAlignment),
                  QString::fromStdString(memo.text));
       p.restore();
     }
@@ -72,7 +81,9 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*) {
     const QRectF box = MemoBox(*sel);
     p.setPen(QPen(kSelection, 2));
     p.drawRect(box);
-    p.fillRect(QRectF(box.right() - kResizeHandle, box.bottom() - kResizeHandle, kResizeHandle, kResizeHandle), kSelection);
+    p.fillRect(QRectF(box.right() - kResizeHandle, box.bottom() - kResizeHandle, kResizeHandle,
+                      kResizeHandle),
+               kSelection);
   }
 }
 
@@ -82,7 +93,8 @@ void ReportDesignCanvas::mousePressEvent(QMouseEvent* event) {
   pressed_ = at;
   offset_ = {};
   drag_ = Drag::None;
-  if (const auto sel = designer_.Selection(); sel && designer_.OnResizeHandle(*sel, at.x(), at.y())) {
+  if (const auto sel = designer_.Selection();
+      sel && designer_.OnResizeHandle(*sel, at.x(), at.y())) {
     drag_ = Drag::Resize;
   } else if (const auto memo = designer_.MemoAt(at.x(), at.y())) {
     designer_.Select(memo);
@@ -107,7 +119,8 @@ void ReportDesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
   const ReportMemo& m = designer_.Memo(ref);
   const bool moved = !offset_.isNull();
   if (drag_ == Drag::Move && moved) designer_.MoveMemo(ref, offset_.x(), offset_.y());
-  if (drag_ == Drag::Resize && moved) designer_.ResizeMemo(ref, m.width + offset_.x(), m.height + offset_.y());
+  if (drag_ == Drag::Resize && moved)
+    designer_.ResizeMemo(ref, m.width + offset_.x(), m.height + offset_.y());
   drag_ = Drag::None;
   offset_ = {};
   if (moved) emit Edited();

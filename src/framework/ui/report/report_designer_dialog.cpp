@@ -110,7 +110,8 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
     }
     Changed();
   });
-  connect(canvas_, &ReportDesignCanvas::SelectionChanged, this, &ReportDesignerDialog::ShowSelection);
+  connect(canvas_, &ReportDesignCanvas::SelectionChanged, this,
+          &ReportDesignerDialog::ShowSelection);
   connect(canvas_, &ReportDesignCanvas::Edited, this, &ReportDesignerDialog::Changed);
   connect(text_, &QLineEdit::editingFinished, this, &ReportDesignerDialog::ApplyText);
   connect(fontSize_, &QDoubleSpinBox::editingFinished, this, &ReportDesignerDialog::ApplyFontSize);

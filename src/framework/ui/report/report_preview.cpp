@@ -30,7 +30,8 @@ void PrintReport(const ReportLayout& layout, QPrinter& printer) {
   painter.end();
 }
 
-std::unique_ptr<QPrintPreviewDialog> MakeReportPreview(const ReportLayout& layout, QWidget* parent) {
+std::unique_ptr<QPrintPreviewDialog> MakeReportPreview(const ReportLayout& layout,
+                                                       QWidget* parent) {
   auto preview = std::make_unique<QPrintPreviewDialog>(parent);
   preview->setWindowTitle(QStringLiteral("Vista Previa"));
   QObject::connect(preview.get(), &QPrintPreviewDialog::paintRequested, preview.get(),

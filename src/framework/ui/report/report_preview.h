@@ -17,6 +17,7 @@ class ReportLayout;
 void PrintReport(const ReportLayout& layout, QPrinter& printer);
 
 // A print preview of the report (the layout must outlive it); exec() shows it.
-std::unique_ptr<QPrintPreviewDialog> MakeReportPreview(const ReportLayout& layout, QWidget* parent = nullptr);
+std::unique_ptr<QPrintPreviewDialog> MakeReportPreview(const ReportLayout& layout,
+                                                       QWidget* parent = nullptr);
 
 }  // namespace quorix

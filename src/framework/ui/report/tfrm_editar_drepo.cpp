@@ -44,8 +44,9 @@ TFrmEditarDRepo::TFrmEditarDRepo(IPrompt& prompt, QWidget* parent)
   connect(cancel, &QPushButton::clicked, this, &TFrmEditarDRepo::Cancelar);
 }
 
-bool TFrmEditarDRepo::EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataSet&, const std::string& pStTituloForma,
-                                            const std::string&, const std::string& pStCodiUsua,
+bool TFrmEditarDRepo::EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataSet&,
+                                            const std::string& pStTituloForma, const std::string&,
+                                            const std::string& pStCodiUsua,
                                             const std::string& pStNombProg, int) {
   try {
     Cargar(pDCServidor, pStTituloForma, pStCodiUsua, pStNombProg);
@@ -56,8 +57,8 @@ bool TFrmEditarDRepo::EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataS
   return exec() == QDialog::Accepted;
 }
 
-void TFrmEditarDRepo::Cargar(SDCOMConnection& connection, const std::string& formTitle, const std::string& user,
-                             const std::string& program) {
+void TFrmEditarDRepo::Cargar(SDCOMConnection& connection, const std::string& formTitle,
+                             const std::string& user, const std::string& program) {
   editor_.EditarReporteDinamico(connection, formTitle, user, program);
   setWindowTitle(QString::fromStdString(editor_.Caption()));
   design_->setVisible(editor_.DesignAvailable());
@@ -78,7 +79,8 @@ void TFrmEditarDRepo::Fill() {
 
 void TFrmEditarDRepo::ShowCurrent() {
   const bool any = !editor_.Reports().IsEmpty();
-  name_->setText(any ? QString::fromStdString(editor_.Reports().FieldByName("NOM_DREP").AsString()) : QString());
+  name_->setText(any ? QString::fromStdString(editor_.Reports().FieldByName("NOM_DREP").AsString())
+                     : QString());
   design_->setEnabled(editor_.Plantilla().has_value());
 }
 
@@ -96,7 +98,8 @@ void TFrmEditarDRepo::Diseno() {
     const auto plantilla = editor_.Plantilla();
     if (!plantilla) return;
     ReportDesignerDialog designer(TemplateFromJson(*plantilla), this);
-    if (designer.exec() == QDialog::Accepted) editor_.SetPlantilla(TemplateToJson(designer.Report()));
+    if (designer.exec() == QDialog::Accepted)
+      editor_.SetPlantilla(TemplateToJson(designer.Report()));
   } catch (const std::exception& e) {
     prompt_.ShowError(e.what(), editor_.Caption());
   }

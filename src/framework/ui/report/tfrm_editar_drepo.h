@@ -20,9 +20,10 @@ class TFrmEditarDRepo : public QDialog {
   explicit TFrmEditarDRepo(IPrompt& prompt, QWidget* parent = nullptr);
 
   // Reads the program's reports and shows the window (modal); true when it closed with OK.
-  bool EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataSet& pCds, const std::string& pStTituloForma,
-                             const std::string& pNombreForma, const std::string& pStCodiUsua,
-                             const std::string& pStNombProg, int pSmCodiEmpr);
+  bool EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataSet& pCds,
+                             const std::string& pStTituloForma, const std::string& pNombreForma,
+                             const std::string& pStCodiUsua, const std::string& pStNombProg,
+                             int pSmCodiEmpr);
   // The reading step of EditarReporteDinamico without the modal loop.
   void Cargar(SDCOMConnection& connection, const std::string& formTitle, const std::string& user,
               const std::string& program);

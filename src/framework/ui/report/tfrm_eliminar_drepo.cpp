@@ -8,7 +8,8 @@
 
 namespace quorix {
 
-TFrmEliminarDRepo::TFrmEliminarDRepo(IPrompt& prompt, QWidget* parent) : QDialog(parent), prompt_(prompt) {
+TFrmEliminarDRepo::TFrmEliminarDRepo(IPrompt& prompt, QWidget* parent)
+    : QDialog(parent), prompt_(prompt) {
   grid_ = new QTableWidget(0, 2, this);
   grid_->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Nombre")});
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -33,10 +34,9 @@ TFrmEliminarDRepo::TFrmEliminarDRepo(IPrompt& prompt, QWidget* parent) : QDialog
 
 TFrmEliminarDRepo::~TFrmEliminarDRepo() = default;
 
-void TFrmEliminarDRepo::EliminarReporteDinamico(SDCOMConnection& pDCServidor, int, bool& pBoEliminoReporte,
-                                                const std::string& pStTituloForma, const std::string&,
-                                                const std::string&, const std::string&,
-                                                const std::string& pStNombProg) {
+void TFrmEliminarDRepo::EliminarReporteDinamico(
+    SDCOMConnection& pDCServidor, int, bool& pBoEliminoReporte, const std::string& pStTituloForma,
+    const std::string&, const std::string&, const std::string&, const std::string& pStNombProg) {
   pBoEliminoReporte = false;
   try {
     Cargar(pDCServidor, pStTituloForma, pStNombProg);
@@ -48,7 +48,8 @@ void TFrmEliminarDRepo::EliminarReporteDinamico(SDCOMConnection& pDCServidor, in
   pBoEliminoReporte = deleted_;
 }
 
-void TFrmEliminarDRepo::Cargar(SDCOMConnection& connection, const std::string& formTitle, const std::string& program) {
+void TFrmEliminarDRepo::Cargar(SDCOMConnection& connection, const std::string& formTitle,
+                               const std::string& program) {
   setWindowTitle(QString::fromStdString("Quorix - " + formTitle));
   store_ = std::make_unique<DynamicReportStore>(connection);
   program_ = program;

@@ -12,7 +12,8 @@ class QTableWidget;
 
 namespace quorix {
 
-inline constexpr const char* kPreguntaEliminarReportes = "Esta Seguro Desea Eliminar los Reportes Dinámicos Seleccionados?";
+inline constexpr const char* kPreguntaEliminarReportes =
+    "Esta Seguro Desea Eliminar los Reportes Dinámicos Seleccionados?";
 
 class TFrmEliminarDRepo : public QDialog {
   Q_OBJECT
@@ -23,12 +24,13 @@ class TFrmEliminarDRepo : public QDialog {
 
   // Lists the program's reports and shows the window (modal); pBoEliminoReporte tells whether
   // any report was deleted. Failures are shown through the prompt.
-  void EliminarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr, bool& pBoEliminoReporte,
-                               const std::string& pStTituloForma, const std::string& pNombreForma,
-                               const std::string& pStPassWord, const std::string& pStCodiUsua,
-                               const std::string& pStNombProg);
+  void EliminarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr,
+                               bool& pBoEliminoReporte, const std::string& pStTituloForma,
+                               const std::string& pNombreForma, const std::string& pStPassWord,
+                               const std::string& pStCodiUsua, const std::string& pStNombProg);
   // The steps of EliminarReporteDinamico without the modal loop (the tests drive them).
-  void Cargar(SDCOMConnection& connection, const std::string& formTitle, const std::string& program);
+  void Cargar(SDCOMConnection& connection, const std::string& formTitle,
+              const std::string& program);
   void Aceptar();
   bool Deleted() const { return deleted_; }
   QTableWidget& Grid() { return *grid_; }

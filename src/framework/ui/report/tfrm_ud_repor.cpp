@@ -43,7 +43,8 @@ QListWidget* MakeList(const QString& title, QBoxLayout* into, QWidget* parent) {
 
 }  // namespace
 
-TFrmUDRepor::TFrmUDRepor(IPrompt& prompt, QWidget* parent) : QDialog(parent), prompt_(prompt), controller_(prompt) {
+TFrmUDRepor::TFrmUDRepor(IPrompt& prompt, QWidget* parent)
+    : QDialog(parent), prompt_(prompt), controller_(prompt) {
   auto* lists = new QHBoxLayout;
   available_ = MakeList(QStringLiteral("Campos Disponibles"), lists, this);
   auto* arrows = new QVBoxLayout;
@@ -115,12 +116,14 @@ QPushButton& TFrmUDRepor::Button(const char* objectName) {
   return *findChild<QPushButton*>(QString::fromLatin1(objectName));
 }
 
-void TFrmUDRepor::IniciarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr, TDataSet& pQr,
-                                         bool pBoUsuaAudi, const std::string& pStTituloForma,
-                                         const std::string& pNombreForma, const std::string& pStCodiUsua,
+void TFrmUDRepor::IniciarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr,
+                                         TDataSet& pQr, bool pBoUsuaAudi,
+                                         const std::string& pStTituloForma,
+                                         const std::string& pNombreForma,
+                                         const std::string& pStCodiUsua,
                                          const std::string& pStNombProg) {
-  controller_.IniciarReporteDinamico(pDCServidor, pSmCodiEmpr, pQr, pBoUsuaAudi, pStTituloForma, pNombreForma,
-                                     pStCodiUsua, pStNombProg);
+  controller_.IniciarReporteDinamico(pDCServidor, pSmCodiEmpr, pQr, pBoUsuaAudi, pStTituloForma,
+                                     pNombreForma, pStCodiUsua, pStNombProg);
   connection_ = &pDCServidor;
   rows_ = &pQr;
   setWindowTitle(QString::fromStdString(controller_.Caption()));

@@ -19,9 +19,10 @@ class TFrmUDRepor : public QDialog {
  public:
   explicit TFrmUDRepor(IPrompt& prompt, QWidget* parent = nullptr);
 
-  void IniciarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr, TDataSet& pQr, bool pBoUsuaAudi,
-                              const std::string& pStTituloForma, const std::string& pNombreForma,
-                              const std::string& pStCodiUsua, const std::string& pStNombProg);
+  void IniciarReporteDinamico(SDCOMConnection& pDCServidor, int pSmCodiEmpr, TDataSet& pQr,
+                              bool pBoUsuaAudi, const std::string& pStTituloForma,
+                              const std::string& pNombreForma, const std::string& pStCodiUsua,
+                              const std::string& pStNombProg);
   void CargarCampos(TDataSet& pDataset);
   // Runs saved report number pInRmt of the program on the window's rows: prepared and previewed.
   // A report whose template is Null does nothing. False when nothing was shown.

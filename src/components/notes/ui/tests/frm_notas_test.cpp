@@ -36,14 +36,16 @@ class NotesWindow : public NotesTest {
 };
 
 bool Near(QColor a, QColor b) {
-  return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+  return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+         std::abs(a.blue() - b.blue()) < 12;
 }
 
 TEST_P(NotesWindow, OpensOnThePagesWithCaptionStatusAndTabsOnTheirColour) {
   AddNote("FRMEMPLE", 1, "ANA", "U", "COD_EMPL", "101", "Revisar contrato");
   AddNote("FRMEMPLE", 2, "LUIS", "G", "COD_EMPL", "101", "Genérica de Luis");
   auto w = Window();
-  w->Controller().PGenerarNotas("ANA", "FRMEMPLE", "Empleados", "COD_EMPL", "Identificación", "101");
+  w->Controller().PGenerarNotas("ANA", "FRMEMPLE", "Empleados", "COD_EMPL", "Identificación",
+                                "101");
   w->Start();
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -60,7 +62,8 @@ TEST_P(NotesWindow, OpensOnThePagesWithCaptionStatusAndTabsOnTheirColour) {
   QTabBar* tabs = w->Pages()->tabBar();
   const QImage image = tabs->grab().toImage();
   const QRect second = tabs->tabRect(1);
-  EXPECT_TRUE(Near(image.pixelColor(second.right() - 2, second.bottom() - 2), NotesTabBar::Background()))
+  EXPECT_TRUE(
+      Near(image.pixelColor(second.right() - 2, second.bottom() - 2), NotesTabBar::Background()))
       << image.pixelColor(second.right() - 2, second.bottom() - 2).name().toStdString();
 
   // The grid view lists both notes with the Part's columns.
@@ -83,7 +86,8 @@ TEST_P(NotesWindow, TickingAlertsEnablesTheAlertControlsAndSelectsMedium) {
   w->show();
   QTest::mouseClick(w->NavigatorButton(4), Qt::LeftButton);  // insert
   EXPECT_FALSE(w->AlertDateEdit()->isEnabled());
-  EXPECT_EQ(w->AlertDateEdit()->palette().color(QPalette::Base), w->palette().color(QPalette::Button));
+  EXPECT_EQ(w->AlertDateEdit()->palette().color(QPalette::Base),
+            w->palette().color(QPalette::Button));
   w->AlertCheck()->click();
   EXPECT_TRUE(w->AlertDateEdit()->isEnabled());
   EXPECT_TRUE(w->PriorityBox()->isEnabled());
@@ -99,7 +103,10 @@ TEST_P(NotesWindow, TickingAlertsEnablesTheAlertControlsAndSelectsMedium) {
   EXPECT_EQ(w->Controller().QryNotas().State(), DataSetState::Insert);
   QTest::keyClicks(w->TopicEdit(), "Llamar al proveedor");
   QTest::mouseClick(w->NavigatorButton(7), Qt::LeftButton);
-  EXPECT_EQ(CountRows("SELECT COUNT(*) FROM GN_NOTAS WHERE TEM_NOTA = 'Llamar al proveedor' AND RMT_NOTA = 1"), 1);
+  EXPECT_EQ(
+      CountRows(
+          "SELECT COUNT(*) FROM GN_NOTAS WHERE TEM_NOTA = 'Llamar al proveedor' AND RMT_NOTA = 1"),
+      1);
 }
 
 TEST_P(NotesWindow, ThePriorityBoxDrawsEachPictureAtTheLeftOfItsText) {
@@ -110,7 +117,8 @@ TEST_P(NotesWindow, ThePriorityBoxDrawsEachPictureAtTheLeftOfItsText) {
     const QImage image = box.grab().toImage();
     bool found = false;
     for (int x = 0; x < 30 && !found; ++x)
-      for (int y = 0; y < image.height() && !found; ++y) found = Near(image.pixelColor(x, y), PriorityColour(p));
+      for (int y = 0; y < image.height() && !found; ++y)
+        found = Near(image.pixelColor(x, y), PriorityColour(p));
     EXPECT_TRUE(found) << p;
   }
 }

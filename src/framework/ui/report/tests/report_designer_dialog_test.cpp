@@ -24,7 +24,8 @@ class ReportDesignerDialogTest : public ::testing::Test {
   }
   QPoint Inside(MemoRef ref, double dx = 10, double dy = 5) {
     const ReportMemo& m = dialog_.Designer().Memo(ref);
-    return QPoint(static_cast<int>(m.left + dx), static_cast<int>(dialog_.Designer().BandTop(ref.band) + m.top + dy));
+    return QPoint(static_cast<int>(m.left + dx),
+                  static_cast<int>(dialog_.Designer().BandTop(ref.band) + m.top + dy));
   }
   void Drag(QPoint from, QPoint to) {
     QTest::mousePress(&dialog_.Canvas(), Qt::LeftButton, {}, from);

@@ -54,7 +54,9 @@ class ReportPdfTest : public ::testing::Test {
       employees_.FieldByName("SAL_BASI").SetValue(Variant(1000.0 + i));
       employees_.Post();
     }
-    company_.SetFieldDefs({{"NOM_EMPR", FieldType::String, 60}, {"NIT_EMPR", FieldType::Float}, {"BMP_REPO", FieldType::Blob}});
+    company_.SetFieldDefs({{"NOM_EMPR", FieldType::String, 60},
+                           {"NIT_EMPR", FieldType::Float},
+                           {"BMP_REPO", FieldType::Blob}});
     company_.CreateDataSet();
     company_.Append();
     company_.FieldByName("NOM_EMPR").SetValue(Variant("Andes Servicios"));
@@ -79,7 +81,8 @@ class ReportPdfTest : public ::testing::Test {
 };
 
 TEST_F(ReportPdfTest, EveryPageShowsTheHeadersAndItsRows) {
-  const ReportLayout layout(GenerarReporte({{"Nombre", "nom_empl"}, {"Salario", "sal_basi"}}), Context(), measure_);
+  const ReportLayout layout(GenerarReporte({{"Nombre", "nom_empl"}, {"Salario", "sal_basi"}}),
+                            Context(), measure_);
   const int pages = layout.PageCount();
   ASSERT_GT(pages, 10);
   const std::string path = dir_.filePath("reporte.pdf").toStdString();
@@ -90,7 +93,8 @@ TEST_F(ReportPdfTest, EveryPageShowsTheHeadersAndItsRows) {
   });
   EXPECT_EQ(heard, pages);
 
-  const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", QString::fromStdString(path), "-"}));
+  const QString text =
+      QString::fromUtf8(RunTool("pdftotext", {"-layout", QString::fromStdString(path), "-"}));
   QStringList sheets = text.split('\f');
   if (!sheets.isEmpty() && sheets.last().trimmed().isEmpty()) sheets.removeLast();
   ASSERT_EQ(sheets.size(), pages);
@@ -114,11 +118,13 @@ TEST_F(ReportPdfTest, EveryPageShowsTheHeadersAndItsRows) {
 }
 
 TEST_F(ReportPdfTest, PageShowsTheLogoCentredAndTheRowsInInk) {
-  const ReportLayout layout(GenerarReporte({{"Nombre", "nom_empl"}, {"Salario", "sal_basi"}}), Context(), measure_);
+  const ReportLayout layout(GenerarReporte({{"Nombre", "nom_empl"}, {"Salario", "sal_basi"}}),
+                            Context(), measure_);
   const std::string path = dir_.filePath("pixeles.pdf").toStdString();
   WriteReportPdf(layout, path);
   const QString prefix = dir_.filePath("hoja");
-  RunTool("pdftoppm", {"-r", "48", "-f", "2", "-l", "2", "-png", "-singlefile", QString::fromStdString(path), prefix});
+  RunTool("pdftoppm", {"-r", "48", "-f", "2", "-l", "2", "-png", "-singlefile",
+                       QString::fromStdString(path), prefix});
   QImage sheet(prefix + ".png");
   ASSERT_FALSE(sheet.isNull());
   // Letter at 48 dpi: 408 × 528 pixels.
@@ -140,7 +146,8 @@ TEST_F(ReportPdfTest, PageShowsTheLogoCentredAndTheRowsInInk) {
 
 TEST_F(ReportPdfTest, LandscapeReportTurnsThePage) {
   std::vector<ReportField> fields;
-  for (int i = 0; i < 10; ++i) fields.push_back({"C" + std::to_string(i), i % 2 ? "sal_basi" : "nom_empl"});
+  for (int i = 0; i < 10; ++i)
+    fields.push_back({"C" + std::to_string(i), i % 2 ? "sal_basi" : "nom_empl"});
   const ReportLayout layout(GenerarReporte(fields), Context(), measure_);
   const std::string path = dir_.filePath("horizontal.pdf").toStdString();
   WriteReportPdf(layout, path);
@@ -149,14 +156,16 @@ TEST_F(ReportPdfTest, LandscapeReportTurnsThePage) {
 }
 
 TEST_F(ReportPdfTest, PrintingAndThePreviewShowEverySheet) {
-  const ReportLayout layout(GenerarReporte({{"Nombre", "nom_empl"}, {"Salario", "sal_basi"}}), Context(), measure_);
+  const ReportLayout layout(GenerarReporte({{"Nombre", "nom_empl"}, {"Salario", "sal_basi"}}),
+                            Context(), measure_);
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   const QString path = dir_.filePath("impreso.pdf");
   printer.setOutputFileName(path);
   PrintReport(layout, printer);
   const QString text = QString::fromUtf8(RunTool("pdftotext", {"-f", "2", "-l", "2", path, "-"}));
-  EXPECT_TRUE(text.contains(QString("Página 2 de %1").arg(layout.PageCount()))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString("Página 2 de %1").arg(layout.PageCount())))
+      << text.toStdString();
   EXPECT_TRUE(text.contains("Salario"));
 
   const auto preview = MakeReportPreview(layout);

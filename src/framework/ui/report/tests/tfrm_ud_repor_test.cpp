@@ -12,11 +12,11 @@
 #include "data/client_dataset.h"
 #include "data/dcom_connection.h"
 #include "framework/report/generated_template.h"
+#include "framework/report/tests/report_server_fixture.h"
 #include "framework/ui/report/tfrm_editar_drepo.h"
 #include "framework/ui/report/tfrm_eliminar_drepo.h"
 #include "framework/ui/report/tfrm_ud_repor.h"
 #include "platform/scripted_prompt.h"
-#include "framework/report/tests/report_server_fixture.h"
 
 namespace quorix::testing {
 namespace {
@@ -27,11 +27,13 @@ class TFrmUDReporTest : public ReportServerTest {
     ReportServerTest::SetUp();
     if (!Ready()) return;
     std::vector<FieldDef> defs;
-    for (int i = 0; i < 14; ++i) defs.push_back({"CAM_" + std::to_string(i), FieldType::String, 10});
+    for (int i = 0; i < 14; ++i)
+      defs.push_back({"CAM_" + std::to_string(i), FieldType::String, 10});
     rows_.SetFieldDefs(defs);
     rows_.CreateDataSet();
     window_ = std::make_unique<TFrmUDRepor>(prompt_);
-    window_->IniciarReporteDinamico(connection_, 1, rows_, false, "Empleados", "TFrmEmpleados", "ANA", "QEmple");
+    window_->IniciarReporteDinamico(connection_, 1, rows_, false, "Empleados", "TFrmEmpleados",
+                                    "ANA", "QEmple");
     window_->CargarCampos(rows_);
     window_->show();
   }
@@ -74,18 +76,21 @@ TEST_P(TFrmUDReporTest, ArrowsGenerateAndSave) {
   EXPECT_EQ(prompt_.PendingAnswers(), 0u);
   EXPECT_FALSE(window_->Button("guardar").isEnabled());
   EXPECT_EQ(window_->Chosen().count(), 0);
-  const auto rows = Rows(connection_.AppServer(), "SELECT RMT_DREP, NOM_DREP FROM GN_DREPO WHERE FOR_DREP = 'QEmple'");
+  const auto rows = Rows(connection_.AppServer(),
+                         "SELECT RMT_DREP, NOM_DREP FROM GN_DREPO WHERE FOR_DREP = 'QEmple'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].AsInteger(), 1);
   EXPECT_EQ(rows[0][1].AsString(), "Lista de empleados");
 }
 
 TEST_P(TFrmUDReporTest, SavedReportWithoutTemplateDoesNothingAndAHostileOneSaysWhy) {
-  Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
-       "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', 1, 'Sin plantilla', 'x')");
-  Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP, REP_PLAN) "
-       "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', 2, 'Malo', 'x', ?)",
-       {Variant(Blob{{'n', 'o', 'p', 'e'}})});
+  Exec(
+      "INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+      "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', 1, 'Sin plantilla', 'x')");
+  Exec(
+      "INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP, REP_PLAN) "
+      "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', 2, 'Malo', 'x', ?)",
+      {Variant(Blob{{'n', 'o', 'p', 'e'}})});
   const auto before = prompt_.History().size();
   EXPECT_FALSE(window_->AbrirReporteDinamico(1));
   EXPECT_EQ(prompt_.History().size(), before);
@@ -97,9 +102,10 @@ TEST_P(TFrmUDReporTest, SavedReportWithoutTemplateDoesNothingAndAHostileOneSaysW
 
 TEST_P(TFrmUDReporTest, DeleteWindowAsksAndDeletesTheSelectedReports) {
   for (int n : {1, 2, 3}) {
-    Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
-         "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', ?, ?, 'x')",
-         {Variant(n), Variant("R" + std::to_string(n))});
+    Exec(
+        "INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+        "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', ?, ?, 'x')",
+        {Variant(n), Variant("R" + std::to_string(n))});
   }
   TFrmEliminarDRepo eliminar(prompt_);
   eliminar.Cargar(connection_, "Empleados", "qemple");
@@ -112,20 +118,23 @@ TEST_P(TFrmUDReporTest, DeleteWindowAsksAndDeletesTheSelectedReports) {
   eliminar.Aceptar();
   EXPECT_FALSE(eliminar.Deleted());
   EXPECT_EQ(prompt_.History().back().text, kPreguntaEliminarReportes);
-  EXPECT_EQ(eliminar.Grid().selectionModel()->selectedRows().size(), 2);  // a "no" keeps the selection
+  EXPECT_EQ(eliminar.Grid().selectionModel()->selectedRows().size(),
+            2);  // a "no" keeps the selection
   prompt_.Answer(true);
   eliminar.Aceptar();
   EXPECT_TRUE(eliminar.Deleted());
-  const auto rows = Rows(connection_.AppServer(), "SELECT RMT_DREP FROM GN_DREPO ORDER BY RMT_DREP");
+  const auto rows =
+      Rows(connection_.AppServer(), "SELECT RMT_DREP FROM GN_DREPO ORDER BY RMT_DREP");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].AsInteger(), 2);
 }
 
 TEST_P(TFrmUDReporTest, EditWindowRenamesTheChosenReportAndSendsOnAceptar) {
   for (int n : {1, 2}) {
-    Exec("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
-         "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', ?, ?, 'x')",
-         {Variant(n), Variant("R" + std::to_string(n))});
+    Exec(
+        "INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP) "
+        "VALUES ('ANA', CURRENT_TIMESTAMP, 'A', 'QEmple', ?, ?, 'x')",
+        {Variant(n), Variant("R" + std::to_string(n))});
   }
   TFrmEditarDRepo editar(prompt_);
   editar.Cargar(connection_, "Empleados", "ANA", "QEmple");
@@ -143,7 +152,8 @@ TEST_P(TFrmUDReporTest, EditWindowRenamesTheChosenReportAndSendsOnAceptar) {
   editar.Aceptar();
   EXPECT_EQ(editar.result(), QDialog::Accepted);
   EXPECT_EQ(prompt_.History().back().text, kPreguntaEditarReportes);
-  const auto rows = Rows(connection_.AppServer(), "SELECT NOM_DREP, ACT_ESTA FROM GN_DREPO ORDER BY RMT_DREP");
+  const auto rows =
+      Rows(connection_.AppServer(), "SELECT NOM_DREP, ACT_ESTA FROM GN_DREPO ORDER BY RMT_DREP");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][0].AsString(), "R1");
   EXPECT_EQ(rows[1][0].AsString(), "Segundo");
