@@ -24,12 +24,12 @@ void CheckNoBinaryFields(const TDataSet& dataSet) {
           "Valide por favor.");
 }
 
-std::vector<LevelFieldSpec> MissingLevelFields(const TDataSet& dataSet) {
-  std::vector<LevelFieldSpec> missing;
+std::vector<LevelFieldDef> MissingLevelFields(const TDataSet& dataSet) {
+  std::vector<LevelFieldDef> missing;
   for (int level = 1; level <= kLevels; ++level) {
     if (!dataSet.FindField(LevelCode(level))) continue;
     const std::string digit = std::to_string(level);
-    LevelFieldSpec name{"DtfNmbNiv" + digit, "Nombre Nivel " + digit, 90};
+    LevelFieldDef name{"DtfNmbNiv" + digit, "Nombre Nivel " + digit, 90};
     if (!dataSet.FindField(name.name)) missing.push_back(name);
     if (level == kLevels && !dataSet.FindField("DtfCodNiveles"))
       missing.push_back({"DtfCodNiveles", "Códigos de Nivel", 20});
@@ -38,11 +38,11 @@ std::vector<LevelFieldSpec> MissingLevelFields(const TDataSet& dataSet) {
 }
 
 void AddLevelFields(TDataSet& dataSet) {
-  for (const LevelFieldSpec& spec : MissingLevelFields(dataSet)) {
+  for (const LevelFieldDef& level : MissingLevelFields(dataSet)) {
     auto field =
-        std::make_unique<TField>(spec.name, FieldType::String, spec.size, FieldKind::Calculated);
-    field->SetDisplayLabel(spec.label);
-    field->SetDisplayWidth(spec.size);
+        std::make_unique<TField>(level.name, FieldType::String, level.size, FieldKind::Calculated);
+    field->SetDisplayLabel(level.label);
+    field->SetDisplayWidth(level.size);
     dataSet.AddField(std::move(field));
   }
 }

@@ -11,11 +11,11 @@ namespace quorix {
 class TDataSet;
 
 // A calculated text field added for a level code of the organisational tree.
-struct LevelFieldSpec {
+struct LevelFieldDef {
   std::string name;   // "DtfNmbNiv1" ... "DtfNmbNiv7", "DtfCodNiveles"
   std::string label;  // "Nombre Nivel 1" ..., "Códigos de Nivel"
   int size = 0;       // also the display width
-  friend bool operator==(const LevelFieldSpec&, const LevelFieldSpec&) = default;
+  friend bool operator==(const LevelFieldDef&, const LevelFieldDef&) = default;
 };
 
 // Throws Error("La consulta tiene campos Binarios los cuales no pueden ser exportados a MS
@@ -24,7 +24,7 @@ void CheckNoBinaryFields(const TDataSet& dataSet);
 
 // The level fields the dataset lacks: "DtfNmbNiv" + k for each "COD_NIVk" (k = 1..7) it has,
 // and "DtfCodNiveles" with "COD_NIV7".
-std::vector<LevelFieldSpec> MissingLevelFields(const TDataSet& dataSet);
+std::vector<LevelFieldDef> MissingLevelFields(const TDataSet& dataSet);
 // Adds the missing level fields as calculated text fields (the dataset must be closed).
 void AddLevelFields(TDataSet& dataSet);
 // True when the dataset has all of "COD_NIV1" to "COD_NIV7" (the level names are then computed).

@@ -107,8 +107,8 @@ int TIDIOXClientObject::Especificacion(const Variant& pDataIN, Variant& pDataOUT
     const std::string* exitCode = result.Member("ExitCode");
     const int code = exitCode ? StrToInt(Trim(*exitCode)) : 0;
     if (code != 0) return code;
-    const std::string* spec = result.Member("Especification");
-    pDataOUT.AsArray()[0] = Variant(spec ? *spec : std::string());
+    const std::string* document = result.Member("Especification");
+    pDataOUT.AsArray()[0] = Variant(document ? *document : std::string());
     return 0;
   } catch (const std::exception& e) {
     pStError = e.what();

@@ -115,7 +115,7 @@ std::unique_ptr<TClientDataSet> WithFields(const std::vector<FieldDef>& defs) {
 TEST(LevelFields, NameEachLevelCodeAndTheCodesWithTheLastLevel) {
   auto some = WithFields({{"COD_NIV2", FieldType::String, 10}, {"COD_EMPL", FieldType::Integer}});
   EXPECT_EQ(MissingLevelFields(*some),
-            (std::vector<LevelFieldSpec>{{"DtfNmbNiv2", "Nombre Nivel 2", 90}}));
+            (std::vector<LevelFieldDef>{{"DtfNmbNiv2", "Nombre Nivel 2", 90}}));
   EXPECT_FALSE(HasAllLevelCodes(*some));
 
   std::vector<FieldDef> all;
@@ -125,7 +125,7 @@ TEST(LevelFields, NameEachLevelCodeAndTheCodesWithTheLastLevel) {
   auto full = WithFields(all);
   const auto missing = MissingLevelFields(*full);
   ASSERT_EQ(missing.size(), 7u);
-  EXPECT_EQ(missing.back(), (LevelFieldSpec{"DtfCodNiveles", "Códigos de Nivel", 20}));
+  EXPECT_EQ(missing.back(), (LevelFieldDef{"DtfCodNiveles", "Códigos de Nivel", 20}));
   AddLevelFields(*full);
   EXPECT_TRUE(MissingLevelFields(*full).empty());
   EXPECT_TRUE(HasAllLevelCodes(*full));
