@@ -12,10 +12,6 @@ class TfrmIgVaria : public TfrmFormaMaestro {
 
  public:
   static constexpr const char* kName = "frmIgVaria";
-  // The main statement: the variables of the company in the parameter P_COD_EMPR.
-  static constexpr const char* kSql =
-      "SELECT * FROM IG_VARIA WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_VARI";
-
   explicit TfrmIgVaria(const MaintenanceWindowContext* context = nullptr,
                        QWidget* parent = nullptr);
   ~TfrmIgVaria() override;

@@ -1,0 +1,104 @@
+#include "framework/logic/window_definitions.h"
+
+#include "data/s_client_dataset.h"
+#include "platform/text.h"
+
+namespace quorix {
+
+const std::vector<WindowDefinition>& WindowDefinitions() {
+  static const std::vector<WindowDefinition> windows = {
+      {"frmIgVaria",
+       "Variables de Gestión",
+       "QryIgVaria",
+       "IG_VARIA",
+       "SELECT * FROM IG_VARIA WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_VARI",
+       true,
+       {{"COD_VARI", "Código"},
+        {"NOM_VARI", "Nombre"},
+        {"TIP_VARI", "Tipo"},
+        {"FOR_VARV", "Fórmula"},
+        {"SQL_BASE", "SQL Base"},
+        {"NOM_PROC", "Procedimiento"},
+        {"TFR_MEDI", "Tipo Frecuencia"},
+        {"FRE_MEDI", "Frecuencia"},
+        {"MET_MINI", "Meta Mínima"},
+        {"MET_SATI", "Meta Satisfactoria"},
+        {"NAT_VARI", "Naturaleza"},
+        {"COD_MODU", "Módulo"},
+        {"INI_MODU", "Iniciales Módulo"},
+        {"UNI_MEDI", "Unidad de Medida"},
+        {"EST_VARI", "Estado"}}},
+      {"frmIgIndic",
+       "Indicadores de Gestión",
+       "QryIgIndic",
+       "IG_INDIC",
+       "SELECT * FROM IG_INDIC WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_INDI",
+       true,
+       {{"COD_INDI", "Código"},
+        {"NOM_INDI", "Nombre"},
+        {"FOR_VARI", "Fórmula"},
+        {"TFR_MEDI", "Tipo Frecuencia"},
+        {"FRE_MEDI", "Frecuencia"},
+        {"MET_MINI", "Meta Mínima"},
+        {"MET_SATI", "Meta Satisfactoria"},
+        {"NAT_INDI", "Naturaleza"},
+        {"IND_MENU", "En el Menú"},
+        {"PRI_INDI", "Prioridad"}}},
+      {"frmBiEmple",
+       "Empleados",
+       "QryBiEmple",
+       "BI_EMPLE",
+       "SELECT * FROM BI_EMPLE WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL",
+       true,
+       {{"COD_EMPL", "Código"},
+        {"NOM_EMPL", "Nombres"},
+        {"APE_EMPL", "Apellidos"},
+        {"TIP_DOCU", "Tipo Documento"},
+        {"COD_INTE", "Código Interno"},
+        {"SEX_EMPL", "Sexo"},
+        {"NAC_IONA", "Nacionalidad"},
+        {"FEC_NACI", "Fecha de Nacimiento"},
+        {"EST_CIVI", "Estado Civil"}}},
+      {"frmNmContr",
+       "Contratos",
+       "QryNmContr",
+       "NM_CONTR",
+       "SELECT * FROM NM_CONTR WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL, NRO_CONT",
+       true,
+       {{"COD_EMPL", "Empleado"},
+        {"NRO_CONT", "Número de Contrato"},
+        {"IND_ACTI", "Activo"},
+        {"COD_CARG", "Cargo"},
+        {"COD_CCOS", "Centro de Costo"},
+        {"COD_AREA", "Área"},
+        {"TIP_CONT", "Tipo de Contrato"},
+        {"TIP_SALA", "Tipo de Salario"},
+        {"FOR_PAGO", "Forma de Pago"},
+        {"FEC_INGR", "Fecha de Ingreso"},
+        {"FEC_RETI", "Fecha de Retiro"},
+        {"SAL_BASI", "Salario Básico"}}},
+  };
+  return windows;
+}
+
+const WindowDefinition* FindWindowDefinition(const std::string& name) {
+  const std::string key = UpperCase(name);
+  for (const WindowDefinition& w : WindowDefinitions())
+    if (UpperCase(w.name) == key) return &w;
+  return nullptr;
+}
+
+void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSet,
+                          std::function<int()> company) {
+  dataSet.ProviderName = "DtsPTemporal";
+  dataSet.SMainTable = window.mainTable;
+  dataSet.SetCommandText(window.statement);
+  dataSet.BeforeOpen = [company](TDataSet& ds) {
+    static_cast<SClientDataSet&>(ds).Params().ParamByName("P_COD_EMPR").SetAsInteger(company());
+  };
+  dataSet.OnNewRecord = [company](TDataSet& ds) {
+    ds.FieldByName("COD_EMPR").SetAsInteger(company());
+  };
+}
+
+}  // namespace quorix
