@@ -18,10 +18,10 @@ struct WindowField {
 };
 
 struct WindowDefinition {
-  const char* name;        // the form's name, "frmIgVaria"
-  const char* title;       // the window's caption
-  const char* dataset;     // the main dataset's component name
-  const char* mainTable;   // SMainTable
+  const char* name;       // the form's name, "frmIgVaria"
+  const char* title;      // the window's caption
+  const char* dataset;    // the main dataset's component name
+  const char* mainTable;  // SMainTable
   // The main statement; the company it reads is the parameter P_COD_EMPR.
   const char* statement;
   // Whether the statement has its WHERE clause (the query button's Tag 1).

@@ -381,16 +381,29 @@ void TfrmFormaMaestro::BuildMenus() {
   tools->setObjectName("Herramientas");
   printActions_.push_back(tools->addAction("&Correo"));
   tools->addSeparator();
+  struct ToolMenu {
+    const char* caption;
+    const char* name;
+  };
+  constexpr ToolMenu kToolMenus[] = {{"&Reportes", "MnuReportes"},
+                                     {"&Graficas", "MnuGraficas"},
+                                     {"Combinación con &Word", "MnuWord"}};
   int k = 0;
-  for (const char* t : {"&Reportes", "&Graficas", "Combinación con &Word"}) {
-    QMenu* sub = tools->addMenu(QString::fromUtf8(t));
-    for (const char* item : {"&Insertar", "&Eliminar", "E&ditar"}) sub->addAction(item);
+  for (const ToolMenu& t : kToolMenus) {
+    QMenu* sub = tools->addMenu(QString::fromUtf8(t.caption));
+    sub->setObjectName(t.name);
+    for (const char* item : {"Insertar", "Eliminar", "Editar"}) {
+      const std::string caption =
+          item == std::string("Editar") ? "E&ditar" : std::string("&") + item;
+      sub->addAction(QString::fromStdString(caption))
+          ->setObjectName(QString(t.name) + item);  // "MnuReportesInsertar", ...
+    }
     printActions_.push_back(sub->menuAction());
     toolMenus_[k++] = sub;
   }
   tools->addSeparator();
-  tools->addAction("&Sumatoria Columna");
-  tools->addAction("Calculadora");
+  tools->addAction("&Sumatoria Columna")->setObjectName("MnuSumatoria");
+  tools->addAction("Calculadora")->setObjectName("MnuCalculadora");
 
   QMenu* parametros = menuBar_->addMenu(QString::fromUtf8("&Parámetros"));
   parametros->setObjectName("MnuParametros");
@@ -652,7 +665,13 @@ void TfrmFormaMaestro::ShowToolLists(const ToolLists& lists) {
     const QList<QAction*> actions = menu->actions();
     for (int a = 3; a < actions.size(); ++a) menu->removeAction(actions[a]), delete actions[a];
     if (!rows[i]->empty()) menu->addSeparator();
-    for (const std::string& caption : *rows[i]) menu->addAction(QString::fromStdString(caption));
+    for (const std::string& caption : *rows[i]) {
+      QAction* row = menu->addAction(QString::fromStdString(caption));
+      const auto list = static_cast<ToolList>(i);
+      connect(row, &QAction::triggered, this, [this, list, caption] {
+        Guarded([this, list, &caption] { emit ToolRowChosen(list, caption); });
+      });
+    }
   }
 }
 

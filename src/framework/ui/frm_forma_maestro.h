@@ -113,6 +113,16 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   void EnableVarFlags(bool enabled) override;
   void ShowToolLists(const ToolLists& lists) override;
 
+  // The tools menu's submenus, in their order; their fixed items are named after the submenu
+  // ("MnuReportes" has "MnuReportesInsertar", "MnuReportesEliminar", "MnuReportesEditar").
+  enum class ToolList { Reports = 0, Graphs = 1, WordMerges = 2 };
+
+ signals:
+  // A saved report, graph or merge was chosen in its submenu; `caption` is the row's caption
+  // ("&" + number + " " + name). What the handler throws goes to the application's handler.
+  void ToolRowChosen(ToolList list, const std::string& caption);
+
+ public:
  protected:
   // Lets go of the main dataset: the decisions, the form view's controls, the grid. A derived
   // window that owns its main dataset calls it in its destructor.
