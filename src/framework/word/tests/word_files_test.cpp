@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -45,10 +45,14 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
+// The names in the folder, sorted (leftover temporary files show up here).
 std::string Listing(const fs::path& folder) {
-  std::string names;
+  std::vector<std::string> found;
   for (const auto& e : fs::directory_iterator(folder))
-    names += (names.empty() ? "" : " ") + e.path().filename().string();
+    found.push_back(e.path().filename().string());
+  std::sort(found.begin(), found.end());
+  std::string names;
+  for (const std::string& n : found) names += (names.empty() ? "" : " ") + n;
   return names;
 }
 
@@ -104,20 +108,20 @@ TEST_F(WordDataFile, DecliningStoppingOrFailingKeepsThePreviousBytes) {
   EXPECT_EQ(Bytes(file), before);
   EXPECT_EQ(Listing(dir_.Path()), "datos.txt");
 
+  // A failure: the longest name a folder takes leaves no room for the temporary name beside it.
+  const fs::path longest = dir_ / (std::string(250, 'd') + ".txt");
+  std::ofstream(longest, std::ios::binary) << before;
   prompt_.Answer(true);
   progress_.StopAt(-1);
-  fs::permissions(dir_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  if (::geteuid() != 0) {  // root writes anywhere
-    try {
-      Write(file);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(std::string(kErrorCreandoDatos) + "\r\r", 0), 0u)
-          << e.what();
-    }
-    EXPECT_EQ(Bytes(file), before);
+  try {
+    Write(longest);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(std::string(kErrorCreandoDatos) + "\r\r", 0), 0u)
+        << e.what();
   }
-  fs::permissions(dir_.Path(), fs::perms::owner_all);
+  EXPECT_EQ(Bytes(longest), before);
+  EXPECT_EQ(Listing(dir_.Path()), "datos.txt " + longest.filename().string());
 
   EXPECT_THROW(GenerarArchivoPlano(file, {}, {}, nullptr, prompt_, progress_, ""), Error);
 }
