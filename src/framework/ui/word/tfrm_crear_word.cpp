@@ -141,8 +141,10 @@ TFrmCrearWord::TFrmCrearWord(IPrompt& prompt, IProgress& progress, IShell& shell
           [this] { Guarded([this] { controller_.Plantilla(TemplatePath(), DataPath()); }); });
   connect(save_, &QPushButton::clicked, this, [this] {
     Guarded([this] {
+      // Once saved, the next definition gets names of its own, so that its files do not
+      // replace the saved one's.
       if (controller_.GuardarReporte(name_->text().toStdString(), TemplatePath(), DataPath()))
-        ShowLists();
+        Proponer();
     });
   });
   connect(quit, &QPushButton::clicked, this, &QDialog::reject);

@@ -154,6 +154,8 @@ TEST_P(QZ_SUITE(WordWindows), MergeWindowGeneratesOpensTheTemplateAndSaves) {
   EXPECT_FALSE(window.Button("BtnGuardar").isEnabled());
   EXPECT_EQ(window.Chosen().count(), 0);
   EXPECT_EQ(Colours(window.Chosen()), 1);
+  EXPECT_EQ(window.NameBox().text(), "Combinación Word 2");
+  EXPECT_EQ(window.DataFileBox().text(), "CW_Data02_frmIgVaria.txt");
   const auto rows =
       Rows(connection_.AppServer(),
            "SELECT RMT_CWOR, NOM_CWOR, CAM_GENE FROM GN_CWORD WHERE FOR_CWOR = 'QZelmi'");
