@@ -2,8 +2,9 @@
 
 #include <memory>
 
+#include "framework/logic/window_definitions.h"
+#include "framework/ui/frm_defined_window.h"
 #include "framework/ui/frm_forma_maestro.h"
-#include "framework/ui/frm_ig_varia.h"
 
 namespace quorix {
 namespace {
@@ -26,9 +27,12 @@ void RegisterMaintenanceWindows(MaintenanceWindows& windows) {
   windows.Register("frmFormaMaestro", [](const MaintenanceWindowContext& context) {
     return std::make_unique<HostedForm>(std::make_unique<TfrmFormaMaestro>(&context));
   });
-  windows.Register(TfrmIgVaria::kName, [](const MaintenanceWindowContext& context) {
-    return std::make_unique<HostedForm>(std::make_unique<TfrmIgVaria>(&context));
-  });
+  for (const WindowDefinition& definition : WindowDefinitions()) {
+    windows.Register(definition.name, [&definition](const MaintenanceWindowContext& context) {
+      return std::make_unique<HostedForm>(
+          std::make_unique<TfrmDefinedWindow>(definition, &context));
+    });
+  }
 }
 
 }  // namespace quorix
