@@ -62,12 +62,15 @@ TFrmGraficaDinamica::TFrmGraficaDinamica(TDataSet& rows, const GraphDefinition& 
     auto* item = new QListWidgetItem(Text(f.DisplayLabel()), values_);
     item->setData(Qt::UserRole, Text(f.FieldName()));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    const bool chosen = std::any_of(initial.valueFields.begin(), initial.valueFields.end(),
-                                    [&](const std::string& v) { return SameText(v, f.FieldName()); });
+    const bool chosen =
+        std::any_of(initial.valueFields.begin(), initial.valueFields.end(),
+                    [&](const std::string& v) { return SameText(v, f.FieldName()); });
     item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
   }
-  if (saver_) form->addRow("Nombre", name_);
-  else name_->hide();
+  if (saver_)
+    form->addRow("Nombre", name_);
+  else
+    name_->hide();
   form->addRow(QString::fromUtf8("Título"), title_);
   form->addRow("Etiquetas", label_);
   form->addRow("Valores", values_);

@@ -78,8 +78,8 @@ void TFrmGraficasGuardadas::Leer() {
   list_->clear();
   shown_ = -1;
   for (const SavedGraph& g : graphs_) {
-    auto* item = new QListWidgetItem(QString::fromStdString(ReportMenuCaption(g.number, g.name)),
-                                     list_);
+    auto* item =
+        new QListWidgetItem(QString::fromStdString(ReportMenuCaption(g.number, g.name)), list_);
     if (modo_ == Modo::Eliminar) {
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(Qt::Unchecked);

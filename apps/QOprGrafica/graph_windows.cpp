@@ -14,17 +14,16 @@ std::unique_ptr<TFrmGraficaDinamica> NuevaGrafica(GraphStore& store, TDataSet& r
   return std::make_unique<TFrmGraficaDinamica>(rows, GraphDefinition{}, prompt, saver);
 }
 
-std::unique_ptr<TFrmGraficaDinamica> GraficaGuardada(GraphStore& store, int number,
-                                                     TDataSet& rows, const std::string& program,
-                                                     IPrompt& prompt) {
+std::unique_ptr<TFrmGraficaDinamica> GraficaGuardada(GraphStore& store, int number, TDataSet& rows,
+                                                     const std::string& program, IPrompt& prompt) {
   const std::optional<SavedGraph> saved = store.Find(program, number);
   if (!saved) {
     prompt.ShowError("No existe la gráfica número " + std::to_string(number) + ".", "Gráficas");
     return nullptr;
   }
   try {
-    auto window = std::make_unique<TFrmGraficaDinamica>(
-        rows, ReadGraphDefinition(saved->definition), prompt);
+    auto window =
+        std::make_unique<TFrmGraficaDinamica>(rows, ReadGraphDefinition(saved->definition), prompt);
     window->setWindowTitle(QString::fromStdString(saved->name));
     return window;
   } catch (const GraphDefinitionError& e) {

@@ -18,8 +18,7 @@ std::unique_ptr<TFrmGraficaDinamica> NuevaGrafica(GraphStore& store, TDataSet& r
                                                   const std::string& program, IPrompt& prompt);
 // The saved graph `number` of `program` over `rows`; nullptr, with the reason shown, when the
 // program has no such graph or its definition is refused. Throws the server's Error.
-std::unique_ptr<TFrmGraficaDinamica> GraficaGuardada(GraphStore& store, int number,
-                                                     TDataSet& rows, const std::string& program,
-                                                     IPrompt& prompt);
+std::unique_ptr<TFrmGraficaDinamica> GraficaGuardada(GraphStore& store, int number, TDataSet& rows,
+                                                     const std::string& program, IPrompt& prompt);
 
 }  // namespace quorix

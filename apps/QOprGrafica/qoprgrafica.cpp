@@ -50,8 +50,7 @@ int Managed(void* connection, const char16_t* programName,
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int FGenerarGrafica(uintptr_t,
-                                                                      void* connection,
+extern "C" __attribute__((visibility("default"))) int FGenerarGrafica(uintptr_t, void* connection,
                                                                       void* dataSet,
                                                                       const char16_t* userCode,
                                                                       const char16_t* programName) {

@@ -51,10 +51,10 @@ TEST(QOprGraficaLibrary, ExportsItsFourEntryPointsAloneAndRefusesAMissingConnect
   using Open = int (*)(uintptr_t, void*, int, void*, const char16_t*);
   using Manage = int (*)(uintptr_t, void*, const char16_t*);
   EXPECT_EQ(reinterpret_cast<Generate>(::dlsym(library, "FGenerarGrafica"))(0, nullptr, nullptr,
-                                                                             u"ANA", u"frmIgVaria"),
+                                                                            u"ANA", u"frmIgVaria"),
             -1);
-  EXPECT_EQ(reinterpret_cast<Open>(::dlsym(library, "FAbrirGraficaDinamica"))(0, nullptr, 1,
-                                                                               nullptr, u"frmIgVaria"),
+  EXPECT_EQ(reinterpret_cast<Open>(::dlsym(library, "FAbrirGraficaDinamica"))(
+                0, nullptr, 1, nullptr, u"frmIgVaria"),
             -1);
   for (const char* name : {"FEditarGraficaDinamica", "FEliminarGraficaDinamica"})
     EXPECT_EQ(reinterpret_cast<Manage>(::dlsym(library, name))(0, nullptr, u"frmIgVaria"), -1)
@@ -131,9 +131,9 @@ TEST_P(QZ_SUITE(GraphWindows), AChartIsDrawnSavedOpenedByItsNumberEditedAndDelet
   EXPECT_EQ(window->Guardar(), 1);
   const GraphDefinition saved = window->Definition();
   EXPECT_EQ(saved, (GraphDefinition{"", "NOM_VARI", {"MET_SATI"}, 6}));
-  const auto row = Rows(connection_.AppServer(),
-                        "SELECT NOM_DGRA, ACT_USUA, ACT_ESTA FROM GN_DGRAF WHERE "
-                        "FOR_DGRA = 'frmIgVaria' AND RMT_DGRA = 1");
+  const auto row =
+      Rows(connection_.AppServer(), "SELECT NOM_DGRA, ACT_USUA, ACT_ESTA FROM GN_DGRAF WHERE "
+                                    "FOR_DGRA = 'frmIgVaria' AND RMT_DGRA = 1");
   ASSERT_EQ(row.size(), 1u);
   EXPECT_EQ(row[0][0].AsString(), "Metas satisfactorias");
   EXPECT_EQ(row[0][1].AsString(), "ANA");

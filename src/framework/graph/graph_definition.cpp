@@ -44,8 +44,8 @@ const std::string& Text(const json& doc, const char* key) {
 }  // namespace
 
 const std::vector<std::string>& GraphKindNames() {
-  static const std::vector<std::string> names = {"barras", "barrasHorizontales", "lineas",
-                                                 "area",   "puntos",             "torta"};
+  static const std::vector<std::string> names = {
+      "barras", "barrasHorizontales", "lineas", "area", "puntos", "torta"};
   return names;
 }
 
@@ -76,8 +76,7 @@ GraphDefinition ReadGraphDefinition(const std::string& document) {
   if (!doc.is_object()) Refuse("se esperaba un objeto");
   if (Text(doc, "formato") != kFormat) Refuse("formato desconocido");
   const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer())
-    Refuse("falta el número de versión");
+  if (version == doc.end() || !version->is_number_integer()) Refuse("falta el número de versión");
   if (version->get<long long>() != GraphDefinition::kVersion)
     Refuse("versión " + version->dump() + " no soportada");
   GraphDefinition d;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -14,8 +14,8 @@
 #include "components/ui/q_quorix_dbgrid.h"
 #include "data/dcom_connection.h"
 #include "framework/ui/frm_defined_window.h"
-#include "framework/ui/master_graphs.h"
 #include "framework/ui/maintenance_window_catalog.h"
+#include "framework/ui/master_graphs.h"
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
 #include "testing/test_backend.h"
@@ -60,7 +60,8 @@ class QZ_SUITE(DefinedWindows) : public ServerTest {
     std::vector<QString> out;
     for (int c = 0; c < model->columnCount(); ++c)
       if (model->headerData(c, Qt::Horizontal).toString() == title)
-        for (int r = 0; r < model->rowCount(); ++r) out.push_back(model->index(r, c).data().toString());
+        for (int r = 0; r < model->rowCount(); ++r)
+          out.push_back(model->index(r, c).data().toString());
     return out;
   }
 
@@ -99,8 +100,7 @@ TEST_P(QZ_SUITE(DefinedWindows), EachWindowTitlesItsGridAndFormWithTheDefinition
 TEST_P(QZ_SUITE(DefinedWindows), TheContractsAreSortedAndFilteredByTheirEmployeesData) {
   TfrmDefinedWindow& form = Open("frmNmContr");
   EXPECT_EQ(Column("Empleado"), (std::vector<QString>{"10", "10", "20"}));
-  EXPECT_EQ(Column(QString::fromUtf8("Número de Contrato")),
-            (std::vector<QString>{"1", "2", "1"}));
+  EXPECT_EQ(Column(QString::fromUtf8("Número de Contrato")), (std::vector<QString>{"1", "2", "1"}));
   // The query button's dialog accepted as it stands, with the employee filters the person chose.
   form.DBQbe1().ShowDialog = [](QbeDialogController& d) { return d.Aceptar(); };
   form.DBQbe1().Filtros.personal[0] = "LU%";  // "Nombres"
@@ -124,7 +124,9 @@ TEST_P(QZ_SUITE(DefinedWindows), WithoutTheChartLibraryEveryChartActionSaysSo) {
       [&] { form.findChild<QAction*>("MnuGraficasInsertar")->trigger(); },
       [&] { form.findChild<QAction*>("MnuGraficasEditar")->trigger(); },
       [&] { form.findChild<QAction*>("MnuGraficasEliminar")->trigger(); },
-      [&] { form.ShowToolLists({{}, {"&3 Metas"}, {}, {}}); },
+      [&] {
+        form.ShowToolLists({{}, {"&3 Metas"}, {}, {}});
+      },
   };
   for (auto& action : actions) action();
   // A saved graph's row, as the menu lists it.

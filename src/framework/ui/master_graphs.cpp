@@ -40,7 +40,8 @@ class WaitCursor {
 MasterGraphs::MasterGraphs(TfrmFormaMaestro& form) : QObject(&form), form_(form) {
   setObjectName("MasterGraphs");
   if (auto* button = form.findChild<QToolButton*>("SpdBttnGraph"))
-    connect(button, &QToolButton::clicked, this, [this] { Guarded([this] { SpdBttnGraphClick(); }); });
+    connect(button, &QToolButton::clicked, this,
+            [this] { Guarded([this] { SpdBttnGraphClick(); }); });
   const std::pair<const char*, void (MasterGraphs::*)()> items[] = {
       {"MnuGraficasInsertar", &MasterGraphs::SpdBttnGraphClick},
       {"MnuGraficasEditar", &MasterGraphs::EditarGraficas},

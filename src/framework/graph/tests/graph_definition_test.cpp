@@ -42,7 +42,8 @@ TEST(GraphDefinition, AMalformedDocumentIsRefusedWithItsReason) {
       ReadGraphDefinition(document);
       ADD_FAILURE() << document;
     } catch (const GraphDefinitionError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("Definición de gráfica inválida: ") + reason + ".")
+      EXPECT_EQ(std::string(e.what()),
+                std::string("Definición de gráfica inválida: ") + reason + ".")
           << document;
     }
   }

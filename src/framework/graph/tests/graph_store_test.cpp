@@ -43,9 +43,9 @@ TEST_P(QZ_SUITE(GraphStoreTest), GraphsAreSavedFoundRenamedAndDeletedPerProgram)
 
   EXPECT_TRUE(store.Update("frmIgVaria", 2, "ANA", "Renombrada", doc));
   EXPECT_FALSE(store.Update("frmIgVaria", 9, "ANA", "Nada", doc));
-  const auto stamped = Rows(connection_.AppServer(),
-                            "SELECT NOM_DGRA, ACT_ESTA, ACT_USUA FROM GN_DGRAF WHERE "
-                            "FOR_DGRA = 'frmIgVaria' AND RMT_DGRA = 2");
+  const auto stamped =
+      Rows(connection_.AppServer(), "SELECT NOM_DGRA, ACT_ESTA, ACT_USUA FROM GN_DGRAF WHERE "
+                                    "FOR_DGRA = 'frmIgVaria' AND RMT_DGRA = 2");
   EXPECT_EQ(stamped.at(0).at(0).AsString(), "Renombrada");
   EXPECT_EQ(stamped.at(0).at(1).AsString(), "M");
   EXPECT_EQ(stamped.at(0).at(2).AsString(), "ANA");
