@@ -7,7 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
 #include "plugin_host.h"
+#include "server/database.h"
 #include "session/hand_offs.h"
 #include "testing/session_home.h"
 
@@ -59,6 +65,62 @@ TEST_F(PluginSession, TheVariablesWindowOpensByNameInTheSessionOfTheMenu) {
   EXPECT_GE(host_.Panels()[0].gridRows, 0);
   EXPECT_NE(window, 0u);
   host_.Unload();
+}
+
+TEST_F(PluginSession, EveryWindowOfTheCatalogueOpensByName) {
+  for (const char* name : {"frmIgVaria", "frmIgIndic", "frmBiEmple", "frmNmContr"}) {
+    SCOPED_TRACE(name);
+    const int32_t handle = WriteHandOffs("QZelmi", "ANA");
+    EXPECT_NE(host_.OpenFormW(name, Arguments(Launch("1", handle))), 0u);
+    EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+    ASSERT_EQ(host_.Panels().size(), 1u);
+    EXPECT_EQ(host_.Panels()[0].objectName, name);
+    EXPECT_EQ(host_.Panels()[0].selected, 0);
+    host_.Unload();
+    host_.Forget();
+  }
+}
+
+TEST_F(PluginSession, AVariableEditedInItsWindowShowsChangedInThePanel) {
+  {
+    std::unique_ptr<Database> db = OpenDatabase(home_.Database().string());
+    db->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, VAR_MENU, TIP_VARI) VALUES "
+                "(2, 'VENTAS', 'Ventas del mes', 'S', 'F')");
+    db->Execute("INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES "
+                "(2, 'VENTAS', 'ANA', 'V')");
+  }
+  // In the variables window: the form view, the name typed over, the record posted.
+  host_.OnWindow = [](QDialog& window) {
+    auto* name = window.findChild<QLineEdit*>("DBEditNOM_VARI");
+    if (window.objectName() != "frmIgVaria" || !name) return true;
+    window.findChild<QToolButton*>("SpeedButton1")->click();
+    window.findChild<QToolButton*>("QNvgdrFrm6")->click();  // edit
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Ventas netas");
+    QTest::keyClick(name, Qt::Key_Return);
+    window.findChild<QToolButton*>("QNvgdrFrm7")->click();  // post
+    return true;
+  };
+  host_.OpenFormW("frmIgVaria", Arguments(Launch("2", WriteHandOffs("QZelmi", "ANA"))));
+  host_.Unload();
+  ASSERT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+
+  // The panel opened again: once its grid is loaded, the variable's row carries the new name.
+  bool found = false;
+  host_.OnWindow = [&found](QDialog& window) {
+    auto* grid = window.findChild<QTableWidget*>();
+    if (!grid) return true;
+    if (grid->rowCount() == 0 || !grid->item(0, 0)) return false;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->item(r, c) && grid->item(r, c)->text().contains("Ventas netas")) found = true;
+    return true;
+  };
+  host_.LoadW(Arguments(Launch("2", WriteHandOffs("QZelmi", "ANA"))));
+  host_.Unload();
+  EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+  EXPECT_TRUE(found);
 }
 
 TEST_F(PluginSession, ALoadAfterAnUnloadStartsFromTheBeginning) {

@@ -98,18 +98,17 @@ TEST_F(QzForm, PrintsTheGridOfTheWindowWithTheSameCriteria) {
 }
 
 TEST_F(QzForm, RefusesACriteriaTheConditionReaderRefuses) {
-  const Outcome refused =
-      RunQz({"form", "frmIgVaria", "--db", db_, "--user", "DEMO", "--company", "1", "--criteria",
-             "1=1; DELETE FROM IG_VARIA"},
-            Env());
+  const Outcome refused = RunQz({"form", "frmIgVaria", "--db", db_, "--user", "DEMO", "--company",
+                                 "1", "--criteria", "1=1; DELETE FROM IG_VARIA"},
+                                Env());
   EXPECT_NE(refused.status, 0);
   EXPECT_EQ(refused.out, "");
   EXPECT_NE(refused.err.find("Condición no permitida en el campo \"criteria\" cerca de \";\""),
             std::string::npos)
       << refused.err;
-  EXPECT_NE(RunQz({"form", "frmNoExiste", "--db", db_, "--user", "DEMO", "--company", "1"}, Env())
-                .status,
-            0);
+  EXPECT_NE(
+      RunQz({"form", "frmNoExiste", "--db", db_, "--user", "DEMO", "--company", "1"}, Env()).status,
+      0);
 }
 
 TEST_F(QzForm, RendersTheWindowToAPng) {
