@@ -32,14 +32,16 @@ TEST(MenuForm, OpensTheVariablesWindowOnTheDemoDatabase) {
   const std::filesystem::path db = home / "demo.sqlite", shot = home / "frmIgVaria.png";
   const std::string env = "QUORIX_HOME='" + home.string() + "' QUORIX_SERVER_SETTINGS='" +
                           (home / "demo-appserver.ini").string() + "' ";
-  const ShellRun seeded = Shell(env + QZ_BINARY + " seed --db '" + db.string() + "' --demo --settings '" +
-                           (home / "demo-appserver.ini").string() + "'");
+  const ShellRun seeded =
+      Shell(env + QZ_BINARY + " seed --db '" + db.string() + "' --demo --settings '" +
+            (home / "demo-appserver.ini").string() + "'");
   ASSERT_EQ(seeded.exitCode, 0) << seeded.output;
 
-  const ShellRun menu = Shell(env + "QZ_PASSWORD=quorix-demo QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 " +
-                         "QUORIX_FORM_SCREENSHOT='" + shot.string() + "' " + QUORIX_MENU_BINARY +
-                         " --user DEMO --company 1 --type D --db '" + db.string() + "' --plugin " +
-                         QUORIX_PLUGIN + " --form frmIgVaria");
+  const ShellRun menu =
+      Shell(env + "QZ_PASSWORD=quorix-demo QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 " +
+            "QUORIX_FORM_SCREENSHOT='" + shot.string() + "' " + QUORIX_MENU_BINARY +
+            " --user DEMO --company 1 --type D --db '" + db.string() + "' --plugin " +
+            QUORIX_PLUGIN + " --form frmIgVaria");
   EXPECT_EQ(menu.exitCode, 0) << menu.output;
   // The demo's 32 variables of company 1 in the grid.
   EXPECT_NE(menu.output.find("frmIgVaria: 32 registros, " + shot.string()), std::string::npos)
