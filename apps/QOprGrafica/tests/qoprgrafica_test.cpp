@@ -26,7 +26,7 @@
 namespace quorix::testing {
 namespace {
 
-TEST(QOprGraficaLibrary, ExportsItsFourEntryPointsAloneAndRefusesAMissingConnection) {
+TEST(QZ_SUITE(QOprGraficaLibrary), ExportsItsFourEntryPointsAloneAndRefusesAMissingConnection) {
   std::set<std::string> names;
   FILE* pipe = ::popen((std::string("nm -D --defined-only ") + QZ_QOPRGRAFICA).c_str(), "r");
   char line[512];
