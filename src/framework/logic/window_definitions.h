@@ -11,6 +11,7 @@
 namespace quorix {
 
 class SClientDataSet;
+class TDataSet;
 
 struct WindowField {
   const char* field;
@@ -22,11 +23,16 @@ struct WindowDefinition {
   const char* title;      // the window's caption
   const char* dataset;    // the main dataset's component name
   const char* mainTable;  // SMainTable
-  // The main statement; the company it reads is the parameter P_COD_EMPR.
+  // The main statement; the company it reads is the parameter P_COD_EMPR. It has no ORDER BY:
+  // the query button appends its conditions to it; the rows are sorted by `order`.
   const char* statement;
   // Whether the statement has its WHERE clause (the query button's Tag 1).
   bool statementHasWhere;
   std::vector<WindowField> fields;
+  // The client-side sort order of the rows, ';'-separated field names.
+  const char* order = "";
+  // The query button offers the employee filters (contract and personal data).
+  bool employeeFilters = false;
 };
 
 // The windows of the catalogue, in the order the menu lists them.
@@ -35,9 +41,12 @@ const std::vector<WindowDefinition>& WindowDefinitions();
 const WindowDefinition* FindWindowDefinition(const std::string& name);
 
 // Points `dataSet` at the window's main statement through "DtsPTemporal": its main table, its
-// command text, P_COD_EMPR set to `company` before every open, and new records of that company.
-// `company` is asked at each open and each new record, so a window that changes company follows.
+// command text, its sort order, P_COD_EMPR set to `company` before every open, the fields'
+// display labels after every open, and new records of that company. `company` is asked at each
+// open and each new record, so a window that changes company follows.
 void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSet,
                           std::function<int()> company);
+// Gives the fields of `dataSet` the window's labels (fields the window does not name keep theirs).
+void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet);
 
 }  // namespace quorix

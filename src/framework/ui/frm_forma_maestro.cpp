@@ -23,6 +23,7 @@
 #include "framework/master/master_controller.h"
 #include "framework/master/master_help.h"
 #include "framework/ui/dlg_depend_info.h"
+#include "framework/ui/master_graphs.h"
 #include "framework/ui/word/word_merge_menu.h"
 #include "platform/color_dialog.h"
 #include "platform/paths.h"
@@ -132,6 +133,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   layout->addWidget(BuildStatus());
   BuildGridPopup();
   WireWordMerge(*this);
+  new MasterGraphs(*this);
   resize(900, 620);
 }
 
