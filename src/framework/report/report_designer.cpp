@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "framework/report/memo_text.h"
 
@@ -33,6 +34,14 @@ std::optional<int> ReportDesigner::BandAt(double y) const {
     const double top = BandTop(i);
     if (y >= top - kBandCaptionHeight && y < top + Page().bands[static_cast<std::size_t>(i)].height)
       return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ReportDesigner::BandEdgeAt(double y) const {
+  for (int i = 0; i < static_cast<int>(Page().bands.size()); ++i) {
+    const double bottom = BandTop(i) + Page().bands[static_cast<std::size_t>(i)].height;
+    if (std::abs(y - bottom) <= kBandEdgeGrip) return i;
   }
   return std::nullopt;
 }
@@ -115,6 +124,22 @@ void ReportDesigner::SetMemoFont(MemoRef ref, const ReportFont& font) {
   if (Memo(ref).font == font) return;
   Remember();
   EditMemo(ref).font = font;
+}
+
+void ReportDesigner::SetMemoAlignment(MemoRef ref, HorizontalAlignment horizontal,
+                                      VerticalAlignment vertical) {
+  const ReportMemo& m = Memo(ref);
+  if (m.horizontalAlignment == horizontal && m.verticalAlignment == vertical) return;
+  Remember();
+  EditMemo(ref).horizontalAlignment = horizontal;
+  EditMemo(ref).verticalAlignment = vertical;
+}
+
+void ReportDesigner::SetMemoFrame(MemoRef ref, ReportFrame frame) {
+  frame.width = std::max(0.1, frame.width);
+  if (Memo(ref).frame == frame) return;
+  Remember();
+  EditMemo(ref).frame = frame;
 }
 
 std::string ReportDesigner::FreshName(const std::string& prefix) const {

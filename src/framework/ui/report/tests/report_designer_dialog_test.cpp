@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -67,6 +70,70 @@ TEST_F(ReportDesignerDialogTest, DragMovesResizesAndUndoRestores) {
   EXPECT_EQ(Data(), original);
   Trigger("redo");
   EXPECT_DOUBLE_EQ(Data().left, original.left + 40);
+}
+
+TEST_F(ReportDesignerDialogTest, DraggingABandsBottomEdgeSetsItsHeightWithUndo) {
+  ReportDesigner& d = dialog_.Designer();
+  const double before = d.Page().bands[1].height;
+  const double dataTop = d.BandTop(2);
+  // Just below the header band's bottom edge, on the caption of the band under it.
+  const QPoint edge(300, static_cast<int>(d.BandTop(1) + before) + 1);
+  Drag(edge, edge + QPoint(0, 25));
+  EXPECT_EQ(d.SelectedBand(), 1);
+  EXPECT_NEAR(d.Page().bands[1].height, before + 25, 1e-9);
+  EXPECT_NEAR(d.BandTop(2), dataTop + 25, 1e-9);  // the bands below follow
+  // The dotted bottom line is drawn at the new height.
+  const QImage shot = dialog_.Canvas().grab().toImage();
+  const int line = static_cast<int>(d.BandTop(1) + d.Page().bands[1].height);
+  int grey = 0;
+  for (int x = 0; x < 60; ++x)
+    grey += shot.pixelColor(x, line) != QColor(Qt::white) ||
+            shot.pixelColor(x, line + 1) != QColor(Qt::white);
+  EXPECT_GT(grey, 10);
+
+  Drag(edge + QPoint(0, 25), edge - QPoint(0, 400));  // never below one unit
+  EXPECT_DOUBLE_EQ(d.Page().bands[1].height, 1);
+  Trigger("undo");
+  Trigger("undo");
+  EXPECT_NEAR(d.Page().bands[1].height, before, 1e-9);
+}
+
+TEST_F(ReportDesignerDialogTest, AlignmentAndFrameEditTheSelectedMemoWithUndo) {
+  Drag(Inside(kData), Inside(kData));
+  ASSERT_EQ(dialog_.Designer().Selection(), kData);
+  EXPECT_EQ(dialog_.HorizontalBox().currentText(), "Justificado");
+  EXPECT_EQ(dialog_.VerticalBox().currentText(), "Centro");
+  const ReportMemo original = Data();
+
+  dialog_.HorizontalBox().setCurrentIndex(2);
+  emit dialog_.HorizontalBox().activated(2);
+  EXPECT_EQ(Data().horizontalAlignment, HorizontalAlignment::Right);
+  EXPECT_EQ(Data().verticalAlignment, VerticalAlignment::Center);
+
+  dialog_.FrameLine(3).click();  // bottom
+  dialog_.FrameWidthBox().setValue(2.5);
+  emit dialog_.FrameWidthBox().editingFinished();
+  EXPECT_TRUE(Data().frame.bottom);
+  EXPECT_FALSE(Data().frame.left);
+  EXPECT_DOUBLE_EQ(Data().frame.width, 2.5);
+  // The frame line is drawn in black along the memo's bottom (seen once the memo is no longer
+  // selected).
+  Drag(QPoint(300, static_cast<int>(dialog_.Designer().BandTop(0)) - 8),
+       QPoint(300, static_cast<int>(dialog_.Designer().BandTop(0)) - 8));
+  ASSERT_FALSE(dialog_.Designer().Selection());
+  const QImage shot = dialog_.Canvas().grab().toImage();
+  const QColor line = shot.pixelColor(Inside(kData, Data().width / 2, Data().height));
+  EXPECT_LT(line.red() + line.green() + line.blue(), 200) << line.name().toStdString();
+
+  Drag(Inside(kData), Inside(kData));
+  EXPECT_TRUE(dialog_.FrameLine(3).isChecked());
+  Trigger("undo");
+  Trigger("undo");
+  EXPECT_FALSE(Data().frame.bottom);
+  Trigger("undo");
+  EXPECT_EQ(Data(), original);
+  Drag(Inside(kData), Inside(kData));
+  EXPECT_EQ(dialog_.HorizontalBox().currentText(), "Justificado");
 }
 
 TEST_F(ReportDesignerDialogTest, TextBoxEditsTheSelectedMemo) {
