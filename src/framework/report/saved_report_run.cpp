@@ -36,6 +36,7 @@ SavedReportRun::SavedReportRun(SDCOMConnection& connection, const WindowDefiniti
   session.formTitle = window.title;
   session.company = company;
   run_ = std::make_unique<DynamicReportRun>(connection, session, rows_);
+  run_->AttachQueries(template_);
 }
 
 }  // namespace quorix

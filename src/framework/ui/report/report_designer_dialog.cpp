@@ -59,6 +59,10 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
   delete_ = toolbar->addAction(QStringLiteral("Eliminar"));
   delete_->setObjectName(QStringLiteral("delete"));
   delete_->setShortcut(QKeySequence::Delete);
+  toolbar->addSeparator();
+  previewAction_ = toolbar->addAction(QStringLiteral("Vista Previa"));
+  previewAction_->setObjectName(QStringLiteral("preview"));
+  previewAction_->setVisible(false);
 
   canvas_ = new ReportDesignCanvas(designer_, this);
   auto* scroll = new QScrollArea(this);
@@ -133,6 +137,15 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
     }
     Changed();
   });
+  connect(previewAction_, &QAction::triggered, this, [this] {
+    if (!preview_) return;
+    try {
+      preview_(designer_.Report());
+      problem_->clear();
+    } catch (const std::exception& e) {
+      problem_->setText(QString::fromUtf8(e.what()));
+    }
+  });
   connect(canvas_, &ReportDesignCanvas::SelectionChanged, this,
           &ReportDesignerDialog::ShowSelection);
   connect(canvas_, &ReportDesignCanvas::Edited, this, &ReportDesignerDialog::Changed);
@@ -147,6 +160,11 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
 }
 
 ReportDesignerDialog::~ReportDesignerDialog() = default;
+
+void ReportDesignerDialog::SetPreview(std::function<void(const ReportTemplate&)> preview) {
+  preview_ = std::move(preview);
+  previewAction_->setVisible(static_cast<bool>(preview_));
+}
 
 QString ReportDesignerDialog::Problem() const { return problem_->text(); }
 

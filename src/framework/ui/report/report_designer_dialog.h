@@ -5,6 +5,7 @@
 // Report() gives the designed template once the dialog was accepted.
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "framework/report/report_designer.h"
@@ -28,6 +29,9 @@ class ReportDesignerDialog : public QDialog {
   ~ReportDesignerDialog() override;
 
   const ReportTemplate& Report() const { return designer_.Report(); }
+  // "Vista Previa" runs the report as designed on the window's data; hidden until given. What
+  // it throws is shown under the sheet.
+  void SetPreview(std::function<void(const ReportTemplate&)> preview);
   ReportDesigner& Designer() { return designer_; }
   ReportDesignCanvas& Canvas() { return *canvas_; }
   QLineEdit& TextBox() { return *text_; }
@@ -56,6 +60,8 @@ class ReportDesignerDialog : public QDialog {
   QCheckBox* frameLines_[4] = {};
   QDoubleSpinBox* frameWidth_ = nullptr;
   QLabel* problem_ = nullptr;
+  std::function<void(const ReportTemplate&)> preview_;
+  QAction* previewAction_ = nullptr;
   QAction *undo_ = nullptr, *redo_ = nullptr, *delete_ = nullptr, *addMemo_ = nullptr;
 };
 
