@@ -73,6 +73,14 @@ class ReportDesigner {
   // Sets the band's height, at least one unit.
   void SetBandHeight(int band, double height);
 
+  // The report's query objects and parameters, each list replaced as a whole (one undo step).
+  // A query's parameters follow the ":name" markers of its statement, keeping the type and value
+  // of those it had. Throws ReportTemplateError, changing nothing, for a blank or repeated name,
+  // a query named like the window's sources ("QryDatos", "QryGnEmpre") or a parameter expression
+  // that does not parse.
+  void SetQueries(std::vector<ReportQuery> queries);
+  void SetParameters(std::vector<ReportParameter> parameters);
+
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
   void Undo();

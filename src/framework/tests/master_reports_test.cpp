@@ -40,11 +40,13 @@ void OnNextModal(std::function<void(QWidget*)> drive) {
   });
 }
 
+// The saved reports' items of the submenu, sorted (the server gives the rows in no fixed order).
 QStringList SavedItems(TfrmFormaMaestro& form) {
   QStringList out;
   const QList<QAction*> actions = form.findChild<QMenu*>("MnuReportes")->actions();
   for (int i = 3; i < actions.size(); ++i)
     if (!actions[i]->isSeparator()) out << actions[i]->text();
+  out.sort();
   return out;
 }
 
@@ -135,7 +137,7 @@ TEST_P(QZ_SUITE(MasterReports), EditingAndDeletingRebuildTheSubmenu) {
   OnNextModal([&](QWidget* w) {
     auto* window = qobject_cast<TFrmEditarDRepo*>(w);
     ASSERT_NE(window, nullptr);
-    window->Names().setCurrentRow(0);
+    window->Names().setCurrentItem(window->Names().findItems("R1", Qt::MatchExactly).value(0));
     window->NameBox().setText("Primero");
     emit window->NameBox().editingFinished();
     window->Aceptar();
@@ -147,7 +149,9 @@ TEST_P(QZ_SUITE(MasterReports), EditingAndDeletingRebuildTheSubmenu) {
   OnNextModal([&](QWidget* w) {
     auto* window = qobject_cast<TFrmEliminarDRepo*>(w);
     ASSERT_NE(window, nullptr);
-    window->Grid().selectRow(1);
+    const QList<QTableWidgetItem*> second = window->Grid().findItems("R2", Qt::MatchExactly);
+    ASSERT_EQ(second.size(), 1);
+    window->Grid().selectRow(second[0]->row());
     window->Aceptar();
     window->reject();
   });

@@ -64,8 +64,10 @@ class QZ_SUITE(HvFrxDataSetTest) : public ReportServerTest {
 
 TEST_P(QZ_SUITE(HvFrxDataSetTest), ParametersMatchTheReportsByName) {
   THvFrxDBComponents components(&connection_);
-  ReportQuery definition{"QryMetas", kMetas,
-                         {{"PEMPRESA", FieldType::Integer, "2"}, {"PMINIMO", FieldType::Float, "90"}}};
+  ReportQuery definition{
+      "QryMetas",
+      kMetas,
+      {{"PEMPRESA", FieldType::Integer, "2"}, {"PMINIMO", FieldType::Float, "90"}}};
   THvFrxDataSet query(definition);
   EXPECT_EQ(query.DataBase(), &connection_);
   const std::vector<ReportParameter> report = {{"pempresa", FieldType::Integer, "[gSmCodEmpr]"},

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "framework/ui/report/report_design_canvas.h"
+#include "framework/ui/report/report_queries_dialog.h"
 
 namespace quorix {
 
@@ -60,6 +61,8 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
   delete_->setObjectName(QStringLiteral("delete"));
   delete_->setShortcut(QKeySequence::Delete);
   toolbar->addSeparator();
+  QAction* queries = toolbar->addAction(QStringLiteral("Consultas..."));
+  queries->setObjectName(QStringLiteral("queries"));
   previewAction_ = toolbar->addAction(QStringLiteral("Vista Previa"));
   previewAction_->setObjectName(QStringLiteral("preview"));
   previewAction_->setVisible(false);
@@ -137,6 +140,7 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
     }
     Changed();
   });
+  connect(queries, &QAction::triggered, this, &ReportDesignerDialog::EditQueries);
   connect(previewAction_, &QAction::triggered, this, [this] {
     if (!preview_) return;
     try {
@@ -231,6 +235,23 @@ void ReportDesignerDialog::ApplyFrame() {
   frame.bottom = frameLines_[3]->isChecked();
   frame.width = frameWidth_->value();
   designer_.SetMemoFrame(*memo, frame);
+  Changed();
+}
+
+void ReportDesignerDialog::EditQueries() {
+  ReportQueriesDialog dialog(designer_.Report(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  try {
+    // Checked together first, so that a refused list changes neither.
+    ReportDesigner check(designer_.Report());
+    check.SetQueries(dialog.Queries());
+    check.SetParameters(dialog.Parameters());
+    designer_.SetQueries(dialog.Queries());
+    designer_.SetParameters(dialog.Parameters());
+    problem_->clear();
+  } catch (const ReportTemplateError& e) {
+    problem_->setText(QString::fromUtf8(e.what()));
+  }
   Changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The report designer: the design sheet of a template with a tool bar (undo, redo, add and
-// delete memos and bands), the selected memo's text, font size, alignment and frame, and
+// delete memos and bands, the report's queries and parameters, preview), the selected memo's text,
+// font size, alignment and frame, and
 // "&Aceptar"/"&Cancelar".
 // Report() gives the designed template once the dialog was accepted.
 
@@ -48,6 +49,8 @@ class ReportDesignerDialog : public QDialog {
   void ShowSelection();
   void ApplyText();
   void ApplyFontSize();
+  // "Consultas...": the report's query objects and parameters.
+  void EditQueries();
   void ApplyAlignment();
   void ApplyFrame();
   void Changed();

@@ -4,21 +4,34 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "framework/report/generated_template.h"
 #include "framework/ui/report/report_design_canvas.h"
 #include "framework/ui/report/report_designer_dialog.h"
+#include "framework/ui/report/report_queries_dialog.h"
 
 namespace quorix {
 namespace {
 
 constexpr MemoRef kData{2, 0};
+
+// Runs `drive` on the next modal window as soon as its loop runs.
+void OnNextModal(std::function<void(QWidget*)> drive) {
+  QTimer::singleShot(0, [drive] {
+    if (QWidget* w = QApplication::activeModalWidget()) return drive(w);
+    OnNextModal(drive);
+  });
+}
 
 class ReportDesignerDialogTest : public ::testing::Test {
  protected:
@@ -134,6 +147,52 @@ TEST_F(ReportDesignerDialogTest, AlignmentAndFrameEditTheSelectedMemoWithUndo) {
   EXPECT_EQ(Data(), original);
   Drag(Inside(kData), Inside(kData));
   EXPECT_EQ(dialog_.HorizontalBox().currentText(), "Justificado");
+}
+
+TEST_F(ReportDesignerDialogTest, QueriesAndParametersAreEditedInTheirDialog) {
+  auto fill = [](const char* name, const char* sql, const char* parameter, int type,
+                 const char* expression) {
+    return [=](QWidget* w) {
+      auto* dialog = qobject_cast<ReportQueriesDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      dialog->AddQuery();
+      dialog->QueryTable().setItem(0, 0, new QTableWidgetItem(name));
+      dialog->QueryTable().setItem(0, 1, new QTableWidgetItem(sql));
+      dialog->AddParameter();
+      dialog->ParameterTable().setItem(0, 0, new QTableWidgetItem(parameter));
+      qobject_cast<QComboBox*>(dialog->ParameterTable().cellWidget(0, 1))->setCurrentIndex(type);
+      dialog->ParameterTable().setItem(0, 2, new QTableWidgetItem(expression));
+      dialog->accept();
+    };
+  };
+  OnNextModal(fill("QryCargos", "SELECT * FROM NM_CARGO WHERE COD_EMPR = :PEMPRESA", "PEMPRESA", 1,
+                   "[gSmCodEmpr]"));
+  Trigger("queries");
+  const ReportTemplate& report = dialog_.Designer().Report();
+  ASSERT_EQ(report.queries.size(), 1u);
+  EXPECT_EQ(report.queries[0].name, "QryCargos");
+  ASSERT_EQ(report.queries[0].params.size(), 1u);
+  EXPECT_EQ(report.queries[0].params[0].name, "PEMPRESA");
+  EXPECT_EQ(report.parameters,
+            (std::vector<ReportParameter>{{"PEMPRESA", FieldType::Integer, "[gSmCodEmpr]"}}));
+  EXPECT_TRUE(dialog_.Problem().isEmpty());
+
+  // A refused list changes nothing and says why.
+  OnNextModal([](QWidget* w) {
+    auto* dialog = qobject_cast<ReportQueriesDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->QueryTable().rowCount(), 1);
+    dialog->QueryTable().setItem(0, 0, new QTableWidgetItem("QryDatos"));
+    dialog->accept();
+  });
+  Trigger("queries");
+  EXPECT_FALSE(dialog_.Problem().isEmpty());
+  EXPECT_EQ(dialog_.Designer().Report().queries[0].name, "QryCargos");
+
+  Trigger("undo");
+  Trigger("undo");
+  EXPECT_TRUE(dialog_.Designer().Report().queries.empty());
+  EXPECT_TRUE(dialog_.Designer().Report().parameters.empty());
 }
 
 TEST_F(ReportDesignerDialogTest, TextBoxEditsTheSelectedMemo) {
