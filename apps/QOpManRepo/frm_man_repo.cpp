@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <memory>
 
 #include "framework/report/report_layout.h"
 #include "framework/report/saved_report_run.h"
@@ -18,7 +19,8 @@
 namespace quorix {
 
 int WriteSavedReportPdf(SDCOMConnection& connection, const std::string& window, int company,
-                        const std::string& user, int number, const std::string& path) {
+                        const std::string& user, int number, const std::string& path,
+                        IProgress* progress) {
   const SavedReportRun run(connection, WindowOfProgram(window), company, user, number);
   const QtTextMeasure measure;
   const ReportLayout layout(run.Template(), run.Context(), measure);
@@ -27,7 +29,13 @@ int WriteSavedReportPdf(SDCOMConnection& connection, const std::string& window, 
   std::filesystem::path part = target;
   part += ".part";
   try {
-    WriteReportPdf(layout, part.string());
+    std::unique_ptr<ProgressScope> scope;
+    if (progress)
+      scope = std::make_unique<ProgressScope>(*progress, kTituloManRepo, "Escribiendo el reporte",
+                                              layout.PageCount());
+    WriteReportPdf(layout, part.string(), [&scope](int written, int) {
+      if (scope && !scope->Step(written)) throw SilentAbort();
+    });
     std::filesystem::rename(part, target);
   } catch (...) {
     std::error_code ignored;
@@ -38,13 +46,14 @@ int WriteSavedReportPdf(SDCOMConnection& connection, const std::string& window, 
 }
 
 FrmManRepo::FrmManRepo(SDCOMConnection& connection, std::string user, int company, IPrompt& prompt,
-                       IFileDialog& files, QWidget* parent)
+                       IFileDialog& files, IProgress& progress, QWidget* parent)
     : QDialog(parent),
       connection_(connection),
       user_(std::move(user)),
       company_(company),
       prompt_(prompt),
-      files_(files) {
+      files_(files),
+      progress_(progress) {
   setObjectName("FrmManRepo");
   setWindowTitle(QString::fromUtf8(kTituloManRepo));
   grid_ = new QTableWidget(0, 3, this);
@@ -90,6 +99,7 @@ template <typename F>
 void FrmManRepo::Guarded(F action) {
   try {
     action();
+  } catch (const SilentAbort&) {
   } catch (const std::exception& e) {
     prompt_.ShowError(e.what(), kTituloManRepo);
   }
@@ -126,8 +136,8 @@ void FrmManRepo::Pdf() {
   const auto path = files_.SaveFile(request);
   if (!path) return;
   Guarded([&] {
-    const int pages =
-        WriteSavedReportPdf(connection_, r->program, company_, user_, r->number, path->string());
+    const int pages = WriteSavedReportPdf(connection_, r->program, company_, user_, r->number,
+                                          path->string(), &progress_);
     prompt_.ShowInfo(
         "Se escribieron " + std::to_string(pages) + " páginas en " + path->string() + ".",
         kTituloManRepo);

@@ -9,6 +9,7 @@
 
 #include "framework/report/dynamic_report_store.h"
 #include "platform/file_dialog.h"
+#include "platform/progress.h"
 #include "platform/prompt.h"
 
 class QTableWidget;
@@ -18,10 +19,12 @@ namespace quorix {
 inline constexpr const char* kTituloManRepo = "Quorix - Reportes Dinámicos";
 
 // Runs saved report `number` of `window` into the PDF file `path` (which appears only when
-// complete); returns the pages written.
-// Throws what the run, the layout and the writer throw.
+// complete); returns the pages written. `progress`, when given, shows the sheets written and
+// may stop the writing (SilentAbort, no file). Throws what the run, the layout and the writer
+// throw.
 int WriteSavedReportPdf(SDCOMConnection& connection, const std::string& window, int company,
-                        const std::string& user, int number, const std::string& path);
+                        const std::string& user, int number, const std::string& path,
+                        IProgress* progress = nullptr);
 
 class FrmManRepo : public QDialog {
   Q_OBJECT
@@ -29,7 +32,7 @@ class FrmManRepo : public QDialog {
  public:
   // Everything must outlive the window.
   FrmManRepo(SDCOMConnection& connection, std::string user, int company, IPrompt& prompt,
-             IFileDialog& files, QWidget* parent = nullptr);
+             IFileDialog& files, IProgress& progress, QWidget* parent = nullptr);
 
   // Reads every program's reports into the grid. Throws Error from the server.
   void Cargar();
@@ -48,6 +51,7 @@ class FrmManRepo : public QDialog {
   int company_;
   IPrompt& prompt_;
   IFileDialog& files_;
+  IProgress& progress_;
   std::vector<ProgramReport> reports_;
   QTableWidget* grid_ = nullptr;
 };

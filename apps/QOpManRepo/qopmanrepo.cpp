@@ -13,6 +13,7 @@
 #include "frm_man_repo.h"
 #include "platform/utf.h"
 #include "widgets/ui/qt_file_dialog.h"
+#include "widgets/ui/qt_progress.h"
 #include "widgets/ui/qt_prompt.h"
 
 namespace {
@@ -63,7 +64,8 @@ extern "C" __attribute__((visibility("default"))) void MostrarPantalla(void) {
   }
   try {
     quorix::QtFileDialog files;
-    quorix::FrmManRepo window(*s.connection, s.user, s.company, prompt, files,
+    quorix::QtProgress progress;
+    quorix::FrmManRepo window(*s.connection, s.user, s.company, prompt, files, progress,
                               QApplication::activeWindow());
     window.Cargar();
     window.exec();

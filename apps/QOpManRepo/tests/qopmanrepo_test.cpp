@@ -5,9 +5,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "data/dcom_connection.h"
@@ -15,6 +19,7 @@
 #include "framework/report/generated_template.h"
 #include "framework/report/template_json.h"
 #include "frm_man_repo.h"
+#include "platform/recording_progress.h"
 #include "platform/scripted_file_dialog.h"
 #include "platform/scripted_prompt.h"
 #include "testing/test_backend.h"
@@ -30,6 +35,14 @@ std::string Output(const std::string& command) {
   while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   if (pipe) ::pclose(pipe);
   return out;
+}
+
+// Runs `drive` on the next modal window as soon as its loop runs.
+void OnNextModal(std::function<void(QWidget*)> drive) {
+  QTimer::singleShot(0, [drive] {
+    if (QWidget* w = QApplication::activeModalWidget()) return drive(w);
+    OnNextModal(drive);
+  });
 }
 
 std::string PdfText(const std::filesystem::path& pdf) {
@@ -106,7 +119,8 @@ TEST_P(QOpManRepoRun, TheExportWritesTheWindowsCurrentRowsOrSaysWhyNot) {
 TEST_P(QOpManRepoRun, TheWindowListsEveryProgramAndWritesTheChosenReport) {
   ScriptedPrompt prompt;
   ScriptedFileDialog files;
-  FrmManRepo window(connection_, "ANA", 1, prompt, files);
+  RecordingProgress progress;
+  FrmManRepo window(connection_, "ANA", 1, prompt, files, progress);
   window.Cargar();
   QTableWidget& grid = window.Grid();
   ASSERT_EQ(grid.rowCount(), 2);
@@ -125,6 +139,16 @@ TEST_P(QOpManRepoRun, TheWindowListsEveryProgramAndWritesTheChosenReport) {
   ASSERT_EQ(prompt.History().size(), 1u) << prompt.History()[0].text;
   EXPECT_EQ(prompt.History()[0].kind, ScriptedPrompt::Kind::Info);
   EXPECT_NE(PdfText(pdf).find("Ventas del mes"), std::string::npos);
+  EXPECT_EQ(progress.Steps(), std::vector<int>{1});
+  EXPECT_EQ(progress.Ended(), 1);
+
+  // Stopped in the progress window: no file, no message.
+  progress.StopAt(1);
+  files.Answer(dir_ / "parado.pdf");
+  window.Pdf();
+  EXPECT_EQ(prompt.History().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "parado.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "parado.pdf.part"));
 
   grid.selectRow(1 - ours);
   files.Answer(dir_ / "otro.pdf");
@@ -133,6 +157,39 @@ TEST_P(QOpManRepoRun, TheWindowListsEveryProgramAndWritesTheChosenReport) {
   EXPECT_EQ(prompt.History()[1].kind, ScriptedPrompt::Kind::Error);
   EXPECT_EQ(prompt.History()[1].text, "El programa QOtro no tiene una ventana de mantenimiento.");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "otro.pdf"));
+}
+
+TEST_P(QOpManRepoRun, MostrarPantallaShowsEveryReportInTheSessionHandedOver) {
+  void* library = ::dlopen(QZ_QOPMANREPO, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << ::dlerror();
+  auto set =
+      reinterpret_cast<int (*)(void*, const char16_t*, int)>(::dlsym(library, "SetReportSession"));
+  auto show = reinterpret_cast<void (*)()>(::dlsym(library, "MostrarPantalla"));
+  ASSERT_TRUE(set && show);
+
+  QString said;
+  OnNextModal([&](QWidget* w) {  // without a session: a message, no window
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    said = box->text();
+    box->accept();
+  });
+  ASSERT_EQ(set(nullptr, u"", 0), 0);
+  show();
+  EXPECT_EQ(said, "La librería de Reportes no tiene una sesión abierta.");
+
+  int rows = -1;
+  QString title;
+  OnNextModal([&](QWidget* w) {
+    title = w->windowTitle();
+    if (auto* grid = w->findChild<QTableWidget*>("GrdReportes")) rows = grid->rowCount();
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  ASSERT_EQ(set(&connection_, u"ANA", 1), 0);
+  show();
+  EXPECT_EQ(title, "Quorix - Reportes Dinámicos");
+  EXPECT_EQ(rows, 2);
+  set(nullptr, u"", 0);
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QOpManRepoRun);

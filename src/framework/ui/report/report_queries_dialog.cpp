@@ -39,8 +39,8 @@ ReportQueriesDialog::ReportQueriesDialog(const ReportTemplate& report, QWidget* 
   setWindowTitle(QStringLiteral("Consultas del Reporte"));
   queries_ = Table({QStringLiteral("Nombre"), QStringLiteral("SQL")}, this);
   queries_->setObjectName(QStringLiteral("queries"));
-  parameters_ = Table({QStringLiteral("Nombre"), QStringLiteral("Tipo"), QStringLiteral("Expresión")},
-                      this);
+  parameters_ =
+      Table({QStringLiteral("Nombre"), QStringLiteral("Tipo"), QStringLiteral("Expresión")}, this);
   parameters_->setObjectName(QStringLiteral("parameters"));
   for (const ReportQuery& q : report.queries) {
     const int row = queries_->rowCount();
