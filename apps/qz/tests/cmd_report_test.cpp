@@ -68,6 +68,17 @@ TEST_P(QzReport, WritesTheSavedReportOnTheWindowsRows) {
   EXPECT_LT(text.find("COSTOS"), text.find("VENTAS"));  // the window's order
 }
 
+TEST_P(QzReport, ReadsALocalDatabaseInProcessToo) {
+  if (IsPostgres()) GTEST_SKIP() << "a local database is a SQLite file";
+  const qz::testing::Outcome o =
+      qz::testing::RunQz({"report", "frmIgVaria", "--db", target_, "--user", "ANA", "--company",
+                          "1", "--number", "1", "--pdf", pdf_.string()},
+                         {{"QZ_PASSWORD", "clave-ana-1"}});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "1\n");
+  EXPECT_TRUE(std::filesystem::exists(pdf_));
+}
+
 TEST_P(QzReport, RefusesAnUnknownWindowOrReport) {
   const qz::testing::Outcome window = Report("frmNada", "1");
   EXPECT_EQ(window.status, 1);
