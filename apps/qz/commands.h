@@ -28,6 +28,7 @@ int Form(const Args& args);
 int Scramble(const Args& args);
 int Unscramble(const Args& args);
 int Words(const Args& args);
+int Report(const Args& args);
 
 }  // namespace qz
 
@@ -42,6 +43,9 @@ int Words(const Args& args);
   QZ_COMMAND("scramble", qz::Scramble, "scramble [--] TEXT")                                                                                                                    \
   QZ_COMMAND("unscramble", qz::Unscramble, "unscramble [--] DIGITS")                                                                                                            \
   QZ_COMMAND("words", qz::Words, "words [--] NUMBER")                                                                                                                           \
+  QZ_COMMAND(                                                                                                                                                                   \
+      "report", qz::Report,                                                                                                                                                     \
+      "report NAME --db PATH|--server H:P --user U --company N --number K --pdf FILE (password from QZ_PASSWORD or stdin)")                                                     \
   QZ_COMMAND("seed", qz::Seed,                                                                                                                                                  \
              "seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]")                                                                                      \
   QZ_COMMAND(                                                                                                                                                                   \

@@ -59,6 +59,15 @@ std::vector<SavedDynamicReport> DynamicReportStore::Read(const std::string& prog
   return out;
 }
 
+std::vector<ProgramReport> DynamicReportStore::ReadEveryProgram() {
+  const DataPacket p =
+      connection_.AppServer().GetRecords("DtsPTemporal", kSelectTodosReportesDinamicos, {});
+  std::vector<ProgramReport> out;
+  for (const auto& row : p.rows)
+    out.push_back({row[0].AsString(), row[1].AsInteger(), row[2].AsString()});
+  return out;
+}
+
 int DynamicReportStore::MaximoForma(const std::string& program) {
   const DataPacket p = connection_.AppServer().GetRecords(
       "DtsPTemporal", kMaximoReporteDinamico, {{"FORDREP", FieldType::String, Variant(program)}});

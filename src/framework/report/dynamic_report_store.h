@@ -21,6 +21,16 @@ inline constexpr const char* kSelectReportesDinamicos =
 inline constexpr const char* kMaximoReporteDinamico =
     "SELECT MAX(RMT_DREP) AS MAXIMO FROM GN_DREPO WHERE UPPER(FOR_DREP) = UPPER(:FORDREP) ";
 
+// Every program's saved reports, for the report manager: program, number and name.
+inline constexpr const char* kSelectTodosReportesDinamicos =
+    "SELECT FOR_DREP, RMT_DREP, NOM_DREP FROM GN_DREPO ORDER BY FOR_DREP, RMT_DREP";
+
+struct ProgramReport {
+  std::string program;
+  int number = 0;
+  std::string name;
+};
+
 struct SavedDynamicReport {
   int number = 0;
   std::string name;
@@ -45,6 +55,9 @@ class DynamicReportStore {
 
   // The program's reports in the order the server gives them. Throws Error from the server.
   std::vector<SavedDynamicReport> Read(const std::string& program);
+  // The saved reports of every program, by program and number (templates not read). Throws
+  // Error from the server.
+  std::vector<ProgramReport> ReadEveryProgram();
   // The number a new report of the program is saved under: the highest + 1, 1 for the first.
   int MaximoForma(const std::string& program);
   // Appends the report (user, server time, "A", program, MaximoForma, name, the template path

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
+#include "data/params.h"
 #include "framework/report/memo_text.h"
+#include "platform/text.h"
 
 namespace quorix {
 
@@ -33,6 +36,14 @@ std::optional<int> ReportDesigner::BandAt(double y) const {
     const double top = BandTop(i);
     if (y >= top - kBandCaptionHeight && y < top + Page().bands[static_cast<std::size_t>(i)].height)
       return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ReportDesigner::BandEdgeAt(double y) const {
+  for (int i = 0; i < static_cast<int>(Page().bands.size()); ++i) {
+    const double bottom = BandTop(i) + Page().bands[static_cast<std::size_t>(i)].height;
+    if (std::abs(y - bottom) <= kBandEdgeGrip) return i;
   }
   return std::nullopt;
 }
@@ -117,6 +128,22 @@ void ReportDesigner::SetMemoFont(MemoRef ref, const ReportFont& font) {
   EditMemo(ref).font = font;
 }
 
+void ReportDesigner::SetMemoAlignment(MemoRef ref, HorizontalAlignment horizontal,
+                                      VerticalAlignment vertical) {
+  const ReportMemo& m = Memo(ref);
+  if (m.horizontalAlignment == horizontal && m.verticalAlignment == vertical) return;
+  Remember();
+  EditMemo(ref).horizontalAlignment = horizontal;
+  EditMemo(ref).verticalAlignment = vertical;
+}
+
+void ReportDesigner::SetMemoFrame(MemoRef ref, ReportFrame frame) {
+  frame.width = std::max(0.1, frame.width);
+  if (Memo(ref).frame == frame) return;
+  Remember();
+  EditMemo(ref).frame = frame;
+}
+
 std::string ReportDesigner::FreshName(const std::string& prefix) const {
   for (int n = 1;; ++n) {
     const std::string name = prefix + std::to_string(n);
@@ -178,6 +205,47 @@ void ReportDesigner::SetBandHeight(int band, double height) {
   if (Page().bands.at(static_cast<std::size_t>(band)).height == height) return;
   Remember();
   EditPage().bands[static_cast<std::size_t>(band)].height = height;
+}
+
+namespace {
+// Refuses a blank name or one already in `seen` (compared without regard to case).
+void CheckName(const std::string& name, const char* what, std::vector<std::string>& seen) {
+  const std::string key = UpperCase(Trim(name));
+  if (key.empty()) throw ReportTemplateError(std::string("Falta el nombre de ") + what + ".");
+  for (const std::string& s : seen)
+    if (s == key)
+      throw ReportTemplateError(std::string("Nombre repetido de ") + what + ": " + name);
+  seen.push_back(key);
+}
+}  // namespace
+
+void ReportDesigner::SetQueries(std::vector<ReportQuery> queries) {
+  std::vector<std::string> seen = {"QRYDATOS", "QRYGNEMPRE"};
+  for (ReportQuery& q : queries) {
+    CheckName(q.name, "consulta", seen);
+    std::vector<ReportQueryParam> params;
+    for (const std::string& marker : TParams::ParseSQL(q.sql)) {
+      ReportQueryParam p{marker, FieldType::String, ""};
+      for (const ReportQueryParam& old : q.params)
+        if (UpperCase(old.name) == UpperCase(marker)) p = {marker, old.dataType, old.value};
+      params.push_back(std::move(p));
+    }
+    q.params = std::move(params);
+  }
+  if (queries == report_.queries) return;
+  Remember();
+  report_.queries = std::move(queries);
+}
+
+void ReportDesigner::SetParameters(std::vector<ReportParameter> parameters) {
+  std::vector<std::string> seen;
+  for (const ReportParameter& p : parameters) {
+    CheckName(p.name, "parámetro", seen);
+    ParseMemoText(p.expression);
+  }
+  if (parameters == report_.parameters) return;
+  Remember();
+  report_.parameters = std::move(parameters);
 }
 
 void ReportDesigner::Step(std::vector<ReportTemplate>& from, std::vector<ReportTemplate>& to) {

@@ -14,6 +14,7 @@ namespace quorix {
 
 inline constexpr double kBandCaptionHeight = 16;
 inline constexpr double kResizeHandle = 6;  // the corner square that resizes a memo
+inline constexpr double kBandEdgeGrip = 3;  // how near a band's bottom edge a drag resizes it
 inline constexpr std::size_t kDesignerUndoDepth = 100;
 
 struct MemoRef {
@@ -41,6 +42,8 @@ class ReportDesigner {
   std::optional<MemoRef> MemoAt(double x, double y) const;
   std::optional<int> BandAt(double y) const;
   bool OnResizeHandle(MemoRef memo, double x, double y) const;
+  // The band whose bottom edge is within kBandEdgeGrip of `y` (dragging it sets its height).
+  std::optional<int> BandEdgeAt(double y) const;
   const ReportMemo& Memo(MemoRef ref) const;
 
   // ---- selection
@@ -58,13 +61,25 @@ class ReportDesigner {
   // whose expressions do not parse.
   void SetMemoText(MemoRef memo, const std::string& text);
   void SetMemoFont(MemoRef memo, const ReportFont& font);
+  void SetMemoAlignment(MemoRef memo, HorizontalAlignment horizontal, VerticalAlignment vertical);
+  // Sets the memo's frame lines; a width below 0.1 units is 0.1.
+  void SetMemoFrame(MemoRef memo, ReportFrame frame);
   // Adds a text memo of 100 × 15.12 units at the point of the band and selects it.
   MemoRef AddMemo(int band, double left, double top);
   void DeleteMemo(MemoRef memo);
   // Adds a band of the kind at the end of the page and selects it; returns its index.
   int AddBand(BandKind kind);
   void DeleteBand(int band);
+  // Sets the band's height, at least one unit.
   void SetBandHeight(int band, double height);
+
+  // The report's query objects and parameters, each list replaced as a whole (one undo step).
+  // A query's parameters follow the ":name" markers of its statement, keeping the type and value
+  // of those it had. Throws ReportTemplateError, changing nothing, for a blank or repeated name,
+  // a query named like the window's sources ("QryDatos", "QryGnEmpre") or a parameter expression
+  // that does not parse.
+  void SetQueries(std::vector<ReportQuery> queries);
+  void SetParameters(std::vector<ReportParameter> parameters);
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }

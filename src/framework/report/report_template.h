@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/field_type.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -95,8 +96,36 @@ struct ReportPage {
   bool operator==(const ReportPage&) const = default;
 };
 
+// A parameter of the report: the query parameters of its name take its data type and, while
+// the report runs, the value of its expression (a memo text of variables, [Date] and literals).
+struct ReportParameter {
+  std::string name;
+  FieldType dataType = FieldType::String;
+  std::string expression;
+  bool operator==(const ReportParameter&) const = default;
+};
+
+// A parameter of a report query: its name, data type and own value (text).
+struct ReportQueryParam {
+  std::string name;
+  FieldType dataType = FieldType::String;
+  std::string value;
+  bool operator==(const ReportQueryParam&) const = default;
+};
+
+// A report query object: a statement read through the application server when the report runs,
+// a data source of the report under its name.
+struct ReportQuery {
+  std::string name;
+  std::string sql;
+  std::vector<ReportQueryParam> params;
+  bool operator==(const ReportQuery&) const = default;
+};
+
 struct ReportTemplate {
   std::vector<ReportPage> pages;
+  std::vector<ReportParameter> parameters;
+  std::vector<ReportQuery> queries;
   bool operator==(const ReportTemplate&) const = default;
 
   // The first band with this name, or null.

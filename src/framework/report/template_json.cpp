@@ -14,6 +14,7 @@ constexpr int kMaxDepth = 16;
 constexpr std::size_t kMaxPages = 50, kMaxBands = 100, kMaxMemosPerBand = 1000, kMaxMemos = 20000;
 constexpr std::size_t kMaxNameBytes = 100, kMaxTextBytes = 32768;
 constexpr double kMaxUnits = 10000;  // about 2.6 metres
+constexpr std::size_t kMaxParameters = 100, kMaxQueries = 20, kMaxSqlBytes = 32768;
 
 const char* kKindNames[] = {"pageHeader", "header", "masterData", "footer", "pageFooter"};
 const char* kHorizontalNames[] = {"left", "center", "right", "justify"};
@@ -185,6 +186,53 @@ ReportPage ReadPage(const json& value, const std::string& where, std::size_t& me
   return p;
 }
 
+FieldType ReadDataType(const ObjectReader& r) {
+  std::string name = FieldTypeName(FieldType::String);
+  r.Text("dataType", name, kMaxNameBytes);
+  const FieldType type = FieldTypeFromName(name);
+  if (type == FieldType::Unknown || type == FieldType::Blob)
+    Refuse(r.Where() + ".dataType", "tipo de dato desconocido");
+  return type;
+}
+
+std::string RequiredName(const ObjectReader& r) {
+  std::string name;
+  r.Text("name", name, kMaxNameBytes);
+  if (name.empty()) Refuse(r.Where(), "falta \"name\"");
+  return name;
+}
+
+ReportParameter ReadParameter(const json& value, const std::string& where) {
+  const ObjectReader r(value, where);
+  ReportParameter p;
+  p.name = RequiredName(r);
+  p.dataType = ReadDataType(r);
+  r.Text("expression", p.expression, kMaxTextBytes);
+  try {
+    ParseMemoText(p.expression);
+  } catch (const ReportTemplateError& e) {
+    Refuse(where + ".expression", e.what());
+  }
+  return p;
+}
+
+ReportQuery ReadQuery(const json& value, const std::string& where) {
+  const ObjectReader r(value, where);
+  ReportQuery q;
+  q.name = RequiredName(r);
+  r.Text("sql", q.sql, kMaxSqlBytes);
+  const json& params = r.Array("params", kMaxParameters, false);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const ObjectReader pr(params[i], where + ".params[" + std::to_string(i) + "]");
+    ReportQueryParam p;
+    p.name = RequiredName(pr);
+    p.dataType = ReadDataType(pr);
+    pr.Text("value", p.value, kMaxTextBytes);
+    q.params.push_back(std::move(p));
+  }
+  return q;
+}
+
 json MemoToJson(const ReportMemo& m) {
   return {{"name", m.name},
           {"kind", m.kind == ReportMemo::Kind::Text ? "text" : "picture"},
@@ -240,9 +288,28 @@ std::string TemplateToJson(const ReportTemplate& report) {
            {"bottom", p.bottomMargin}}},
          {"bands", std::move(bands)}});
   }
-  const json document = {{"format", "quorix-report"},
-                         {"version", kReportTemplateVersion},
-                         {"pages", std::move(pages)}};
+  json document = {{"format", "quorix-report"},
+                   {"version", kReportTemplateVersion},
+                   {"pages", std::move(pages)}};
+  if (!report.parameters.empty()) {
+    json parameters = json::array();
+    for (const ReportParameter& p : report.parameters)
+      parameters.push_back({{"name", p.name},
+                            {"dataType", FieldTypeName(p.dataType)},
+                            {"expression", p.expression}});
+    document["parameters"] = std::move(parameters);
+  }
+  if (!report.queries.empty()) {
+    json queries = json::array();
+    for (const ReportQuery& q : report.queries) {
+      json params = json::array();
+      for (const ReportQueryParam& p : q.params)
+        params.push_back(
+            {{"name", p.name}, {"dataType", FieldTypeName(p.dataType)}, {"value", p.value}});
+      queries.push_back({{"name", q.name}, {"sql", q.sql}, {"params", std::move(params)}});
+    }
+    document["queries"] = std::move(queries);
+  }
   return document.dump(1, ' ', false, json::error_handler_t::strict);
 }
 
@@ -279,6 +346,13 @@ ReportTemplate TemplateFromJson(std::string_view document) {
   for (std::size_t i = 0; i < pages.size(); ++i) {
     report.pages.push_back(ReadPage(pages[i], "pages[" + std::to_string(i) + "]", memoCount));
   }
+  const json& parameters = r.Array("parameters", kMaxParameters, false);
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    report.parameters.push_back(
+        ReadParameter(parameters[i], "parameters[" + std::to_string(i) + "]"));
+  const json& queries = r.Array("queries", kMaxQueries, false);
+  for (std::size_t i = 0; i < queries.size(); ++i)
+    report.queries.push_back(ReadQuery(queries[i], "queries[" + std::to_string(i) + "]"));
   return report;
 }
 

@@ -21,8 +21,14 @@
 //         "text": "[QryDatos.\"NOM_EMPL\"]"
 //       }]
 //     }]
+//   }],
+//   "parameters": [{"name": "PCODIGO", "dataType": "Integer", "expression": "[gSmCodEmpr]"}],
+//   "queries": [{
+//     "name": "QryCargos", "sql": "SELECT ... WHERE COD_EMPR = :PCODIGO",
+//     "params": [{"name": "PCODIGO", "dataType": "Integer", "value": "1"}]
 //   }]
 // }
+// Data types are the field type names ("String", "Integer", "Float", "Date", "DateTime", ...).
 // Every key but "format", "version" and "pages" may be left out and takes the default of
 // report_template.h; unknown keys are ignored. Sizes, counts and nesting are bounded, since a
 // stored template is user data.

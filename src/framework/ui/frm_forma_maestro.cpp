@@ -24,6 +24,7 @@
 #include "framework/master/master_help.h"
 #include "framework/ui/dlg_depend_info.h"
 #include "framework/ui/master_graphs.h"
+#include "framework/ui/master_reports.h"
 #include "framework/ui/word/word_merge_menu.h"
 #include "platform/color_dialog.h"
 #include "platform/paths.h"
@@ -134,6 +135,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   BuildGridPopup();
   WireWordMerge(*this);
   new MasterGraphs(*this);
+  new MasterReports(*this);  // the dynamic reports' button and menu items
   resize(900, 620);
 }
 
@@ -343,7 +345,7 @@ void TfrmFormaMaestro::BuildMenus() {
   QMenu* archivo = menuBar_->addMenu("&Archivo");
   for (const char* t : {"Presentacion Preliminar", "Preparar Página ...", "Imprimir ..."})
     printActions_.push_back(archivo->addAction(QString::fromUtf8(t)));
-  archivo->addAction("Generar Reportes");
+  archivo->addAction("Generar Reportes")->setObjectName("GenerarReportes1");
 
   QMenu* edicion = menuBar_->addMenu(QString::fromUtf8("&Edición"));
   QAction* cortar = edicion->addAction("Cortar Registro");

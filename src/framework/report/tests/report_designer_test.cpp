@@ -85,5 +85,34 @@ TEST(ReportDesignerEmpty, ReportWithoutPagesGetsOne) {
   EXPECT_DOUBLE_EQ(designer.SheetHeight(), kBandCaptionHeight);
 }
 
+TEST_F(ReportDesignerTest, QueriesFollowTheirMarkersAndNamesAreChecked) {
+  designer_.SetQueries(
+      {{"QryCargos",
+        "SELECT * FROM NM_CARGO WHERE COD_EMPR = :PEMPRESA AND X = :pDesde",
+        {{"PDESDE", FieldType::Date, "2024-01-31"}, {"VIEJO", FieldType::Integer, "1"}}}});
+  const ReportQuery& q = designer_.Report().queries.at(0);
+  ASSERT_EQ(q.params.size(), 2u);
+  EXPECT_EQ(q.params[0], (ReportQueryParam{"PEMPRESA", FieldType::String, ""}));
+  EXPECT_EQ(q.params[1], (ReportQueryParam{"pDesde", FieldType::Date, "2024-01-31"}));
+  designer_.SetParameters({{"PEMPRESA", FieldType::Integer, "[gSmCodEmpr]"}});
+
+  const ReportTemplate before = designer_.Report();
+  for (const std::vector<ReportQuery>& refused :
+       {std::vector<ReportQuery>{{" ", "SELECT 1", {}}},
+        std::vector<ReportQuery>{{"QryDatos", "SELECT 1", {}}},
+        std::vector<ReportQuery>{{"A", "SELECT 1", {}}, {"a", "SELECT 2", {}}}})
+    EXPECT_THROW(designer_.SetQueries(refused), ReportTemplateError);
+  EXPECT_THROW(designer_.SetParameters({{"P", FieldType::String, "[roto"}}), ReportTemplateError);
+  EXPECT_THROW(
+      designer_.SetParameters({{"P", FieldType::String, ""}, {"p", FieldType::Integer, ""}}),
+      ReportTemplateError);
+  EXPECT_EQ(designer_.Report(), before);
+
+  designer_.Undo();
+  EXPECT_TRUE(designer_.Report().parameters.empty());
+  designer_.Undo();
+  EXPECT_TRUE(designer_.Report().queries.empty());
+}
+
 }  // namespace
 }  // namespace quorix

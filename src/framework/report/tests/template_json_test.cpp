@@ -37,6 +37,12 @@ ReportTemplate Sample() {
   data.memos.push_back(field);
   page.bands = {header, data, {"PageFooter1", BandKind::PageFooter, 20, false, "", 0, {}}};
   t.pages.push_back(page);
+  t.parameters = {{"PEMPRESA", FieldType::Integer, "[gSmCodEmpr]"},
+                  {"PDESDE", FieldType::Date, ""}};
+  t.queries = {
+      {"QryCargos",
+       "SELECT * FROM NM_CARGO WHERE COD_EMPR = :PEMPRESA",
+       {{"PEMPRESA", FieldType::Integer, "1"}, {"PDESDE", FieldType::Date, "2024-01-31"}}}};
   return t;
 }
 
@@ -93,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         R"({"format":"quorix-report","version":"1","pages":[{}]})",
         R"({"format":"quorix-report","version":1,"pages":[]})",
         R"({"format":"quorix-report","version":1,"pages":{}})", Wrap("1"),
+        R"({"format":"quorix-report","version":1,"pages":[{}],"parameters":[{"name":"P","dataType":"Blob"}]})",
+        R"({"format":"quorix-report","version":1,"pages":[{}],"parameters":[{"dataType":"String"}]})",
+        R"({"format":"quorix-report","version":1,"pages":[{}],"parameters":[{"name":"P","expression":"[x"}]})",
+        R"({"format":"quorix-report","version":1,"pages":[{}],"queries":[{"name":"Q","sql":5}]})",
+        R"({"format":"quorix-report","version":1,"pages":[{}],"queries":[{"name":"Q","params":[{"name":"P","dataType":"Nada"}]}]})",
         Wrap(R"({"paperSize":3})"), Wrap(R"({"paperSize":256})"),
         Wrap(R"({"margins":{"left":200,"right":200}})"), Wrap(R"({"margins":{"left":-1}})"),
         Wrap(R"({"orientation":"diagonal"})"), Wrap(R"({"bands":[{"kind":"sideways"}]})"),

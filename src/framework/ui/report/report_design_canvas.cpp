@@ -42,6 +42,12 @@ QRectF ReportDesignCanvas::MemoBox(MemoRef ref) const {
   return box;
 }
 
+double ReportDesignCanvas::BandHeight(int band) const {
+  const double height = designer_.Page().bands[static_cast<std::size_t>(band)].height;
+  return drag_ == Drag::BandHeight && band == draggedBand_ ? std::max(1.0, height + offset_.y())
+                                                           : height;
+}
+
 void ReportDesignCanvas::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
@@ -60,13 +66,18 @@ void ReportDesignCanvas::paintEvent(QPaintEvent*) {
                QString("%1: %2").arg(kBandCaptions[static_cast<int>(band.kind)],
                                      QString::fromStdString(band.name)));
     p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-    p.drawLine(QPointF(0, top + band.height), QPointF(width, top + band.height));
+    p.drawLine(QPointF(0, top + BandHeight(b)), QPointF(width, top + BandHeight(b)));
     for (int i = 0; i < static_cast<int>(band.memos.size()); ++i) {
       const MemoRef ref{b, i};
       const ReportMemo& memo = band.memos[static_cast<std::size_t>(i)];
       const QRectF box = MemoBox(ref);
       p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1));
       p.drawRect(box);
+      p.setPen(QPen(Qt::black, memo.frame.width));
+      if (memo.frame.left) p.drawLine(box.topLeft(), box.bottomLeft());
+      if (memo.frame.top) p.drawLine(box.topLeft(), box.topRight());
+      if (memo.frame.right) p.drawLine(box.topRight(), box.bottomRight());
+      if (memo.frame.bottom) p.drawLine(box.bottomLeft(), box.bottomRight());
       p.save();
       p.setClipRect(box);
       p.setFont(ReportQFont(memo.font));
@@ -93,12 +104,17 @@ void ReportDesignCanvas::mousePressEvent(QMouseEvent* event) {
   pressed_ = at;
   offset_ = {};
   drag_ = Drag::None;
+  draggedBand_ = -1;
   if (const auto sel = designer_.Selection();
       sel && designer_.OnResizeHandle(*sel, at.x(), at.y())) {
     drag_ = Drag::Resize;
   } else if (const auto memo = designer_.MemoAt(at.x(), at.y())) {
     designer_.Select(memo);
     drag_ = Drag::Move;
+  } else if (const auto edge = designer_.BandEdgeAt(at.y())) {
+    designer_.SelectBand(edge);
+    draggedBand_ = *edge;
+    drag_ = Drag::BandHeight;
   } else {
     designer_.SelectBand(designer_.BandAt(at.y()));
   }
@@ -115,13 +131,18 @@ void ReportDesignCanvas::mouseMoveEvent(QMouseEvent* event) {
 void ReportDesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
   if (drag_ == Drag::None || event->button() != Qt::LeftButton) return;
   offset_ = event->position() - pressed_;
-  const MemoRef ref = *designer_.Selection();
-  const ReportMemo& m = designer_.Memo(ref);
   const bool moved = !offset_.isNull();
-  if (drag_ == Drag::Move && moved) designer_.MoveMemo(ref, offset_.x(), offset_.y());
-  if (drag_ == Drag::Resize && moved)
-    designer_.ResizeMemo(ref, m.width + offset_.x(), m.height + offset_.y());
+  if (drag_ == Drag::BandHeight) {
+    if (moved) designer_.SetBandHeight(draggedBand_, BandHeight(draggedBand_));
+  } else if (moved) {
+    const MemoRef ref = *designer_.Selection();
+    const ReportMemo& m = designer_.Memo(ref);
+    if (drag_ == Drag::Move) designer_.MoveMemo(ref, offset_.x(), offset_.y());
+    if (drag_ == Drag::Resize)
+      designer_.ResizeMemo(ref, m.width + offset_.x(), m.height + offset_.y());
+  }
   drag_ = Drag::None;
+  draggedBand_ = -1;
   offset_ = {};
   if (moved) emit Edited();
   Refresh();

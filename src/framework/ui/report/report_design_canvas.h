@@ -1,7 +1,8 @@
 #pragma once
 // The design sheet of the report designer: bands under their captions, memos in their boxes,
-// the selection with its resize corner. A drag moves or resizes the memo under the mouse; the
-// edit reaches the model once, when the button is released (one undo step).
+// the selection with its resize corner. A drag moves or resizes the memo under the mouse, or
+// sets the height of the band whose bottom edge it starts on; the edit reaches the model once,
+// when the button is released (one undo step).
 
 #include <QPointF>
 #include <QWidget>
@@ -31,11 +32,13 @@ class ReportDesignCanvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  enum class Drag { None, Move, Resize };
+  enum class Drag { None, Move, Resize, BandHeight };
   QRectF MemoBox(MemoRef ref) const;  // with the drag in progress applied
+  double BandHeight(int band) const;  // with the drag in progress applied
 
   ReportDesigner& designer_;
   Drag drag_ = Drag::None;
+  int draggedBand_ = -1;
   QPointF pressed_, offset_;
 };
 

@@ -1,6 +1,8 @@
 #include "framework/ui/report/report_designer_dialog.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -14,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "framework/ui/report/report_design_canvas.h"
+#include "framework/ui/report/report_queries_dialog.h"
 
 namespace quorix {
 
@@ -57,6 +60,12 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
   delete_ = toolbar->addAction(QStringLiteral("Eliminar"));
   delete_->setObjectName(QStringLiteral("delete"));
   delete_->setShortcut(QKeySequence::Delete);
+  toolbar->addSeparator();
+  QAction* queries = toolbar->addAction(QStringLiteral("Consultas..."));
+  queries->setObjectName(QStringLiteral("queries"));
+  previewAction_ = toolbar->addAction(QStringLiteral("Vista Previa"));
+  previewAction_->setObjectName(QStringLiteral("preview"));
+  previewAction_->setVisible(false);
 
   canvas_ = new ReportDesignCanvas(designer_, this);
   auto* scroll = new QScrollArea(this);
@@ -75,6 +84,26 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
   properties->addWidget(text_, 1);
   properties->addWidget(new QLabel(QStringLiteral("Tamaño:"), this));
   properties->addWidget(fontSize_);
+  horizontal_ = new QComboBox(this);
+  horizontal_->addItems({"Izquierda", "Centro", "Derecha", "Justificado"});
+  vertical_ = new QComboBox(this);
+  vertical_->addItems({"Arriba", "Centro", "Abajo"});
+  auto* look = new QHBoxLayout;
+  look->addWidget(new QLabel(QStringLiteral("Alineación:"), this));
+  look->addWidget(horizontal_);
+  look->addWidget(vertical_);
+  look->addSpacing(12);
+  look->addWidget(new QLabel(QStringLiteral("Marco:"), this));
+  int side = 0;
+  for (const char* caption : {"Izquierda", "Arriba", "Derecha", "Abajo"}) {
+    frameLines_[side] = new QCheckBox(QString::fromUtf8(caption), this);
+    look->addWidget(frameLines_[side++]);
+  }
+  frameWidth_ = new QDoubleSpinBox(this);
+  frameWidth_->setRange(0.1, 20);
+  frameWidth_->setDecimals(1);
+  look->addWidget(frameWidth_);
+  look->addStretch();
 
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
@@ -86,6 +115,7 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
   layout->addWidget(toolbar);
   layout->addWidget(scroll, 1);
   layout->addLayout(properties);
+  layout->addLayout(look);
   layout->addWidget(problem_);
   layout->addWidget(buttons);
   resize(900, 640);
@@ -110,15 +140,35 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
     }
     Changed();
   });
+  connect(queries, &QAction::triggered, this, &ReportDesignerDialog::EditQueries);
+  connect(previewAction_, &QAction::triggered, this, [this] {
+    if (!preview_) return;
+    try {
+      preview_(designer_.Report());
+      problem_->clear();
+    } catch (const std::exception& e) {
+      problem_->setText(QString::fromUtf8(e.what()));
+    }
+  });
   connect(canvas_, &ReportDesignCanvas::SelectionChanged, this,
           &ReportDesignerDialog::ShowSelection);
   connect(canvas_, &ReportDesignCanvas::Edited, this, &ReportDesignerDialog::Changed);
   connect(text_, &QLineEdit::editingFinished, this, &ReportDesignerDialog::ApplyText);
   connect(fontSize_, &QDoubleSpinBox::editingFinished, this, &ReportDesignerDialog::ApplyFontSize);
+  for (QComboBox* box : {horizontal_, vertical_})
+    connect(box, &QComboBox::activated, this, &ReportDesignerDialog::ApplyAlignment);
+  for (QCheckBox* line : frameLines_)
+    connect(line, &QCheckBox::clicked, this, &ReportDesignerDialog::ApplyFrame);
+  connect(frameWidth_, &QDoubleSpinBox::editingFinished, this, &ReportDesignerDialog::ApplyFrame);
   Changed();
 }
 
 ReportDesignerDialog::~ReportDesignerDialog() = default;
+
+void ReportDesignerDialog::SetPreview(std::function<void(const ReportTemplate&)> preview) {
+  preview_ = std::move(preview);
+  previewAction_->setVisible(static_cast<bool>(preview_));
+}
 
 QString ReportDesignerDialog::Problem() const { return problem_->text(); }
 
@@ -128,6 +178,17 @@ void ReportDesignerDialog::ShowSelection() {
   fontSize_->setEnabled(memo.has_value());
   text_->setText(memo ? QString::fromStdString(designer_.Memo(*memo).text) : QString());
   fontSize_->setValue(memo ? designer_.Memo(*memo).font.size : 8);
+  const ReportMemo none;
+  const ReportMemo& shown = memo ? designer_.Memo(*memo) : none;
+  horizontal_->setCurrentIndex(static_cast<int>(shown.horizontalAlignment));
+  vertical_->setCurrentIndex(static_cast<int>(shown.verticalAlignment));
+  const bool lines[] = {shown.frame.left, shown.frame.top, shown.frame.right, shown.frame.bottom};
+  for (int i = 0; i < 4; ++i) frameLines_[i]->setChecked(lines[i]);
+  frameWidth_->setValue(shown.frame.width);
+  for (QWidget* w : {static_cast<QWidget*>(horizontal_), static_cast<QWidget*>(vertical_),
+                     static_cast<QWidget*>(frameWidth_)})
+    w->setEnabled(memo.has_value());
+  for (QCheckBox* line : frameLines_) line->setEnabled(memo.has_value());
   addMemo_->setEnabled(designer_.SelectedBand().has_value());
   delete_->setEnabled(memo || designer_.SelectedBand());
   undo_->setEnabled(designer_.CanUndo());
@@ -153,6 +214,44 @@ void ReportDesignerDialog::ApplyFontSize() {
   ReportFont font = designer_.Memo(*memo).font;
   font.size = fontSize_->value();
   designer_.SetMemoFont(*memo, font);
+  Changed();
+}
+
+void ReportDesignerDialog::ApplyAlignment() {
+  const auto memo = designer_.Selection();
+  if (!memo) return;
+  designer_.SetMemoAlignment(*memo, static_cast<HorizontalAlignment>(horizontal_->currentIndex()),
+                             static_cast<VerticalAlignment>(vertical_->currentIndex()));
+  Changed();
+}
+
+void ReportDesignerDialog::ApplyFrame() {
+  const auto memo = designer_.Selection();
+  if (!memo) return;
+  ReportFrame frame;
+  frame.left = frameLines_[0]->isChecked();
+  frame.top = frameLines_[1]->isChecked();
+  frame.right = frameLines_[2]->isChecked();
+  frame.bottom = frameLines_[3]->isChecked();
+  frame.width = frameWidth_->value();
+  designer_.SetMemoFrame(*memo, frame);
+  Changed();
+}
+
+void ReportDesignerDialog::EditQueries() {
+  ReportQueriesDialog dialog(designer_.Report(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  try {
+    // Checked together first, so that a refused list changes neither.
+    ReportDesigner check(designer_.Report());
+    check.SetQueries(dialog.Queries());
+    check.SetParameters(dialog.Parameters());
+    designer_.SetQueries(dialog.Queries());
+    designer_.SetParameters(dialog.Parameters());
+    problem_->clear();
+  } catch (const ReportTemplateError& e) {
+    problem_->setText(QString::fromUtf8(e.what()));
+  }
   Changed();
 }
 

@@ -4,7 +4,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "framework/report/dynamic_report_run.h"
 #include "framework/report/report_layout.h"
+#include "framework/ui/report/qt_text_measure.h"
 #include "framework/ui/report/report_page_layout.h"
 #include "framework/ui/report/report_painter.h"
 #include "platform/error.h"
@@ -37,6 +39,15 @@ std::unique_ptr<QPrintPreviewDialog> MakeReportPreview(const ReportLayout& layou
   QObject::connect(preview.get(), &QPrintPreviewDialog::paintRequested, preview.get(),
                    [&layout](QPrinter* printer) { PrintReport(layout, *printer); });
   return preview;
+}
+
+void PreviewDynamicReport(const ReportTemplate& report, SDCOMConnection& connection,
+                          const ReportSession& session, const TDataSet& rows, QWidget* parent) {
+  DynamicReportRun run(connection, session, rows);
+  run.AttachQueries(report);
+  const QtTextMeasure measure;
+  const ReportLayout layout(report, run.Context(), measure);
+  MakeReportPreview(layout, parent)->exec();
 }
 
 }  // namespace quorix

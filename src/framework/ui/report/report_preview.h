@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "framework/report/dynamic_report_sources.h"
+#include "framework/report/report_template.h"
+
 class QPrinter;
 class QPrintPreviewDialog;
 class QWidget;
@@ -11,6 +14,8 @@ class QWidget;
 namespace quorix {
 
 class ReportLayout;
+class SDCOMConnection;
+class TDataSet;
 
 // Paints every sheet on the printer, one printer page per sheet with its paper and orientation.
 // Throws Error when the printer cannot be started.
@@ -19,5 +24,12 @@ void PrintReport(const ReportLayout& layout, QPrinter& printer);
 // A print preview of the report (the layout must outlive it); exec() shows it.
 std::unique_ptr<QPrintPreviewDialog> MakeReportPreview(const ReportLayout& layout,
                                                        QWidget* parent = nullptr);
+
+// Runs the report on the window's rows ("QryDatos"), the company source of the session and the
+// report's own queries, and shows it in the print preview (modal). Throws what the run and the
+// layout throw.
+void PreviewDynamicReport(const ReportTemplate& report, SDCOMConnection& connection,
+                          const ReportSession& session, const TDataSet& rows,
+                          QWidget* parent = nullptr);
 
 }  // namespace quorix

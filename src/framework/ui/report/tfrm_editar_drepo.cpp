@@ -9,6 +9,7 @@
 
 #include "framework/report/template_json.h"
 #include "framework/ui/report/report_designer_dialog.h"
+#include "framework/ui/report/report_preview.h"
 
 namespace quorix {
 
@@ -44,10 +45,11 @@ TFrmEditarDRepo::TFrmEditarDRepo(IPrompt& prompt, QWidget* parent)
   connect(cancel, &QPushButton::clicked, this, &TFrmEditarDRepo::Cancelar);
 }
 
-bool TFrmEditarDRepo::EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataSet&,
+bool TFrmEditarDRepo::EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataSet& pCds,
                                             const std::string& pStTituloForma, const std::string&,
                                             const std::string& pStCodiUsua,
-                                            const std::string& pStNombProg, int) {
+                                            const std::string& pStNombProg, int pSmCodiEmpr) {
+  BindData(pCds, pSmCodiEmpr);
   try {
     Cargar(pDCServidor, pStTituloForma, pStCodiUsua, pStNombProg);
   } catch (const std::exception& e) {
@@ -60,9 +62,18 @@ bool TFrmEditarDRepo::EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataS
 void TFrmEditarDRepo::Cargar(SDCOMConnection& connection, const std::string& formTitle,
                              const std::string& user, const std::string& program) {
   editor_.EditarReporteDinamico(connection, formTitle, user, program);
+  connection_ = &connection;
+  session_.formTitle = formTitle;
+  session_.user = user;
+  session_.program = program;
   setWindowTitle(QString::fromStdString(editor_.Caption()));
   design_->setVisible(editor_.DesignAvailable());
   Fill();
+}
+
+void TFrmEditarDRepo::BindData(TDataSet& rows, int company) {
+  rows_ = &rows;
+  session_.company = company;
 }
 
 void TFrmEditarDRepo::Fill() {
@@ -98,6 +109,11 @@ void TFrmEditarDRepo::Diseno() {
     const auto plantilla = editor_.Plantilla();
     if (!plantilla) return;
     ReportDesignerDialog designer(TemplateFromJson(*plantilla), this);
+    if (rows_ && connection_) {
+      designer.SetPreview([this, &designer](const ReportTemplate& report) {
+        PreviewDynamicReport(report, *connection_, session_, *rows_, &designer);
+      });
+    }
     if (designer.exec() == QDialog::Accepted)
       editor_.SetPlantilla(TemplateToJson(designer.Report()));
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "framework/report/dynamic_report_editor.h"
+#include "framework/report/dynamic_report_sources.h"
 
 class QListWidget;
 class QLineEdit;
@@ -19,7 +20,8 @@ class TFrmEditarDRepo : public QDialog {
  public:
   explicit TFrmEditarDRepo(IPrompt& prompt, QWidget* parent = nullptr);
 
-  // Reads the program's reports and shows the window (modal); true when it closed with OK.
+  // Reads the program's reports and shows the window (modal); true when it closed with OK. The
+  // designer previews on `pCds` ("QryDatos") and the company's source.
   bool EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataSet& pCds,
                              const std::string& pStTituloForma, const std::string& pNombreForma,
                              const std::string& pStCodiUsua, const std::string& pStNombProg,
@@ -27,6 +29,8 @@ class TFrmEditarDRepo : public QDialog {
   // The reading step of EditarReporteDinamico without the modal loop.
   void Cargar(SDCOMConnection& connection, const std::string& formTitle, const std::string& user,
               const std::string& program);
+  // The data the designer previews on: the main dataset as "QryDatos" and the company.
+  void BindData(TDataSet& rows, int company);
 
   DynamicReportEditor& Editor() { return editor_; }
   QListWidget& Names() { return *names_; }
@@ -34,15 +38,18 @@ class TFrmEditarDRepo : public QDialog {
   QPushButton& DesignButton() { return *design_; }
   void Aceptar();
   void Cancelar();
+  void Diseno();
 
  private:
   void Fill();
   void ShowCurrent();
   void ApplyName();
-  void Diseno();
 
   IPrompt& prompt_;
   DynamicReportEditor editor_;
+  SDCOMConnection* connection_ = nullptr;
+  TDataSet* rows_ = nullptr;
+  ReportSession session_;
   QListWidget* names_ = nullptr;
   QLineEdit* name_ = nullptr;
   QPushButton* design_ = nullptr;

@@ -6,12 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "framework/report/dynamic_report_run.h"
-#include "framework/ui/report/qt_text_measure.h"
 #include "framework/ui/report/report_designer_dialog.h"
 #include "framework/ui/report/report_preview.h"
 
@@ -178,14 +175,15 @@ void TFrmUDRepor::ShowButtons() {
 void TFrmUDRepor::Generar() { controller_.Generar(); }
 
 void TFrmUDRepor::Preview() {
-  const DynamicReportRun run(*connection_, controller_.Session(), *rows_);
-  const QtTextMeasure measure;
-  const ReportLayout layout(controller_.WorkingReport(), run.Context(), measure);
-  MakeReportPreview(layout, this)->exec();
+  PreviewDynamicReport(controller_.WorkingReport(), *connection_, controller_.Session(), *rows_,
+                       this);
 }
 
 void TFrmUDRepor::Diseno() {
   ReportDesignerDialog designer(controller_.WorkingReport(), this);
+  designer.SetPreview([this, &designer](const ReportTemplate& report) {
+    PreviewDynamicReport(report, *connection_, controller_.Session(), *rows_, &designer);
+  });
   if (designer.exec() == QDialog::Accepted) controller_.SetWorkingReport(designer.Report());
 }
 

@@ -3,16 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "data/client_dataset.h"
 #include "data/dcom_connection.h"
+#include "framework/report/dynamic_report_store.h"
 #include "framework/report/generated_template.h"
+#include "framework/report/template_json.h"
 #include "framework/report/tests/report_server_fixture.h"
+#include "framework/ui/report/report_designer_dialog.h"
 #include "framework/ui/report/tfrm_editar_drepo.h"
 #include "framework/ui/report/tfrm_eliminar_drepo.h"
 #include "framework/ui/report/tfrm_ud_repor.h"
@@ -20,6 +29,36 @@
 
 namespace quorix::testing {
 namespace {
+
+// Runs `drive` on the next modal window as soon as its loop runs.
+void OnNextModal(std::function<void(QWidget*)> drive) {
+  QTimer::singleShot(0, [drive] {
+    if (QWidget* w = QApplication::activeModalWidget()) return drive(w);
+    OnNextModal(drive);
+  });
+}
+
+// A server without the provider "DtsPDRepo": everything else goes to the real one.
+class WithoutDtsPDRepo : public IAppServer {
+ public:
+  explicit WithoutDtsPDRepo(std::unique_ptr<IAppServer> real) : real_(std::move(real)) {}
+  DataPacket GetRecords(const std::string& provider, const std::string& commandText,
+                        const std::vector<ParamValue>& params) override {
+    if (provider == "DtsPDRepo") throw Error("Proveedor desconocido: DtsPDRepo");
+    return real_->GetRecords(provider, commandText, params);
+  }
+  std::vector<UpdateError> ApplyUpdates(const std::string& provider, const std::string& commandText,
+                                        const Delta& delta, int maxErrors) override {
+    if (provider == "DtsPDRepo") throw Error("Proveedor desconocido: DtsPDRepo");
+    return real_->ApplyUpdates(provider, commandText, delta, maxErrors);
+  }
+  Variant CallMethod(const std::string& method, std::vector<Variant>& args) override {
+    return real_->CallMethod(method, args);
+  }
+
+ private:
+  std::unique_ptr<IAppServer> real_;
+};
 
 class TFrmUDReporTest : public ReportServerTest {
  protected:
@@ -158,6 +197,77 @@ TEST_P(TFrmUDReporTest, EditWindowRenamesTheChosenReportAndSendsOnAceptar) {
   EXPECT_EQ(rows[0][0].AsString(), "R1");
   EXPECT_EQ(rows[1][0].AsString(), "Segundo");
   EXPECT_EQ(rows[1][1].AsString(), "M");
+}
+
+TEST_P(TFrmUDReporTest, EditWindowWithoutDtsPDRepoReadsThroughDtsPTemporalAndHidesDesign) {
+  DynamicReportStore(connection_)
+      .GuardarReporte("QEmple", "ANA", "Con plantilla",
+                      TemplateToJson(GenerarReporte({{"Campo", "CAM_0"}})));
+  SDCOMConnection limited;
+  limited.SetTransport(
+      [this](const SDCOMConnection&) { return std::make_unique<WithoutDtsPDRepo>(Connect()); });
+  limited.Open();
+  ASSERT_EQ(Login(limited.AppServer(), "ANA", "clave-ana-1", 1), 0);
+  TFrmEditarDRepo editar(prompt_);
+  editar.Cargar(limited, "Empleados", "ANA", "QEmple");
+  editar.show();
+  EXPECT_FALSE(editar.Editor().DesignAvailable());
+  EXPECT_FALSE(editar.DesignButton().isVisible());
+  ASSERT_EQ(editar.Names().count(), 1);
+  editar.NameBox().setText("Renombrado");
+  prompt_.Answer(true);
+  editar.Aceptar();  // the changes go through "DtsPTemporal" too
+  EXPECT_EQ(editar.result(), QDialog::Accepted);
+  EXPECT_EQ(Rows(connection_.AppServer(), "SELECT NOM_DREP FROM GN_DREPO")[0][0].AsString(),
+            "Renombrado");
+
+  TFrmEditarDRepo completo(prompt_);
+  completo.Cargar(connection_, "Empleados", "ANA", "QEmple");
+  completo.show();
+  EXPECT_TRUE(completo.DesignButton().isVisible());
+  EXPECT_TRUE(completo.DesignButton().isEnabled());
+  limited.Close();
+}
+
+TEST_P(TFrmUDReporTest, EditWindowDesignsOnTheWindowsRowsAndStoresTheDesign) {
+  rows_.Append();
+  rows_.FieldByName("CAM_0").SetValue(Variant("fila-uno"));
+  rows_.Post();
+  DynamicReportStore(connection_)
+      .GuardarReporte("QEmple", "ANA", "Diseñable",
+                      TemplateToJson(GenerarReporte({{"Campo", "CAM_0"}})));
+  TFrmEditarDRepo editar(prompt_);
+  editar.BindData(rows_, 1);
+  editar.Cargar(connection_, "Empleados", "ANA", "QEmple");
+  int pages = 0;
+  double left = 0;
+  OnNextModal([&](QWidget* w) {
+    auto* designer = qobject_cast<ReportDesignerDialog*>(w);
+    ASSERT_NE(designer, nullptr);
+    QAction* preview = designer->findChild<QAction*>("preview");
+    ASSERT_TRUE(preview && preview->isVisible());
+    OnNextModal([&](QWidget* p) {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(p);
+      ASSERT_NE(dialog, nullptr);
+      pages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
+      dialog->reject();
+    });
+    preview->trigger();
+    EXPECT_TRUE(designer->Problem().isEmpty()) << designer->Problem().toStdString();
+    designer->Designer().MoveMemo({2, 0}, 30, 0);
+    left = designer->Designer().Memo({2, 0}).left;
+    designer->accept();
+  });
+  editar.Diseno();
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(editar.Editor().HasChanges());
+  prompt_.Answer(true);
+  editar.Aceptar();
+  const auto stored = DynamicReportStore(connection_).Read("QEmple");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_DOUBLE_EQ(TemplateFromJson(*stored[0].plantilla).pages[0].bands[2].memos[0].left, left);
+  for (const auto& asked : prompt_.History())
+    EXPECT_NE(asked.kind, ScriptedPrompt::Kind::Error) << asked.text;
 }
 
 QZ_OVER_NETWORK(TFrmUDReporTest);

@@ -1,0 +1,71 @@
+// qz report NAME --db PATH|--server H:P --user U --company N --number K --pdf FILE
+// Runs saved dynamic report K of maintenance window NAME on the window's current rows in the
+// company into a PDF file, and prints the number of pages. The pages are painted by the report
+// manager library libQOpManRepo.so (the desktop's), so qz itself needs no graphics libraries.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "client_login.h"
+#include "commands.h"
+#include "framework/logic/window_definitions.h"
+#include "platform/error.h"
+#include "platform/suite_library.h"
+#include "platform/text.h"
+
+namespace qz {
+namespace {
+
+// QOpManRepoWritePdf of libQOpManRepo.so (apps/QOpManRepo/qopmanrepo.h).
+using WritePdfFn = int (*)(void* connection, const char* window, int company, const char* userCode,
+                           int number, const char* pdfPath, char* error, size_t errorSize);
+
+}  // namespace
+
+int Report(const Args& args) {
+  ClientOptions client;
+  std::string name, pdf;
+  int64_t number = -1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool value = i + 1 < args.size();
+    if (TakeClientOption(args, i, client)) continue;
+    if (a == "--number" && value) {
+      if (!quorix::TryStrToInt64(args[++i], number) || number < 0 || number > INT32_MAX)
+        throw quorix::Error("qz report: '" + args[i] + "' is not a report number");
+    } else if (a == "--pdf" && value) {
+      pdf = args[++i];
+    } else if (a.empty() || a[0] != '-') {
+      if (!name.empty()) throw quorix::Error("qz report: one window name, not " + a);
+      name = a;
+    } else {
+      throw quorix::Error("qz report: unknown option " + a);
+    }
+  }
+  if (!client.Complete() || name.empty() || number < 0 || pdf.empty()) {
+    throw quorix::Error(
+        "usage: qz report NAME --db PATH|--server H:P --user U --company N --number K --pdf FILE");
+  }
+  const quorix::WindowDefinition* window = quorix::FindWindowDefinition(name);
+  if (!window) throw quorix::Error("qz report: there is no maintenance window " + name);
+  auto write =
+      reinterpret_cast<WritePdfFn>(quorix::SuiteLibrarySymbol("QOpManRepo", "QOpManRepoWritePdf"));
+  if (!write)
+    throw quorix::Error(
+        "qz report: the report library libQOpManRepo.so (package quorix-desktop) cannot be "
+        "loaded");
+
+  std::unique_ptr<quorix::ApplicationServer> local;
+  quorix::SDCOMConnection connection("DCOMCnction");
+  const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
+  LoginClient(connection, client.user, Password(), client.company, kind, "report");
+
+  char error[1024] = "";
+  const int pages = write(&connection, window->name, client.company, client.user.c_str(),
+                          static_cast<int>(number), pdf.c_str(), error, sizeof error);
+  if (pages < 0) throw quorix::Error(error);
+  std::printf("%d\n", pages);
+  return 0;
+}
+
+}  // namespace qz
