@@ -141,10 +141,9 @@ std::string SavedFilterStatement(const FilterBase& base, const SavedFilter& filt
 
 std::string AuditDateStatement(const FilterBase& base, const std::string& alias) {
   const std::string a = AliasDot(alias);
-  const std::string conditions = (base.extendsWhere ? "" : "WHERE ") + a +
-                                 "COD_EMPR = :" + kAuditCompanyParam + " AND " + a +
-                                 "ACT_HORA >= :" + kAuditStartParam + " AND " + a +
-                                 "ACT_HORA < :" + kAuditEndParam;
+  const std::string conditions =
+      (base.extendsWhere ? "" : "WHERE ") + a + "COD_EMPR = :" + kAuditCompanyParam + " AND " + a +
+      "ACT_HORA >= :" + kAuditStartParam + " AND " + a + "ACT_HORA < :" + kAuditEndParam;
   return base.statement + " " + conditions + " ORDER BY " + a + "ACT_HORA";
 }
 

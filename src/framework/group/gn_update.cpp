@@ -85,8 +85,8 @@ void GnUpdateController::SpeedButton1Click() {
     } else if (f.lStTipoCampo == "D") {
       TDateTime date;
       if (!ParseQbeDate(value, dateFormat_, date))
-        throw Error("El valor del campo " + f.lStDescCampo + " debe ser una fecha (" +
-                    dateFormat_ + "): " + value);
+        throw Error("El valor del campo " + f.lStDescCampo + " debe ser una fecha (" + dateFormat_ +
+                    "): " + value);
       change.value = Variant(date);
     }
     pairs += (pairs.empty() ? "" : ",") + name + "=" + value;

@@ -88,9 +88,9 @@ void GroupOperations::SumatoriaColumna(const TField* field) {
   const Variant sum = scratch_.Fields(0).Value();
   scratch_.Close();
   if (sum.IsEmptyOrNull()) return;
-  prompt_.ShowInfo(
-      field->DisplayLabel() + " : " + FormatFloat("#,###.##", static_cast<long double>(sum.AsDouble())),
-      session_.title);
+  prompt_.ShowInfo(field->DisplayLabel() + " : " +
+                       FormatFloat("#,###.##", static_cast<long double>(sum.AsDouble())),
+                   session_.title);
 }
 
 void GroupOperations::ApplyPending(bool autoApply) {
@@ -184,9 +184,8 @@ void GroupOperations::LogGeneral2Click() {
 }
 
 void GroupOperations::Execute(const std::string& statement, const Variant& user,
-                              const Variant& time, const Variant& state,
-                              const std::string& logKind, const NamedValues& values,
-                              const std::string& failure) {
+                              const Variant& time, const Variant& state, const std::string& logKind,
+                              const NamedValues& values, const std::string& failure) {
   std::vector<Variant> pairs;
   for (const auto& [name, value] : values) pairs.push_back(VarArrayOf({Variant(name), value}));
   std::vector<Variant> args = {

@@ -88,8 +88,7 @@ UpdateTarget ReadUpdateTarget(const std::string& statement) {
   TStringList lines;
   lines.SetText(statement);
   std::string joined;
-  for (const std::string& line : lines.Lines())
-    joined += UpperOutsideQuotes(Trim(line)) + " ";
+  for (const std::string& line : lines.Lines()) joined += UpperOutsideQuotes(Trim(line)) + " ";
   UpdateTarget out;
   const size_t from = FindSqlWord(joined, "FROM");
   if (from == std::string::npos) return out;

@@ -41,8 +41,8 @@ MasterFilters::MasterFilters(MasterController& master, SClientDataSet& main, TQS
       session_(std::move(session)) {}
 
 std::filesystem::path MasterFilters::FilterFolder() const {
-  return SavedQueryFolder::ForForm(
-      qbe_.FormClassName.empty() ? "T" + session_.formName : qbe_.FormClassName);
+  return SavedQueryFolder::ForForm(qbe_.FormClassName.empty() ? "T" + session_.formName
+                                                              : qbe_.FormClassName);
 }
 
 std::vector<std::string> MasterFilters::TBtnFiltroClick() const {
@@ -88,8 +88,8 @@ char MasterFilters::DateSeparator() const {
 }
 
 bool MasterFilters::EdtFecFiltKeyPress(char key) const {
-  return (key >= '0' && key <= '9') || key == DateSeparator() || key == 7 || key == 8 ||
-         key == 9 || key == 13;
+  return (key >= '0' && key <= '9') || key == DateSeparator() || key == 7 || key == 8 || key == 9 ||
+         key == 13;
 }
 
 std::string MasterFilters::Today() const {

@@ -112,15 +112,17 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
       }
       return true;
     });
-    // A statement changes many rows at once: the group letters hold. Rows of companies without
-    // rights are out of its reach on the client connection.
+    // A statement changes many rows at once: the group letters hold, in the session's company
+    // and in every company whose rows it reaches: rows of companies where the user lacks the
+    // letter are out of its reach on the client connection.
     const Permission needed = st.kind == StatementKind::Insert ? Permission::Insert
                               : st.kind == StatementKind::Update
                                   ? Permission::GroupUpdateByStatement
                                   : Permission::GroupDeleteByStatement;
     RequirePermission(s, st.target, s.company, needed);
     ConnectionPool::Lease db = c.Server().ClientPool().Acquire();
-    db->SetSession(s.id, s.Companies(), s.user);
+    db->SetSession(s.id, st.target == "IG_HISTT" ? s.Companies() : CompaniesWith(s, needed),
+                   s.user);
     Transaction tx(*db);
     int64_t changed;
     {

@@ -54,12 +54,12 @@ TEST(SavedFilterTest, EveryConditionRuleOfTheEntries) {
   q.order = {"COD_VARI - DESC", "NOM_VARI - ASC"};
   const SavedFilter f = ReadSavedFilter(q, kFields, "", "yyyy/mm/dd");
   EXPECT_TRUE(f.refused.empty());
-  EXPECT_EQ(f.conditions, (std::vector<std::string>{
-                              "(MET_SATI > 50)", "(FEC_INIC = '2026-03-14 00:00:00')",
-                              "(FEC_INIC BETWEEN '2026-03-01 00:00:00' AND '2026-03-31 00:00:00')",
-                              "(NOM_VARI like 'Ven%')", "(COD_VARI = 'O''Brien')",
-                              "(MET_SATI = 100)", "(MET_SATI BETWEEN 1 AND 9)",
-                              "((NOM_VARI IS NOT NULL))"}));
+  EXPECT_EQ(f.conditions,
+            (std::vector<std::string>{
+                "(MET_SATI > 50)", "(FEC_INIC = '2026-03-14 00:00:00')",
+                "(FEC_INIC BETWEEN '2026-03-01 00:00:00' AND '2026-03-31 00:00:00')",
+                "(NOM_VARI like 'Ven%')", "(COD_VARI = 'O''Brien')", "(MET_SATI = 100)",
+                "(MET_SATI BETWEEN 1 AND 9)", "((NOM_VARI IS NOT NULL))"}));
   EXPECT_EQ(f.order, "ORDER BY COD_VARI DESC,NOM_VARI ASC");
   EXPECT_EQ(SavedFilterStatement({"SELECT * FROM IG_VARIA WHERE ", true}, f, "", 2).substr(0, 59),
             "SELECT * FROM IG_VARIA WHERE  COD_EMPR = 2 AND (MET_SATI > ");
