@@ -43,8 +43,9 @@ TEST(FrmGnUpdate, DrawsTheFieldsSearchesAndClosesOnSiOrNo) {
   dialog.Fill(controller);
   dialog.show();
   QApplication::processEvents();
-  EXPECT_EQ(dialog.windowTitle(),
-            QString::fromUtf8("Quorix %1 - Actualización en Grupo.").arg(QDate::currentDate().year()));
+  EXPECT_EQ(
+      dialog.windowTitle(),
+      QString::fromUtf8("Quorix %1 - Actualización en Grupo.").arg(QDate::currentDate().year()));
   EXPECT_EQ(dialog.size(), QSize(602, 220));
   QTableWidget* grid = dialog.StrngGrdUpdate();
   EXPECT_EQ(grid->geometry(), QRect(0, 0, 601, 129));
@@ -111,10 +112,9 @@ class QZ_SUITE(MasterGroupWindow) : public ServerTest {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(home_);
     setenv("QUORIX_HOME", home_.c_str(), 1);
-    Exec(
-        "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI, ACT_HORA) VALUES "
-        "(1, 'VENTAS', 'Ventas del mes', 100, ?), (1, 'COSTOS', 'Costos del mes', 80, ?)",
-        {Variant(EncodeDate(2026, 3, 10)), Variant(EncodeDate(2026, 3, 11))});
+    Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI, ACT_HORA) VALUES "
+         "(1, 'VENTAS', 'Ventas del mes', 100, ?), (1, 'COSTOS', 'Costos del mes', 80, ?)",
+         {Variant(EncodeDate(2026, 3, 10)), Variant(EncodeDate(2026, 3, 11))});
     Application().Reset();
     Application().SetPrompt(&prompt_);
     connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "components/qbe/condition_reader.h"
+#include "data/client_dataset.h"
+#include "data/field.h"
 #include "framework/group/filter_statements.h"
+#include "framework/group/gn_estructura.h"
 #include "framework/group/gn_update.h"
 #include "framework/group/group_statements.h"
 #include "platform/error.h"
@@ -167,6 +170,57 @@ TEST(GnUpdateTest, GridSearchAndSi) {
   EXPECT_EQ(c.Changes()[1].value, Variant(-1500.5));
   for (const char* bad : {"1.2.3", "+", "", "1e5", "0x10"}) EXPECT_FALSE(IsGroupNumber(bad)) << bad;
   for (const char* good : {"5", "-5", "+5.", ".5", "10.25"}) EXPECT_TRUE(IsGroupNumber(good));
+}
+
+TEST(GnEstructuraTest, UpdatableFieldsOnlyWithTheirTypeLetters) {
+  TClientDataSet ds;
+  ds.SetFieldDefs({{"COD_EMPR", FieldType::SmallInt},
+                   {"act_usua", FieldType::String, 8},
+                   {"ACT_HORA", FieldType::DateTime},
+                   {"ACT_ESTA", FieldType::String, 1},
+                   {"ADJ_GUID", FieldType::String, 38},
+                   {"CAS_CONT", FieldType::Integer}});
+  ds.CreateFields();
+  std::vector<TArregloCampos> list;
+  PLsGn_GenerarEstructura(ds, list, true);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(GnUpdateController(list).RowCount(), 1);
+
+  TClientDataSet more;
+  more.SetFieldDefs({{"COD_CARG", FieldType::String, 10},
+                     {"NRO_CONT", FieldType::SmallInt},
+                     {"COD_CCOS", FieldType::Integer},
+                     {"SAL_BASI", FieldType::Float},
+                     {"FEC_INGR", FieldType::DateTime},
+                     {"REP_PLAN", FieldType::Boolean},
+                     {"COD_EMPR", FieldType::SmallInt}});
+  more.CreateFields();
+  more.FieldByName("SAL_BASI").SetDisplayLabel("Salario");
+  more.AddField(std::make_unique<TField>("DOBLE", FieldType::Float, 0, FieldKind::Calculated));
+  PLsGn_GenerarEstructura(more, list, false);
+  std::string letters;
+  for (const TArregloCampos& f : list) letters += f.lStNombCampo + ":" + f.lStTipoCampo + " ";
+  EXPECT_EQ(letters, "COD_CARG:S NRO_CONT:N COD_CCOS:N SAL_BASI:N FEC_INGR:D REP_PLAN: ");
+  EXPECT_EQ(list[3].lStDescCampo, "Salario");
+  PLsGn_LiberarEstructura(list);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(FilterParamsTest, SavedByNameAndTypeAndGivenBackWhereTheyStillExist) {
+  TParams before;
+  before.RebuildFrom("SELECT * FROM T WHERE A = :P_TEXTO AND B = :P_FECHA AND C = :P_IDO");
+  before.ParamByName("P_TEXTO").SetAsString("x");
+  before.ParamByName("P_FECHA").SetAsDateTime(EncodeDate(2026, 3, 10));
+  before.ParamByName("P_IDO").SetAsSmallInt(3);
+  const std::vector<ParamValue> saved = SaveParams(before);
+  TParams after;
+  after.RebuildFrom("SELECT * FROM T WHERE B = :P_FECHA AND A = :p_texto AND D = :P_NUEVO");
+  RestoreParams(after, saved);
+  EXPECT_EQ(after.ParamByName("P_TEXTO").Value(), Variant("x"));
+  EXPECT_EQ(after.ParamByName("P_FECHA").DataType(), FieldType::DateTime);
+  EXPECT_EQ(after.ParamByName("P_FECHA").AsDateTime(), EncodeDate(2026, 3, 10));
+  EXPECT_TRUE(after.ParamByName("P_NUEVO").IsNull());
+  EXPECT_EQ(after.FindParam("P_IDO"), nullptr);
 }
 
 }  // namespace
