@@ -163,13 +163,11 @@ void RunGroup(benchmark::State& state, Operation operation, const char* check, i
 
 void GroupDeleteRecordByRecord(benchmark::State& state) {
   RunGroup(
-      state, [](GroupOperations& g) { g.LogRegistro1Click(); }, "SELECT COUNT(*) FROM NM_CONTR",
-      0);
+      state, [](GroupOperations& g) { g.LogRegistro1Click(); }, "SELECT COUNT(*) FROM NM_CONTR", 0);
 }
 void GroupDeleteByStatement(benchmark::State& state) {
   RunGroup(
-      state, [](GroupOperations& g) { g.LogGeneral1Click(); }, "SELECT COUNT(*) FROM NM_CONTR",
-      0);
+      state, [](GroupOperations& g) { g.LogGeneral1Click(); }, "SELECT COUNT(*) FROM NM_CONTR", 0);
 }
 void GroupUpdateRecordByRecord(benchmark::State& state) {
   RunGroup(
