@@ -1,10 +1,12 @@
 #include "framework/group/group_operations.h"
 
+#include <optional>
 #include "components/qbe/base_statement.h"
 #include "data/field.h"
 #include "framework/group/filter_statements.h"
 #include "framework/group/group_statements.h"
 #include "framework/master/master_controller.h"
+
 #include "platform/format_float.h"
 #include "platform/text.h"
 
@@ -109,11 +111,17 @@ void GroupOperations::LogRegistro1Click() {
   }
   if (!prompt_.AskOkCancel(kDeleteByRecordQuestion, session_.title)) return;
   GroupRun run(main_);
+  std::optional<ProgressScope> progress;
+  if (progress_)
+    progress.emplace(*progress_, session_.title, "Borrando los registros seleccionados",
+                     main_.RecordCount());
   main_.First();
-  int pending = 0;
+  int done = 0;
   while (!main_.IsEmpty()) {
     main_.Delete();
-    if (++pending == kApplyBatch) ApplyPending(run.AutoApply()), pending = 0;
+    if (++done % applyBatch != 0) continue;
+    ApplyPending(run.AutoApply());
+    if (progress && !progress->Step(done)) break;
   }
   ApplyPending(run.AutoApply());
 }
@@ -147,7 +155,11 @@ void GroupOperations::LogRegistro2Click() {
   for (const GroupChange& c : changes) fields.push_back(&main_.FieldByName(c.field));
   {
     GroupRun run(main_);
-    int pending = 0;
+    std::optional<ProgressScope> progress;
+    if (progress_)
+      progress.emplace(*progress_, session_.title, "Actualizando los registros seleccionados",
+                       main_.RecordCount());
+    int done = 0;
     for (main_.First(); !main_.Eof(); main_.Next()) {
       main_.Edit();
       for (size_t i = 0; i < changes.size(); ++i) {
@@ -157,7 +169,9 @@ void GroupOperations::LogRegistro2Click() {
           fields[i]->SetAsString(changes[i].text);
       }
       main_.Post();
-      if (++pending == kApplyBatch) ApplyPending(run.AutoApply()), pending = 0;
+      if (++done % applyBatch != 0) continue;
+      ApplyPending(run.AutoApply());
+      if (progress && !progress->Step(done)) break;
     }
     ApplyPending(run.AutoApply());
   }

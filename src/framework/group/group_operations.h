@@ -11,6 +11,7 @@
 #include "data/s_client_dataset.h"
 #include "framework/group/gn_update.h"
 #include "framework/group/master_filters.h"
+#include "platform/progress.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -33,8 +34,9 @@ inline constexpr const char* kUpdateFailedMessage =
 class GroupOperations {
  public:
   // Rows applied to the server at a time by the record-by-record operations of a dataset that
-  // applies its changes at once.
+  // applies its changes at once; the progress window moves after each batch.
   static constexpr int kApplyBatch = 500;
+  int applyBatch = kApplyBatch;
 
   // Every reference must outlive the object.
   GroupOperations(MasterController& master, SClientDataSet& main, TQSDBQbe& qbe, IPrompt& prompt,
@@ -45,6 +47,9 @@ class GroupOperations {
   std::vector<TArregloCampos>& Lista() { return lista_; }
   // The group update dialog (required for the two updates; not owned).
   void SetUpdateDialog(IGnUpdateDialog* dialog) { dialog_ = dialog; }
+  // The progress window of the record-by-record operations (none when not set; not owned). When
+  // the user stops one, the rows done so far are applied and the rest stay as they were.
+  void SetProgress(IProgress* progress) { progress_ = progress; }
 
   // "&Sumatoria Columna" over the field of the active control (nullptr: the active control is
   // no data-bound edit or grid column): for a small integer, integer or float data field, the
@@ -76,6 +81,7 @@ class GroupOperations {
   IPrompt& prompt_;
   GroupSession session_;
   IGnUpdateDialog* dialog_ = nullptr;
+  IProgress* progress_ = nullptr;
   std::vector<TArregloCampos> lista_;
   SClientDataSet scratch_{"CdsTemporal"};
 };

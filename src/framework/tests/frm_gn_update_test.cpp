@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
 
@@ -26,6 +27,7 @@
 #include "framework/ui/frm_gn_update.h"
 #include "framework/ui/master_group_ui.h"
 #include "platform/file_io.h"
+#include "platform/recording_progress.h"
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
 #include "testing/test_backend.h"
@@ -190,6 +192,37 @@ TEST_P(QZ_SUITE(MasterGroupWindow), TheFilterDropDownAndTheDatePanelFilterTheGri
   EXPECT_TRUE(ui->PnlFecFilt()->isVisible());
   ASSERT_FALSE(prompt_.History().empty());
   EXPECT_EQ(prompt_.History().back().text, kDateRangeMessage);
+}
+
+TEST_P(QZ_SUITE(MasterGroupWindow), TheGroupUpdateMenuRunsTheDialogOverEveryRow) {
+  RecordingProgress progress;
+  Application().SetProgress(&progress);
+  QMenu* update = nullptr;
+  for (QMenu* m : form_->MMnFrm()->findChildren<QMenu*>())
+    if (m->title() == "Actualizacion en Grupo") update = m;
+  ASSERT_NE(update, nullptr);
+  // The user types a name for every variable in the dialog and says "Si", then OK.
+  bool typed = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TFrmGnUpdate*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    QTableWidget* grid = dialog->StrngGrdUpdate();
+    for (int row = 0; row < grid->rowCount(); ++row)
+      if (grid->item(row, 1)->text() == "NOM_VARI") grid->item(row, 3)->setText("Renombrada");
+    typed = true;
+    dialog->findChild<QPushButton*>("SpeedButton1")->click();
+  });
+  prompt_.Answer(true);
+  update->actions()[0]->trigger();
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(prompt_.History().back().text, kUpdateQuestion);
+  EXPECT_EQ(progress.Total(), 2);
+  EXPECT_EQ(progress.Ended(), 1);
+  EXPECT_EQ(Rows(connection_.AppServer(),
+                 "SELECT COUNT(*) FROM IG_VARIA WHERE NOM_VARI = 'Renombrada'")[0][0]
+                .AsInteger(),
+            2);
+  Application().SetProgress(nullptr);
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(MasterGroupWindow));

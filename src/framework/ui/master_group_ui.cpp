@@ -89,14 +89,22 @@ MasterGroupUi::MasterGroupUi(TfrmFormaMaestro& form, const std::string& user,
     connect(sum, &QAction::triggered, this,
             [this] { Guarded([this] { groups_->SumatoriaColumna(ActiveField()); }); });
   if (QMenu* del = SubMenu(bar, "Borrado en Grupo")) {
-    connect(del->actions()[0], &QAction::triggered, this,
-            [this] { Guarded([this] { groups_->LogRegistro1Click(); }); });
+    connect(del->actions()[0], &QAction::triggered, this, [this] {
+      Guarded([this] {
+        groups_->SetProgress(&Application().Progress());
+        groups_->LogRegistro1Click();
+      });
+    });
     connect(del->actions()[1], &QAction::triggered, this,
             [this] { Guarded([this] { groups_->LogGeneral1Click(); }); });
   }
   if (QMenu* upd = SubMenu(bar, "Actualizacion en Grupo")) {
-    connect(upd->actions()[0], &QAction::triggered, this,
-            [this] { Guarded([this] { groups_->LogRegistro2Click(); }); });
+    connect(upd->actions()[0], &QAction::triggered, this, [this] {
+      Guarded([this] {
+        groups_->SetProgress(&Application().Progress());
+        groups_->LogRegistro2Click();
+      });
+    });
     connect(upd->actions()[1], &QAction::triggered, this,
             [this] { Guarded([this] { groups_->LogGeneral2Click(); }); });
   }

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/recording_progress.h"
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
 #include "testing/test_backend.h"
@@ -319,6 +320,31 @@ TEST_P(QZ_SUITE(GroupOperationsTest), GroupDeleteRecordByRecordAndByStatement) {
   EXPECT_EQ(log[0][2].AsString(), "IG_VARIA");
   EXPECT_EQ(log[0][3].AsString(), "DELETE \nIG_VARIA WHERE COD_EMPR = 2 AND NAT_VARI = 'A'");
   EXPECT_EQ(log[0][4], Variant(EncodeDateTime(2026, 3, 14, 9, 30, 0, 0)));
+}
+
+TEST_P(QZ_SUITE(GroupOperationsTest), AStoppedRecordByRecordOperationKeepsTheRowsDone) {
+  ASSERT_NO_FATAL_FAILURE(Start("SELECT * FROM IG_VARIA WHERE COD_EMPR = 2 ORDER BY COD_VARI"));
+  main_.Close();
+  main_.Open();
+  RecordingProgress progress;
+  groups_->SetProgress(&progress);
+  groups_->applyBatch = 1;
+  progress.StopAt(2);
+  prompt_.Answer(true);
+  groups_->LogRegistro1Click();
+  EXPECT_EQ(progress.Total(), 3);
+  EXPECT_EQ(progress.Steps(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(progress.Ended(), 1);
+  EXPECT_EQ(Server("SELECT COD_VARI FROM IG_VARIA WHERE COD_EMPR = 2")[0][0].AsString(), "DESPUES");
+  // The update goes on to the end when nobody stops it.
+  progress.StopAt(-1);
+  main_.Close();
+  main_.Open();
+  dialog_.fill = [](GnUpdateController& c) { Type(c, "NAT_VARI", "Z"); };
+  prompt_.Answer(true);
+  groups_->LogRegistro2Click();
+  EXPECT_EQ(progress.Steps(), (std::vector<int>{1}));
+  EXPECT_EQ(Server("SELECT NAT_VARI FROM IG_VARIA WHERE COD_EMPR = 2")[0][0].AsString(), "Z");
 }
 
 TEST_P(QZ_SUITE(GroupOperationsTest), TheDateFilterParamsTravelWithTheStatements) {
