@@ -165,7 +165,13 @@ TEST_P(QZ_SUITE(MasterGroupWindow), TheFilterDropDownAndTheDatePanelFilterTheGri
   WriteFileAtomic(folder / "Costos.qqb", "[SQL]\nCOD_VARI=COSTOS\n");
   ui->PpFiltroPopup();
   ASSERT_EQ(ui->PpFiltro()->actions().size(), 1);
-  EXPECT_EQ(form_->findChild<QToolButton*>("TBtnFiltro")->menu(), ui->PpFiltro());
+  auto* filter = form_->findChild<QToolButton*>("TBtnFiltro");
+  EXPECT_EQ(filter->menu(), ui->PpFiltro());
+  EXPECT_EQ(filter->property("glyph").toString(), "EJECFILTRO");
+  EXPECT_EQ(ui->SpFecFiltr()->property("glyph").toString(), "FECHA1");
+  // The funnel is painted on the button.
+  const QImage funnel = filter->icon().pixmap(16, 16).toImage();
+  EXPECT_EQ(funnel.pixelColor(8, 4), QColor(255, 200, 0));
   ui->PpFiltro()->actions()[0]->trigger();
   EXPECT_EQ(form_->DBGFrm()->model()->rowCount(), 1);
 

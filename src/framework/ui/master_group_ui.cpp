@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QToolButton>
 
 #include "components/ui/q_quorix_dbgrid.h"
@@ -19,6 +20,27 @@
 namespace quorix {
 
 namespace {
+
+// The 16-pixel pictures of the filter bar: "EJECFILTRO", a funnel, and "FECHA1", a calendar leaf.
+QIcon Glyph(const char* name) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (std::string(name) == "EJECFILTRO") {
+    p.setPen(QPen(QColor(0, 0, 128), 1));
+    p.setBrush(QColor(255, 200, 0));
+    p.drawPolygon(QPolygon({{1, 2}, {15, 2}, {10, 8}, {10, 14}, {6, 12}, {6, 8}}));
+  } else {
+    p.setPen(QPen(QColor(0, 0, 128), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(200, 0, 0));
+    for (int y = 8; y <= 12; y += 2)
+      for (int x = 3; x <= 11; x += 3) p.fillRect(x, y, 2, 1, QColor(0, 0, 128));
+  }
+  return QIcon(pixmap);
+}
 
 QMenu* SubMenu(QMenuBar* bar, const char* title) {
   for (QMenu* m : bar->findChildren<QMenu*>())
@@ -56,6 +78,10 @@ MasterGroupUi::MasterGroupUi(TfrmFormaMaestro& form, const std::string& user,
   popup_->setObjectName("PpFiltro");
   filter->setMenu(popup_);
   filter->setPopupMode(QToolButton::InstantPopup);
+  filter->setAutoRaise(true);
+  filter->setIcon(Glyph("EJECFILTRO"));
+  filter->setIconSize(QSize(16, 16));
+  filter->setProperty("glyph", "EJECFILTRO");
   connect(popup_, &QMenu::aboutToShow, this, [this] { PpFiltroPopup(); });
 
   // The audit-date panel and its three controls.
@@ -78,7 +104,9 @@ MasterGroupUi::MasterGroupUi(TfrmFormaMaestro& form, const std::string& user,
   apply_ = new QToolButton(panel_);
   apply_->setObjectName("SpFecFiltr");
   apply_->setGeometry(182, 2, 23, 22);
-  apply_->setText(QString::fromUtf8("▶"));
+  apply_->setIcon(Glyph("FECHA1"));
+  apply_->setIconSize(QSize(16, 16));
+  apply_->setProperty("glyph", "FECHA1");
   apply_->setAutoRaise(true);
   connect(apply_, &QToolButton::clicked, this, [this] { SpFecFiltrClick(); });
   connect(date, &QToolButton::clicked, this, [this] { SpFiltroFechaClick(); });
