@@ -46,4 +46,11 @@ void RequirePermission(const Session& session, const std::string& table, int com
   }
 }
 
+std::vector<int> CompaniesWith(const Session& session, Permission permission) {
+  std::vector<int> out;
+  for (const auto& [code, rights] : session.rights)
+    if (EffectiveLetters(rights)[static_cast<size_t>(permission)] == 'S') out.push_back(code);
+  return out;
+}
+
 }  // namespace quorix

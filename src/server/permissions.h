@@ -4,6 +4,7 @@
 // companies themselves. The server checks them on every change a client sends.
 
 #include <string>
+#include <vector>
 
 #include "server/session.h"
 
@@ -30,5 +31,9 @@ std::string EffectiveLetters(const CompanyRights& rights);
 // the permission. The session's own snapshot rows (IG_HISTT) need no letter.
 void RequirePermission(const Session& session, const std::string& table, int company,
                        Permission permission);
+
+// The companies where the session's user holds the permission, in ascending order: the reach of a
+// statement that needs it.
+std::vector<int> CompaniesWith(const Session& session, Permission permission);
 
 }  // namespace quorix

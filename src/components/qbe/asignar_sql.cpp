@@ -37,8 +37,8 @@ bool FreeExpression(const std::string& trimmed, std::string& inner) {
   return true;
 }
 
-// The text with every literal that is a date in the dialog's format written as the server stores
-// dates, so the comparison means the same on every database.
+}  // namespace
+
 std::string StoredDates(const std::string& text, const std::vector<ConditionToken>& tokens,
                         const std::string& format) {
   std::string out;
@@ -52,8 +52,6 @@ std::string StoredDates(const std::string& text, const std::vector<ConditionToke
   }
   return out + text.substr(copied);
 }
-
-}  // namespace
 
 bool IsEmptyCondition(const TArCampos& row, const std::string& dateFormat) {
   const std::string t = Trim(row.lStValoCampo);

@@ -24,6 +24,7 @@
 #include "framework/master/master_help.h"
 #include "framework/ui/dlg_depend_info.h"
 #include "framework/ui/master_graphs.h"
+#include "framework/ui/master_group_ui.h"
 #include "framework/ui/master_reports.h"
 #include "framework/ui/word/word_merge_menu.h"
 #include "platform/color_dialog.h"
@@ -142,6 +143,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
 TfrmFormaMaestro::~TfrmFormaMaestro() { ReleaseMainDataset(); }
 
 void TfrmFormaMaestro::ReleaseMainDataset() {
+  groupUi_.reset();
   controller_.reset();
   // The controls that follow dtsFrm (the form view's, the audit panel's) go before it.
   for (QWidget* w : formContent_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete w;
@@ -513,6 +515,7 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
   if (!controller_->Start(answer)) return;
   grid_->SetPermissions(controller_->Permissions().Modify(), controller_->Permissions().Insert());
   grid_->SetCompany([] { return Application().Tag(); });
+  groupUi_ = std::make_unique<MasterGroupUi>(*this, user, session.title);
   // The column items of the popup, by title.
   std::vector<QString> titles;
   for (int i = 0; i < grid_->model()->columnCount(); ++i)

@@ -27,6 +27,7 @@ namespace quorix {
 
 class IShell;
 class MasterController;
+class MasterGroupUi;
 class SClientDataSet;
 class SDCOMConnection;
 class SessionStart;
@@ -71,6 +72,8 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
                     const std::string& company, const std::string& launchCondition,
                     const std::string& kind);
   MasterController* Controller() const { return controller_.get(); }
+  // The filters and group operations, once the decisions have started.
+  MasterGroupUi* GroupUi() const { return groupUi_.get(); }
 
   // Where documents and programs open (the desktop's own by default; not owned).
   void SetShell(IShell* shell) { shell_ = shell; }
@@ -160,6 +163,7 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   std::unique_ptr<SDCOMConnection> connection_;
   std::unique_ptr<SessionStart> session_;
   std::unique_ptr<MasterController> controller_;
+  std::unique_ptr<MasterGroupUi> groupUi_;
   std::unique_ptr<IShell> ownShell_;
   IShell* shell_ = nullptr;
   bool shown_ = false;

@@ -30,14 +30,59 @@ Variant Guarded(const Session& s, const char* request, const std::string& statem
   }
 }
 
+// The named values of element 5: [name, value] pairs, names upper case. The audit parameters are
+// not among them (they have elements of their own).
+std::vector<std::pair<std::string, Variant>> NamedValues(const Variant& arg) {
+  std::vector<std::pair<std::string, Variant>> out;
+  if (arg.IsEmptyOrNull()) return out;
+  if (!arg.IsArray()) throw Error("Los valores con nombre de EjecutarSQL deben ser una lista");
+  const VariantArray& list = arg.AsArray();
+  for (int i = list.LowBound(); i <= list.HighBound(); ++i) {
+    const Variant& pair = list[i];
+    if (!pair.IsArray() || pair.AsArray().Count() != 2)
+      throw Error("Cada valor con nombre de EjecutarSQL es un par nombre, valor");
+    const VariantArray& p = pair.AsArray();
+    const std::string name = sqltext::Upper(sqltext::Trim(VarToStr(p[p.LowBound()])));
+    if (name.empty() || name == "PST_COD_USUA" || name == "PDT_ACT_HORA" || name == "PST_ACT_ESTA")
+      throw Error("Nombre de valor no válido en EjecutarSQL: " + name);
+    out.emplace_back(name, p[p.LowBound() + 1]);
+  }
+  return out;
+}
+
+bool FindNamed(const std::vector<std::pair<std::string, Variant>>& named, const std::string& name,
+               Variant& value) {
+  for (const auto& [n, v] : named)
+    if (n == name) {
+      value = v;
+      return true;
+    }
+  return false;
+}
+
+// What the log row keeps of the request: the statement, then one line per named value.
+std::string LogText(const std::string& statement,
+                    const std::vector<std::pair<std::string, Variant>>& named) {
+  std::string out = statement;
+  for (const auto& [n, v] : named) out += "\r\n:" + n + " = " + VarToStr(v);
+  return out;
+}
+
 }  // namespace
 
+// The input array: [0] the statement; [1] the user code, [2] the server's date and time and [3]
+// the state letter a group update binds to :PST_COD_USUA, :PDT_ACT_HORA and :PST_ACT_ESTA; [4] the
+// kind letter of a group-operation log row ("D" delete, "E" update; empty for none), written to
+// GN_LOGBO in the statement's own transaction, so that the change and its row stand or fall
+// together; [5] the named values of the statement's other markers, an array of [name, value]
+// pairs.
 Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
   RequireArgs("EjecutarSQL", args, 3);
   Session& s = c.RequireSession();
   return Guarded(s, "EjecutarSQL", VarToStr(Element(args[0], 0)), args, 2, [&] {
     const Variant& input = args[0];
-    const auto parsed = c.Parsed(VarToStr(Element(input, 0)));
+    const std::string text = VarToStr(Element(input, 0));
+    const auto parsed = c.Parsed(text);
     const ClientStatement& st = *parsed;
     RequireChange(st);
     for (const std::string& table : st.tables)
@@ -47,6 +92,10 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
     if (sqltext::Upper(st.sql).find("PAS_MBOX") != std::string::npos &&
         st.kind != StatementKind::Delete)
       throw Error("El campo PAS_MBOX solo se modifica a través de un conjunto de datos");
+    const std::string logKind = sqltext::Upper(sqltext::Trim(VarToStr(Element(input, 4))));
+    if (!logKind.empty() && logKind != "D" && logKind != "E")
+      throw Error("Tipo de registro de operación en grupo desconocido: " + logKind);
+    const std::vector<std::pair<std::string, Variant>> named = NamedValues(Element(input, 5));
     // The values the master form sends with a group update: user, server time, state letter.
     const std::vector<Variant> values = BindParams(st, [&](const std::string& name, Variant& v) {
       if (name == "PST_COD_USUA")
@@ -56,22 +105,24 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
       else if (name == "PST_ACT_ESTA")
         v = Element(input, 3).IsEmpty() ? Variant("M") : Element(input, 3);
       else
-        return false;
+        return FindNamed(named, name, v);
       if (v.Type() == VarType::Text && name == "PDT_ACT_HORA") {
         TDateTime t;
         if (sqltext::ParseDateTime(v.AsString(), t)) v = Variant(t);
       }
       return true;
     });
-    // A statement changes many rows at once: the group letters hold. Rows of companies without
-    // rights are out of its reach on the client connection.
+    // A statement changes many rows at once: the group letters hold, in the session's company
+    // and in every company whose rows it reaches: rows of companies where the user lacks the
+    // letter are out of its reach on the client connection.
     const Permission needed = st.kind == StatementKind::Insert ? Permission::Insert
                               : st.kind == StatementKind::Update
                                   ? Permission::GroupUpdateByStatement
                                   : Permission::GroupDeleteByStatement;
     RequirePermission(s, st.target, s.company, needed);
     ConnectionPool::Lease db = c.Server().ClientPool().Acquire();
-    db->SetSession(s.id, s.Companies(), s.user);
+    db->SetSession(s.id, st.target == "IG_HISTT" ? s.Companies() : CompaniesWith(s, needed),
+                   s.user);
     Transaction tx(*db);
     int64_t changed;
     {
@@ -79,6 +130,11 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
       WriteTargetScope target(*db, IsCompanyTable(st.target) ? st.target : std::string());
       changed = db->Execute(ClientChangeSql(st, db->GetDialect().GetKind()), values);
     }
+    if (!logKind.empty())
+      db->Execute("INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA, LOG_FECH, LOG_TABL, LOG_REGI) "
+                  "VALUES (?, ?, ?, ?, ?)",
+                  {Variant(logKind), Variant(s.user), Variant(c.Server().Now()), Variant(st.target),
+                   Variant(LogText(sqltext::Trim(text), named))});
     tx.Commit();
     args[1] = VarArrayOf({Variant(static_cast<long long>(changed))});
   });

@@ -109,7 +109,8 @@ TEST_P(QZ_SUITE(HostileClientTest), ClientsSeeAndChangeOnlyTheRowsOfTheirCompani
                        "WHERE E.COD_EMPR = 3 OR G.COD_EMPR = 3")[0][0]
                 .AsInteger(),
             0);
-  // A change by statement touches only rows of her companies, and cannot write into another.
+  // A change by statement touches only rows of her companies where she holds its letter (group
+  // update by statement: company 2, not company 1), and cannot write into another.
   EXPECT_EQ(Execute(*ana, "UPDATE BI_EMPLE SET NOM_EMPL = 'X'"), "");
   EXPECT_NE(Execute(*ana, "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (3, 31)"), "");
   EXPECT_NE(Execute(*ana, "UPDATE BI_EMPLE SET COD_EMPR = 3 WHERE COD_EMPL = 20"), "");
@@ -132,7 +133,8 @@ TEST_P(QZ_SUITE(HostileClientTest), ClientsSeeAndChangeOnlyTheRowsOfTheirCompani
   const auto all = OpenDatabase(target_)->Query(
       "SELECT COD_EMPR, NOM_EMPL FROM BI_EMPLE ORDER BY COD_EMPR, COD_EMPL");
   ASSERT_EQ(all.rows.size(), 3u);
-  EXPECT_EQ(VarToStr(all.rows[0][1]), "X");
+  EXPECT_EQ(VarToStr(all.rows[0][1]), "Eva");
+  EXPECT_EQ(VarToStr(all.rows[1][1]), "X");
   EXPECT_EQ(VarToStr(all.rows[2][1]), "Otra");
 }
 

@@ -25,7 +25,7 @@ TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) 
   EXPECT_EQ(rows[0][2], Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)));
   EXPECT_EQ(rows[0][3].AsString(), "M");
   // The suite's group delete writes "DELETE table WHERE ...".
-  args = SqlArgs({Variant(" DELETE \r\nGN_EMPRE WHERE COD_EMPR = 1")});
+  args = SqlArgs({Variant(" DELETE \r\nGN_EMPRE WHERE COD_EMPR = 2")});
   ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
   EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 1);
 }
@@ -41,6 +41,66 @@ TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlAnswersOneWithTheReasonForRefusedStatem
     EXPECT_FALSE(VarToStr(args[2]).empty()) << sql;
   }
   EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
+}
+
+TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlBindsNamedValuesAndLogsInTheSameTransaction) {
+  Exec(
+      "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI) VALUES (1, 'UNO', 'a'), (2, 'DOS', 'b'), "
+      "(2, 'TRES', 'c')");
+  auto client = LoggedIn("ANA", 2);
+  const auto logRows = [&] {
+    return Rows(*client, "SELECT LOG_TIPO, LOG_USUA, LOG_TABL, LOG_REGI FROM GN_LOGBO");
+  };
+  // A named value, the audit values and an update log row ("E").
+  auto args = SqlArgs(
+      {Variant("Update IG_VARIA set NOM_VARI = :PGU_1, ACT_USUA = :PST_COD_USUA, ACT_HORA = "
+               ":PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA WHERE COD_VARI = :P_CODIGO"),
+       Variant("ANA"), Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)), Variant("M"),
+       Variant("E"),
+       VarArrayOf({VarArrayOf({Variant("PGU_1"), Variant("x'); DROP TABLE IG_VARIA; --")}),
+                   VarArrayOf({Variant("p_codigo"), Variant("DOS")})})});
+  ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
+  EXPECT_EQ(Rows(*client, "SELECT NOM_VARI FROM IG_VARIA WHERE COD_VARI = 'DOS'")[0][0].AsString(),
+            "x'); DROP TABLE IG_VARIA; --");
+  auto log = logRows();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0][0].AsString(), "E");
+  EXPECT_EQ(log[0][1].AsString(), "ANA");
+  EXPECT_EQ(log[0][2].AsString(), "IG_VARIA");
+  EXPECT_NE(log[0][3].AsString().find(":P_CODIGO = DOS"), std::string::npos);
+
+  // A statement that fails half-way keeps no row changed and no log row.
+  args = SqlArgs({Variant("UPDATE IG_VARIA SET COD_VARI = 'MISMO' WHERE COD_EMPR = 2"), Variant(),
+                  Variant(), Variant(), Variant("E")});
+  EXPECT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 1);
+  EXPECT_EQ(
+      Rows(*client, "SELECT COUNT(*) FROM IG_VARIA WHERE COD_VARI = 'MISMO'")[0][0].AsInteger(), 0);
+  EXPECT_EQ(logRows().size(), 1u);
+  // A named value may not stand for an audit value; an unknown log kind is refused.
+  for (const Variant& bad :
+       {VarArrayOf({Variant("DELETE FROM IG_VARIA WHERE COD_VARI = :PST_COD_USUA"), Variant(),
+                    Variant(), Variant(), Variant(),
+                    VarArrayOf({VarArrayOf({Variant("PST_COD_USUA"), Variant("DOS")})})}),
+        VarArrayOf(
+            {Variant("DELETE FROM IG_VARIA"), Variant(), Variant(), Variant(), Variant("X")})}) {
+    std::vector<Variant> refused = {bad, Variant(VariantArray(0, -1)), Variant(std::string())};
+    EXPECT_EQ(client->CallMethod("EjecutarSQL", refused).AsInteger(), 1);
+  }
+  // A delete by statement reaches only the companies where the user may delete by statement:
+  // ANA may in company 2, not in company 1.
+  args = SqlArgs({Variant(" DELETE \r\nIG_VARIA"), Variant(), Variant(), Variant(), Variant("D")});
+  ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
+  EXPECT_EQ(args[1].AsArray()[0].AsInteger(), 2);
+  EXPECT_EQ(Rows(*client, "SELECT COD_VARI FROM IG_VARIA")[0][0].AsString(), "UNO");
+  log = logRows();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1][0].AsString(), "D");
+  // In company 1 the letter is missing: refused.
+  auto other = LoggedIn("ANA", 1);
+  args = SqlArgs({Variant("DELETE FROM IG_VARIA"), Variant(), Variant(), Variant(), Variant("D")});
+  EXPECT_EQ(other->CallMethod("EjecutarSQL", args).AsInteger(), 1);
+  EXPECT_NE(VarToStr(args[2]).find("borrar en grupo por sentencia"), std::string::npos);
+  EXPECT_EQ(logRows().size(), 2u);
 }
 
 TEST_P(QZ_SUITE(MethodsTest), ProcedimientosRunsTheNamedSelectForTheSessionCompany) {

@@ -1,0 +1,263 @@
+// The group operations of a maintenance window over 10,000 and 100,000 selected contracts through
+// the in-process bridge on SQLite: the delete and the update record by record (every row of the
+// main dataset, applied in batches) and by one statement the server runs with its log row,
+// against their peer, the same statement run directly on the database. One run each; the time
+// per row at 10k and 100k rows shows whether the work grows linearly.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench_bridge.h"
+#include "components/qbe/tq_sdb_qbe.h"
+#include "data/dcom_connection.h"
+#include "data/s_client_dataset.h"
+#include "framework/group/group_operations.h"
+#include "framework/master/master_controller.h"
+#include "platform/error.h"
+#include "platform/scripted_prompt.h"
+#include "server/app_server.h"
+#include "server/database.h"
+#include "server/migrations.h"
+#include "server/user_admin.h"
+#include "session/application.h"
+
+namespace quorix {
+namespace {
+
+const TDateTime kAsOf = EncodeDate(2026, 3, 14);
+
+struct NullView : IMasterView {
+  void ShowNavigatorButtons(NavigatorButtons) override {}
+  void EnableEditButton(bool) override {}
+  void SetAutoEdit(bool) override {}
+  void EnableQuery(bool) override {}
+  void EnablePrint(bool) override {}
+  void ShowGroupMenus(bool, bool, bool, bool) override {}
+  void AddAuditorColumns() override {}
+  void FillCompanies(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+  void SelectCompany(int) override {}
+  void ShowRecordCount(const std::string&) override {}
+  void ShowCompanyName(const std::string&) override {}
+  void ShowUser(const std::string&) override {}
+  void ShowProgram(const std::string&) override {}
+  void PaintStatusPanels(bool) override {}
+  void PaintEnginePanel(uint32_t) override {}
+  void ShowConnectionLine(const std::string&) override {}
+  void EnableVarFlags(bool) override {}
+  void ShowToolLists(const ToolLists&) override {}
+};
+
+// Types the new job code and confirms.
+struct JobDialog : IGnUpdateDialog {
+  bool Execute(GnUpdateController& c) override {
+    for (int row = 1; row < c.RowCount(); ++row)
+      if (c.Cell(1, row) == "COD_CARG") c.SetCell(3, row, "NUEVO");
+    c.SpeedButton1Click();
+    return true;
+  }
+};
+
+class BenchDatabase {
+ public:
+  BenchDatabase() {
+    std::unique_ptr<Database> db = OpenDatabase(Path());
+    Migrate(*db);
+    db->Execute(
+        "INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
+        "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'B', 'Bench', 1, 57, 'S')",
+        {Variant(kAsOf)});
+    AddUser(*db, "BENCH", "Bench", "bench-pass-1", HashCost::Minimal);
+    GrantCompany(*db, "BENCH", 1, "C", "SSSSSSSSS");
+  }
+  const std::string& Path() const { return file_.Path(); }
+
+  // Exactly `rows` contracts in company 1, and an empty log.
+  void Fill(int rows) {
+    std::unique_ptr<Database> db = OpenDatabase(Path());
+    db->Begin(TxMode::ReadWrite);
+    db->Execute("DELETE FROM NM_CONTR");
+    db->Execute("DELETE FROM GN_LOGBO");
+    for (int i = 1; i <= rows; ++i)
+      db->Execute(
+          "INSERT INTO NM_CONTR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+          "IND_ACTI, COD_CARG, SAL_BASI) VALUES ('NOMINA', ?, 'A', 1, ?, 1, 'A', 'CARGO', ?)",
+          {Variant(kAsOf - 30), Variant(static_cast<double>(i)), Variant(1000.0 + i % 977)});
+    db->Commit();
+  }
+
+ private:
+  bench::ScratchDatabase file_{"quorix-group-bench"};
+};
+
+BenchDatabase& Data() {
+  static BenchDatabase data;
+  return data;
+}
+
+// A maintenance window's decisions on a logged-in bridge connection over the contracts.
+struct Window {
+  ApplicationServer server{Data().Path(), bench::BenchSettings(kAsOf)};
+  SDCOMConnection connection{"DCOMCnction"};
+  SClientDataSet main{"QryMaestro"};
+  TQSDBQbe qbe;
+  TApplication app;
+  ScriptedPrompt prompt;
+  NullView view;
+  JobDialog dialog;
+  std::unique_ptr<MasterController> master;
+  std::unique_ptr<GroupOperations> groups;
+
+  Window() {
+    connection.SetTransport([this](const SDCOMConnection&) { return server.Connect(); });
+    std::vector<Variant> args = {
+        VarArrayOf({Variant("bench"), Variant("BENCH"), Variant("bench-pass-1"), Variant("C"),
+                    Variant(1), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
+        Variant(VariantArray(0, -1)), Variant(std::string())};
+    if (connection.AppServer().CallMethod("ProgramLogin", args).AsInteger() != 0)
+      throw Error("bench login refused: " + VarToStr(args[2]));
+    main.SetRemoteServer(&connection);
+    main.ProviderName = "DtsPTemporal";
+    main.SMainTable = "NM_CONTR";
+    main.SetCommandText("SELECT * FROM NM_CONTR WHERE COD_EMPR = 1");
+    qbe.Dataset = &main;
+    qbe.Prompt = &prompt;
+    MasterSession session{"BENCH", "bench", "QZelmi", "1", "", "BRIDGE", "Quorix", "", ""};
+    master = std::make_unique<MasterController>(app, connection, main, qbe, prompt, view, session);
+    master->HookMainDataset();
+    if (!master->CheckUser(args[1]) || !master->Start(args[1]))
+      throw Error("bench window did not start");
+    groups = std::make_unique<GroupOperations>(*master, main, qbe, prompt,
+                                               GroupSession{"BENCH", "Quorix", "frmContratos"});
+    groups->PrepareLista();
+    groups->SetUpdateDialog(&dialog);
+  }
+};
+
+int Count(const char* sql) {
+  return static_cast<int>(OpenDatabase(Data().Path())->Query(sql).rows.at(0).at(0).AsInteger());
+}
+
+// One run of `operation` over `rows` fresh contracts, the window open on them (not timed).
+template <typename Operation>
+void RunGroup(benchmark::State& state, Operation operation, const char* check, int expected) {
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Data().Fill(rows);
+    auto window = std::make_unique<Window>();
+    window->main.Close();
+    window->main.Open();
+    window->prompt.Answer(true);
+    state.ResumeTiming();
+    operation(*window->groups);
+    state.PauseTiming();
+    if (Count(check) != (expected < 0 ? rows : expected)) state.SkipWithError("wrong row count");
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void GroupDeleteRecordByRecord(benchmark::State& state) {
+  RunGroup(
+      state, [](GroupOperations& g) { g.LogRegistro1Click(); }, "SELECT COUNT(*) FROM NM_CONTR", 0);
+}
+void GroupDeleteByStatement(benchmark::State& state) {
+  RunGroup(
+      state, [](GroupOperations& g) { g.LogGeneral1Click(); }, "SELECT COUNT(*) FROM NM_CONTR", 0);
+}
+void GroupUpdateRecordByRecord(benchmark::State& state) {
+  RunGroup(
+      state, [](GroupOperations& g) { g.LogRegistro2Click(); },
+      "SELECT COUNT(*) FROM NM_CONTR WHERE COD_CARG = 'NUEVO'", -1);
+}
+void GroupUpdateByStatement(benchmark::State& state) {
+  RunGroup(
+      state, [](GroupOperations& g) { g.LogGeneral2Click(); },
+      "SELECT COUNT(*) FROM NM_CONTR WHERE COD_CARG = 'NUEVO'", -1);
+}
+
+// The peer: the statement run directly on the database, in one transaction.
+void StatementOnTheDatabase(benchmark::State& state, const char* sql) {
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Data().Fill(rows);
+    std::unique_ptr<Database> db = OpenDatabase(Data().Path());
+    state.ResumeTiming();
+    db->Begin(TxMode::ReadWrite);
+    db->Execute(sql, {Variant(kAsOf)});
+    db->Commit();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+void DeleteOnTheDatabase(benchmark::State& state) {
+  StatementOnTheDatabase(state, "DELETE FROM NM_CONTR WHERE COD_EMPR = 1 AND ? IS NOT NULL");
+}
+void UpdateOnTheDatabase(benchmark::State& state) {
+  StatementOnTheDatabase(state,
+                         "UPDATE NM_CONTR SET COD_CARG = 'NUEVO', ACT_USUA = 'BENCH', ACT_HORA = "
+                         "?, ACT_ESTA = 'M' WHERE COD_EMPR = 1");
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  void PrintSummary() const {
+    std::printf("\n");
+    struct Line {
+      const char* name;
+      const char* peer;
+    };
+    for (const Line& l : {Line{"GroupDeleteRecordByRecord", "DeleteOnTheDatabase"},
+                          Line{"GroupDeleteByStatement", "DeleteOnTheDatabase"},
+                          Line{"GroupUpdateRecordByRecord", "UpdateOnTheDatabase"},
+                          Line{"GroupUpdateByStatement", "UpdateOnTheDatabase"}}) {
+      const double t10 = Find(l.name, 10000), t100 = Find(l.name, 100000);
+      const double p100 = Find(l.peer, 100000);
+      if (t10 <= 0 || t100 <= 0) continue;
+      std::printf(
+          "%s: %.1f / %.1f ms at 10k / 100k rows; per row %.2f / %.2f us (100k / 10k = %.1fx for "
+          "10x the rows)",
+          l.name, t10, t100, t10 * 1000 / 10000, t100 * 1000 / 100000, t100 / t10);
+      if (p100 > 0) std::printf("; against %s at 100k: %.2fx", l.peer, t100 / p100);
+      std::printf("\n");
+    }
+  }
+
+ private:
+  double Find(const std::string& name, int rows) const {
+    const auto it = ms_.find("quorix::" + name + "/" + std::to_string(rows) + "/iterations:1");
+    return it == ms_.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> ms_;
+};
+
+}  // namespace
+}  // namespace quorix
+
+#define QZ_GROUP_BENCH(name) \
+  BENCHMARK(quorix::name)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
+QZ_GROUP_BENCH(GroupDeleteRecordByRecord);
+QZ_GROUP_BENCH(GroupDeleteByStatement);
+QZ_GROUP_BENCH(DeleteOnTheDatabase);
+QZ_GROUP_BENCH(GroupUpdateRecordByRecord);
+QZ_GROUP_BENCH(GroupUpdateByStatement);
+QZ_GROUP_BENCH(UpdateOnTheDatabase);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  quorix::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}
