@@ -154,7 +154,10 @@ TEST_F(PluginSession, TheVariablesWindowChartsItsRowsThroughTheChartLibrary) {
         return;
       }
       auto* dialog = qobject_cast<QDialog*>(modal);
-      if (!dialog) return;
+      // A dialog is answered once: its button's click is queued, and the timer may fire again
+      // before the click has closed it.
+      if (!dialog || dialog->property("answered").toBool()) return;
+      dialog->setProperty("answered", true);
       seen.push_back(dialog->objectName().toStdString() + ":" +
                      dialog->windowTitle().toStdString());
       auto* name = dialog->findChild<QLineEdit*>("EdtNombre");
