@@ -200,7 +200,6 @@ void TfrmFormaMaestro::ApplicationEventsModalBegin() {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (!w->isWindow()) w->setEnabled(false);
   for (TQuorixDBgrid* g : findChildren<TQuorixDBgrid*>()) g->setEnabled(false);
-  QCoreApplication::processEvents();
 }
 
 void TfrmFormaMaestro::ApplicationEventsModalEnd() {
@@ -208,7 +207,6 @@ void TfrmFormaMaestro::ApplicationEventsModalEnd() {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (!w->isWindow()) w->setEnabled(true);
   for (TQuorixDBgrid* g : findChildren<TQuorixDBgrid*>()) g->setEnabled(true);
-  QCoreApplication::processEvents();
 }
 
 void TfrmFormaMaestro::SpdBttnCorreoClick() {
