@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QTest>
 #include <QToolButton>
 #include <cstdlib>
@@ -22,9 +23,12 @@
 #include "data/dcom_connection.h"
 #include "data/field.h"
 #include "data/s_client_dataset.h"
+#include "framework/ancestor/ancestor_shared.h"
+#include "framework/language/lng_defi.h"
 #include "framework/master/helper_libraries.h"
 #include "framework/master/master_controller.h"
 #include "framework/ui/frm_forma_maestro.h"
+#include "framework/ui/frm_ign_varf.h"
 #include "framework/ui/master_glyphs.h"
 #include "platform/error.h"
 #include "platform/ini_file.h"
@@ -263,6 +267,54 @@ TEST_P(QZ_SUITE(MasterServices), ToolbarAndMenusCarryTheLibrarysGlyphs) {
   // The spreadsheet's glyph is green with a white cross.
   EXPECT_TRUE(HasColour(excel->icon().pixmap(16, 16).toImage(), QColor(0x1D, 0x7A, 0x3A)));
   EXPECT_TRUE(HasColour(excel->grab().toImage(), QColor(0x1D, 0x7A, 0x3A)));
+}
+
+TEST_P(QZ_SUITE(MasterServices), CreationRegistersTheParametersMenuAndTheLanguageDefinition) {
+  Open();
+  const auto& registry = LibraryShared().registry;
+  ASSERT_TRUE(registry);
+  for (const char* name : {"MnuParametros", "MnuIGnVarf", "MnuParametrosDependInfo"})
+    EXPECT_NE(registry->ItemByName(name), nullptr) << name;
+  EXPECT_TRUE(registry->ItemIs<TQLngDefi>("QLngDefiQuorix"));
+  // No variable codes for the program: "Var&Flags" stays disabled.
+  EXPECT_FALSE(form_->MMnFrm()->findChild<QAction*>("MnuIGnVarf")->isEnabled());
+  form_.reset();  // FormDestroy frees the registry it made
+  EXPECT_FALSE(LibraryShared().registry);
+}
+
+TEST_P(QZ_SUITE(MasterServices), TheSystemFlagsDialogSavesAChangedValue) {
+  Exec("INSERT INTO GN_DVARF (COD_PROG, COD_VARI, VAL_VARF, DES_VARF) VALUES "
+       "('QZELMI', 'MOSTRAR_ONLINE', 'S', 'Permite recalcular en línea'), "
+       "('OTRO', 'AJENA', 'S', 'De otro programa')");
+  Open();
+  EXPECT_TRUE(form_->MMnFrm()->findChild<QAction*>("MnuIGnVarf")->isEnabled());
+  TfrmIGnVarf flags(connection_, "QZelmi", "ANA", form_.get());
+  ASSERT_EQ(flags.Grid()->model()->rowCount(), 1);
+  EXPECT_EQ(flags.Grid()->model()->index(0, 0).data().toString(), "MOSTRAR_ONLINE");
+  flags.Flags().Edit();
+  flags.Flags().FieldByName("VAL_VARF").SetAsString("N");
+  flags.reject();  // closing saves what was typed
+  const QueryResult rows = OpenDatabase(target_)->Query(
+      "SELECT VAL_VARF, ACT_USUA FROM GN_DVARF WHERE COD_VARI = 'MOSTRAR_ONLINE'");
+  EXPECT_EQ(VarToStr(rows.rows.at(0)[0]), "N");
+  EXPECT_EQ(VarToStr(rows.rows.at(0)[1]), "ANA");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM GN_DVARF WHERE VAL_VARF = 'S'"), 1);
+}
+
+TEST_P(QZ_SUITE(MasterServices), HookedReportPreviewsShowTheApplicationTitleAndOnlyTheSystemMenu) {
+  Open();
+  QWidget owner;
+  auto* preview = new QPrintPreviewDialog(&owner);
+  preview->setWindowTitle("Vista previa");
+  form_->HvAsignarRptPreview({&owner});
+  preview->show();
+  QApplication::processEvents();
+  EXPECT_EQ(preview->windowTitle(), "Variables");
+  const Qt::WindowFlags flags = preview->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  preview->hide();
 }
 
 // The window is the same over either transport; the controller's tests cover both.

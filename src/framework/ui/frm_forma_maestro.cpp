@@ -358,7 +358,7 @@ void TfrmFormaMaestro::BuildMenus() {
   cortar->setVisible(false);
   connect(cortar, &QAction::triggered, this, [this] {
     Guarded([this] {
-      if (controller_) controller_->SpbCortarClick();
+      if (controller_) SpbCortarClick();
     });
   });
   connect(edicion->addAction("Copiar Registro"), &QAction::triggered, this, [this] {

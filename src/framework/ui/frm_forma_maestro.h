@@ -101,6 +101,9 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   // "Correo Electrónico" / "&Correo": the main statement's rows by mail through the e-mail
   // library; the cursor is restored in every case.
   void SpdBttnCorreoClick();
+  // "Cortar Registro": the record to the record clipboard and blanked; the content of the edit
+  // that has the focus goes to the system clipboard too.
+  void SpbCortarClick();
   // "Calculadora": the desktop's calculator.
   void zzz1Click();
   // "Var&Flags": the system flags of the program's variable codes; nothing without codes.

@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
@@ -221,6 +223,16 @@ void TfrmFormaMaestro::SpdBttnCorreoClick() {
   });
 }
 
+void TfrmFormaMaestro::SpbCortarClick() {
+  if (!controller_) return;
+  Guarded([this] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        edit && isAncestorOf(edit))
+      QApplication::clipboard()->setText(edit->text());
+    controller_->SpbCortarClick();
+  });
+}
+
 void TfrmFormaMaestro::zzz1Click() {
   Guarded([this] { StartCalculator(shell_ ? *shell_ : *ownShell_, TextosIniPath()); });
 }
@@ -244,8 +256,9 @@ void TfrmFormaMaestro::HvRptPreview(QWidget* preview, const QString& title) {
 void TfrmFormaMaestro::HvAsignarRptPreview(const std::vector<QObject*>& components) {
   const QString title = windowTitle();
   auto hook = [&title](QPrintPreviewDialog* preview) {
-    if (!preview->findChild<PreviewHook*>(QString(), Qt::FindDirectChildrenOnly))
-      new PreviewHook(preview, title);
+    if (preview->property("quorixPreviewHooked").toBool()) return;
+    preview->setProperty("quorixPreviewHooked", true);
+    new PreviewHook(preview, title);
   };
   for (QObject* c : components) {
     if (!c) continue;
