@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QToolButton>
 #include <cstdlib>
@@ -315,6 +316,20 @@ TEST_P(QZ_SUITE(MasterServices), HookedReportPreviewsShowTheApplicationTitleAndO
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   preview->hide();
+}
+
+TEST_P(QZ_SUITE(MasterServices), HintsReachTheHintPanelAndADoubleClickSwitchesTheView) {
+  Open();
+  // A control's status hint travels up to the form, which shows it (MostrarAyuda).
+  QStatusTipEvent hint(QString::fromUtf8("Exportar Excel"));
+  QApplication::sendEvent(form_->findChild<QWidget*>("SpExportaExcel"), &hint);
+  EXPECT_EQ(form_->StatusPanel("PD")->text(), "Exportar Excel");
+  QStatusTipEvent none{QString()};
+  QApplication::sendEvent(form_->findChild<QWidget*>("SpExportaExcel"), &none);
+  EXPECT_EQ(form_->StatusPanel("PD")->text(), TfrmFormaMaestro::kDefaultStatus);
+
+  emit form_->DBGFrm()->doubleClicked(form_->DBGFrm()->model()->index(0, 0));
+  EXPECT_TRUE(form_->FormViewShown());
 }
 
 // The window is the same over either transport; the controller's tests cover both.
