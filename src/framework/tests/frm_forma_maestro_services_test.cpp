@@ -96,6 +96,7 @@ class QZ_SUITE(MasterServices) : public ServerTest {
     form_->NombrePrograma = "QZelmi";
     form_->SetShell(&shell_);
     form_->BindMainDataset(&main_);
+    formViewNotes_ = new TQNotas(form_->FormView());
     form_->IniciarSobre(connection_, answer_, user, "1", "", "BRIDGE");
     form_->show();
     QApplication::processEvents();
@@ -114,6 +115,7 @@ class QZ_SUITE(MasterServices) : public ServerTest {
   SClientDataSet main_{"QryMaestro"};
   Variant answer_;
   std::unique_ptr<TfrmFormaMaestro> form_;
+  TQNotas* formViewNotes_ = nullptr;  // owned by the form view
   std::filesystem::path home_;
 };
 
@@ -132,6 +134,11 @@ TEST_P(QZ_SUITE(MasterServices), TheNotesGlyphFollowsTheRecord) {
   EXPECT_EQ(notes->Logic().Forma, "frmFormaMaestro");
   EXPECT_EQ(notes->Logic().Servidor, &connection_);
   EXPECT_EQ(Glyph(), "NOTAS");  // no note on the form itself
+  // A notes button of the form view knows the session too.
+  ASSERT_NE(formViewNotes_, nullptr);
+  EXPECT_EQ(formViewNotes_->Logic().Usuario, "ANA");
+  EXPECT_EQ(formViewNotes_->Logic().Servidor, &connection_);
+  EXPECT_EQ(formViewNotes_->toolTip(), "Notas Variables");
 
   notes->Logic().Campo = "COD_VARI";  // a derived window names its records' field
   main_.First();                      // COSTOS
@@ -168,6 +175,29 @@ TEST_P(QZ_SUITE(MasterServices), ADeleteThroughTheNavigatorWritesAChangeLogRow) 
   form_->findChild<QToolButton*>("QNvgdrFrm5")->click();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM IG_VARIA"), 1);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM GN_LOGBO"), 1);
+}
+
+// Qt hands a blocked window's notice down to its child widgets: a docked form follows its host.
+TEST_P(QZ_SUITE(MasterServices), DockedInAHostWindowTheFormFollowsTheHostsModalState) {
+  connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
+  connection_.Open();
+  ASSERT_EQ(Login(connection_.AppServer(), "ANA", "clave-ana-1", 1, &answer_), 0);
+  main_.SetRemoteServer(&connection_);
+  QWidget host;
+  auto* docked = new TfrmFormaMaestro(nullptr, &host);
+  docked->setWindowFlags(Qt::Widget);
+  docked->BindMainDataset(&main_);
+  docked->IniciarSobre(connection_, answer_, "ANA", "1", "", "BRIDGE");
+  host.show();
+  docked->show();
+  QApplication::processEvents();
+  QDialog other;
+  other.setModal(true);
+  other.show();
+  EXPECT_FALSE(docked->DBGFrm()->isEnabled());
+  other.hide();
+  EXPECT_TRUE(docked->DBGFrm()->isEnabled());
+  delete docked;
 }
 
 TEST_P(QZ_SUITE(MasterServices), AnotherModalWindowDisablesTheFormUntilItEnds) {

@@ -105,21 +105,24 @@ void TfrmFormaMaestro::FinishStart(SDCOMConnection& connection, const std::strin
   logFrm_->FUsuario = user;
   logFrm_->SetDataSet(main_);
 
+  // Every notes button of the form (the toolbar's and those of the form view) knows the session;
+  // the toolbar's follows the main dataset and shows whether the form has notes.
   const QString title = windowTitle();
-  TQNotas& notes = *notes_;
-  notes.Logic().Servidor = &connection;
-  notes.Logic().Usuario = user;
-  notes.Logic().Forma = objectName().toStdString();
-  notes.Logic().TituloForma = title.toStdString();
-  notes.Logic().SetDataSet(main_);
-  NotesServices services;
-  services.connection = &connection;
-  services.prompt = &Application().Prompt();
-  services.shell = shell_ ? shell_ : ownShell_.get();
-  notes.SetServices(std::move(services));
-  notes.setToolTip("Notas " + title);
-  notes.setStatusTip(notes.toolTip());
-  notes.ExistenNotas();
+  for (TQNotas* notes : findChildren<TQNotas*>()) {
+    notes->Logic().Servidor = &connection;
+    notes->Logic().Usuario = user;
+    notes->Logic().Forma = objectName().toStdString();
+    notes->Logic().TituloForma = title.toStdString();
+    NotesServices services;
+    services.connection = &connection;
+    services.prompt = &Application().Prompt();
+    services.shell = shell_ ? shell_ : ownShell_.get();
+    notes->SetServices(std::move(services));
+    notes->setToolTip("Notas " + title);
+    notes->setStatusTip(notes->toolTip());
+  }
+  notes_->Logic().SetDataSet(main_);
+  notes_->ExistenNotas();
 
   SetUpGlyphs();
   // The language of the user; the form stays in Spanish when anything fails.
