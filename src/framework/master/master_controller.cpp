@@ -6,7 +6,9 @@
 #include "framework/master/connection_line.h"
 #include "framework/master/grid_color_names.h"
 #include "framework/master/master_statements.h"
+#include "platform/date_time.h"
 #include "platform/error.h"
+#include "platform/format_date.h"
 #include "platform/ini_file.h"
 #include "platform/text.h"
 #include "session/application.h"
@@ -108,8 +110,19 @@ bool MasterController::Start(const Variant& answer) {
   view_.SelectCompany(codes.empty() ? -1 : chosen);
   colorsChanged_ = false;
   if (const std::string format = Text(Element(answer, 13)); !format.empty()) {
+    // The client's date-time text follows the new format when it could be read.
+    TDateTime client;
+    try {
+      client = ParseDateTime(Trim(session_.clientDate));
+    } catch (const Error&) {
+      client = TDateTime();
+    }
     formatoFecha_ = format;
     qbe_.FormatoFecha = format;
+    if (client.Value() != 0) {
+      const bool withTime = client.TimePart() != 0;
+      session_.clientDate = FormatDateTime(withTime ? format + " hh:nn:ss" : format, client);
+    }
   }
 
   qbe_.Inicializar(permissions_.auditor);

@@ -371,7 +371,8 @@ TEST_P(QZ_SUITE(MasterControllerTest), AboutBoxNamesProgramServerAndClient) {
   EXPECT_NE(
       text.find("Servidor: " + controller_->gStSvrVersion() + "  " + controller_->gStSvrDate()),
       std::string::npos);
-  EXPECT_NE(text.find("Cliente: 2.4  2026-03-01"), std::string::npos) << text;
+  // The client's date as the application's date format writes it.
+  EXPECT_NE(text.find("Cliente: 2.4  01/03/2026"), std::string::npos) << text;
 }
 
 TEST_P(QZ_SUITE(MasterControllerTest), HelpOpensTheProgramsFileOrWritesTheErrorPage) {
