@@ -362,6 +362,17 @@ TEST_P(QZ_SUITE(MasterServices), HintsReachTheHintPanelAndADoubleClickSwitchesTh
   EXPECT_TRUE(form_->FormViewShown());
 }
 
+TEST_P(QZ_SUITE(MasterServices), AnUnreachableTranslationServiceLeavesTheFormInSpanish) {
+  Exec("UPDATE GN_USUAR SET COD_LANG = 2 WHERE COD_USUA = 'ANA'");
+  Exec(
+      "INSERT INTO GN_WEBSE (TIP_SERV, RMT_WEBS, WES_URLU) VALUES ('EML', 1, 'http://127.0.0.1:1/idiox')");
+  Open();
+  EXPECT_TRUE(prompt_.History().empty());
+  EXPECT_EQ(form_->MMnFrm()->actions()[0]->text(), "&Archivo");
+  EXPECT_EQ(form_->findChild<QWidget*>("SpeedButton2")->toolTip(), "Copiar Registro");
+  EXPECT_EQ(form_->StatusPanel("pnlVacio")->text(), "2");  // the start went on to the end
+}
+
 // The window is the same over either transport; the controller's tests cover both.
 #define QZ_OVER_BRIDGE(suite) \
   INSTANTIATE_TEST_SUITE_P(Over, suite, ::testing::Values(Transport::Bridge), TransportName)

@@ -528,7 +528,6 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
     return;
   }
   if (!controller_->Start(answer)) return;
-  FinishStart(connection, user);
   grid_->SetPermissions(controller_->Permissions().Modify(), controller_->Permissions().Insert());
   grid_->SetCompany([] { return Application().Tag(); });
   // The column items of the popup, by title.
@@ -548,6 +547,8 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
         }
     });
   }
+  // The change log, the notes, the glyphs, and last the language.
+  FinishStart(connection, user);
 }
 
 void TfrmFormaMaestro::Ayuda1Click() {
