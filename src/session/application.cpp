@@ -41,6 +41,10 @@ IProgress& TApplication::Progress() const {
 void TApplication::HandleException(const std::exception& e) const {
   // The silent abort stops an action without a message.
   if (dynamic_cast<const SilentAbort*>(&e) != nullptr) return;
+  if (OnException) {
+    OnException(e);
+    return;
+  }
   if (prompt_) {
     prompt_->ShowError(e.what(), kTitle);
   } else {
@@ -51,6 +55,7 @@ void TApplication::HandleException(const std::exception& e) const {
 void TApplication::Reset() {
   tag_ = 0;
   terminated_ = false;
+  OnException = nullptr;
 }
 
 TApplication& Application() {

@@ -51,6 +51,9 @@ class TApplication {
   // The standard exception handler: shows the exception's message in an error box; a
   // SilentAbort shows nothing.
   void HandleException(const std::exception& e) const;
+  // The window's own exception handler (a maintenance window's error display): when set, the
+  // standard handler hands it every exception but the silent abort.
+  std::function<void(const std::exception&)> OnException;
 
   // Back to the state of a new object (tag 0, not terminated); the prompt, the dialogs
   // and the shell stay.

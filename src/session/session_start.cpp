@@ -67,6 +67,23 @@ SessionStart::~SessionStart() { Wipe(gStPassUsua); }
 std::string SessionStart::gStCodiEmpr() const { return std::to_string(app_.Tag()); }
 
 bool SessionStart::Open(const std::string& program) {
+  Login(program);
+  const VariantArray& answer = answer_.AsArray();
+  if (!ValidarUsuario(answer[answer.LowBound() + 3], answer[answer.LowBound() + 4])) {
+    app_.Terminate();
+    return false;
+  }
+
+  gBoUsuaAudi = IsAuditorArgument(services_.hostArgument(7), gSmPosTipUs);
+  return true;
+}
+
+void SessionStart::OpenForWindow(const std::string& program) {
+  Login(program);
+  gBoUsuaAudi = IsAuditorArgument(services_.hostArgument(7), gSmPosTipUs);
+}
+
+void SessionStart::Login(const std::string& program) {
   gStNombProg = program;
   PrepararSesion();
   connection_.SetConnected(true);
@@ -86,15 +103,6 @@ bool SessionStart::Open(const std::string& program) {
         "No ha ejecutado el programa a través del Menú QUORIX HCM o el tiempo de sesión ha sido "
         "superado.");
   }
-
-  const VariantArray& answer = answer_.AsArray();
-  if (!ValidarUsuario(answer[answer.LowBound() + 3], answer[answer.LowBound() + 4])) {
-    app_.Terminate();
-    return false;
-  }
-
-  gBoUsuaAudi = IsAuditorArgument(services_.hostArgument(7), gSmPosTipUs);
-  return true;
 }
 
 void SessionStart::PrepararSesion() {

@@ -52,6 +52,10 @@ class SessionStart {
   // when the user check refused the launch: the refusal has been shown and the application asked
   // to terminate.
   bool Open(const std::string& program);
+  // The session of a maintenance window: the same steps without the user check, which the
+  // window makes itself on the login answer (the session user and element 4 alone, no match of
+  // the launch handle). Throws what Open throws.
+  void OpenForWindow(const std::string& program);
 
   // Fills the company box from the login answer (codes and names, pair by pair). Without
   // companies it shows "No encontró el archivo del sistema de empresas. Verifique!!!" and
@@ -88,6 +92,8 @@ class SessionStart {
   Variant ProgramLogin(int& code);
   std::string TakeRegistryHandOff();
   bool ValidarUsuario(const Variant& message, const Variant& refuse);
+  // Set_Appserver, the program login and the hand-off check of Open.
+  void Login(const std::string& program);
 
   TApplication& app_;
   const LaunchParams& launch_;

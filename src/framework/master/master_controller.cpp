@@ -1,10 +1,14 @@
 #include "framework/master/master_controller.h"
 
+#include <algorithm>
+
 #include "data/field.h"
 #include "framework/master/connection_line.h"
 #include "framework/master/grid_color_names.h"
 #include "framework/master/master_statements.h"
+#include "platform/date_time.h"
 #include "platform/error.h"
+#include "platform/format_date.h"
 #include "platform/ini_file.h"
 #include "platform/text.h"
 #include "session/application.h"
@@ -77,7 +81,7 @@ bool MasterController::CheckUser(const Variant& answer) {
   if (Element(answer, 4).IsEmptyOrNull() || !Element(answer, 4).AsBoolean()) return true;
   const std::string reason = Text(Element(answer, 3));
   prompt_.ShowError(
-      "Quorix\n" + (reason.empty() ? std::string("Verifique Permissions de Usuarios y Empresas. "
+      "Quorix\n" + (reason.empty() ? std::string("Verifique Permisos de Usuarios y Empresas. "
                                                  "Bloqueado Acceso!")
                                    : reason),
       session_.title);
@@ -89,6 +93,8 @@ bool MasterController::Start(const Variant& answer) {
   ApplyPermissions(Text(Element(answer, 11)));
   view_.ShowUser(session_.windowsUser + ":" + session_.user);
   view_.ShowProgram(session_.program);
+  maquina_ = session_.machine.substr(0, 50);
+  dirIP_ = session_.addresses.empty() ? std::string() : session_.addresses.front();
   if (!Element(answer, 6).AsBoolean()) {
     prompt_.ShowError(
         "El Usuario \"" + session_.user + "\" no tiene permisos para la(s) empresa(s) del sistema.",
@@ -103,8 +109,21 @@ bool MasterController::Start(const Variant& answer) {
     if (Trim(codes[i]) == Trim(session_.company)) chosen = static_cast<int>(i);
   view_.SelectCompany(codes.empty() ? -1 : chosen);
   colorsChanged_ = false;
-  if (const std::string format = Text(Element(answer, 13)); !format.empty())
+  if (const std::string format = Text(Element(answer, 13)); !format.empty()) {
+    // The client's date-time text follows the new format when it could be read.
+    TDateTime client;
+    try {
+      client = ParseDateTime(Trim(session_.clientDate));
+    } catch (const Error&) {
+      client = TDateTime();
+    }
+    formatoFecha_ = format;
     qbe_.FormatoFecha = format;
+    if (client.Value() != 0) {
+      const bool withTime = client.TimePart() != 0;
+      session_.clientDate = FormatDateTime(withTime ? format + " hh:nn:ss" : format, client);
+    }
+  }
 
   qbe_.Inicializar(permissions_.auditor);
   cmbEmpresaChange(codes.empty() ? std::string("0") : codes[chosen]);
@@ -113,8 +132,12 @@ bool MasterController::Start(const Variant& answer) {
 
   svrVersion_ = Text(Element(answer, 9));
   svrDate_ = Text(Element(answer, 10));
+  valorSesion_ = Element(answer, 12);
+  const Variant threads = Element(answer, 14);
+  cantHilos_ = threads.IsEmptyOrNull() ? 1 : std::max(1, threads.AsInteger());
   const Variant flag = Element(answer, 15);
   const bool serverFlag = !flag.IsEmptyOrNull() && flag.AsBoolean();
+  serverFlag_ = serverFlag;
   infoBde_ =
       InfoBde(engine_, Text(Element(answer, 1)), Text(Element(answer, 2)), session_.connectionKind);
   view_.ShowConnectionLine(infoBde_);

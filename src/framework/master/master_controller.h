@@ -36,6 +36,8 @@ struct MasterSession {
   std::string title;            // the application title (the notes button's form title)
   std::string clientVersion;    // the client's version and date handed over at launch
   std::string clientDate;
+  std::string machine;                 // the workstation's name
+  std::vector<std::string> addresses;  // the workstation's IP addresses
 };
 
 class MasterController {
@@ -97,6 +99,16 @@ class MasterController {
   void AcercadeQuorix1Click();
   const std::string& gStSvrVersion() const { return svrVersion_; }
   const std::string& gStSvrDate() const { return svrDate_; }
+  // The session values of the login answer kept for derived windows: element 12 as it came, the
+  // worker-thread count of element 14 (1 when missing or below 1), the server flag of element 15,
+  // and the date format of element 13 (the application's from then on).
+  const Variant& gVrValorSesion() const { return valorSesion_; }
+  int gSmCantHilos() const { return cantHilos_; }
+  bool gBoServidor() const { return serverFlag_; }
+  const std::string& gStFormatoFecha() const { return formatoFecha_; }
+  // The workstation's name (at most 50 characters) and its first IP address.
+  const std::string& gStMaquina() const { return maquina_; }
+  const std::string& gStDirIP() const { return dirIP_; }
 
   // ---- colours and closing
   // A colour of the grid was changed by the user (the grid keeps the colours).
@@ -148,6 +160,11 @@ class MasterController {
   std::vector<std::string> variables_;
   std::string engine_;
   std::string svrVersion_, svrDate_;
+  Variant valorSesion_;
+  int cantHilos_ = 1;
+  bool serverFlag_ = false;
+  std::string formatoFecha_;
+  std::string maquina_, dirIP_;
   std::string infoBde_;
   std::string filterBase_;
   bool firstLoad_ = true;

@@ -5,15 +5,18 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStatusTipEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "components/notes/ui/tq_notas.h"
 #include "components/qbe/tq_sdb_qbe.h"
 #include "components/qbe/ui/qbe_button.h"
 #include "components/ui/q_quorix_dbgrid.h"
@@ -30,6 +33,7 @@
 #include "platform/color_dialog.h"
 #include "platform/paths.h"
 #include "platform/posix_shell.h"
+#include "platform/workstation.h"
 #include "session/application.h"
 #include "session/launch_text.h"
 #include "session/session_start.h"
@@ -56,7 +60,6 @@ constexpr ToolbarEntry kToolbarLeft[] = {
 constexpr ToolbarEntry kToolbarRight[] = {
     {"SpeedButton1", "Forma / Tabla", 422, "▦"},
     {"SpdBttnGraph", "Cubo / Gráficas", 450, "📊"},
-    {"NotasQuorix", "Notas", 478, "✎"},
     {"SpdBttnReportes", "Reportes Dinámicos", 506, "📄"},
     {"SpBAyuda", "Combinación con Word", 534, "W"},
     {"SpExportaExcel", "Exportar Excel", 562, "X"},
@@ -92,15 +95,6 @@ QHBoxLayout* Strip(QWidget* panel, const char* name, int height, int spacing) {
 
 }  // namespace
 
-template <typename F>
-void TfrmFormaMaestro::Guarded(F action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    Application().HandleException(e);
-  }
-}
-
 TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint),
       context_(context),
@@ -134,15 +128,25 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   layout->addWidget(BuildAuditor());
   layout->addWidget(BuildStatus());
   BuildGridPopup();
+  grid_->viewport()->installEventFilter(this);
+  connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
   WireWordMerge(*this);
   new MasterGraphs(*this);
   new MasterReports(*this);  // the dynamic reports' button and menu items
   resize(900, 620);
+  GnNormaFormCreate();
 }
 
-TfrmFormaMaestro::~TfrmFormaMaestro() { ReleaseMainDataset(); }
+TfrmFormaMaestro::~TfrmFormaMaestro() {
+  ReleaseMainDataset();
+  FormDestroy();
+}
 
 void TfrmFormaMaestro::ReleaseMainDataset() {
+  // The change log and the notes button chain the handlers the decisions installed: they give
+  // them back first.
+  if (logFrm_) logFrm_->SetDataSet(nullptr);
+  if (notes_) notes_->Logic().SetDataSet(nullptr);
   groupUi_.reset();
   controller_.reset();
   // The controls that follow dtsFrm (the form view's, the audit panel's) go before it.
@@ -159,6 +163,7 @@ QToolButton* TfrmFormaMaestro::ToolButton(QWidget* parent, const char* name, con
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setToolTip(QString::fromUtf8(hint));
+  b->setStatusTip(b->toolTip());
   b->setText(glyph);
   b->setAutoRaise(true);
   b->setGeometry(left, 4, 28, 28);
@@ -185,6 +190,8 @@ QWidget* TfrmFormaMaestro::BuildTop() {
     if (std::string(e.name) == "spbReporte" || std::string(e.name) == "spbPreview")
       printControls_.push_back(b);
   }
+  connect(menu->findChild<QToolButton*>("SpdBttnCorreo"), &QToolButton::clicked, this,
+          [this] { SpdBttnCorreoClick(); });
   connect(menu->findChild<QToolButton*>("SpeedButton2"), &QToolButton::clicked, this, [this] {
     Guarded([this] {
       if (controller_) controller_->spCopiarClick();
@@ -208,6 +215,10 @@ QWidget* TfrmFormaMaestro::BuildTop() {
   }
   connect(menu->findChild<QToolButton*>("SpeedButton1"), &QToolButton::clicked, this,
           [this] { SpeedButton1Click(); });
+  notes_ = new TQNotas(menu);
+  notes_->setObjectName("NotasQuorix");
+  notes_->move(478, 4);
+  notes_->installEventFilter(this);
 
   cmbEmpresa_ = new QComboBox(menu);
   cmbEmpresa_->setObjectName("cmbEmpresa");
@@ -354,7 +365,7 @@ void TfrmFormaMaestro::BuildMenus() {
   cortar->setVisible(false);
   connect(cortar, &QAction::triggered, this, [this] {
     Guarded([this] {
-      if (controller_) controller_->SpbCortarClick();
+      if (controller_) SpbCortarClick();
     });
   });
   connect(edicion->addAction("Copiar Registro"), &QAction::triggered, this, [this] {
@@ -387,7 +398,9 @@ void TfrmFormaMaestro::BuildMenus() {
 
   QMenu* tools = menuBar_->addMenu("Herramientas");
   tools->setObjectName("Herramientas");
-  printActions_.push_back(tools->addAction("&Correo"));
+  QAction* correo = tools->addAction("&Correo");
+  connect(correo, &QAction::triggered, this, [this] { SpdBttnCorreoClick(); });
+  printActions_.push_back(correo);
   tools->addSeparator();
   struct ToolMenu {
     const char* caption;
@@ -411,13 +424,16 @@ void TfrmFormaMaestro::BuildMenus() {
   }
   tools->addSeparator();
   tools->addAction("&Sumatoria Columna")->setObjectName("MnuSumatoria");
-  tools->addAction("Calculadora")->setObjectName("MnuCalculadora");
+  QAction* calculadora = tools->addAction("Calculadora");
+  calculadora->setObjectName("MnuCalculadora");
+  connect(calculadora, &QAction::triggered, this, [this] { zzz1Click(); });
 
   QMenu* parametros = menuBar_->addMenu(QString::fromUtf8("&Parámetros"));
   parametros->setObjectName("MnuParametros");
   varFlags_ = parametros->addAction("Var&Flags");
   varFlags_->setObjectName("MnuIGnVarf");
   varFlags_->setEnabled(false);
+  connect(varFlags_, &QAction::triggered, this, [this] { MnuIGnVarfClick(); });
   QAction* depend = parametros->addAction(QString::fromUtf8("Librerías Vinculadas"));
   depend->setObjectName("MnuParametrosDependInfo");
   connect(depend, &QAction::triggered, this, [this] {
@@ -430,7 +446,9 @@ void TfrmFormaMaestro::BuildMenus() {
   ayuda->setShortcut(QKeySequence("Ctrl+F1"));
   connect(ayuda, &QAction::triggered, this, [this] { Ayuda1Click(); });
   help->addSeparator()->setVisible(false);
-  help->addAction("Calculadora")->setVisible(false);
+  QAction* hiddenCalculator = help->addAction("Calculadora");
+  hiddenCalculator->setVisible(false);
+  connect(hiddenCalculator, &QAction::triggered, this, [this] { zzz1Click(); });
   help->addSeparator();
   connect(help->addAction("Acerca de Quorix"), &QAction::triggered, this, [this] {
     Guarded([this] {
@@ -505,6 +523,10 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
     session.clientVersion = context_->launch.gStVersionCliente;
     session.clientDate = context_->launch.gStFechaCliente;
   }
+  session.machine = ComputerName();
+  session.addresses = context_ && context_->services.addresses ? context_->services.addresses()
+                                                               : WorkstationAddresses();
+  Application().OnException = [this](const std::exception& e) { AppException(&e); };
   controller_ = std::make_unique<MasterController>(Application(), connection, *main_, *qbe_,
                                                    Application().Prompt(), *this, session);
   controller_->HookMainDataset();
@@ -533,6 +555,8 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
         }
     });
   }
+  // The change log, the notes, the glyphs, and last the language.
+  FinishStart(connection, user);
 }
 
 void TfrmFormaMaestro::Ayuda1Click() {
@@ -556,7 +580,8 @@ void TfrmFormaMaestro::FirstShowing() {
   session_ = std::make_unique<SessionStart>(context_->app, context_->launch, context_->services,
                                             *connection_);
   Guarded([this] {
-    if (!session_->Open(ProgramaSesion)) return;
+    session_->OpenForWindow(ProgramaSesion);
+    password_ = session_->gStPassUsua;
     IniciarSobre(*connection_, session_->LoginAnswer(), session_->gStCodiUsua,
                  ParseLaunchText(context_->launch.gStEmprTipo).company,
                  context_->launch.gStCriterio, context_->launch.gStTipoConex);
@@ -575,7 +600,32 @@ void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
+bool TfrmFormaMaestro::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::StatusTip:
+      if (!hintPanel_) break;
+      MostrarAyuda(static_cast<QStatusTipEvent*>(event)->tip());
+      return true;
+    case QEvent::WindowBlocked: ApplicationEventsModalBegin(); break;
+    case QEvent::WindowUnblocked: ApplicationEventsModalEnd(); break;
+    case QEvent::KeyPress:
+      if (FormKeyPress(static_cast<QKeyEvent*>(event))) return true;
+      break;
+    default: break;
+  }
+  return QDialog::event(event);
+}
+
 bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
+  if (!grid_) return QDialog::eventFilter(watched, event);  // still being built
+  // The grid's editors are children of its viewport: their keys pass here too.
+  if (watched == grid_->viewport() && event->type() == QEvent::ChildAdded)
+    if (auto* editor = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+      editor->installEventFilter(this);
+  if (event->type() == QEvent::KeyPress &&
+      (watched == grid_ || (watched->parent() == grid_->viewport() && watched->isWidgetType())) &&
+      GridKey(watched, static_cast<QKeyEvent*>(event)))
+    return true;
   if (watched == qbeButton_ && event->type() == QEvent::MouseButtonPress &&
       qbeButton_->isEnabled()) {
     // The query always works on the grid view; the first press lists the saved tools.

@@ -6,15 +6,20 @@
 // session of its context at its first showing; the bare form (no context) only shows its shell.
 
 #include <QDialog>
+#include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "components/change_log/q_dataset_log_list.h"
 #include "data/data_source.h"
 #include "framework/logic/form_constraints.h"
 #include "framework/logic/maintenance_window.h"
 #include "framework/master/master_view.h"
+#include "session/application.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -31,6 +36,7 @@ class MasterGroupUi;
 class SClientDataSet;
 class SDCOMConnection;
 class SessionStart;
+class TQNotas;
 class TQSDBQbe;
 class TQuorixDBgrid;
 
@@ -87,7 +93,38 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   void SpeedButton1Click();
   bool FormViewShown() const;
 
+  // ---- services of the form (frm_forma_maestro_services.cpp)
+  // The hint panel shows the application's current hint, or the default status text.
+  void MostrarAyuda(const QString& hint);
+  // The application's exception handler while the form is started: the exception through the
+  // error library with its kind letter; the library's failure to load goes to the prompt.
+  void AppException(const std::exception* e);
+  // Another window became modal / is modal no more: the form and its grids are disabled /
+  // enabled again.
+  void ApplicationEventsModalBegin();
+  void ApplicationEventsModalEnd();
+  // "Correo Electrónico" / "&Correo": the main statement's rows by mail through the e-mail
+  // library; the cursor is restored in every case.
+  void SpdBttnCorreoClick();
+  // "Cortar Registro": the record to the record clipboard and blanked; the content of the edit
+  // that has the focus goes to the system clipboard too.
+  void SpbCortarClick();
+  // "Calculadora": the desktop's calculator.
+  void zzz1Click();
+  // "Var&Flags": the system flags of the program's variable codes; nothing without codes.
+  void MnuIGnVarfClick();
+  // The report preview windows among `components` (or owned by them) get HvRptPreview when
+  // they show; without arguments every window of the application is searched.
+  void HvAsignarRptPreview(const std::vector<QObject*>& components);
+  void HvAsignarRptPreview();
+  // A report's preview window: only the system menu button, the application title as caption.
+  static void HvRptPreview(QWidget* preview, const QString& title);
+
   // ---- the parts, for derived windows and the tests
+  TQNotas* NotasQuorix() const { return notes_; }
+  TQDatasetLog& QDtstLgFrm() { return *logFrm_; }
+  // The change logs of the form (navigators of the form view register their datasets here).
+  TQDatasetLogList& ChangeLogs() { return *logList_; }
   TQuorixDBgrid* DBGFrm() const { return grid_; }
   QComboBox* cmbEmpresa() const { return cmbEmpresa_; }
   QMenuBar* MMnFrm() const { return menuBar_; }
@@ -135,8 +172,20 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  // Creation: the shared registry, "&Parámetros" before "?", the language definition, the
+  // change log list. Destruction frees what it made.
+  void GnNormaFormCreate();
+  void FormDestroy();
+  // The end of the first showing: the notes button, the change log, the glyphs, the language.
+  void FinishStart(SDCOMConnection& connection, const std::string& user);
+  void SetUpGlyphs();
+  // The keys of the grid (and of its editors): true when the key was handled.
+  bool GridKey(QObject* watched, QKeyEvent* key);
+  // Tab outside a grid moves the focus; true when handled.
+  bool FormKeyPress(QKeyEvent* key);
   void ApplyConstraints();
   QWidget* BuildTop();
   QWidget* BuildNavigator(QWidget* parent);
@@ -153,7 +202,13 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   void FirstShowing();
   // Runs a user action; what it throws goes to the application's handler.
   template <typename F>
-  void Guarded(F action);
+  void Guarded(F action) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      Application().HandleException(e);
+    }
+  }
 
   const MaintenanceWindowContext* context_;
   FormConstraints constraints_;
@@ -166,6 +221,13 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   std::unique_ptr<MasterGroupUi> groupUi_;
   std::unique_ptr<IShell> ownShell_;
   IShell* shell_ = nullptr;
+  TQNotas* notes_ = nullptr;
+  TQDatasetLogOwner logOwner_;
+  std::unique_ptr<TQDatasetLogList> logList_;
+  std::unique_ptr<TQDatasetLog> logFrm_;
+  std::string user_, password_;
+  bool modal_ = false;
+  bool ownsRegistry_ = false;
   bool shown_ = false;
   bool autoEdit_ = true;
 

@@ -108,8 +108,9 @@ class MasterFixture : public ServerTest {
     main_.SetCommandText(statement);
     qbe_.Dataset = &main_;
     qbe_.Prompt = &prompt_;
-    MasterSession session{user,     "ana", "QZelmi",    std::to_string(company), launch, "BRIDGE",
-                          "Quorix", "2.4", "2026-03-01"};
+    MasterSession session{
+        user,  "ana",        "QZelmi",   std::to_string(company), launch, "BRIDGE", "Quorix",
+        "2.4", "2026-03-01", "PUESTO-7", {"10.0.0.7", "10.0.0.8"}};
     controller_ =
         std::make_unique<MasterController>(app_, connection_, main_, qbe_, prompt_, view_, session);
     controller_->HookMainDataset();
@@ -168,6 +169,13 @@ TEST_P(QZ_SUITE(MasterControllerTest), StartsOnTheLoginAnswer) {
   EXPECT_EQ(view_.engineColor, IsPostgres() ? 32768u : kSqliteEngineColor);
   EXPECT_FALSE(controller_->FirstLoadPending());
   EXPECT_TRUE(prompt_.History().empty());
+  // The session values kept for derived windows, as the login answer gave them.
+  EXPECT_EQ(controller_->gVrValorSesion(), answer_.AsArray()[12]);
+  EXPECT_EQ(controller_->gSmCantHilos(), std::max(1, answer_.AsArray()[14].AsInteger()));
+  EXPECT_EQ(controller_->gStFormatoFecha(), "dd/mm/yyyy");
+  EXPECT_EQ(qbe_.FormatoFecha, "dd/mm/yyyy");
+  EXPECT_EQ(controller_->gStMaquina(), "PUESTO-7");
+  EXPECT_EQ(controller_->gStDirIP(), "10.0.0.7");
 }
 
 TEST_P(QZ_SUITE(MasterControllerTest), CompanyZeroHidesInsertAndARealCompanyRestoresIt) {
@@ -363,7 +371,8 @@ TEST_P(QZ_SUITE(MasterControllerTest), AboutBoxNamesProgramServerAndClient) {
   EXPECT_NE(
       text.find("Servidor: " + controller_->gStSvrVersion() + "  " + controller_->gStSvrDate()),
       std::string::npos);
-  EXPECT_NE(text.find("Cliente: 2.4  2026-03-01"), std::string::npos) << text;
+  // The client's date as the application's date format writes it.
+  EXPECT_NE(text.find("Cliente: 2.4  01/03/2026"), std::string::npos) << text;
 }
 
 TEST_P(QZ_SUITE(MasterControllerTest), HelpOpensTheProgramsFileOrWritesTheErrorPage) {

@@ -1,0 +1,70 @@
+#include "framework/master/helper_libraries.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <typeinfo>
+
+#include "framework/master/connection_line.h"
+#include "platform/error.h"
+#include "platform/suite_library.h"
+#include "platform/utf.h"
+
+namespace quorix {
+
+namespace {
+
+std::string ClassName(const std::exception& e) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(typeid(e).name());
+}
+
+}  // namespace
+
+HelperLibraryNames& HelperLibraries() {
+  static HelperLibraryNames names;
+  return names;
+}
+
+void* HelperLibraryExport(const std::string& library, const std::string& symbol,
+                          const char* missingMessage) {
+  if (!SuiteLibraryLoaded(library)) throw Error(missingMessage);
+  return SuiteLibrarySymbol(library, symbol);
+}
+
+void MostrarErrorEnLibreria(uintptr_t windowHandle, const std::string& formTitle,
+                            const std::exception* e) {
+  if (e && dynamic_cast<const std::bad_alloc*>(e)) throw std::bad_alloc();
+  auto show = reinterpret_cast<PGnMostrarErrorFn>(
+      HelperLibraryExport(HelperLibraries().error, "PGnMostrarError", kErrorLibraryMissing));
+  if (!show) return;
+  const std::u16string title = Utf8ToUtf16(formTitle);
+  const std::u16string kind(1, static_cast<char16_t>(ExceptionKind(e)));
+  std::u16string className, message, details;
+  if (e) {
+    className = Utf8ToUtf16(ClassName(*e));
+    message = Utf8ToUtf16(e->what());
+    if (const auto* error = dynamic_cast<const Error*>(e))
+      details = Utf8ToUtf16(error->Statement());
+  }
+  const QOpErrorException passed{className.c_str(), message.c_str(), details.c_str()};
+  show(windowHandle, title.c_str(), kind.c_str(), e ? &passed : nullptr, 0);
+}
+
+void GenerarCorreo(uintptr_t applicationHandle, SDCOMConnection& connection,
+                   const std::string& programName, const std::string& commandText,
+                   const std::string& sessionPassword, const std::string& userCode) {
+  auto mail = reinterpret_cast<FGenerarCorreoFn>(
+      HelperLibraryExport(HelperLibraries().mail, "FGenerarCorreo", kMailLibraryMissing));
+  if (!mail) return;
+  const std::u16string program = Utf8ToUtf16(programName), command = Utf8ToUtf16(commandText),
+                       password = Utf8ToUtf16(sessionPassword), user = Utf8ToUtf16(userCode);
+  mail(applicationHandle, &connection, program.c_str(), command.c_str(), password.c_str(),
+       user.c_str());
+}
+
+}  // namespace quorix
