@@ -123,8 +123,9 @@ class QZ_SUITE(GroupOperationsTest) : public ServerTest {
     main_.SetCommandText(statement);
     qbe_.Dataset = &main_;
     qbe_.Prompt = &prompt_;
-    MasterSession session{user,     "ana", "QZelmi",    std::to_string(company), "", "BRIDGE",
-                          "Quorix", "2.4", "2026-03-01"};
+    MasterSession session{user,         "ana",    "QZelmi", std::to_string(company),
+                          "",           "BRIDGE", "Quorix", "2.4",
+                          "2026-03-01", "",       {}};
     controller_ =
         std::make_unique<MasterController>(app_, connection_, main_, qbe_, prompt_, view_, session);
     controller_->HookMainDataset();
