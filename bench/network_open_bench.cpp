@@ -176,8 +176,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (!median && run.run_type != Run::RT_Iteration) continue;
-      std::string name = run.benchmark_name();
-      name = name.substr(0, name.find('/'));
+      const std::string name = run.run_name.function_name;
       if (!median && medians_.count(name)) continue;
       if (median) medians_.insert(name);
       us_[name] = run.GetAdjustedRealTime();
