@@ -263,9 +263,17 @@ bool HttpConnection::StillOpen() {
   const ssize_t n = ::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n == 0) return false;  // the server closed it while it was idle
   if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  // Over TLS the server may have sent records of its own (session tickets, a goodbye); they are
-  // read with the answer, and a goodbye fails the request as any closed connection does.
-  return ssl_ != nullptr;
+  if (!ssl_) return false;  // bytes nobody asked for
+  // Over TLS the server sends records of its own: session tickets are taken in, and a goodbye
+  // (it closed the idle connection) means a new connection.
+  const int flags = ::fcntl(fd_, F_GETFL);
+  ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+  char byte;
+  const int got = SSL_read(ssl_, &byte, 1);
+  const bool open = got <= 0 && SSL_get_error(ssl_, got) == SSL_ERROR_WANT_READ;
+  ::fcntl(fd_, F_SETFL, flags);
+  ERR_clear_error();
+  return open;
 }
 
 void HttpConnection::WriteAll(const std::string& head, const std::string& body) {

@@ -86,7 +86,9 @@ TEST(HttpConnection, RefusesAHeaderThatWouldStartAnotherOne) {
   HttpConnection http("127.0.0.1", server.port, {});
   EXPECT_THROW(http.Exchange("POST", "/echo", {{"X-Token", "a\r\nX-Other: b"}}, "text/plain", "x"),
                HttpFailure);
-  EXPECT_TRUE(server.ports.empty());
+  // Nothing of it reached the server; the next request is served alone.
+  EXPECT_EQ(http.Exchange("POST", "/echo", {}, "text/plain", "y").body, "y");
+  EXPECT_EQ(server.ports.size(), 1u);
 }
 
 }  // namespace
