@@ -9,16 +9,16 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "platform/sigpipe_hold.h"
 
 namespace quorix {
 
@@ -60,35 +60,6 @@ std::string TlsReason() {
   ERR_error_string_n(e, text, sizeof text);
   return std::string("TLS: ") + text;
 }
-
-// A write to a socket whose peer has gone raises SIGPIPE; OpenSSL writes with write(2), which
-// cannot be told not to. The signal is held back for the calling thread while it writes, and a
-// SIGPIPE raised meanwhile is taken without effect.
-class HoldSigpipe {
- public:
-  HoldSigpipe() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~HoldSigpipe() {
-    if (!wasPending_) {
-      const timespec none{0, 0};
-      while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  HoldSigpipe(const HoldSigpipe&) = delete;
-  HoldSigpipe& operator=(const HoldSigpipe&) = delete;
-
- private:
-  sigset_t pipe_, old_;
-  bool wasPending_ = false;
-};
 
 bool IsAddressLiteral(const std::string& host) {
   in6_addr six;
@@ -148,7 +119,7 @@ void HttpConnection::ApplyTimeouts(int seconds) {
 void HttpConnection::Close() {
   if (ssl_) {
     {
-      HoldSigpipe hold;
+      SigpipeHold hold;
       SSL_shutdown(ssl_);  // says goodbye; the answer is not awaited
     }
     SSL_free(ssl_);
@@ -240,7 +211,7 @@ void HttpConnection::Open() {
   }
   int connected;
   {
-    HoldSigpipe hold;
+    SigpipeHold hold;
     connected = SSL_connect(ssl_);
   }
   if (connected != 1) {
@@ -279,7 +250,7 @@ bool HttpConnection::StillOpen() {
 void HttpConnection::WriteAll(const std::string& head, const std::string& body) {
   if (ssl_) {
     const std::string whole = head + body;
-    HoldSigpipe hold;
+    SigpipeHold hold;
     size_t done = 0;
     while (done < whole.size()) {
       const int chunk = static_cast<int>(std::min<size_t>(whole.size() - done, 1u << 30));

@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/sigpipe_hold.h"
+
 namespace quorix {
 
 namespace {
@@ -202,7 +204,11 @@ class GuardedStream final : public httplib::Stream {
     while (done < size) {
       if (ssl_) {
         const int chunk = static_cast<int>(std::min<size_t>(size - done, 1 << 30));
-        const int n = SSL_write(ssl_, data + done, chunk);
+        int n;
+        {
+          SigpipeHold hold;  // a client that has gone must not end the server
+          n = SSL_write(ssl_, data + done, chunk);
+        }
         if (n > 0) {
           done += static_cast<size_t>(n);
           continue;
@@ -373,7 +379,10 @@ class Guarded final : public Base {
       if (closed || stream.Broken()) break;
     }
     if (ssl) {
-      SSL_shutdown(ssl);
+      {
+        SigpipeHold hold;
+        SSL_shutdown(ssl);
+      }
       SSL_free(ssl);
     }
     return ok;
