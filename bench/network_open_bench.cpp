@@ -168,6 +168,12 @@ void NetworkOpenTls(benchmark::State& state) {
   Open(state, *client);
 }
 
+// One round trip with no work behind it (GET /ping): what the transport costs per request.
+void NetworkPing(benchmark::State& state) {
+  auto client = LoggedIn("127.0.0.1:" + std::to_string(Shared().plainPort));
+  for (auto _ : state) client->Ping();
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -198,8 +204,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         direct->second, directCpu);
     for (const char* name :
          {"quorix::load::BridgeOpen", "quorix::load::EncodeReply", "quorix::load::DecodeReply",
-          "quorix::load::NetworkOpen", "quorix::load::NetworkOpenServerProcess",
-          "quorix::load::NetworkOpenTls", "quorix::load::NetworkOpenTlsServerProcess"}) {
+          "quorix::load::NetworkPing", "quorix::load::NetworkOpen",
+          "quorix::load::NetworkOpenServerProcess", "quorix::load::NetworkOpenTls",
+          "quorix::load::NetworkOpenTlsServerProcess"}) {
       const auto it = us_.find(name);
       if (it == us_.end()) continue;
       const double ratio = it->second / direct->second;
@@ -249,6 +256,7 @@ BENCHMARK(quorix::load::BridgeOpen)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(quorix::load::EncodeReply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quorix::load::DecodeReply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quorix::load::NetworkPing)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(quorix::load::NetworkOpen)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
