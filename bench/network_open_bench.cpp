@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -167,6 +168,12 @@ void NetworkOpenTls(benchmark::State& state) {
   Open(state, *client);
 }
 
+// One round trip with no work behind it (GET /ping): what the transport costs per request.
+void NetworkPing(benchmark::State& state) {
+  auto client = LoggedIn("127.0.0.1:" + std::to_string(Shared().plainPort));
+  for (auto _ : state) client->Ping();
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -174,10 +181,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       // With repetitions, the median of each; otherwise the single run.
       if (run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+        bestUs_[name] = run.GetAdjustedRealTime();
+        continue;
+      }
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (!median && run.run_type != Run::RT_Iteration) continue;
-      std::string name = run.benchmark_name();
-      name = name.substr(0, name.find('/'));
       if (!median && medians_.count(name)) continue;
       if (median) medians_.insert(name);
       us_[name] = run.GetAdjustedRealTime();
@@ -194,8 +204,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         direct->second, directCpu);
     for (const char* name :
          {"quorix::load::BridgeOpen", "quorix::load::EncodeReply", "quorix::load::DecodeReply",
-          "quorix::load::NetworkOpen", "quorix::load::NetworkOpenServerProcess",
-          "quorix::load::NetworkOpenTls", "quorix::load::NetworkOpenTlsServerProcess"}) {
+          "quorix::load::NetworkPing", "quorix::load::NetworkOpen",
+          "quorix::load::NetworkOpenServerProcess", "quorix::load::NetworkOpenTls",
+          "quorix::load::NetworkOpenTlsServerProcess"}) {
       const auto it = us_.find(name);
       if (it == us_.end()) continue;
       const double ratio = it->second / direct->second;
@@ -211,24 +222,55 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       std::printf("\n");
     }
+    // On a shared machine the fastest repetition of each is the one least disturbed by others.
+    const auto bestDirect = bestUs_.find(direct->first);
+    if (bestDirect == bestUs_.end()) return;
+    std::printf("The fastest repetition of each (the SELECT %.1f us):\n", bestDirect->second);
+    for (const auto& [name, us] : bestUs_) {
+      if (name.find("Open") == std::string::npos) continue;
+      const double ratio = us / bestDirect->second;
+      std::printf("  %-28s %8.1f us  %.2fx", name.c_str() + 14, us, ratio);
+      if (name.rfind("quorix::load::NetworkOpen", 0) == 0 && name.find("Tls") == std::string::npos)
+        std::printf("  (target <= 3x: %s)", ratio <= 3.0 ? "met" : "MISSED");
+      std::printf("\n");
+    }
   }
 
  private:
-  std::map<std::string, double> us_, cpuUs_;
+  std::map<std::string, double> us_, cpuUs_, bestUs_;
   std::set<std::string> medians_;
 };
 
 }  // namespace
 }  // namespace quorix::load
 
-BENCHMARK(quorix::load::DirectSelect)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(quorix::load::BridgeOpen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(quorix::load::DirectSelect)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(quorix::load::BridgeOpen)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK(quorix::load::EncodeReply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quorix::load::DecodeReply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(quorix::load::NetworkOpen)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(quorix::load::NetworkOpenServerProcess)->Unit(benchmark::kMicrosecond);
-BENCHMARK(quorix::load::NetworkOpenTls)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(quorix::load::NetworkOpenTlsServerProcess)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quorix::load::NetworkPing)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(quorix::load::NetworkOpen)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(quorix::load::NetworkOpenServerProcess)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(quorix::load::NetworkOpenTls)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(quorix::load::NetworkOpenTlsServerProcess)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

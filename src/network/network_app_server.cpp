@@ -1,8 +1,7 @@
 #include "network/network_app_server.h"
 
-#include <httplib.h>
-
 #include "data/wire_codec.h"
+#include "network/http_connection.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -46,18 +45,22 @@ std::string NormaliseAddress(const std::string& address) {
 
 NetworkAppServer::NetworkAppServer(const std::string& address, NetworkOptions options)
     : address_(NormaliseAddress(address)) {
-  client_ = std::make_unique<httplib::Client>(address_);
-  if (!client_->is_valid())
+  const size_t hostAt = address_.find("://") + 3;
+  const size_t colon = address_.rfind(':');
+  std::string host = address_.substr(hostAt, colon - hostAt);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  if (host.empty()) throw Error("Invalid application server address \"" + address + "\"");
+  HttpConnection::Options http;
+  http.tls = address_.rfind("https://", 0) == 0;
+  http.caCertFile = options.caCertFile;
+  http.caCertDir = options.caCertDir;
+  http.connectTimeoutSeconds = options.connectTimeoutSeconds;
+  http.ioTimeoutSeconds = options.readTimeoutSeconds;
+  try {
+    http_ = std::make_unique<HttpConnection>(host, std::stoi(address_.substr(colon + 1)), http);
+  } catch (const HttpFailure&) {
     throw Error("Cannot use the application server address \"" + address + "\"");
-  client_->set_keep_alive(true);
-  client_->set_tcp_nodelay(true);  // one small request per call: do not wait for Nagle
-  client_->set_connection_timeout(options.connectTimeoutSeconds, 0);
-  client_->set_read_timeout(options.readTimeoutSeconds, 0);
-  client_->set_write_timeout(options.readTimeoutSeconds, 0);
-  if (address_.rfind("https://", 0) == 0) {
-    client_->enable_server_certificate_verification(true);
-    if (!options.caCertFile.empty() || !options.caCertDir.empty())
-      client_->set_ca_cert_path(options.caCertFile, options.caCertDir);
   }
 }
 
@@ -65,7 +68,7 @@ NetworkAppServer::~NetworkAppServer() {
   // The server keeps a session until told otherwise; a client that is done says so.
   if (session_.empty()) return;
   try {
-    client_->set_read_timeout(2, 0);
+    http_->SetIoTimeout(2);
     std::vector<Variant> none;
     CallMethod(kEndSession, none);
   } catch (const std::exception&) {
@@ -75,37 +78,44 @@ NetworkAppServer::~NetworkAppServer() {
 
 namespace {
 
-[[noreturn]] void Unreachable(const std::string& address, httplib::Error error) {
-  std::string reason = httplib::to_string(error);
-  if (error == httplib::Error::SSLServerVerification)
-    reason = "the server's certificate could not be verified";
-  throw Error("Cannot reach the application server at " + address + ": " + reason);
+[[noreturn]] void Unreachable(const std::string& address, const HttpFailure& failure) {
+  throw Error("Cannot reach the application server at " + address + ": " + failure.what());
 }
 
 }  // namespace
 
 void NetworkAppServer::Ping() {
-  auto result = client_->Get("/ping");
-  if (!result) Unreachable(address_, result.error());
-  if (result->status != 204)
-    throw Error("The application server answered HTTP " + std::to_string(result->status));
+  HttpAnswer answer;
+  try {
+    answer = http_->Exchange("GET", "/ping", {}, {}, {});
+  } catch (const HttpFailure& failure) {
+    Unreachable(address_, failure);
+  }
+  if (answer.status != 204)
+    throw Error("The application server answered HTTP " + std::to_string(answer.status));
 }
 
 std::string NetworkAppServer::Send(const std::string& body) {
-  httplib::Headers headers;
-  if (!session_.empty()) headers.emplace(kSessionHeader, session_);
-  auto result = client_->Post(kPath, headers, body, kContentType);
-  if (!result) Unreachable(address_, result.error());
-  const std::string token = result->get_header_value(kSessionHeader);
-  if (!token.empty()) session_ = token;
-  const bool cbor = result->get_header_value("Content-Type").rfind(kContentType, 0) == 0;
-  if (result->status == 200 && cbor) return result->body;
-  if (cbor && !result->body.empty()) {
+  HttpAnswer answer;
+  try {
+    if (session_.empty()) {
+      answer = http_->Exchange("POST", kPath, {}, kContentType, body);
+    } else {
+      answer = http_->Exchange("POST", kPath, {{kSessionHeader, session_}}, kContentType, body);
+    }
+  } catch (const HttpFailure& failure) {
+    Unreachable(address_, failure);
+  }
+  std::string token = answer.Header(kSessionHeader);
+  if (!token.empty()) session_ = std::move(token);
+  const bool cbor = answer.Header("Content-Type").rfind(kContentType, 0) == 0;
+  if (answer.status == 200 && cbor) return std::move(answer.body);
+  if (cbor && !answer.body.empty()) {
     // An error answer: decoding it throws the server's error.
     std::vector<Variant> ignored;
-    wire::DecodeCallReply(result->body, ignored);
+    wire::DecodeCallReply(answer.body, ignored);
   }
-  throw Error("The application server answered HTTP " + std::to_string(result->status));
+  throw Error("The application server answered HTTP " + std::to_string(answer.status));
 }
 
 DataPacket NetworkAppServer::GetRecords(const std::string& provider, const std::string& commandText,

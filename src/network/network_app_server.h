@@ -28,11 +28,9 @@
 #include "data/app_server.h"
 #include "data/dcom_connection.h"
 
-namespace httplib {
-class Client;
-}
-
 namespace quorix {
+
+class HttpConnection;
 
 struct NetworkOptions {
   std::string caCertFile;  // trusted authorities (PEM) for https; empty = the system's
@@ -75,7 +73,7 @@ class NetworkAppServer : public IAppServer {
   std::string Send(const std::string& body);
 
   std::string address_;
-  std::unique_ptr<httplib::Client> client_;
+  std::unique_ptr<HttpConnection> http_;
   std::string session_;
 };
 

@@ -1,6 +1,7 @@
 #include "server/guarded_http_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -16,6 +18,8 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "platform/sigpipe_hold.h"
 
 namespace quorix {
 
@@ -71,90 +75,176 @@ std::string PeerAddress(int fd, int* port = nullptr) {
   return text;
 }
 
-// One connection, read and written within the limits; over TLS when `ssl` is given.
+// One connection, read and written within the limits; over TLS when `ssl` is given. What a
+// request writes is gathered and leaves in one write when the answer is complete (Flush), so that
+// headers and body travel together; a read asks the socket first and waits in poll only when
+// nothing has arrived yet.
 class GuardedStream final : public httplib::Stream {
  public:
-  GuardedStream(int fd, SSL* ssl, const ConnectionLimits& limits)
-      : fd_(fd), ssl_(ssl), limits_(limits) {}
+  GuardedStream(int fd, SSL* ssl, const ConnectionLimits& limits, std::string peer, int peerPort)
+      : fd_(fd), ssl_(ssl), limits_(limits), peer_(std::move(peer)), peerPort_(peerPort) {
+    // Reads and writes never block: the waits are the polls below, within the limits.
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  }
 
   // A new request starts: it must arrive whole before the request limit.
   void StartRequest() { deadline_ = Clock::now() + std::chrono::seconds(limits_.requestSeconds); }
   // Waits for the next request of a kept connection.
   bool WaitForRequest() const { return Pending() || Wait(POLLIN, limits_.keepAliveSeconds * 1000); }
 
-  bool is_readable() const override {
-    if (Pending()) return true;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-    if (left <= 0) return false;
-    return Wait(POLLIN,
-                static_cast<int>(std::min<long long>(left, limits_.idleReadSeconds * 1000LL)));
+  bool is_readable() const override { return Pending() || WaitToRead(); }
+  bool is_writable() const override {
+    return pending_.size() < kGather || Wait(POLLOUT, limits_.writeSeconds * 1000);
   }
-  bool is_writable() const override { return Wait(POLLOUT, limits_.writeSeconds * 1000); }
 
   // Reads through a buffer: the request line and headers are read a byte at a time.
   ssize_t read(char* ptr, size_t size) override {
-    if (begin_ == end_) {
-      ssize_t n = -1;
-      if (is_readable()) {
-        n = ssl_ ? SSL_read(ssl_, buffer_, sizeof buffer_)
-                 : ::recv(fd_, buffer_, sizeof buffer_, 0);
-      }
-      if (n <= 0) {
-        broken_ = true;
-        return -1;
-      }
-      begin_ = 0;
-      end_ = static_cast<size_t>(n);
+    if (begin_ == end_ && !Fill()) {
+      broken_ = true;
+      return -1;
     }
     const size_t n = std::min(size, end_ - begin_);
     std::memcpy(ptr, buffer_ + begin_, n);
     begin_ += n;
     return static_cast<ssize_t>(n);
   }
-  // True once a read failed or ran out of time: the connection is not kept.
+  // True once a read or write failed or ran out of time: the connection is not kept.
   bool Broken() const { return broken_; }
   ssize_t write(const char* ptr, size_t size) override {
-    if (!is_writable()) return -1;
-    if (ssl_) {
-      const int n = SSL_write(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
-      return n > 0 ? n : -1;
+    if (broken_) return -1;
+    if (pending_.size() + size <= kGather) {
+      pending_.append(ptr, size);
+      return static_cast<ssize_t>(size);
     }
-    return ::send(fd_, ptr, size, MSG_NOSIGNAL);
+    // A large answer: what is gathered goes first, then the rest directly.
+    if (!Flush() || !Send(ptr, size)) return -1;
+    return static_cast<ssize_t>(size);
+  }
+  // Sends what was gathered; false when the client does not take it within the write limit.
+  bool Flush() {
+    if (pending_.empty()) return !broken_;
+    const bool sent = Send(pending_.data(), pending_.size());
+    pending_.clear();
+    return sent;
   }
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = PeerAddress(fd_, &port);
+    ip = peer_;
+    port = peerPort_;
   }
   void get_local_ip_and_port(std::string& ip, int& port) const override {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    ip.clear();
-    port = -1;
-    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        addr.ss_family != AF_INET)
-      return;
-    const auto* a = reinterpret_cast<const sockaddr_in*>(&addr);
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
-    ip = text;
-    port = ntohs(a->sin_port);
+    if (localPort_ == 0) {
+      sockaddr_storage addr{};
+      socklen_t len = sizeof addr;
+      localPort_ = -1;
+      if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0 &&
+          addr.ss_family == AF_INET) {
+        const auto* a = reinterpret_cast<const sockaddr_in*>(&addr);
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+        local_ = text;
+        localPort_ = ntohs(a->sin_port);
+      }
+    }
+    ip = local_;
+    port = localPort_;
   }
   socket_t socket() const override { return fd_; }
 
  private:
+  static constexpr size_t kGather = 256 * 1024;
+
   bool Pending() const { return begin_ != end_ || (ssl_ && SSL_pending(ssl_) > 0); }
   bool Wait(short events, int milliseconds) const {
     pollfd p{fd_, events, 0};
-    return ::poll(&p, 1, milliseconds) > 0 && (p.revents & events) != 0;
+    int n;
+    do {
+      n = ::poll(&p, 1, milliseconds);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 && (p.revents & events) != 0;
+  }
+  // Waits for bytes of the request within its limits.
+  bool WaitToRead() const {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+    if (left <= 0) return false;
+    return Wait(POLLIN,
+                static_cast<int>(std::min<long long>(left, limits_.idleReadSeconds * 1000LL)));
+  }
+  // Reads what has arrived into the buffer, waiting within the limits when nothing has.
+  bool Fill() {
+    // Whatever the request wrote so far (a 100 Continue) goes out before its client is awaited.
+    if (!Flush()) return false;
+    for (;;) {
+      if (ssl_) {
+        const int n = SSL_read(ssl_, buffer_, sizeof buffer_);
+        if (n > 0) {
+          begin_ = 0;
+          end_ = static_cast<size_t>(n);
+          return true;
+        }
+        const int kind = SSL_get_error(ssl_, n);
+        if (kind == SSL_ERROR_WANT_READ && WaitToRead()) continue;
+        if (kind == SSL_ERROR_WANT_WRITE && Wait(POLLOUT, limits_.writeSeconds * 1000)) continue;
+        return false;
+      }
+      const ssize_t n = ::recv(fd_, buffer_, sizeof buffer_, 0);
+      if (n > 0) {
+        begin_ = 0;
+        end_ = static_cast<size_t>(n);
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitToRead()) continue;
+      return false;
+    }
+  }
+  // Sends all of `data`; every wait for the client to take more is within the write limit.
+  bool Send(const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      if (ssl_) {
+        const int chunk = static_cast<int>(std::min<size_t>(size - done, 1 << 30));
+        int n;
+        {
+          SigpipeHold hold;  // a client that has gone must not end the server
+          n = SSL_write(ssl_, data + done, chunk);
+        }
+        if (n > 0) {
+          done += static_cast<size_t>(n);
+          continue;
+        }
+        const int kind = SSL_get_error(ssl_, n);
+        if (kind == SSL_ERROR_WANT_WRITE && Wait(POLLOUT, limits_.writeSeconds * 1000)) continue;
+        if (kind == SSL_ERROR_WANT_READ && Wait(POLLIN, limits_.writeSeconds * 1000)) continue;
+      } else {
+        const ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);
+        if (n > 0) {
+          done += static_cast<size_t>(n);
+          continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            Wait(POLLOUT, limits_.writeSeconds * 1000))
+          continue;
+      }
+      broken_ = true;
+      return false;
+    }
+    return true;
   }
 
   int fd_;
   SSL* ssl_;
   const ConnectionLimits& limits_;
+  std::string peer_;
+  int peerPort_;
+  mutable std::string local_;
+  mutable int localPort_ = 0;
   Clock::time_point deadline_ = Clock::now();
   bool broken_ = false;
-  char buffer_[4096];
+  char buffer_[16384];
   size_t begin_ = 0, end_ = 0;  // the bytes of buffer_ not yet read
+  std::string pending_;         // written, not yet sent
 };
 
 // The HTTP server of `Base` (plain or TLS) with its connections served by GuardedStream.
@@ -241,11 +331,12 @@ class Guarded final : public Base {
 
  private:
   bool process_and_close_socket(socket_t sock) override {
-    const std::string address = PeerAddress(sock);
+    int port = -1;
+    const std::string address = PeerAddress(sock, &port);
     bool lastWorker = false;
     bool served = false;
     if (admission_.Enter(address, lastWorker)) {
-      served = Serve(sock, lastWorker);
+      served = Serve(sock, lastWorker, address, port);
       admission_.Leave(address);
     }
     ::shutdown(sock, SHUT_RDWR);
@@ -253,7 +344,7 @@ class Guarded final : public Base {
     return served;
   }
 
-  bool Serve(socket_t sock, bool lastWorker) {
+  bool Serve(socket_t sock, bool lastWorker, const std::string& address, int port) {
     SSL* ssl = nullptr;
     if constexpr (std::is_same_v<Base, httplib::SSLServer>) {
       ssl = SSL_new(this->ssl_context());
@@ -268,7 +359,7 @@ class Guarded final : public Base {
         return false;
       }
     }
-    GuardedStream stream(sock, ssl, limits_);
+    GuardedStream stream(sock, ssl, limits_, address, port);
     bool ok = true;
     // The last free worker is never parked on a kept connection: it serves one request.
     const int requests = lastWorker ? 1 : std::max(1, limits_.keepAliveRequests);
@@ -279,14 +370,19 @@ class Guarded final : public Base {
       const bool last = i + 1 == requests;
       bool closed = false;
       Watchdog::Answering answering(watchdog_, sock);
-      if (!this->process_request(stream, last, closed, nullptr)) {
+      const bool answered = this->process_request(stream, last, closed, nullptr);
+      // The answer leaves in one write, also an error answer before the connection ends.
+      if (!stream.Flush() || !answered) {
         ok = false;
         break;
       }
       if (closed || stream.Broken()) break;
     }
     if (ssl) {
-      SSL_shutdown(ssl);
+      {
+        SigpipeHold hold;
+        SSL_shutdown(ssl);
+      }
       SSL_free(ssl);
     }
     return ok;

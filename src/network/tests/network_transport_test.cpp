@@ -256,5 +256,31 @@ TEST(NetworkTransport, TlsVerifiesTheServerCertificate) {
   }
 }
 
+// A server closes a kept connection that stays idle; the next call opens a new one and succeeds,
+// in plain text and over TLS (where the server says goodbye first).
+TEST(NetworkTransport, AConnectionTheServerClosedWhileIdleIsOpenedAgain) {
+  SelfSigned tls;
+  for (const bool secure : {false, true}) {
+    testing::MemoryAppServer app;
+    app.methods["ProgramLogin"] = [](std::vector<Variant>&) { return Variant(0); };
+    app.methods["BuscarFechaServidor"] = [](std::vector<Variant>&) { return Variant(7); };
+    std::unique_ptr<httplib::Server> http =
+        secure ? std::make_unique<httplib::SSLServer>(tls.cert.c_str(), tls.key.c_str())
+               : std::make_unique<httplib::Server>();
+    http->set_keep_alive_timeout(1);
+    RunningServer server(std::move(http), app);
+    NetworkOptions trusted;
+    trusted.caCertFile = tls.cert;
+    NetworkAppServer net(
+        std::string(secure ? "https" : "http") + "://localhost:" + std::to_string(server.port),
+        trusted);
+    std::vector<Variant> args{VarArrayOf({}), VarArrayOf({}), ""};
+    ASSERT_EQ(net.CallMethod("ProgramLogin", args), Variant(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::vector<Variant> none;
+    EXPECT_EQ(net.CallMethod("BuscarFechaServidor", none), Variant(7)) << secure;
+  }
+}
+
 }  // namespace
 }  // namespace quorix
