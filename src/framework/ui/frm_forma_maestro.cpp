@@ -23,6 +23,7 @@
 #include "framework/master/master_controller.h"
 #include "framework/master/master_help.h"
 #include "framework/ui/dlg_depend_info.h"
+#include "framework/ui/master_exports.h"
 #include "platform/color_dialog.h"
 #include "platform/paths.h"
 #include "platform/posix_shell.h"
@@ -130,6 +131,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   layout->addWidget(BuildAuditor());
   layout->addWidget(BuildStatus());
   BuildGridPopup();
+  ConnectMasterExports(*this);
   resize(900, 620);
 }
 
