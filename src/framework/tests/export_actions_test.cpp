@@ -297,7 +297,7 @@ TEST_P(QZ_SUITE(ExportActionsTest), TextAndXmlWriteTheMainDatasetWhereTheUserSay
   EXPECT_FALSE(std::filesystem::exists(dir_ / "parado.txt"));
 }
 
-QZ_OVER_BOTH_TRANSPORTS(ExportActionsTest);
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(ExportActionsTest));
 
 }  // namespace
 }  // namespace quorix::testing
