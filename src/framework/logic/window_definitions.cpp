@@ -1,5 +1,6 @@
 #include "framework/logic/window_definitions.h"
 
+#include "data/field.h"
 #include "data/s_client_dataset.h"
 #include "platform/text.h"
 
@@ -58,7 +59,9 @@ const std::vector<WindowDefinition>& WindowDefinitions() {
         {"SEX_EMPL", "Sexo"},
         {"NAC_IONA", "Nacionalidad"},
         {"FEC_NACI", "Fecha de Nacimiento"},
-        {"EST_CIVI", "Estado Civil"}}},
+        {"EST_CIVI", "Estado Civil"}},
+       {{"Contratos", "QryNmContr", "NM_CONTR",
+         "SELECT * FROM NM_CONTR WHERE COD_EMPR = :COD_EMPR AND COD_EMPL = :COD_EMPL"}}},
       {"frmNmContr",
        "Contratos",
        "QryNmContr",
@@ -99,6 +102,33 @@ void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSe
   dataSet.OnNewRecord = [company](TDataSet& ds) {
     ds.FieldByName("COD_EMPR").SetAsInteger(company());
   };
+}
+
+void PrepareWindowDetail(const WindowDetail& window, SClientDataSet& detail, TClientDataSet& main) {
+  detail.ProviderName = "DtsPTemporal";
+  detail.SMainTable = window.mainTable;
+  detail.SetCommandText(window.statement);
+  TClientDataSet* source = &main;
+  detail.BeforeOpen = [source](TDataSet& ds) {
+    auto& d = static_cast<SClientDataSet&>(ds);
+    if (!d.RemoteServer()) d.SetRemoteServer(source->RemoteServer());
+    TParams& params = d.Params();
+    for (int i = 0; i < params.Count(); ++i) {
+      const TField* field = source->FindField(params[i].Name());
+      if (!field) continue;
+      params[i].SetDataType(field->DataType());
+      params[i].SetValue(source->Active() && !source->IsEmpty() ? field->Value() : Variant::Null());
+    }
+  };
+}
+
+const WindowDetail* FindWindowDetail(const WindowDefinition& window, const std::string& key) {
+  const std::string upper = UpperCase(Trim(key));
+  for (size_t i = 0; i < window.details.size(); ++i) {
+    const WindowDetail& d = window.details[i];
+    if (UpperCase(d.title) == upper || std::to_string(i + 1) == upper) return &d;
+  }
+  return nullptr;
 }
 
 }  // namespace quorix

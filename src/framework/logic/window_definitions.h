@@ -11,10 +11,21 @@
 namespace quorix {
 
 class SClientDataSet;
+class TClientDataSet;
 
 struct WindowField {
   const char* field;
   const char* label;
+};
+
+// A detail dataset of a window: its rows follow the current record of the main dataset, whose
+// fields its statement names as parameters (":COD_EMPL"). The export menu offers it by its title.
+struct WindowDetail {
+  const char* title;      // "Contratos"
+  const char* dataset;    // the detail dataset's component name
+  const char* mainTable;  // SMainTable
+  // Without ORDER BY: the export appends the main statement's condition and order.
+  const char* statement;
 };
 
 struct WindowDefinition {
@@ -27,6 +38,7 @@ struct WindowDefinition {
   // Whether the statement has its WHERE clause (the query button's Tag 1).
   bool statementHasWhere;
   std::vector<WindowField> fields;
+  std::vector<WindowDetail> details = {};
 };
 
 // The windows of the catalogue, in the order the menu lists them.
@@ -39,5 +51,15 @@ const WindowDefinition* FindWindowDefinition(const std::string& name);
 // `company` is asked at each open and each new record, so a window that changes company follows.
 void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSet,
                           std::function<int()> company);
+
+// Points `detail` at the detail's statement through "DtsPTemporal": its main table, its command
+// text, and before every open each parameter named after a field of `main` takes that field's
+// value in the current record of `main` (the connection of `main` too, when it has none). `main`
+// must outlive `detail`'s opens.
+void PrepareWindowDetail(const WindowDetail& window, SClientDataSet& detail, TClientDataSet& main);
+
+// The detail of `window` titled `key` (without regard to case) or numbered `key` (from 1),
+// nullptr when there is none.
+const WindowDetail* FindWindowDetail(const WindowDefinition& window, const std::string& key);
 
 }  // namespace quorix

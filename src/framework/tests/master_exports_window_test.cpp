@@ -17,9 +17,11 @@
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
 #include "framework/ancestor/ancestor_shared.h"
+#include "framework/logic/window_definitions.h"
 #include "framework/ui/frm_excelex.h"
 #include "framework/ui/frm_forma_maestro.h"
 #include "framework/ui/master_exports.h"
+#include "framework/ui/window_details.h"
 #include "platform/file_io.h"
 #include "platform/recording_progress.h"
 #include "platform/recording_shell.h"
@@ -209,6 +211,50 @@ TEST_P(QZ_SUITE(MasterExportsWindow), TheAccessButtonWritesTheDatabaseOrSaysWhat
   ASSERT_EQ(prompt_.History().size(), 1u);
   EXPECT_EQ(prompt_.History()[0].kind, ScriptedPrompt::Kind::Error);
   EXPECT_EQ(prompt_.History()[0].text, "No ha seleccionado registros para Exportar.");
+}
+
+TEST_P(QZ_SUITE(MasterExportsWindow), AWindowsDetailsAreOfferedAndFollowItsCurrentRecord) {
+  Exec(
+      "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Ana'), (1, 20, 'Luis')");
+  Exec("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, SAL_BASI) VALUES "
+       "(1, 10, 1, 1000), (1, 10, 2, 1500), (1, 20, 1, 2000), (2, 10, 9, 1)");
+  const WindowDefinition* window = FindWindowDefinition("frmBiEmple");
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(FindWindowDetail(*window, "contratos"), nullptr);
+  EXPECT_EQ(FindWindowDetail(*window, "1"), FindWindowDetail(*window, "Contratos"));
+  SClientDataSet employees{window->dataset};
+  employees.SetRemoteServer(&connection_);
+  PrepareWindowDataset(*window, employees, [] { return 1; });
+  auto form = std::make_unique<TfrmFormaMaestro>();
+  form->NombrePrograma = window->name;
+  form->SetShell(&shell_);
+  form->BindMainDataset(&employees);
+  const std::vector<SClientDataSet*> details = AddWindowDetails(*form, *window);
+  ASSERT_EQ(details.size(), 1u);
+  form->IniciarSobre(connection_, answer_, "ANA", "1", "", "BRIDGE");
+  form->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(employees.Locate("COD_EMPL", Variant(20.0)));
+
+  prompt_.AnswerOption(1);
+  QString title;
+  QStringList offered;
+  files_.Answer(dir_ / "contratos.xlsx");
+  ChooseOnShow({}, &title, &offered);
+  ExportEntry(*form, "&Exportar a Excel")->trigger();
+  ASSERT_EQ(prompt_.History().size(), 1u) << prompt_.History().back().text;
+  EXPECT_EQ(prompt_.History()[0].options,
+            (std::vector<std::string>{"Exportación estándar", "Contratos"}));
+  std::ofstream(dir_ / "read.py") << "import openpyxl,sys\n"
+                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "h=[c.value for c in ws[1]]\n"
+                                     "for r in ws.iter_rows(min_row=2, values_only=True):\n"
+                                     " print(r[h.index('COD_EMPL')], r[h.index('NRO_CONT')])\n";
+  EXPECT_EQ(RunCommand(std::string(QZ_PYTHON) + " '" + (dir_ / "read.py").string() + "' '" +
+                       (dir_ / "contratos.xlsx").string() + "'"),
+            "20 1\n");
+  form.reset();
+  EXPECT_EQ(LibraryShared().exportList->IndexOf(details[0]), -1);
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(MasterExportsWindow));
