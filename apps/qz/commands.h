@@ -54,7 +54,7 @@ int Words(const Args& args);
       "qbe --db PATH|--server H:P --user U --company N --sql BASE [--cond FIELD=CONDITION]... [--order FIELD[:DESC]]... [--auditor] [--refrescar] [--print-sql]")               \
   QZ_COMMAND(                                                                                                                                                                   \
       "export", qz::Export,                                                                                                                                                     \
-      "export --sql STATEMENT --db PATH|--server H:P --user U --company N --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...]")                                          \
+      "export NAME|--sql STATEMENT --db PATH|--server H:P --user U --company N --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...] [--detail K]")                        \
   QZ_COMMAND(                                                                                                                                                                   \
       "serve", qz::Serve,                                                                                                                                                       \
       "serve [--db PATH|postgresql://...] [--listen HOST:PORT] [--tls-cert F --tls-key F] [--as-of DATETIME] [--log-level LEVEL] [--settings FILE]")                            \
