@@ -7,6 +7,7 @@
 
 #include "data/s_client_dataset.h"
 #include "framework/ancestor/ancestor_shared.h"
+#include "framework/export/tree_level_names.h"
 #include "framework/master/master_controller.h"
 #include "framework/ui/frm_excelex.h"
 #include "framework/ui/frm_forma_maestro.h"
@@ -50,7 +51,12 @@ MasterExportSource MasterExportsWiring::Source() {
   source.exportSql = &gStSqlExcel;
   source.exportDataSet = [this]() -> TClientDataSet& { return ExportDataSet(); };
   source.userType = form_.Controller() ? form_.Controller()->Permissions().userType : "C";
-  source.levelNames = levelNames;
+  if (levelNames) {
+    source.levelNames = levelNames;
+  } else if (form_.Controller()) {
+    source.levelNames =
+        TreeLevelNamesEvent(form_.Controller()->Connection(), [] { return Application().Tag(); });
+  }
   return source;
 }
 

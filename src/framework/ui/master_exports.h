@@ -34,7 +34,8 @@ class MasterExportsWiring : public QObject {
   // A remote dataset of the window; one named after the program is the export dataset in place
   // of CdsTmpExpExcel (a derived window supplies its own this way). Not owned.
   void AddOwnDataSet(SClientDataSet* dataSet) { ownDataSets_.push_back(dataSet); }
-  // The organisational tree's level names and codes of an export dataset's record.
+  // The level names and codes of an export dataset's record; unset: the organisational tree of
+  // the form's connection in the current company.
   LevelNamesEvent levelNames;
 
   bool SpBExcelClick();
