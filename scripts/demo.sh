@@ -3,7 +3,9 @@
 # once, starts the translation service qz-idiox, then opens the panel through quorix-menu in online
 # mode on the in-process server, and stops the service when the panel closes. On a machine without
 # a screen it saves the panel to panel.png and prints the grid as a table. QUORIX_DEMO_USER=DEMOEN
-# opens the panel as the demo user's English-speaking twin.
+# opens the panel as the demo user's English-speaking twin. --form NAME opens that maintenance
+# window instead (frmIgVaria, frmIgIndic, frmBiEmple, frmNmContr); without a screen it is saved to
+# NAME.png and its grid printed.
 set -euo pipefail
 BUILD="$(cd "$1" && pwd)"; shift
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -42,6 +44,29 @@ MENU=("$BUILD/bin/quorix-menu" --user "$DEMO_USER" --company 1 --type D --online
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "${MENU[@]}" "$@"
+  exit
+fi
+
+# The window asked for with --form NAME (or --form=NAME), if any.
+FORM=""
+prev=""
+for arg in "$@"; do
+  [ "$prev" = "--form" ] && FORM="$arg"
+  case "$arg" in --form=*) FORM="${arg#--form=}" ;; esac
+  prev="$arg"
+done
+
+if [ -n "$FORM" ]; then
+  case "$FORM" in
+    *[!A-Za-z0-9_]*) echo "not a window name: $FORM" >&2; exit 2 ;;
+  esac
+  SHOT="$ROOT/$FORM.png"
+  echo "no display: rendering $FORM offscreen to $SHOT" >&2
+  rm -f "$SHOT"
+  QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 QUORIX_FORM_SCREENSHOT="$SHOT" "${MENU[@]}" "$@"
+  [ -f "$SHOT" ] || { echo "the window $FORM did not open" >&2; exit 1; }
+  echo "$FORM.png written; the grid of $FORM in company 1 as the window shows it:" >&2
+  "$QZ" form "$FORM" --db "$DB" --user "$DEMO_USER" --company 1 --format tsv | column -t -s $'\t'
   exit
 fi
 

@@ -54,9 +54,9 @@ std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string
   return db.empty() ? "DCOM" : "BRIDGE";
 }
 
-void LoginClient(quorix::SDCOMConnection& connection, const std::string& user,
-                 const std::string& password, int company, const std::string& kind,
-                 const std::string& command) {
+quorix::Variant LoginClient(quorix::SDCOMConnection& connection, const std::string& user,
+                            const std::string& password, int company, const std::string& kind,
+                            const std::string& command) {
   std::vector<quorix::Variant> args = {
       quorix::VarArrayOf({quorix::Variant("qz"), quorix::Variant(user), quorix::Variant(password),
                           quorix::Variant("C"), quorix::Variant(company), quorix::Variant("QZelmi"),
@@ -74,6 +74,7 @@ void LoginClient(quorix::SDCOMConnection& connection, const std::string& user,
     throw quorix::Error("Quorix\r" +
                         quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 3]));
   }
+  return answer;
 }
 
 }  // namespace qz

@@ -34,9 +34,9 @@ std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string
 
 // "ProgramLogin" as program QZelmi; throws Error when the server refuses the login or the launch
 // (a company without rights), with the command's name heading the message when the server asks
-// for the menu's hand-off.
-void LoginClient(quorix::SDCOMConnection& connection, const std::string& user,
-                 const std::string& password, int company, const std::string& kind,
-                 const std::string& command);
+// for the menu's hand-off. Returns the login answer.
+quorix::Variant LoginClient(quorix::SDCOMConnection& connection, const std::string& user,
+                            const std::string& password, int company, const std::string& kind,
+                            const std::string& command);
 
 }  // namespace qz

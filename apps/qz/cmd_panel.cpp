@@ -16,6 +16,7 @@
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "session/application.h"
+#include "text_output.h"
 
 namespace qz {
 namespace {
@@ -52,29 +53,6 @@ std::vector<std::string> Campos(const FilaGrilla& f) {
                                   quorix::NombreColumna0(f[0])};
   for (size_t c = 1; c < f.size(); ++c) out.push_back(f[c]);
   return out;
-}
-
-std::string Tsv(const std::string& s) {
-  std::string out;
-  for (char c : s) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
-  return out;
-}
-
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace

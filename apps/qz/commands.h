@@ -24,6 +24,7 @@ int Backup(const Args& args);
 int Panel(const Args& args);
 int Qbe(const Args& args);
 int Export(const Args& args);
+int Form(const Args& args);
 int Scramble(const Args& args);
 int Unscramble(const Args& args);
 int Words(const Args& args);
@@ -55,6 +56,9 @@ int Words(const Args& args);
   QZ_COMMAND(                                                                                                                                                                   \
       "export", qz::Export,                                                                                                                                                     \
       "export NAME|--sql STATEMENT --db PATH|--server H:P --user U --company N --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...] [--detail K]")                        \
+  QZ_COMMAND(                                                                                                                                                                   \
+      "form", qz::Form,                                                                                                                                                         \
+      "form NAME --db PATH|--server H:P --user U --company N [--criteria TEXT] [--format tsv|json] [--png FILE]")                                                               \
   QZ_COMMAND(                                                                                                                                                                   \
       "serve", qz::Serve,                                                                                                                                                       \
       "serve [--db PATH|postgresql://...] [--listen HOST:PORT] [--tls-cert F --tls-key F] [--as-of DATETIME] [--log-level LEVEL] [--settings FILE]")                            \

@@ -27,15 +27,23 @@ void* Open(const std::string& name) {
   return ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-}  // namespace
-
-void* SuiteLibrarySymbol(const std::string& name, const std::string& symbol) {
+// The handle of the library, loaded on first use; nullptr when it cannot be loaded.
+void* Handle(const std::string& name) {
   static std::mutex mutex;
   static std::map<std::string, void*> loaded;
   std::lock_guard<std::mutex> lock(mutex);
   auto it = loaded.find(name);
   if (it == loaded.end()) it = loaded.emplace(name, Open(name)).first;
-  return it->second ? ::dlsym(it->second, symbol.c_str()) : nullptr;
+  return it->second;
 }
+
+}  // namespace
+
+void* SuiteLibrarySymbol(const std::string& name, const std::string& symbol) {
+  void* handle = Handle(name);
+  return handle ? ::dlsym(handle, symbol.c_str()) : nullptr;
+}
+
+bool SuiteLibraryLoaded(const std::string& name) { return Handle(name) != nullptr; }
 
 }  // namespace quorix

@@ -10,5 +10,7 @@ namespace quorix {
 // The export `symbol` of the helper library `name` ("QOpNota"), or nullptr when the library or
 // the export is missing.
 void* SuiteLibrarySymbol(const std::string& name, const std::string& symbol);
+// Whether the helper library `name` could be loaded (it is loaded now if it was not yet).
+bool SuiteLibraryLoaded(const std::string& name);
 
 }  // namespace quorix

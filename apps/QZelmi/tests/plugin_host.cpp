@@ -41,6 +41,7 @@ void PluginHost::Answer() {
     return;
   }
   if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    if (OnWindow && !OnWindow(*dialog)) return;
     SeenPanel seen;
     seen.objectName = dialog->objectName().toStdString();
     auto* companies = dialog->findChild<QComboBox*>("CBEmpresas");

@@ -5,9 +5,11 @@
 // selection) and closed.
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,10 @@ class PluginHost {
   // QOpOpenFormW with the window name and the nine arguments.
   uintptr_t OpenFormW(const std::string& name, const std::array<std::string, 9>& args);
   void Unload();
+
+  // Called with every modal window (not a message box) before it is read and closed; returning
+  // false leaves it open to be called again on the next turn of the event loop.
+  std::function<bool(QDialog&)> OnWindow;
 
   // Texts of the message boxes shown so far ("caption|text"), and the panels seen.
   const std::vector<std::string>& Messages() const { return messages_; }

@@ -7,7 +7,19 @@
 #include <fstream>
 #include <sstream>
 
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
 #include "plugin_host.h"
+#include "server/database.h"
 #include "session/hand_offs.h"
 #include "testing/session_home.h"
 
@@ -59,6 +71,137 @@ TEST_F(PluginSession, TheVariablesWindowOpensByNameInTheSessionOfTheMenu) {
   EXPECT_GE(host_.Panels()[0].gridRows, 0);
   EXPECT_NE(window, 0u);
   host_.Unload();
+}
+
+TEST_F(PluginSession, EveryWindowOfTheCatalogueOpensByName) {
+  for (const char* name : {"frmIgVaria", "frmIgIndic", "frmBiEmple", "frmNmContr"}) {
+    SCOPED_TRACE(name);
+    const int32_t handle = WriteHandOffs("QZelmi", "ANA");
+    EXPECT_NE(host_.OpenFormW(name, Arguments(Launch("1", handle))), 0u);
+    EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+    ASSERT_EQ(host_.Panels().size(), 1u);
+    EXPECT_EQ(host_.Panels()[0].objectName, name);
+    EXPECT_EQ(host_.Panels()[0].selected, 0);
+    host_.Unload();
+    host_.Forget();
+  }
+}
+
+TEST_F(PluginSession, AVariableEditedInItsWindowShowsChangedInThePanel) {
+  {
+    std::unique_ptr<Database> db = OpenDatabase(home_.Database().string());
+    db->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, VAR_MENU, TIP_VARI) VALUES "
+                "(2, 'VENTAS', 'Ventas del mes', 'S', 'F')");
+    db->Execute("INSERT INTO IG_PINDM (COD_EMPR, COD_VAIN, COD_USUA, TIP_PERM) VALUES "
+                "(2, 'VENTAS', 'ANA', 'V')");
+  }
+  // In the variables window: the form view, the name typed over, the record posted.
+  host_.OnWindow = [](QDialog& window) {
+    auto* name = window.findChild<QLineEdit*>("DBEditNOM_VARI");
+    if (window.objectName() != "frmIgVaria" || !name) return true;
+    window.findChild<QToolButton*>("SpeedButton1")->click();
+    window.findChild<QToolButton*>("QNvgdrFrm6")->click();  // edit
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Ventas netas");
+    QTest::keyClick(name, Qt::Key_Return);
+    window.findChild<QToolButton*>("QNvgdrFrm7")->click();  // post
+    return true;
+  };
+  host_.OpenFormW("frmIgVaria", Arguments(Launch("2", WriteHandOffs("QZelmi", "ANA"))));
+  host_.Unload();
+  ASSERT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+
+  // The panel opened again: once its grid is loaded, the variable's row carries the new name.
+  bool found = false;
+  host_.OnWindow = [&found](QDialog& window) {
+    auto* grid = window.findChild<QTableWidget*>();
+    if (!grid) return true;
+    if (grid->rowCount() == 0 || !grid->item(0, 0)) return false;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->item(r, c) && grid->item(r, c)->text().contains("Ventas netas")) found = true;
+    return true;
+  };
+  host_.LoadW(Arguments(Launch("2", WriteHandOffs("QZelmi", "ANA"))));
+  host_.Unload();
+  EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+  EXPECT_TRUE(found);
+}
+
+// The chart library, found beside the plug-in: a chart of the variables generated from the tools
+// menu and saved, the graph list rebuilt with it, the saved graph opened from its row, deleted.
+TEST_F(PluginSession, TheVariablesWindowChartsItsRowsThroughTheChartLibrary) {
+  {
+    std::unique_ptr<Database> db = OpenDatabase(home_.Database().string());
+    db->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
+                "(2, 'VENTAS', 'Ventas', 40), (2, 'COSTOS', 'Costos', 25)");
+  }
+  std::vector<std::string> seen;
+  std::vector<QStringList> lists;
+  host_.OnWindow = [&](QDialog& window) {
+    if (window.objectName() != "frmIgVaria") return true;
+    // The library's windows, modal over the form, answered as a person would; the buttons are
+    // pressed from the event loop, so that a question they ask is answered by the next turn.
+    QTimer nested;
+    nested.setInterval(0);
+    QObject::connect(&nested, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == &window) return;
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.push_back("box:" + box->text().toStdString());
+        box->button(QMessageBox::Yes)->click();
+        return;
+      }
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (!dialog) return;
+      seen.push_back(dialog->objectName().toStdString() + ":" +
+                     dialog->windowTitle().toStdString());
+      auto* name = dialog->findChild<QLineEdit*>("EdtNombre");
+      if (dialog->objectName() == "FrmGraficaDinamica" && name && name->isVisible()) {
+        auto* label = dialog->findChild<QComboBox*>("CmbEtiqueta");
+        label->setCurrentIndex(label->findText("Nombre"));
+        auto* values = dialog->findChild<QListWidget*>("LstValores");
+        values->findItems("Meta Satisfactoria", Qt::MatchExactly)
+            .value(0)
+            ->setCheckState(Qt::Checked);
+        name->setText("Metas");
+        QMetaObject::invokeMethod(dialog->findChild<QPushButton*>("BtnGuardar"), "click",
+                                  Qt::QueuedConnection);
+      } else if (dialog->objectName() == "FrmEliminarGraficas") {
+        dialog->findChild<QListWidget*>("LstGraficas")->item(0)->setCheckState(Qt::Checked);
+        QMetaObject::invokeMethod(dialog->findChild<QPushButton*>("BtnEliminar"), "click",
+                                  Qt::QueuedConnection);
+      } else {
+        dialog->reject();
+      }
+    });
+    nested.start();
+    QMenu* graphs = window.findChild<QMenu*>("MnuGraficas");
+    auto captions = [graphs] {
+      QStringList out;
+      for (QAction* a : graphs->actions())
+        if (!a->isSeparator()) out << a->text();
+      return out;
+    };
+    window.findChild<QAction*>("MnuGraficasInsertar")->trigger();
+    lists.push_back(captions());
+    graphs->actions().back()->trigger();  // the saved graph's row
+    window.findChild<QAction*>("MnuGraficasEliminar")->trigger();
+    lists.push_back(captions());
+    return true;
+  };
+  host_.OpenFormW("frmIgVaria", Arguments(Launch("2", WriteHandOffs("QZelmi", "ANA"))));
+  host_.Unload();
+  EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"FrmGraficaDinamica:Gráficas", "FrmGraficaDinamica:Metas",
+                                      "FrmEliminarGraficas:Eliminar Gráficas",
+                                      "box:¿Desea eliminar las gráficas marcadas?"}));
+  const QStringList fixed = {"&Insertar", "&Eliminar", "E&ditar"};
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0], fixed + QStringList{"&1 Metas"});
+  EXPECT_EQ(lists[1], fixed);
 }
 
 TEST_F(PluginSession, ALoadAfterAnUnloadStartsFromTheBeginning) {

@@ -66,7 +66,7 @@ TEST_P(QZ_SUITE(QzExportWindow), TheMainDatasetAsTextAndXml) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "2\n");
   EXPECT_EQ(ReadFileIfExists(dir_ / "e.txt").value_or("<none>"),
-            "NOM_EMPL\tCOD_EMPL\tFEC_NACI\nAna\t10\t1990-04-30\nLuis\t20\t\n");
+            "Nombres\tCódigo\tFecha de Nacimiento\nAna\t10\t1990-04-30\nLuis\t20\t\n");
 
   o = Export({"frmbiemple", "--format", "xml", "--out", Path("e.xml")});
   ASSERT_EQ(o.status, 0) << o.err;

@@ -12,7 +12,7 @@ const std::vector<WindowDefinition>& WindowDefinitions() {
        "Variables de Gestión",
        "QryIgVaria",
        "IG_VARIA",
-       "SELECT * FROM IG_VARIA WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_VARI",
+       "SELECT * FROM IG_VARIA WHERE COD_EMPR = :P_COD_EMPR",
        true,
        {{"COD_VARI", "Código"},
         {"NOM_VARI", "Nombre"},
@@ -28,12 +28,13 @@ const std::vector<WindowDefinition>& WindowDefinitions() {
         {"COD_MODU", "Módulo"},
         {"INI_MODU", "Iniciales Módulo"},
         {"UNI_MEDI", "Unidad de Medida"},
-        {"EST_VARI", "Estado"}}},
+        {"EST_VARI", "Estado"}},
+       "COD_VARI"},
       {"frmIgIndic",
        "Indicadores de Gestión",
        "QryIgIndic",
        "IG_INDIC",
-       "SELECT * FROM IG_INDIC WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_INDI",
+       "SELECT * FROM IG_INDIC WHERE COD_EMPR = :P_COD_EMPR",
        true,
        {{"COD_INDI", "Código"},
         {"NOM_INDI", "Nombre"},
@@ -44,12 +45,13 @@ const std::vector<WindowDefinition>& WindowDefinitions() {
         {"MET_SATI", "Meta Satisfactoria"},
         {"NAT_INDI", "Naturaleza"},
         {"IND_MENU", "En el Menú"},
-        {"PRI_INDI", "Prioridad"}}},
+        {"PRI_INDI", "Prioridad"}},
+       "COD_INDI"},
       {"frmBiEmple",
        "Empleados",
        "QryBiEmple",
        "BI_EMPLE",
-       "SELECT * FROM BI_EMPLE WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL",
+       "SELECT * FROM BI_EMPLE WHERE BI_EMPLE.COD_EMPR = :P_COD_EMPR",
        true,
        {{"COD_EMPL", "Código"},
         {"NOM_EMPL", "Nombres"},
@@ -60,13 +62,17 @@ const std::vector<WindowDefinition>& WindowDefinitions() {
         {"NAC_IONA", "Nacionalidad"},
         {"FEC_NACI", "Fecha de Nacimiento"},
         {"EST_CIVI", "Estado Civil"}},
+       "COD_EMPL",
+       true,
        {{"Contratos", "QryNmContr", "NM_CONTR",
-         "SELECT * FROM NM_CONTR WHERE COD_EMPR = :COD_EMPR AND COD_EMPL = :COD_EMPL"}}},
+         "SELECT NM_CONTR.* FROM NM_CONTR JOIN BI_EMPLE ON BI_EMPLE.COD_EMPR = NM_CONTR.COD_EMPR"
+         " AND BI_EMPLE.COD_EMPL = NM_CONTR.COD_EMPL"
+         " WHERE NM_CONTR.COD_EMPR = :COD_EMPR AND NM_CONTR.COD_EMPL = :COD_EMPL"}}},
       {"frmNmContr",
        "Contratos",
        "QryNmContr",
        "NM_CONTR",
-       "SELECT * FROM NM_CONTR WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL, NRO_CONT",
+       "SELECT * FROM NM_CONTR WHERE NM_CONTR.COD_EMPR = :P_COD_EMPR",
        true,
        {{"COD_EMPL", "Empleado"},
         {"NRO_CONT", "Número de Contrato"},
@@ -79,7 +85,9 @@ const std::vector<WindowDefinition>& WindowDefinitions() {
         {"FOR_PAGO", "Forma de Pago"},
         {"FEC_INGR", "Fecha de Ingreso"},
         {"FEC_RETI", "Fecha de Retiro"},
-        {"SAL_BASI", "Salario Básico"}}},
+        {"SAL_BASI", "Salario Básico"}},
+       "COD_EMPL;NRO_CONT",
+       true},
   };
   return windows;
 }
@@ -99,9 +107,24 @@ void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSe
   dataSet.BeforeOpen = [company](TDataSet& ds) {
     static_cast<SClientDataSet&>(ds).Params().ParamByName("P_COD_EMPR").SetAsInteger(company());
   };
+  dataSet.AfterOpen = [&window](TDataSet& ds) { LabelWindowFields(window, ds); };
   dataSet.OnNewRecord = [company](TDataSet& ds) {
     ds.FieldByName("COD_EMPR").SetAsInteger(company());
   };
+  std::vector<SortField> order;
+  std::string rest = window.order;
+  while (!rest.empty()) {
+    const size_t semicolon = rest.find(';');
+    const std::string name = Trim(rest.substr(0, semicolon));
+    if (!name.empty()) order.push_back({name});
+    rest = semicolon == std::string::npos ? std::string() : rest.substr(semicolon + 1);
+  }
+  dataSet.SetSortOrder(std::move(order));
+}
+
+void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet) {
+  for (const WindowField& f : window.fields)
+    if (TField* field = dataSet.FindField(f.field)) field->SetDisplayLabel(f.label);
 }
 
 void PrepareWindowDetail(const WindowDetail& window, SClientDataSet& detail, TClientDataSet& main) {

@@ -12,6 +12,7 @@ namespace quorix {
 
 class SClientDataSet;
 class TClientDataSet;
+class TDataSet;
 
 struct WindowField {
   const char* field;
@@ -24,7 +25,8 @@ struct WindowDetail {
   const char* title;      // "Contratos"
   const char* dataset;    // the detail dataset's component name
   const char* mainTable;  // SMainTable
-  // Without ORDER BY: the export appends the main statement's condition and order.
+  // Without ORDER BY, and reading the main table under its own name: the export appends the
+  // main statement's condition and order.
   const char* statement;
 };
 
@@ -33,11 +35,16 @@ struct WindowDefinition {
   const char* title;      // the window's caption
   const char* dataset;    // the main dataset's component name
   const char* mainTable;  // SMainTable
-  // The main statement; the company it reads is the parameter P_COD_EMPR.
+  // The main statement; the company it reads is the parameter P_COD_EMPR. It has no ORDER BY:
+  // the query button appends its conditions to it; the rows are sorted by `order`.
   const char* statement;
   // Whether the statement has its WHERE clause (the query button's Tag 1).
   bool statementHasWhere;
   std::vector<WindowField> fields;
+  // The client-side sort order of the rows, ';'-separated field names.
+  const char* order = "";
+  // The query button offers the employee filters (contract and personal data).
+  bool employeeFilters = false;
   std::vector<WindowDetail> details = {};
 };
 
@@ -47,10 +54,13 @@ const std::vector<WindowDefinition>& WindowDefinitions();
 const WindowDefinition* FindWindowDefinition(const std::string& name);
 
 // Points `dataSet` at the window's main statement through "DtsPTemporal": its main table, its
-// command text, P_COD_EMPR set to `company` before every open, and new records of that company.
-// `company` is asked at each open and each new record, so a window that changes company follows.
+// command text, its sort order, P_COD_EMPR set to `company` before every open, the fields'
+// display labels after every open, and new records of that company. `company` is asked at each
+// open and each new record, so a window that changes company follows.
 void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSet,
                           std::function<int()> company);
+// Gives the fields of `dataSet` the window's labels (fields the window does not name keep theirs).
+void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet);
 
 // Points `detail` at the detail's statement through "DtsPTemporal": its main table, its command
 // text, and before every open each parameter named after a field of `main` takes that field's

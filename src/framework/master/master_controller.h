@@ -110,6 +110,7 @@ class MasterController {
 
   // ---- state
   SDCOMConnection& Connection() const { return connection_; }
+  const MasterSession& Session() const { return session_; }
   const MasterPermissions& Permissions() const { return permissions_; }
   NavigatorButtons BtnNavigator() const { return navigatorButtons_; }
   const std::vector<std::string>& ProgramVariables() const { return variables_; }

@@ -46,18 +46,7 @@ void DynamicReportController::IniciarReporteDinamico(SDCOMConnection& pDCServido
 }
 
 void DynamicReportController::CargarCampos(const TDataSet& pDataset) {
-  static const char* const kAuditFields[] = {"COD_EMPR", "ACT_USUA", "ACT_HORA", "ACT_ESTA"};
-  std::vector<ChooserEntry> entries;
-  for (int i = 0; i < pDataset.FieldCount(); ++i) {
-    const TField& field = pDataset.Fields(i);
-    const std::string name = UpperCase(field.FieldName());
-    if (!field.Visible || name == "CAS_CONT") continue;
-    bool audit = false;
-    for (const char* f : kAuditFields) audit = audit || name == f;
-    if (audit && !auditor_) continue;
-    entries.push_back({field.DisplayName(), field.FieldName()});
-  }
-  fields_.SetAvailable(std::move(entries));
+  fields_.SetAvailable(OfferedFields(pDataset, auditor_, true));
 }
 
 DynamicReportStore& DynamicReportController::Store() {

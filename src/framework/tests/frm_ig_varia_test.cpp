@@ -60,7 +60,8 @@ TEST_P(QZ_SUITE(VariablesWindow), ShowsTheCompanysVariablesInGridAndForm) {
   ASSERT_EQ(model->rowCount(), 2);
   int codeColumn = -1;
   for (int c = 0; c < model->columnCount(); ++c)
-    if (model->headerData(c, Qt::Horizontal).toString() == "COD_VARI") codeColumn = c;
+    if (model->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8("Código"))
+      codeColumn = c;
   ASSERT_GE(codeColumn, 0);
   EXPECT_EQ(model->index(0, codeColumn).data().toString(), "COSTOS");
   EXPECT_EQ(model->index(1, codeColumn).data().toString(), "VENTAS");

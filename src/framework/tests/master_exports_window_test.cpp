@@ -18,10 +18,10 @@
 #include "data/s_client_dataset.h"
 #include "framework/ancestor/ancestor_shared.h"
 #include "framework/logic/window_definitions.h"
+#include "framework/ui/frm_defined_window.h"
 #include "framework/ui/frm_excelex.h"
 #include "framework/ui/frm_forma_maestro.h"
 #include "framework/ui/master_exports.h"
-#include "framework/ui/window_details.h"
 #include "platform/file_io.h"
 #include "platform/recording_progress.h"
 #include "platform/recording_shell.h"
@@ -222,18 +222,17 @@ TEST_P(QZ_SUITE(MasterExportsWindow), AWindowsDetailsAreOfferedAndFollowItsCurre
   ASSERT_NE(window, nullptr);
   ASSERT_NE(FindWindowDetail(*window, "contratos"), nullptr);
   EXPECT_EQ(FindWindowDetail(*window, "1"), FindWindowDetail(*window, "Contratos"));
-  SClientDataSet employees{window->dataset};
-  employees.SetRemoteServer(&connection_);
-  PrepareWindowDataset(*window, employees, [] { return 1; });
-  auto form = std::make_unique<TfrmFormaMaestro>();
-  form->NombrePrograma = window->name;
+  // The window of the definition registers its details for the export.
+  const int registered = LibraryShared().exportList ? LibraryShared().exportList->Count() : 0;
+  auto form = std::make_unique<TfrmDefinedWindow>(*window);
   form->SetShell(&shell_);
-  form->BindMainDataset(&employees);
-  const std::vector<SClientDataSet*> details = AddWindowDetails(*form, *window);
-  ASSERT_EQ(details.size(), 1u);
+  ASSERT_EQ(LibraryShared().exportList->Count(), registered + 1);
+  TClientDataSet* detail = LibraryShared().exportList->Items(registered).DataSet();
+  EXPECT_EQ(detail->Name(), "QryNmContr");
   form->IniciarSobre(connection_, answer_, "ANA", "1", "", "BRIDGE");
   form->show();
   QApplication::processEvents();
+  SClientDataSet& employees = form->MainQuery();
   ASSERT_TRUE(employees.Locate("COD_EMPL", Variant(20.0)));
 
   prompt_.AnswerOption(1);
@@ -254,7 +253,7 @@ TEST_P(QZ_SUITE(MasterExportsWindow), AWindowsDetailsAreOfferedAndFollowItsCurre
                        (dir_ / "contratos.xlsx").string() + "'"),
             "20 1\n");
   form.reset();
-  EXPECT_EQ(LibraryShared().exportList->IndexOf(details[0]), -1);
+  EXPECT_EQ(LibraryShared().exportList->IndexOf(detail), -1);
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(MasterExportsWindow));

@@ -24,6 +24,8 @@
 #include "framework/master/master_help.h"
 #include "framework/ui/dlg_depend_info.h"
 #include "framework/ui/master_exports.h"
+#include "framework/ui/master_graphs.h"
+#include "framework/ui/word/word_merge_menu.h"
 #include "platform/color_dialog.h"
 #include "platform/paths.h"
 #include "platform/posix_shell.h"
@@ -132,6 +134,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   layout->addWidget(BuildStatus());
   BuildGridPopup();
   ConnectMasterExports(*this);
+  WireWordMerge(*this);
+  new MasterGraphs(*this);
   resize(900, 620);
 }
 
@@ -533,8 +537,14 @@ void TfrmFormaMaestro::Ayuda1Click() {
   Guarded([this] {
     MostrarAyudaPrograma(controller_->Connection(), NombrePrograma,
                          HelpRoot(VersionDir() / "help.ini", AyudaDir().string()),
-                         QdbLocalDir() / "errayuda.html", shell_ ? *shell_ : *ownShell_);
+                         QdbLocalDir() / "errayuda.html", Shell());
   });
+}
+
+IShell& TfrmFormaMaestro::Shell() {
+  if (shell_) return *shell_;
+  if (!ownShell_) ownShell_ = std::make_unique<PosixShell>();
+  return *ownShell_;
 }
 
 void TfrmFormaMaestro::FirstShowing() {

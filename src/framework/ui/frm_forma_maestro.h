@@ -74,7 +74,8 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
 
   // Where documents and programs open (the desktop's own by default; not owned).
   void SetShell(IShell* shell) { shell_ = shell; }
-  IShell* Shell() const { return shell_; }
+  // The shell set, else the desktop's own (made on first use).
+  IShell& Shell();
   // "Ayuda": the program's help file, or the error page under qdblocal.
   void Ayuda1Click();
 

@@ -1,25 +1,18 @@
 #pragma once
 // TfrmIgVaria: the maintenance window of the management variables (IG_VARIA) of the current
-// company, on the master form: the grid of the variables and a form view of labelled edits.
+// company: the catalogue's definition "frmIgVaria" on the defined window.
 
-#include "data/s_client_dataset.h"
-#include "framework/ui/frm_forma_maestro.h"
+#include "framework/ui/frm_defined_window.h"
 
 namespace quorix {
 
-class TfrmIgVaria : public TfrmFormaMaestro {
-  Q_OBJECT
-
+class TfrmIgVaria : public TfrmDefinedWindow {
  public:
   static constexpr const char* kName = "frmIgVaria";
-  explicit TfrmIgVaria(const MaintenanceWindowContext* context = nullptr,
-                       QWidget* parent = nullptr);
-  ~TfrmIgVaria() override;
+  explicit TfrmIgVaria(const MaintenanceWindowContext* context = nullptr, QWidget* parent = nullptr)
+      : TfrmDefinedWindow(*FindWindowDefinition(kName), context, parent) {}
 
-  SClientDataSet& QryIgVaria() { return qryIgVaria_; }
-
- private:
-  SClientDataSet qryIgVaria_{"QryIgVaria"};
+  SClientDataSet& QryIgVaria() { return MainQuery(); }
 };
 
 }  // namespace quorix

@@ -1,9 +1,15 @@
 #include "framework/ui/maintenance_window_catalog.h"
 
+#include <QAbstractItemModel>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "components/ui/q_quorix_dbgrid.h"
+#include "framework/logic/window_definitions.h"
+#include "framework/ui/frm_defined_window.h"
 #include "framework/ui/frm_forma_maestro.h"
-#include "framework/ui/frm_ig_varia.h"
 
 namespace quorix {
 namespace {
@@ -12,7 +18,23 @@ namespace {
 class HostedForm : public IMaintenanceWindow {
  public:
   explicit HostedForm(std::unique_ptr<TfrmFormaMaestro> form) : form_(std::move(form)) {}
-  void ShowModal() override { form_->exec(); }
+  void ShowModal() override {
+    // A run without a screen (the demo on a headless machine) saves the opened window and closes.
+    if (const char* shot = std::getenv("QUORIX_FORM_SCREENSHOT"); shot && *shot) {
+      const QString path = QString::fromLocal8Bit(shot);
+      QTimer::singleShot(0, form_.get(), [this, path] {
+        const int rows = form_->DBGFrm()->model() ? form_->DBGFrm()->model()->rowCount() : 0;
+        if (form_->grab().save(path)) {
+          std::fprintf(stderr, "%s: %d registros, %s\n", qPrintable(form_->objectName()), rows,
+                       qPrintable(path));
+        } else {
+          std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        }
+        form_->close();
+      });
+    }
+    form_->exec();
+  }
   void Close() override { form_->close(); }
   uintptr_t WindowHandle() const override { return static_cast<uintptr_t>(form_->winId()); }
 
@@ -26,9 +48,12 @@ void RegisterMaintenanceWindows(MaintenanceWindows& windows) {
   windows.Register("frmFormaMaestro", [](const MaintenanceWindowContext& context) {
     return std::make_unique<HostedForm>(std::make_unique<TfrmFormaMaestro>(&context));
   });
-  windows.Register(TfrmIgVaria::kName, [](const MaintenanceWindowContext& context) {
-    return std::make_unique<HostedForm>(std::make_unique<TfrmIgVaria>(&context));
-  });
+  for (const WindowDefinition& definition : WindowDefinitions()) {
+    windows.Register(definition.name, [&definition](const MaintenanceWindowContext& context) {
+      return std::make_unique<HostedForm>(
+          std::make_unique<TfrmDefinedWindow>(definition, &context));
+    });
+  }
 }
 
 }  // namespace quorix

@@ -11,7 +11,6 @@
 #include "framework/master/master_controller.h"
 #include "framework/ui/frm_excelex.h"
 #include "framework/ui/frm_forma_maestro.h"
-#include "platform/posix_shell.h"
 #include "platform/prompt.h"
 #include "session/application.h"
 
@@ -64,8 +63,7 @@ ExportServices MasterExportsWiring::Services() {
   ExportServices services;
   services.files = &Application().FileDialog();
   services.progress = &Application().Progress();
-  if (!form_.Shell() && !ownShell_) ownShell_ = std::make_unique<PosixShell>();
-  services.shell = form_.Shell() ? form_.Shell() : ownShell_.get();
+  services.shell = &form_.Shell();
   services.hourglass = [](bool on) {
     if (on) {
       QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -13,7 +13,6 @@
 namespace quorix {
 
 class ExcelexChooser;
-class PosixShell;
 class SClientDataSet;
 class TfrmFormaMaestro;
 
@@ -53,7 +52,6 @@ class MasterExportsWiring : public QObject {
   TfrmFormaMaestro& form_;
   std::unique_ptr<SClientDataSet> cdsTmpExpExcel_;
   std::vector<SClientDataSet*> ownDataSets_;
-  std::unique_ptr<PosixShell> ownShell_;
 };
 
 // Makes the form's MasterExportsWiring and connects the menu entries and the two buttons to it.

@@ -22,4 +22,14 @@ bool ComparaGrafica::ElegirTipo(bool aceptado, TipoGrafica elegido,
   return true;
 }
 
+void ComparaGrafica::MostrarPuntos(const std::string& titulo, TipoGrafica tipo,
+                                   const std::vector<std::pair<std::string, double>>& puntos) {
+  titulo_ = titulo.empty() ? std::vector<std::string>{} : std::vector<std::string>{titulo};
+  tipo_ = tipo == TipoGrafica::kNinguna ? TipoGrafica::kBarras : tipo;
+  marcas_ = MarcasVisibles(tipo_);
+  puntos_.clear();
+  for (const auto& [etiqueta, valor] : puntos)
+    puntos_.push_back({valor, etiqueta, ColorDePunto(puntos_.size())});
+}
+
 }  // namespace quorix

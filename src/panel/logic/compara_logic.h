@@ -4,6 +4,7 @@
 // points from the ticked grid rows. The window draws it.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panel/logic/chart_data.h"
@@ -26,6 +27,12 @@ class ComparaGrafica {
   // kind replaces the series by one of that kind with the kind's point marks, and the series
   // is refilled from the rows in every case. Returns whether the chart was refilled.
   bool ElegirTipo(bool aceptado, TipoGrafica elegido, const std::vector<FilaGrafica>& filas);
+
+  // A chart of other rows (the dynamic graphs of maintenance windows): that title, a series of
+  // that kind with the kind's point marks, and these points, each in the palette colour of its
+  // position. No kind chosen gives bars.
+  void MostrarPuntos(const std::string& titulo, TipoGrafica tipo,
+                     const std::vector<std::pair<std::string, double>>& puntos);
 
   const std::vector<std::string>& Titulo() const { return titulo_; }
   TipoGrafica Tipo() const { return tipo_; }

@@ -1,0 +1,37 @@
+#include "framework/ui/frm_defined_window.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+#include "components/qbe/tq_sdb_qbe.h"
+#include "framework/ui/window_details.h"
+#include "session/application.h"
+#include "widgets/ui/db_edit.h"
+
+namespace quorix {
+
+TfrmDefinedWindow::TfrmDefinedWindow(const WindowDefinition& window,
+                                     const MaintenanceWindowContext* context, QWidget* parent)
+    : TfrmFormaMaestro(context, parent), window_(window), query_(window.dataset) {
+  setObjectName(window.name);
+  setWindowTitle(QString::fromUtf8(window.title));
+  NombrePrograma = window.name;
+  PrepareWindowDataset(window, query_, [] { return Application().Tag(); });
+  BindMainDataset(&query_);
+  AddWindowDetails(*this, window);
+  DBQbe1().Tag = window.statementHasWhere ? 1 : 0;
+  DBQbe1().PermiteFiltro = window.employeeFilters;
+
+  auto* layout = new QFormLayout(FormView());
+  for (const WindowField& f : window.fields) {
+    auto* edit = new TDBEdit(dtsFrm(), f.field, FormView());
+    edit->OnError = [](const std::exception& e) { Application().HandleException(e); };
+    auto* label = new QLabel(QString::fromUtf8(f.label), FormView());
+    label->setBuddy(edit);
+    layout->addRow(label, edit);
+  }
+}
+
+TfrmDefinedWindow::~TfrmDefinedWindow() { ReleaseMainDataset(); }
+
+}  // namespace quorix

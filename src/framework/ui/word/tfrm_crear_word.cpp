@@ -1,0 +1,218 @@
+#include "framework/ui/word/tfrm_crear_word.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/error.h"
+#include "platform/file_dialog.h"
+#include "platform/prompt.h"
+
+namespace quorix {
+
+namespace {
+
+QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
+
+std::vector<int> SelectedRows(const QListWidget& list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list.count(); ++i)
+    if (list.item(i)->isSelected()) rows.push_back(i);
+  return rows;
+}
+
+QListWidget* MakeList(const QString& title, QBoxLayout* into, QWidget* parent) {
+  auto* box = new QGroupBox(title, parent);
+  auto* list = new QListWidget(box);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  (new QVBoxLayout(box))->addWidget(list);
+  into->addWidget(box, 1);
+  return list;
+}
+
+// The hourglass for the life of the scope.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TFrmCrearWord::TFrmCrearWord(IPrompt& prompt, IProgress& progress, IShell& shell,
+                             IFileDialog& folders, QWidget* parent)
+    : QDialog(parent), prompt_(prompt), folders_(folders), controller_(prompt, progress, shell) {
+  auto* lists = new QHBoxLayout;
+  available_ = MakeList(QStringLiteral("Campos Disponibles"), lists, this);
+  auto* arrows = new QVBoxLayout;
+  QPushButton* chooseOne = MakeButton(QStringLiteral("Seleccionar Algunos"), "chooseOne", this);
+  QPushButton* chooseAll = MakeButton(QStringLiteral("Seleccionar Todos"), "chooseAll", this);
+  QPushButton* returnOne = MakeButton(QStringLiteral("Disponer Algunos"), "returnOne", this);
+  QPushButton* returnAll = MakeButton(QStringLiteral("Disponer Todos"), "returnAll", this);
+  arrows->addStretch();
+  for (QPushButton* b : {chooseOne, chooseAll, returnOne, returnAll}) arrows->addWidget(b);
+  arrows->addStretch();
+  lists->addLayout(arrows);
+  chosen_ = MakeList(QStringLiteral("Campos Seleccionados"), lists, this);
+
+  auto* form = new QGridLayout;
+  name_ = new QLineEdit(this);
+  name_->setObjectName("EdtNombre");
+  name_->setMaxLength(static_cast<int>(kNombreCombinacionMax));
+  form->addWidget(new QLabel(QStringLiteral("Nombre :"), this), 0, 0);
+  form->addWidget(name_, 0, 1, 1, 3);
+  auto fileRow = [&](int row, const QString& caption, QLabel*& folder, QLineEdit*& file,
+                     const char* folderName, const char* fileName, const char* buttonName) {
+    folder = new QLabel(this);
+    folder->setObjectName(folderName);
+    file = new QLineEdit(this);
+    file->setObjectName(fileName);
+    QPushButton* pick = MakeButton(QStringLiteral("..."), buttonName, this);
+    pick->setToolTip(QStringLiteral("Carpeta"));
+    form->addWidget(new QLabel(caption, this), row, 0);
+    form->addWidget(folder, row, 1);
+    form->addWidget(file, row, 2);
+    form->addWidget(pick, row, 3);
+    QLabel* target = folder;
+    connect(pick, &QPushButton::clicked, this, [this, target] { ChooseFolder(target); });
+  };
+  fileRow(1, QStringLiteral("Archivo de Datos:"), dataFolder_, dataFile_, "LblCarpetaDatos",
+          "EdtArchivoDatos", "SpbCarpetaDatos");
+  fileRow(2, QStringLiteral("Archivo Plantilla:"), templateFolder_, templateFile_,
+          "LblCarpetaPlantilla", "EdtArchivoPlantilla", "SpbCarpetaPlantilla");
+  form->setColumnStretch(2, 1);
+
+  QPushButton* generate = MakeButton(QStringLiteral("&Generar"), "BtnGenerar", this);
+  template_ = MakeButton(QStringLiteral("&Plantilla"), "BtnPlantilla", this);
+  template_->setDefault(true);
+  save_ = MakeButton(QStringLiteral("&Guardar"), "BtnGuardar", this);
+  save_->setToolTip(QStringLiteral("Guardar en el Menú"));
+  QPushButton* quit = MakeButton(QStringLiteral("&Salir"), "BtnSalir", this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {generate, template_, save_, quit}) buttons->addWidget(b);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(lists, 1);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+  resize(680, 460);
+
+  connect(chooseOne, &QPushButton::clicked, this, [this] {
+    controller_.Fields().Choose(SelectedRows(*available_));
+    ShowLists();
+  });
+  connect(chooseAll, &QPushButton::clicked, this, [this] {
+    controller_.Fields().ChooseAll();
+    ShowLists();
+  });
+  connect(returnOne, &QPushButton::clicked, this, [this] {
+    controller_.Fields().Return(SelectedRows(*chosen_));
+    ShowLists();
+  });
+  connect(returnAll, &QPushButton::clicked, this, [this] {
+    controller_.Fields().ReturnAll();
+    ShowLists();
+  });
+  connect(available_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    controller_.Fields().Choose({available_->row(item)});
+    ShowLists();
+  });
+  connect(chosen_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    controller_.Fields().Return({chosen_->row(item)});
+    ShowLists();
+  });
+  connect(generate, &QPushButton::clicked, this, [this] {
+    Guarded([this] {
+      WaitCursor wait;
+      controller_.Generar(DataPath());
+    });
+  });
+  connect(template_, &QPushButton::clicked, this,
+          [this] { Guarded([this] { controller_.Plantilla(TemplatePath(), DataPath()); }); });
+  connect(save_, &QPushButton::clicked, this, [this] {
+    Guarded([this] {
+      // Once saved, the next definition gets names of its own, so that its files do not
+      // replace the saved one's.
+      if (controller_.GuardarReporte(name_->text().toStdString(), TemplatePath(), DataPath()))
+        Proponer();
+    });
+  });
+  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+  ShowButtons();
+}
+
+QPushButton& TFrmCrearWord::Button(const char* objectName) {
+  return *findChild<QPushButton*>(QString::fromLatin1(objectName));
+}
+
+std::string TFrmCrearWord::DataPath() const {
+  return JoinFolderAndFile(dataFolder_->text().toStdString(), dataFile_->text().toStdString());
+}
+
+std::string TFrmCrearWord::TemplatePath() const {
+  return JoinFolderAndFile(templateFolder_->text().toStdString(),
+                           templateFile_->text().toStdString());
+}
+
+void TFrmCrearWord::Proponer() {
+  proposed_ = true;
+  setWindowTitle(QString::fromStdString(controller_.Caption()));
+  dataFolder_->clear();
+  templateFolder_->clear();
+  Guarded([this] {
+    const WordMergeController::Proposal p = controller_.Proponer();
+    dataFolder_->setText(QString::fromStdString(p.folder));
+    templateFolder_->setText(QString::fromStdString(p.folder));
+    name_->setText(QString::fromStdString(p.name));
+    dataFile_->setText(QString::fromStdString(p.dataFile));
+    templateFile_->setText(QString::fromStdString(p.templateFile));
+  });
+  ShowLists();
+}
+
+void TFrmCrearWord::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!proposed_) Proponer();
+}
+
+void TFrmCrearWord::ChooseFolder(QLabel* label) {
+  const auto folder = folders_.ChooseFolder("Carpeta", label->text().toStdString());
+  if (folder) label->setText(QString::fromStdString(FolderLabel(*folder)));
+}
+
+template <typename Action>
+void TFrmCrearWord::Guarded(Action action) {
+  try {
+    action();
+  } catch (const SilentAbort&) {
+  } catch (const std::exception& e) {
+    prompt_.ShowError(e.what(), controller_.Caption());
+  }
+  ShowButtons();
+}
+
+void TFrmCrearWord::ShowLists() {
+  auto fill = [](QListWidget& list, const std::vector<ChooserEntry>& entries) {
+    list.clear();
+    for (const ChooserEntry& e : entries) list.addItem(QString::fromStdString(e.caption));
+  };
+  fill(*available_, controller_.Fields().Available());
+  fill(*chosen_, controller_.Fields().Chosen());
+}
+
+void TFrmCrearWord::ShowButtons() {
+  template_->setEnabled(controller_.Generated());
+  save_->setEnabled(controller_.Generated());
+}
+
+}  // namespace quorix

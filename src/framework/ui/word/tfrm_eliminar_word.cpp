@@ -1,0 +1,81 @@
+#include "framework/ui/word/tfrm_eliminar_word.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/prompt.h"
+
+namespace quorix {
+
+TFrmEliminarWord::TFrmEliminarWord(IPrompt& prompt, QWidget* parent)
+    : QDialog(parent), prompt_(prompt) {
+  grid_ = new QTableWidget(0, 2, this);
+  grid_->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Nombre")});
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::MultiSelection);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->verticalHeader()->hide();
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TFrmEliminarWord::Aceptar);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    grid_->selectRow(row);
+    Aceptar();
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(grid_, 1);
+  layout->addWidget(buttons);
+  resize(460, 360);
+}
+
+TFrmEliminarWord::~TFrmEliminarWord() = default;
+
+void TFrmEliminarWord::Cargar(SDCOMConnection& connection, const std::string& title,
+                              const std::string& program) {
+  setWindowTitle(QString::fromStdString("Quorix - " + title));
+  store_ = std::make_unique<WordMergeStore>(connection);
+  program_ = program;
+  merges_ = store_->Read(program_);
+  grid_->clearSelection();
+  grid_->setRowCount(static_cast<int>(merges_.size()));
+  for (int i = 0; i < static_cast<int>(merges_.size()); ++i) {
+    const SavedWordMerge& m = merges_[static_cast<std::size_t>(i)];
+    grid_->setItem(i, 0, new QTableWidgetItem(QString::number(m.number)));
+    grid_->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(m.name)));
+  }
+}
+
+void TFrmEliminarWord::Aceptar() {
+  chosen_.clear();
+  for (const QModelIndex& index : grid_->selectionModel()->selectedRows())
+    chosen_.push_back(merges_.at(static_cast<std::size_t>(index.row())).number);
+  if (chosen_.empty()) return;
+  if (!prompt_.AskYesNo(kPreguntaEliminarCombinaciones, windowTitle().toStdString())) return;
+  confirmed_ = true;
+  accept();
+}
+
+bool TFrmEliminarWord::Eliminar(const std::filesystem::path& mergeFolder) {
+  if (!confirmed_ || !store_) return false;
+  try {
+    const WordMergeDeletion done = EliminarCombinaciones(*store_, program_, chosen_, mergeFolder);
+    if (!done.refusals.empty()) {
+      std::string text;
+      for (const std::string& r : done.refusals) text += (text.empty() ? "" : "\r") + r;
+      prompt_.ShowError(kErrorEliminacionCombinacion + text, windowTitle().toStdString());
+    }
+    return !done.deleted.empty();
+  } catch (const std::exception& e) {
+    prompt_.ShowError(std::string(kErrorEliminacionCombinacion) + e.what(),
+                      windowTitle().toStdString());
+    return false;
+  }
+}
+
+}  // namespace quorix

@@ -1,0 +1,158 @@
+#include "framework/word/word_merge_store.h"
+
+#include <algorithm>
+
+#include "data/dcom_connection.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "platform/utf.h"
+#include "platform/variant.h"
+
+namespace quorix {
+
+namespace {
+
+std::vector<std::string> SplitFields(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    const std::string code = Trim(text.substr(from, comma - from));
+    if (!code.empty()) out.push_back(code);
+    from = comma + 1;
+  }
+  return out;
+}
+
+void CheckWidth(const char* what, const std::string& value, std::size_t max) {
+  const std::size_t length = Utf8ToUtf32(value).size();
+  if (length > max)
+    throw Error(std::string(what) + " ocupa " + std::to_string(length) + " caracteres y caben " +
+                std::to_string(max) + "; no se guarda recortado.");
+}
+
+}  // namespace
+
+int ProposedMergeNumber(const std::vector<int>& numbers) {
+  int n = 1;
+  while (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) ++n;
+  return n;
+}
+
+void CheckMergeWidths(const std::string& name, const std::string& plantilla,
+                      const std::string& datos, const std::string& campos) {
+  CheckWidth("El nombre de la combinación", name, kNombreCombinacionMax);
+  CheckWidth("La ruta del archivo de plantilla", plantilla, kRutaCombinacionMax);
+  CheckWidth("La ruta del archivo de datos", datos, kRutaCombinacionMax);
+  CheckWidth("La lista de campos seleccionados (separados por comas)", campos,
+             kCamposCombinacionMax);
+}
+
+WordMergeStore::WordMergeStore(SDCOMConnection& connection) : connection_(connection) {
+  rows_.SetRemoteServer(&connection_);
+  rows_.ProviderName = "DtsPCWord";
+  rows_.SMainTable = "GN_CWORD";
+  rows_.AutoApply = false;
+  rows_.OnReconcileError = &SClientDataSet::QuorixReconcileError;
+}
+
+std::vector<SavedWordMerge> WordMergeStore::Read(const std::string& program) {
+  rows_.Close();
+  rows_.SetCommandText(kSelectCombinaciones);
+  rows_.Params().ParamByName("FORCWOR").SetValue(Variant(program));
+  rows_.Open();
+  std::vector<SavedWordMerge> out;
+  for (rows_.First(); !rows_.Eof(); rows_.Next()) {
+    SavedWordMerge m;
+    m.number = rows_.FieldByName("RMT_CWOR").AsInteger();
+    m.name = Trim(rows_.FieldByName("NOM_CWOR").AsString());
+    m.plantilla = Trim(rows_.FieldByName("RUT_PLAN").AsString());
+    m.datos = Trim(rows_.FieldByName("RUT_DATA").AsString());
+    m.campos = SplitFields(rows_.FieldByName("CAM_GENE").AsString());
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+int WordMergeStore::MaximoForma(const std::string& program) {
+  const DataPacket p = connection_.AppServer().GetRecords(
+      "DtsPTemporal", kMaximoCombinacion, {{"FORCWOR", FieldType::String, Variant(program)}});
+  if (p.rows.empty() || p.rows[0].empty() || p.rows[0][0].IsNull()) return 1;
+  return p.rows[0][0].AsInteger() + 1;
+}
+
+int WordMergeStore::Guardar(const std::string& program, const std::string& user,
+                            const std::string& name, const std::string& plantilla,
+                            const std::string& datos, const std::vector<std::string>& campos) {
+  std::string joined;
+  for (const std::string& c : campos) joined += (joined.empty() ? "" : ",") + Trim(c);
+  CheckMergeWidths(Trim(name), Trim(plantilla), Trim(datos), joined);
+  try {
+    const int number = MaximoForma(program);
+    std::vector<Variant> none;
+    const Variant now = connection_.AppServer().CallMethod("BuscarFechaServidor", none);
+    Read(program);
+    rows_.Append();
+    rows_.FieldByName("ACT_ESTA").SetValue(Variant("A"));
+    rows_.FieldByName("ACT_USUA").SetValue(Variant(user));
+    rows_.FieldByName("ACT_HORA").SetValue(now);
+    rows_.FieldByName("FOR_CWOR").SetValue(Variant(program));
+    rows_.FieldByName("RMT_CWOR").SetValue(Variant(number));
+    rows_.FieldByName("NOM_CWOR").SetValue(Variant(Trim(name)));
+    rows_.FieldByName("RUT_PLAN").SetValue(Variant(Trim(plantilla)));
+    rows_.FieldByName("RUT_DATA").SetValue(Variant(Trim(datos)));
+    rows_.FieldByName("CAM_GENE").SetValue(Variant(joined));
+    rows_.Post();
+    rows_.ApplyUpdates(0);
+    return number;
+  } catch (...) {
+    rows_.CancelUpdates();
+    throw;
+  }
+}
+
+bool WordMergeStore::Actualizar(const std::string& program, int number, const std::string& name,
+                                const std::string& datos, const std::string& plantilla) {
+  CheckMergeWidths(name, plantilla, datos, {});
+  Read(program);
+  try {
+    for (rows_.First(); !rows_.Eof(); rows_.Next()) {
+      if (rows_.FieldByName("RMT_CWOR").AsInteger() != number) continue;
+      rows_.Edit();
+      rows_.FieldByName("NOM_CWOR").SetValue(Variant(name));
+      rows_.FieldByName("RUT_DATA").SetValue(Variant(datos));
+      rows_.FieldByName("RUT_PLAN").SetValue(Variant(plantilla));
+      rows_.Post();
+      rows_.ApplyUpdates(0);
+      return true;
+    }
+  } catch (...) {
+    rows_.CancelUpdates();
+    throw;
+  }
+  return false;
+}
+
+int WordMergeStore::Eliminar(const std::string& program, const std::vector<int>& numbers) {
+  Read(program);
+  int deleted = 0;
+  try {
+    rows_.First();
+    while (!rows_.Eof()) {
+      const int number = rows_.FieldByName("RMT_CWOR").AsInteger();
+      if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) {
+        rows_.Delete();
+        ++deleted;
+      } else {
+        rows_.Next();
+      }
+    }
+    if (deleted > 0) rows_.ApplyUpdates(0);
+  } catch (...) {
+    rows_.CancelUpdates();
+    throw;
+  }
+  return deleted;
+}
+
+}  // namespace quorix
