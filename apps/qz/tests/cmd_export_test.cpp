@@ -99,7 +99,7 @@ TEST_P(QZ_SUITE(QzExportWindow), TheDetailFollowsTheFirstRecordUnderTheMainCondi
                                      "print(r[0]); print(sorted(r[1:]))\n";
   // The contracts of one employee come in no given order among themselves.
   EXPECT_EQ(RunCommand("/usr/bin/python3 '" + Path("read.py") + "' '" + Path("c.xlsx") + "'"),
-            "QryNmContr\n('NRO_CONT', 'IND_ACTI')\n[(1, 'R'), (2, 'A')]\n");
+            "QryNmContr\n('Número de Contrato', 'Activo')\n[(1, 'R'), (2, 'A')]\n");
 
   o = Export({"frmBiEmple", "--detail", "Nóminas", "--format", "txt", "--out", Path("n.txt")});
   EXPECT_NE(o.status, 0);

@@ -67,7 +67,8 @@ const std::vector<WindowDefinition>& WindowDefinitions() {
        {{"Contratos", "QryNmContr", "NM_CONTR",
          "SELECT NM_CONTR.* FROM NM_CONTR JOIN BI_EMPLE ON BI_EMPLE.COD_EMPR = NM_CONTR.COD_EMPR"
          " AND BI_EMPLE.COD_EMPL = NM_CONTR.COD_EMPL"
-         " WHERE NM_CONTR.COD_EMPR = :COD_EMPR AND NM_CONTR.COD_EMPL = :COD_EMPL"}}},
+         " WHERE NM_CONTR.COD_EMPR = :COD_EMPR AND NM_CONTR.COD_EMPL = :COD_EMPL",
+         "frmNmContr"}}},
       {"frmNmContr",
        "Contratos",
        "QryNmContr",
@@ -143,6 +144,8 @@ void PrepareWindowDetail(const WindowDetail& window, SClientDataSet& detail, TCl
       params[i].SetValue(source->Active() && !source->IsEmpty() ? field->Value() : Variant::Null());
     }
   };
+  if (const WindowDefinition* labels = FindWindowDefinition(window.labelsFrom))
+    detail.AfterOpen = [labels](TDataSet& ds) { LabelWindowFields(*labels, ds); };
 }
 
 const WindowDetail* FindWindowDetail(const WindowDefinition& window, const std::string& key) {

@@ -28,6 +28,8 @@ struct WindowDetail {
   // Without ORDER BY, and reading the main table under its own name: the export appends the
   // main statement's condition and order.
   const char* statement;
+  // The window whose field labels its fields take ("frmNmContr").
+  const char* labelsFrom = "";
 };
 
 struct WindowDefinition {
@@ -63,9 +65,9 @@ void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSe
 void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet);
 
 // Points `detail` at the detail's statement through "DtsPTemporal": its main table, its command
-// text, and before every open each parameter named after a field of `main` takes that field's
-// value in the current record of `main` (the connection of `main` too, when it has none). `main`
-// must outlive `detail`'s opens.
+// text, before every open each parameter named after a field of `main` takes that field's value
+// in the current record of `main` (the connection of `main` too, when it has none), and after
+// every open the labels of its `labelsFrom` window. `main` must outlive `detail`'s opens.
 void PrepareWindowDetail(const WindowDetail& window, SClientDataSet& detail, TClientDataSet& main);
 
 // The detail of `window` titled `key` (without regard to case) or numbered `key` (from 1),

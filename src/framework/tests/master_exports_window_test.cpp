@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -53,12 +54,24 @@ QAction* ExportEntry(TfrmFormaMaestro& form, const char* text) {
   return nullptr;
 }
 
+// A progress window that notes whether the hourglass is on when the writing starts.
+class CursorProgress : public RecordingProgress {
+ public:
+  void Begin(const std::string& caption, const std::string& text, int total) override {
+    const QCursor* cursor = QApplication::overrideCursor();
+    busyAtBegin.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+    RecordingProgress::Begin(caption, text, total);
+  }
+  std::vector<bool> busyAtBegin;
+};
+
 // Works the chooser once it is shown: every field chosen (or the given rows), then OK.
 void ChooseOnShow(std::vector<int> rows, QString* title, QStringList* offered) {
   QTimer::singleShot(0, [rows, title, offered] {
     auto* f = qobject_cast<TFrmExcelex*>(QApplication::activeModalWidget());
     if (!f) return;
-    *title = f->windowTitle();
+    // No hourglass while the user chooses.
+    *title = QApplication::overrideCursor() ? QString("busy") : f->windowTitle();
     *offered = f->LstCdgDatos().Codigos();
     if (rows.empty()) {
       f->findChild<QToolButton*>("SpdBttnAsociaTodo")->click();
@@ -112,7 +125,7 @@ class QZ_SUITE(MasterExportsWindow) : public ServerTest {
   testing_support::TempDir dir_;
   ScriptedPrompt prompt_;
   ScriptedFileDialog files_;
-  RecordingProgress progress_;
+  CursorProgress progress_;
   RecordingShell shell_;
   SDCOMConnection connection_;
   SClientDataSet main_{"QryIgVaria"};
@@ -148,6 +161,8 @@ TEST_P(QZ_SUITE(MasterExportsWindow), TheExcelButtonShowsTheChooserAndOpensTheWo
   EXPECT_EQ(offered, (QStringList{"COD_EMPR", "COD_VARI", "NOM_VARI", "MET_SATI"}));
   EXPECT_EQ(files_.History().at(0).request.fileName.rfind("frmIgVaria_", 0), 0u);
   EXPECT_EQ(shell_.Opened(), (std::vector<std::string>{(dir_ / "variables.xlsx").string()}));
+  EXPECT_EQ(progress_.busyAtBegin, (std::vector<bool>{true}));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   std::ofstream(dir_ / "read.py") << "import openpyxl,sys\n"
                                      "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
                                      "print(ws.title)\n"
@@ -244,11 +259,12 @@ TEST_P(QZ_SUITE(MasterExportsWindow), AWindowsDetailsAreOfferedAndFollowItsCurre
   ASSERT_EQ(prompt_.History().size(), 1u) << prompt_.History().back().text;
   EXPECT_EQ(prompt_.History()[0].options,
             (std::vector<std::string>{"Exportación estándar", "Contratos"}));
-  std::ofstream(dir_ / "read.py") << "import openpyxl,sys\n"
-                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                     "h=[c.value for c in ws[1]]\n"
-                                     "for r in ws.iter_rows(min_row=2, values_only=True):\n"
-                                     " print(r[h.index('COD_EMPL')], r[h.index('NRO_CONT')])\n";
+  std::ofstream(dir_ / "read.py")
+      << "import openpyxl,sys\n"
+         "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+         "h=[c.value for c in ws[1]]\n"
+         "for r in ws.iter_rows(min_row=2, values_only=True):\n"
+         " print(r[h.index('Empleado')], r[h.index('Número de Contrato')])\n";
   EXPECT_EQ(RunCommand(std::string(QZ_PYTHON) + " '" + (dir_ / "read.py").string() + "' '" +
                        (dir_ / "contratos.xlsx").string() + "'"),
             "20 1\n");
