@@ -162,6 +162,15 @@ std::filesystem::path DefaultXlsxPath(const std::string& programName, TDateTime 
   return DocumentsDir() / (name + text);
 }
 
+FileRequest XlsxSaveRequest(const std::filesystem::path& proposed) {
+  FileRequest request;
+  request.filters = {{"Libro de Excel", "*.xlsx"}};
+  request.defaultExtension = "xlsx";
+  request.folder = proposed.parent_path();
+  request.fileName = proposed.filename().string();
+  return request;
+}
+
 ExportProgressText XlsxProgressText() {
   return {"Quorix HCM - Exportar Excel", "Exportando a Excel, espere por favor."};
 }

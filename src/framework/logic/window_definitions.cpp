@@ -63,7 +63,12 @@ const std::vector<WindowDefinition>& WindowDefinitions() {
         {"FEC_NACI", "Fecha de Nacimiento"},
         {"EST_CIVI", "Estado Civil"}},
        "COD_EMPL",
-       true},
+       true,
+       {{"Contratos", "QryNmContr", "NM_CONTR",
+         "SELECT NM_CONTR.* FROM NM_CONTR JOIN BI_EMPLE ON BI_EMPLE.COD_EMPR = NM_CONTR.COD_EMPR"
+         " AND BI_EMPLE.COD_EMPL = NM_CONTR.COD_EMPL"
+         " WHERE NM_CONTR.COD_EMPR = :COD_EMPR AND NM_CONTR.COD_EMPL = :COD_EMPL",
+         "frmNmContr"}}},
       {"frmNmContr",
        "Contratos",
        "QryNmContr",
@@ -121,6 +126,35 @@ void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSe
 void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet) {
   for (const WindowField& f : window.fields)
     if (TField* field = dataSet.FindField(f.field)) field->SetDisplayLabel(f.label);
+}
+
+void PrepareWindowDetail(const WindowDetail& window, SClientDataSet& detail, TClientDataSet& main) {
+  detail.ProviderName = "DtsPTemporal";
+  detail.SMainTable = window.mainTable;
+  detail.SetCommandText(window.statement);
+  TClientDataSet* source = &main;
+  detail.BeforeOpen = [source](TDataSet& ds) {
+    auto& d = static_cast<SClientDataSet&>(ds);
+    if (!d.RemoteServer()) d.SetRemoteServer(source->RemoteServer());
+    TParams& params = d.Params();
+    for (int i = 0; i < params.Count(); ++i) {
+      const TField* field = source->FindField(params[i].Name());
+      if (!field) continue;
+      params[i].SetDataType(field->DataType());
+      params[i].SetValue(source->Active() && !source->IsEmpty() ? field->Value() : Variant::Null());
+    }
+  };
+  if (const WindowDefinition* labels = FindWindowDefinition(window.labelsFrom))
+    detail.AfterOpen = [labels](TDataSet& ds) { LabelWindowFields(*labels, ds); };
+}
+
+const WindowDetail* FindWindowDetail(const WindowDefinition& window, const std::string& key) {
+  const std::string upper = UpperCase(Trim(key));
+  for (size_t i = 0; i < window.details.size(); ++i) {
+    const WindowDetail& d = window.details[i];
+    if (UpperCase(d.title) == upper || std::to_string(i + 1) == upper) return &d;
+  }
+  return nullptr;
 }
 
 }  // namespace quorix

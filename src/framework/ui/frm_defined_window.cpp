@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "components/qbe/tq_sdb_qbe.h"
+#include "framework/ui/window_details.h"
 #include "session/application.h"
 #include "widgets/ui/db_edit.h"
 
@@ -17,6 +18,7 @@ TfrmDefinedWindow::TfrmDefinedWindow(const WindowDefinition& window,
   NombrePrograma = window.name;
   PrepareWindowDataset(window, query_, [] { return Application().Tag(); });
   BindMainDataset(&query_);
+  AddWindowDetails(*this, window);
   DBQbe1().Tag = window.statementHasWhere ? 1 : 0;
   DBQbe1().PermiteFiltro = window.employeeFilters;
 
