@@ -117,6 +117,8 @@ TEST_P(QZ_SUITE(DefinedWindows), TheContractsAreSortedAndFilteredByTheirEmployee
 TEST_P(QZ_SUITE(DefinedWindows), WithoutTheChartLibraryEveryChartActionSaysSo) {
   TfrmDefinedWindow& form = Open("frmIgVaria");
   auto* graphs = form.findChild<MasterGraphs*>();
+  // This test reads the messages as the standard handler shows them, without the error window.
+  Application().OnException = nullptr;
   ASSERT_NE(graphs, nullptr);
   graphs->library = "QOprGraficaQueNoEsta";
   std::vector<std::function<void()>> actions = {

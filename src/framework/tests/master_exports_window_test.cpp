@@ -208,6 +208,8 @@ TEST_P(QZ_SUITE(MasterExportsWindow), TheDetailsAreOfferedAndACancelExportsNothi
 }
 
 TEST_P(QZ_SUITE(MasterExportsWindow), TheAccessButtonWritesTheDatabaseOrSaysWhatIsMissing) {
+  // This test reads the messages as the standard handler shows them, without the error window.
+  Application().OnException = nullptr;
   QString title;
   QStringList offered;
   files_.Answer(dir_ / "variables.sqlite");
@@ -269,7 +271,9 @@ TEST_P(QZ_SUITE(MasterExportsWindow), AWindowsDetailsAreOfferedAndFollowItsCurre
                        (dir_ / "contratos.xlsx").string() + "'"),
             "20 1\n");
   form.reset();
-  EXPECT_EQ(LibraryShared().exportList->IndexOf(detail), -1);
+  // Destroyed, the form frees the export list or, when it stays, leaves the detail out of it.
+  const TQDatasetToExportList* list = LibraryShared().exportList.get();
+  EXPECT_TRUE(list == nullptr || list->IndexOf(detail) == -1);
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(MasterExportsWindow));
