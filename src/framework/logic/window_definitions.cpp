@@ -1,5 +1,7 @@
 #include "framework/logic/window_definitions.h"
 
+#include <algorithm>
+
 #include "data/field.h"
 #include "data/s_client_dataset.h"
 #include "platform/text.h"
@@ -101,14 +103,16 @@ const WindowDefinition* FindWindowDefinition(const std::string& name) {
 }
 
 void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSet,
-                          std::function<int()> company) {
+                          std::function<int()> company, std::function<bool()> auditColumns) {
   dataSet.ProviderName = "DtsPTemporal";
   dataSet.SMainTable = window.mainTable;
   dataSet.SetCommandText(window.statement);
   dataSet.BeforeOpen = [company](TDataSet& ds) {
     static_cast<SClientDataSet&>(ds).Params().ParamByName("P_COD_EMPR").SetAsInteger(company());
   };
-  dataSet.AfterOpen = [&window](TDataSet& ds) { LabelWindowFields(window, ds); };
+  dataSet.AfterOpen = [&window, auditColumns](TDataSet& ds) {
+    LabelWindowFields(window, ds, auditColumns && auditColumns());
+  };
   dataSet.OnNewRecord = [company](TDataSet& ds) {
     ds.FieldByName("COD_EMPR").SetAsInteger(company());
   };
@@ -123,9 +127,21 @@ void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSe
   dataSet.SetSortOrder(std::move(order));
 }
 
-void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet) {
-  for (const WindowField& f : window.fields)
-    if (TField* field = dataSet.FindField(f.field)) field->SetDisplayLabel(f.label);
+void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet, bool auditColumns) {
+  for (int i = 0; i < dataSet.FieldCount(); ++i) {
+    TField& field = dataSet.Fields(i);
+    const std::string name = UpperCase(field.FieldName());
+    const auto named = std::find_if(window.fields.begin(), window.fields.end(),
+                                    [&](const WindowField& f) { return name == f.field; });
+    if (named != window.fields.end()) {
+      field.SetDisplayLabel(named->label);
+      field.Visible = true;
+    } else {
+      field.Visible =
+          auditColumns && (name == "ACT_USUA" || name == "ACT_HORA" || name == "ACT_ESTA");
+    }
+  }
+  dataSet.LayoutChanged();
 }
 
 void PrepareWindowDetail(const WindowDetail& window, SClientDataSet& detail, TClientDataSet& main) {

@@ -57,12 +57,15 @@ const WindowDefinition* FindWindowDefinition(const std::string& name);
 
 // Points `dataSet` at the window's main statement through "DtsPTemporal": its main table, its
 // command text, its sort order, P_COD_EMPR set to `company` before every open, the fields'
-// display labels after every open, and new records of that company. `company` is asked at each
-// open and each new record, so a window that changes company follows.
+// labels and visibility after every open, and new records of that company. `company` is asked at
+// each open and each new record, so a window that changes company follows. `auditColumns` says, at
+// each open, whether the audit columns are shown (an auditor's window); none means never.
 void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSet,
-                          std::function<int()> company);
-// Gives the fields of `dataSet` the window's labels (fields the window does not name keep theirs).
-void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet);
+                          std::function<int()> company, std::function<bool()> auditColumns = {});
+// Gives the fields of `dataSet` the window's labels and shows exactly the fields the window names,
+// and the audit columns ("ACT_USUA", "ACT_HORA", "ACT_ESTA") when `auditColumns`.
+void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet,
+                       bool auditColumns = false);
 
 // Points `detail` at the detail's statement through "DtsPTemporal": its main table, its command
 // text, before every open each parameter named after a field of `main` takes that field's value

@@ -16,7 +16,8 @@ TfrmDefinedWindow::TfrmDefinedWindow(const WindowDefinition& window,
   setObjectName(window.name);
   setWindowTitle(QString::fromUtf8(window.title));
   NombrePrograma = window.name;
-  PrepareWindowDataset(window, query_, [] { return Application().Tag(); });
+  PrepareWindowDataset(
+      window, query_, [] { return Application().Tag(); }, [this] { return AuditorColumns(); });
   BindMainDataset(&query_);
   AddWindowDetails(*this, window);
   DBQbe1().Tag = window.statementHasWhere ? 1 : 0;

@@ -677,7 +677,11 @@ void TfrmFormaMaestro::ShowGroupMenus(bool deleteRecord, bool deleteStatement, b
 }
 
 void TfrmFormaMaestro::AddAuditorColumns() {
-  // The grid shows every field of the main dataset, the audit columns among them.
+  auditorColumns_ = true;
+  if (!main_ || !main_->Active()) return;
+  for (const char* name : {"ACT_USUA", "ACT_HORA", "ACT_ESTA"})
+    if (TField* field = main_->FindField(name)) field->Visible = true;
+  main_->LayoutChanged();  // the grid's columns are the visible fields
 }
 
 void TfrmFormaMaestro::FillCompanies(const std::vector<std::string>& codes,
