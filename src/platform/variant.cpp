@@ -201,24 +201,17 @@ long double Variant::Extended() const noexcept {
   }
 }
 
-void Variant::CopyFrom(const Variant& other) {
+void Variant::CopyHeap(const Variant& other) {
   switch (other.type_) {
-    case VarType::Text:
-      if (other.aux_ == kHeapText) {
-        const std::string_view text = other.TextView();
-        SetText(text.data(), text.size());
-        break;
-      }
-      [[fallthrough]];
-    default:
-      if (other.OwnsHeap()) {
-        if (other.type_ == VarType::Blob) Put(new Blob(*other.Get<const Blob*>()));
-        if (other.type_ == VarType::Array) Put(new VariantArray(*other.Get<const VariantArray*>()));
-        if (other.type_ == VarType::Extended) Put(new long double(other.Extended()));
-        break;
-      }
-      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-      aux_ = other.aux_;
+    case VarType::Text: {
+      const std::string_view text = other.TextView();
+      SetText(text.data(), text.size());
+      break;
+    }
+    case VarType::Extended: Put(new long double(other.Extended())); break;
+    case VarType::Blob: Put(new Blob(*other.Get<const Blob*>())); break;
+    case VarType::Array: Put(new VariantArray(*other.Get<const VariantArray*>())); break;
+    default: break;
   }
   type_ = other.type_;
 }

@@ -82,12 +82,20 @@ class Variant {
   Variant(double v) noexcept : Variant(VarType::Double) { Put(v); }
   Variant(long double v);
   Variant(const std::string& v) : Variant(VarType::Text) { SetText(v.data(), v.size()); }
+  explicit Variant(std::string_view v) : Variant(VarType::Text) { SetText(v.data(), v.size()); }
   Variant(const char* v) : Variant(VarType::Text) { SetText(v, std::char_traits<char>::length(v)); }
   Variant(TDateTime v) noexcept : Variant(VarType::DateTime) { Put(v.Value()); }
   Variant(Blob v);
   Variant(VariantArray v);
 
-  Variant(const Variant& other) : Variant(VarType::Empty) { CopyFrom(other); }
+  Variant(const Variant& other) : aux_(other.aux_), type_(other.type_) {
+    if (other.OwnsHeap()) {
+      type_ = VarType::Empty;
+      CopyHeap(other);
+    } else {
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    }
+  }
   Variant(Variant&& other) noexcept : aux_(other.aux_), type_(other.type_) {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     other.type_ = VarType::Empty;
@@ -187,7 +195,8 @@ class Variant {
       default: return false;
     }
   }
-  void CopyFrom(const Variant& other);
+  // Copies a value held on the heap into this empty variant.
+  void CopyHeap(const Variant& other);
   void Release() noexcept {
     if (OwnsHeap()) ReleaseHeap();
   }
