@@ -66,9 +66,10 @@ class VariantArray {
   void Detach();
 };
 
-// Sixteen bytes: the value and its type tag side by side. Numbers, dates and texts of up to 14
-// bytes are held in place; longer texts, blobs and arrays live on the heap, one block each. A
-// row of a dataset is an array of these, so their size is what a row costs.
+// Sixteen bytes: the value and its type tag side by side. Numbers (80-bit extended ones too),
+// dates and texts of up to 14 bytes are held in place; longer texts, blobs and arrays live on the
+// heap, one block each. A row of a dataset is an array of these, so their size is what a row
+// costs.
 class Variant {
  public:
   Variant() noexcept : Variant(VarType::Empty) {}
