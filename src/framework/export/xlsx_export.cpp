@@ -99,7 +99,7 @@ class XlsxWriter {
       }
       default:
         if (v.Type() == VarType::Text && v.AsText().size() <= kMaxCellText)
-          return worksheet_write_string(sheet_, row_, col, v.AsText().c_str(), nullptr);
+          return worksheet_write_string(sheet_, row_, col, v.AsString().c_str(), nullptr);
         return worksheet_write_string(sheet_, row_, col, CellText(f.TextOf(v)).c_str(), nullptr);
     }
   }
