@@ -134,6 +134,9 @@ class QZ_SUITE(MasterGroupWindow) : public ServerTest {
     form_->NombrePrograma = "QZelmi";
     form_->BindMainDataset(&main_);
     form_->IniciarSobre(connection_, answer_, "ANA", "1", "", "BRIDGE");
+    // Messages through the standard handler: the error window's library is not on this
+    // binary's path.
+    Application().OnException = nullptr;
     form_->show();
     QApplication::processEvents();
   }

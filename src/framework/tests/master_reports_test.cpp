@@ -161,6 +161,8 @@ TEST_P(QZ_SUITE(MasterReports), EditingAndDeletingRebuildTheSubmenu) {
 }
 
 TEST_P(QZ_SUITE(MasterReports), GenerarReportesWithoutItsLibrarySaysSo) {
+  // Through the standard handler: the error window's library is not on this binary's path.
+  Application().OnException = nullptr;
   Trigger("GenerarReportes1");
   ASSERT_FALSE(prompt_.History().empty());
   EXPECT_EQ(prompt_.History().back().kind, ScriptedPrompt::Kind::Error);

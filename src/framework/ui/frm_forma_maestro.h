@@ -200,14 +200,9 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   // The audit state radio items follow "act_esta" of the current record.
   void ShowAuditState();
   void FirstShowing();
-  // Runs a user action; what it throws goes to the application's handler.
   template <typename F>
   void Guarded(F action) {
-    try {
-      action();
-    } catch (const std::exception& e) {
-      Application().HandleException(e);
-    }
+    Application().Guarded(action);
   }
 
   const MaintenanceWindowContext* context_;
