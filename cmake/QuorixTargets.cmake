@@ -40,6 +40,26 @@ function(quorix_library name)
   add_library(quorix::${name} ALIAS ${name})
 endfunction()
 
+# A library of the suite loaded by file name (build/lib/lib<name>.so, where the plug-in and its
+# helper libraries are looked up): only the entry points its version script MAP lists are
+# exported, everything linked into it stays hidden, and nothing may stay undefined.
+#   quorix_suite_library(name MAP file.map SOURCES ... DEPS ...)
+function(quorix_suite_library name)
+  cmake_parse_arguments(QS "" "MAP" "SOURCES;DEPS" ${ARGN})
+  _quorix_check_arguments("quorix_suite_library(${name})" QS SOURCES DEPS)
+  set(map ${CMAKE_CURRENT_SOURCE_DIR}/${QS_MAP})
+  add_library(${name} SHARED ${QS_SOURCES})
+  target_link_libraries(${name} PRIVATE ${QS_DEPS})
+  target_link_options(${name} PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined)
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${map}
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+  if("${QS_DEPS}" MATCHES "Qt6::")
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
 # quorix_test(<name> SOURCES ... DEPS ... [LABELS ...] [LOADS ...])
 # A GoogleTest executable; each test case becomes its own ctest test so the suite runs in parallel.
 # Tests run on Qt's offscreen platform and find the trees through QUORIX_SOURCE_DIR and

@@ -15,6 +15,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "framework/graph/graph_points.h"
+#include "graph_kind_row.h"
 #include "panel/logic/compara_logic.h"
 #include "panel/ui/chart_series.h"
 #include "platform/prompt.h"
@@ -48,10 +49,6 @@ TFrmGraficaDinamica::TFrmGraficaDinamica(TDataSet& rows, const GraphDefinition& 
   label_->setObjectName("CmbEtiqueta");
   values_ = new QListWidget(side);
   values_->setObjectName("LstValores");
-  kind_ = new QComboBox(side);
-  kind_->setObjectName("CmbTipo");
-  for (const std::string& caption : GraphKindCaptions()) kind_->addItem(Text(caption));
-  kind_->setCurrentIndex(std::clamp(initial.kind, 1, kind_->count()) - 1);
 
   const std::vector<std::string> numeric = NumericFields(rows_);
   for (int i = 0; i < rows_.FieldCount(); ++i) {
@@ -74,7 +71,8 @@ TFrmGraficaDinamica::TFrmGraficaDinamica(TDataSet& rows, const GraphDefinition& 
   form->addRow(QString::fromUtf8("Título"), title_);
   form->addRow("Etiquetas", label_);
   form->addRow("Valores", values_);
-  form->addRow("Tipo", kind_);
+  kind_ = AddGraphKindRow(*form, side);
+  kind_->setCurrentIndex(std::clamp(initial.kind, 1, kind_->count()) - 1);
   status_ = new QLabel(side);
   status_->setObjectName("LblEstado");
   status_->setWordWrap(true);

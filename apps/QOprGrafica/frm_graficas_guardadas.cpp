@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "framework/report/dynamic_report_store.h"
+#include "graph_kind_row.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -42,12 +43,9 @@ TFrmGraficasGuardadas::TFrmGraficasGuardadas(GraphStore& store, std::string prog
     name_->setMaxLength(50);
     title_ = new QLineEdit(this);
     title_->setObjectName("EdtTitulo");
-    kind_ = new QComboBox(this);
-    kind_->setObjectName("CmbTipo");
-    for (const std::string& c : GraphKindCaptions()) kind_->addItem(QString::fromStdString(c));
     form->addRow("Nombre", name_);
     form->addRow(QString::fromUtf8("Título"), title_);
-    form->addRow("Tipo", kind_);
+    kind_ = AddGraphKindRow(*form, this);
     layout->addLayout(form);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { Elegir(row); });
     auto* save = new QPushButton("&Guardar", this);

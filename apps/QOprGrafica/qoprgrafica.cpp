@@ -9,6 +9,7 @@
 #include "framework/graph/graph_store.h"
 #include "frm_graficas_guardadas.h"
 #include "graph_windows.h"
+#include "platform/error.h"
 #include "widgets/ui/qt_prompt.h"
 
 namespace {
@@ -19,9 +20,12 @@ std::string Utf8(const char16_t* text) {
   return text ? QString::fromUtf16(text).toStdString() : std::string();
 }
 
-quorix::TDataSet* Rows(void* dataSet) {
+// The rows to chart: the window's main dataset, which must be open.
+quorix::TDataSet& Rows(void* dataSet) {
   auto* rows = static_cast<quorix::SClientDataSet*>(dataSet);
-  return rows && rows->Active() ? rows : nullptr;
+  if (!rows || !rows->Active())
+    throw quorix::Error("La ventana no tiene datos abiertos para hacer una gráfica.");
+  return *rows;
 }
 
 // Runs one entry point: what it throws is shown, and gives -1.
@@ -54,10 +58,9 @@ extern "C" __attribute__((visibility("default"))) int FGenerarGrafica(uintptr_t,
                                                                       void* dataSet,
                                                                       const char16_t* userCode,
                                                                       const char16_t* programName) {
-  quorix::TDataSet* rows = Rows(dataSet);
-  if (!rows) return -1;
   return Run(connection, [&](quorix::GraphStore& store, quorix::IPrompt& prompt) {
-    auto window = quorix::NuevaGrafica(store, *rows, Utf8(userCode), Utf8(programName), prompt);
+    auto window =
+        quorix::NuevaGrafica(store, Rows(dataSet), Utf8(userCode), Utf8(programName), prompt);
     window->setParent(QApplication::activeWindow(), window->windowFlags());
     return window->exec() == QDialog::Accepted ? 0 : 1;
   });
@@ -65,10 +68,9 @@ extern "C" __attribute__((visibility("default"))) int FGenerarGrafica(uintptr_t,
 
 extern "C" __attribute__((visibility("default"))) int FAbrirGraficaDinamica(
     uintptr_t, void* connection, int graphNumber, void* dataSet, const char16_t* programName) {
-  quorix::TDataSet* rows = Rows(dataSet);
-  if (!rows) return -1;
   return Run(connection, [&](quorix::GraphStore& store, quorix::IPrompt& prompt) {
-    auto window = quorix::GraficaGuardada(store, graphNumber, *rows, Utf8(programName), prompt);
+    auto window =
+        quorix::GraficaGuardada(store, graphNumber, Rows(dataSet), Utf8(programName), prompt);
     if (!window) return -1;
     window->setParent(QApplication::activeWindow(), window->windowFlags());
     window->exec();

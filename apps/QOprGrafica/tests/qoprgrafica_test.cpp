@@ -8,10 +8,16 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPieSeries>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include "data/dcom_connection.h"
@@ -20,11 +26,21 @@
 #include "frm_graficas_guardadas.h"
 #include "graph_windows.h"
 #include "panel/logic/chart_data.h"
+#include "panel/ui/grafica_window.h"
 #include "platform/scripted_prompt.h"
 #include "testing/test_backend.h"
+#include "widgets/ui/xp_button.h"
 
 namespace quorix::testing {
 namespace {
+
+// Runs `drive` on the next modal window as soon as its loop runs.
+void OnNextModal(std::function<void(QWidget*)> drive) {
+  QTimer::singleShot(0, [drive] {
+    if (QWidget* w = QApplication::activeModalWidget()) return drive(w);
+    OnNextModal(drive);
+  });
+}
 
 TEST(QZ_SUITE(QOprGraficaLibrary), ExportsItsFourEntryPointsAloneAndRefusesAMissingConnection) {
   std::set<std::string> names;
@@ -168,6 +184,60 @@ TEST_P(QZ_SUITE(GraphWindows), AChartIsDrawnSavedOpenedByItsNumberEditedAndDelet
   prompt_.Answer(true);
   EXPECT_EQ(remove.Eliminar(), 1);
   EXPECT_TRUE(store.Read("frmIgVaria").empty());
+}
+
+// The kind is also chosen with the panel's pictures: the current kind framed, "&Aceptar" on a
+// picture sets it, "&Cancelar" leaves it.
+TEST_P(QZ_SUITE(GraphWindows), TheKindIsChosenAmongThePanelsPictures) {
+  GraphStore store(connection_);
+  auto window = NuevaGrafica(store, rows_, "ANA", "frmIgVaria", prompt_);
+  window->show();
+  Choose(window->CmbEtiqueta(), "NOM_VARI");
+  Tick(window->LstValores(), "MET_SATI");
+  Choose(window->CmbTipo(), "Puntos");
+  auto* choose = window->findChild<QToolButton*>("BtnElegirTipo");
+  ASSERT_NE(choose, nullptr);
+  for (const auto& [picture, accept, kind] :
+       {std::tuple{6, true, "Torta"}, std::tuple{3, false, "Torta"}}) {
+    bool framed = false;
+    OnNextModal([&, picture = picture, accept = accept](QWidget* w) {
+      auto* chooser = qobject_cast<TFrmGrafica*>(w);
+      ASSERT_NE(chooser, nullptr);
+      framed = chooser->Sh(window->CmbTipo()->currentIndex() + 1)->isVisible();
+      QTest::mouseClick(chooser->Img(picture), Qt::LeftButton);
+      QTest::mouseClick(accept ? chooser->xpButton1() : chooser->xpButton2(), Qt::LeftButton);
+    });
+    choose->click();
+    EXPECT_TRUE(framed) << picture;
+    EXPECT_EQ(window->CmbTipo()->currentText(), kind) << picture;
+  }
+  EXPECT_NE(qobject_cast<QPieSeries*>(window->CGraf()->series().value(0)), nullptr);
+}
+
+// The entry points over a window whose main dataset is not open say so.
+TEST_P(QZ_SUITE(GraphWindows), AChartOfAWindowWithoutOpenRowsIsRefusedWithAMessage) {
+  void* library = ::dlopen(QZ_QOPRGRAFICA, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << ::dlerror();
+  using Generate = int (*)(uintptr_t, void*, void*, const char16_t*, const char16_t*);
+  using Open = int (*)(uintptr_t, void*, int, void*, const char16_t*);
+  SClientDataSet closed{"QryCerrada"};
+  std::vector<std::string> shown;
+  const auto read = [&shown](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    shown.push_back(box->text().toStdString());
+    box->accept();
+  };
+  OnNextModal(read);
+  EXPECT_EQ(reinterpret_cast<Generate>(::dlsym(library, "FGenerarGrafica"))(
+                0, &connection_, &closed, u"ANA", u"frmIgVaria"),
+            -1);
+  OnNextModal(read);
+  EXPECT_EQ(reinterpret_cast<Open>(::dlsym(library, "FAbrirGraficaDinamica"))(
+                0, &connection_, 1, nullptr, u"frmIgVaria"),
+            -1);
+  EXPECT_EQ(shown, std::vector<std::string>(
+                       2, "La ventana no tiene datos abiertos para hacer una gráfica."));
 }
 
 TEST_P(QZ_SUITE(GraphWindows), AMalformedSavedDefinitionIsRefusedWithItsReason) {

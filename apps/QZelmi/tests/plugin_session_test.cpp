@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +28,44 @@
 
 namespace quorix::testing_support {
 namespace {
+
+// Answers, while it lives, the windows opened modally over `form` as a person would: each
+// message box with "Sí", each other window handed to `drive` on every turn of the event loop
+// while it is the modal one. Each window is written down once in `seen` ("box:" + text, or name
+// ":" + title), the real error window of an exception too, so that nothing is left waiting.
+// Buttons that ask a question must be clicked queued, so that a later turn can answer it.
+class ModalAnswers {
+ public:
+  ModalAnswers(QWidget& form, std::vector<std::string>& seen, std::function<void(QDialog&)> drive)
+      : seen_(seen) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this, &form, drive] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == &form) return;
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen_.push_back("box:" + box->text().toStdString());
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+          yes->click();
+        else
+          box->accept();
+        return;
+      }
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (!dialog) return;
+      if (!dialog->property("seen").toBool()) {
+        dialog->setProperty("seen", true);
+        seen_.push_back(dialog->objectName().toStdString() + ":" +
+                        dialog->windowTitle().toStdString());
+      }
+      drive(*dialog);
+    });
+    timer_.start();
+  }
+
+ private:
+  std::vector<std::string>& seen_;
+  QTimer timer_;
+};
 
 class PluginSession : public testing::Test {
  protected:
@@ -141,45 +182,30 @@ TEST_F(PluginSession, TheVariablesWindowChartsItsRowsThroughTheChartLibrary) {
   std::vector<QStringList> lists;
   host_.OnWindow = [&](QDialog& window) {
     if (window.objectName() != "frmIgVaria") return true;
-    // The library's windows, modal over the form, answered as a person would; the buttons are
-    // pressed from the event loop, so that a question they ask is answered by the next turn.
-    QTimer nested;
-    nested.setInterval(0);
-    QObject::connect(&nested, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal == &window) return;
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        seen.push_back("box:" + box->text().toStdString());
-        box->button(QMessageBox::Yes)->click();
-        return;
-      }
-      auto* dialog = qobject_cast<QDialog*>(modal);
+    ModalAnswers answers(window, seen, [](QDialog& dialog) {
       // A dialog is answered once: its button's click is queued, and the timer may fire again
       // before the click has closed it.
-      if (!dialog || dialog->property("answered").toBool()) return;
-      dialog->setProperty("answered", true);
-      seen.push_back(dialog->objectName().toStdString() + ":" +
-                     dialog->windowTitle().toStdString());
-      auto* name = dialog->findChild<QLineEdit*>("EdtNombre");
-      if (dialog->objectName() == "FrmGraficaDinamica" && name && name->isVisible()) {
-        auto* label = dialog->findChild<QComboBox*>("CmbEtiqueta");
+      if (dialog.property("answered").toBool()) return;
+      dialog.setProperty("answered", true);
+      auto* name = dialog.findChild<QLineEdit*>("EdtNombre");
+      if (dialog.objectName() == "FrmGraficaDinamica" && name && name->isVisible()) {
+        auto* label = dialog.findChild<QComboBox*>("CmbEtiqueta");
         label->setCurrentIndex(label->findText("Nombre"));
-        auto* values = dialog->findChild<QListWidget*>("LstValores");
+        auto* values = dialog.findChild<QListWidget*>("LstValores");
         values->findItems("Meta Satisfactoria", Qt::MatchExactly)
             .value(0)
             ->setCheckState(Qt::Checked);
         name->setText("Metas");
-        QMetaObject::invokeMethod(dialog->findChild<QPushButton*>("BtnGuardar"), "click",
+        QMetaObject::invokeMethod(dialog.findChild<QPushButton*>("BtnGuardar"), "click",
                                   Qt::QueuedConnection);
-      } else if (dialog->objectName() == "FrmEliminarGraficas") {
-        dialog->findChild<QListWidget*>("LstGraficas")->item(0)->setCheckState(Qt::Checked);
-        QMetaObject::invokeMethod(dialog->findChild<QPushButton*>("BtnEliminar"), "click",
+      } else if (dialog.objectName() == "FrmEliminarGraficas") {
+        dialog.findChild<QListWidget*>("LstGraficas")->item(0)->setCheckState(Qt::Checked);
+        QMetaObject::invokeMethod(dialog.findChild<QPushButton*>("BtnEliminar"), "click",
                                   Qt::QueuedConnection);
       } else {
-        dialog->reject();
+        dialog.reject();
       }
     });
-    nested.start();
     QMenu* graphs = window.findChild<QMenu*>("MnuGraficas");
     auto captions = [graphs] {
       QStringList out;
@@ -205,6 +231,61 @@ TEST_F(PluginSession, TheVariablesWindowChartsItsRowsThroughTheChartLibrary) {
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(lists[0], fixed + QStringList{"&1 Metas"});
   EXPECT_EQ(lists[1], fixed);
+}
+
+// The dynamic reports, through the plug-in: "Reportes Dinámicos" on the toolbar, a report of
+// every field generated and saved, the "&Reportes" submenu rebuilt with it, and its row running
+// the saved report on the window's rows into the preview.
+TEST_F(PluginSession, TheVariablesWindowRunsASavedReportFromItsReportsRow) {
+  {
+    std::unique_ptr<Database> db = OpenDatabase(home_.Database().string());
+    db->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
+                "(2, 'VENTAS', 'Ventas', 40), (2, 'COSTOS', 'Costos', 25)");
+  }
+  std::vector<std::string> seen;
+  QStringList items;
+  int pages = -1;
+  host_.OnWindow = [&](QDialog& window) {
+    if (window.objectName() != "frmIgVaria") return true;
+    const std::string question = "box:Desea Guardar Este Diseño de Reporte?";
+    ModalAnswers answers(window, seen, [&](QDialog& dialog) {
+      if (auto* save = dialog.findChild<QPushButton*>("guardar")) {
+        if (!dialog.property("answered").toBool()) {
+          // Three fields chosen, the report generated and saved as "Metas".
+          dialog.setProperty("answered", true);
+          QListWidget* available = dialog.findChildren<QListWidget*>().value(0);
+          for (int i = 0; i < 3 && i < available->count(); ++i)
+            available->item(i)->setSelected(true);
+          dialog.findChild<QLineEdit*>()->setText("Metas");
+          for (QPushButton* button : {dialog.findChild<QPushButton*>("chooseOne"),
+                                      dialog.findChild<QPushButton*>("generar"), save})
+            QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+        } else if (!seen.empty() && seen.back() == question) {
+          dialog.reject();  // the save question was answered
+        }
+      } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+        pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+        preview->reject();
+      } else {
+        dialog.reject();
+      }
+    });
+    window.findChild<QToolButton*>("SpdBttnReportes")->click();
+    QMenu* reports = window.findChild<QMenu*>("MnuReportes");
+    for (QAction* a : reports->actions())
+      if (!a->isSeparator()) items << a->text();
+    reports->actions().back()->trigger();  // the saved report's row
+    return true;
+  };
+  host_.OpenFormW("frmIgVaria", Arguments(Launch("2", WriteHandOffs("QZelmi", "ANA"))));
+  host_.Unload();
+  EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+  // The report window, its save question, the preview of the saved report.
+  EXPECT_EQ(seen, (std::vector<std::string>{":Quorix - Variables de Gestión",
+                                            "box:Desea Guardar Este Diseño de Reporte?",
+                                            ":Vista Previa"}));
+  EXPECT_EQ(items, (QStringList{"&Insertar", "&Eliminar", "E&ditar", "&1 Metas"}));
+  EXPECT_EQ(pages, 1);
 }
 
 TEST_F(PluginSession, ALoadAfterAnUnloadStartsFromTheBeginning) {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "components/qbe/tq_sdb_qbe.h"
+#include "components/qbe/ui/qbe_button.h"
 #include "components/ui/q_quorix_dbgrid.h"
 #include "data/dcom_connection.h"
 #include "framework/ui/frm_defined_window.h"
@@ -81,6 +82,8 @@ TEST_P(QZ_SUITE(DefinedWindows), EachWindowTitlesItsGridAndFormWithTheDefinition
     EXPECT_EQ(form.objectName(), definition.name);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8(definition.title));
     EXPECT_EQ(form.DBQbe1().PermiteFiltro, definition.employeeFilters);
+    // The session's date format (login answer element 13) in the window's query button.
+    EXPECT_EQ(form.DBQbe1().FormatoFecha, VarToStr(answer_.AsArray()[13]));
     QStringList titles;
     for (int c = 0; c < form.DBGFrm()->model()->columnCount(); ++c)
       titles << form.DBGFrm()->model()->headerData(c, Qt::Horizontal).toString();
@@ -95,6 +98,19 @@ TEST_P(QZ_SUITE(DefinedWindows), EachWindowTitlesItsGridAndFormWithTheDefinition
     EXPECT_EQ(shown, labels);
     EXPECT_TRUE(prompt_.History().empty());
   }
+}
+
+// A derived window's own query button, beside the form's, gets the session's date format.
+TEST_P(QZ_SUITE(DefinedWindows), ADerivedWindowsOwnQueryButtonGetsTheSessionsDateFormat) {
+  ASSERT_EQ(VarToStr(answer_.AsArray()[13]), "dd/mm/yyyy");
+  TQSDBQbe detail;
+  ASSERT_NE(detail.FormatoFecha, "dd/mm/yyyy");
+  form_ = std::make_unique<TfrmDefinedWindow>(*FindWindowDefinition("frmNmContr"));
+  new QbeButton(detail, form_->FormView());
+  form_->IniciarSobre(connection_, answer_, "ANA", "1", "", "BRIDGE");
+  EXPECT_EQ(form_->DBQbe1().FormatoFecha, "dd/mm/yyyy");
+  EXPECT_EQ(detail.FormatoFecha, "dd/mm/yyyy");
+  form_.reset();  // the button goes before the component it uses
 }
 
 TEST_P(QZ_SUITE(DefinedWindows), TheContractsAreSortedAndFilteredByTheirEmployeesData) {
@@ -147,9 +163,9 @@ TEST_P(QZ_SUITE(DefinedWindows), TheGridShowsTheNamedFieldsAndTheAuditColumnsToA
 
 TEST_P(QZ_SUITE(DefinedWindows), WithoutTheChartLibraryEveryChartActionSaysSo) {
   TfrmDefinedWindow& form = Open("frmIgVaria");
-  auto* graphs = form.findChild<MasterGraphs*>();
-  // This test reads the messages as the standard handler shows them, without the error window.
+  // Through the standard handler: the error window's library is not on this binary's path.
   Application().OnException = nullptr;
+  auto* graphs = form.findChild<MasterGraphs*>();
   ASSERT_NE(graphs, nullptr);
   graphs->library = "QOprGraficaQueNoEsta";
   std::vector<std::function<void()>> actions = {

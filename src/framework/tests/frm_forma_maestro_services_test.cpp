@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -39,6 +41,7 @@
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
 #include "testing/test_backend.h"
+#include "widgets/ui/db_edit.h"
 
 namespace quorix::testing {
 namespace {
@@ -253,6 +256,61 @@ TEST_P(QZ_SUITE(MasterServices), WithoutTheInsertRightDownAndTabOnTheLastRowStar
   EXPECT_EQ(main_.RecordCount(), 2);
   EXPECT_EQ(grid->model()->rowCount(), 2);
   EXPECT_EQ(grid->currentIndex().row(), last);
+}
+
+// Keys and the clipboard need a window that has the focus: the form is made the active window.
+TEST_P(QZ_SUITE(MasterServices), TabOutsideAGridMovesTheFocusAndShiftTabMovesItBack) {
+  Open();
+  auto* code = new TDBEdit(form_->dtsFrm(), "COD_VARI", form_->FormView());
+  auto* name = new TDBEdit(form_->dtsFrm(), "NOM_VARI", form_->FormView());
+  code->setGeometry(8, 8, 120, 22);
+  name->setGeometry(8, 40, 240, 22);
+  form_->SpeedButton1Click();  // the form view
+  code->show();
+  name->show();
+  QApplication::setActiveWindow(form_.get());
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  code->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), code);
+  QTest::keyClick(code, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  QTest::keyClick(name, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), code);
+  QTest::keyClick(code, Qt::Key_Tab, Qt::ShiftModifier);  // Shift+Tab as some keyboards send it
+  EXPECT_NE(QApplication::focusWidget(), name);
+  EXPECT_NE(QApplication::focusWidget(), code);
+}
+
+TEST_P(QZ_SUITE(MasterServices), CutPutsTheFocusedEditsTextOnTheSystemClipboard) {
+  Open();
+  auto* name = new TDBEdit(form_->dtsFrm(), "NOM_VARI", form_->FormView());
+  name->setGeometry(8, 8, 240, 22);
+  form_->SpeedButton1Click();
+  name->show();
+  QApplication::setActiveWindow(form_.get());
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  QApplication::clipboard()->setText("antes");
+  main_.First();  // COSTOS
+  name->setFocus();
+  ASSERT_EQ(name->text(), "Costos del mes");
+  form_->SpbCortarClick();
+  EXPECT_EQ(QApplication::clipboard()->text(), "Costos del mes");
+  // The record was cut too: blanked in an edit, the edit showing it.
+  EXPECT_EQ(main_.State(), DataSetState::Edit);
+  EXPECT_TRUE(main_.FieldByName("NOM_VARI").IsNull());
+  EXPECT_EQ(name->text(), "");
+  main_.Cancel();
+  for (const auto& asked : prompt_.History())
+    EXPECT_NE(asked.kind, ScriptedPrompt::Kind::Error) << asked.text;
+
+  // Without a focused edit of the form, the clipboard keeps what it had.
+  QApplication::clipboard()->setText("antes");
+  form_->findChild<QComboBox*>("cmbEmpresa")->setFocus();
+  form_->SpbCortarClick();
+  EXPECT_EQ(QApplication::clipboard()->text(), "antes");
+  main_.Cancel();
 }
 
 TEST_P(QZ_SUITE(MasterServices), AnExceptionWithoutTheErrorLibraryNamesTheLibrary) {

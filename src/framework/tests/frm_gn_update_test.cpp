@@ -134,6 +134,9 @@ class QZ_SUITE(MasterGroupWindow) : public ServerTest {
     form_->NombrePrograma = "QZelmi";
     form_->BindMainDataset(&main_);
     form_->IniciarSobre(connection_, answer_, "ANA", "1", "", "BRIDGE");
+    // Messages through the standard handler: the error window's library is not on this
+    // binary's path.
+    Application().OnException = nullptr;
     form_->show();
     QApplication::processEvents();
   }
@@ -158,8 +161,6 @@ TEST_P(QZ_SUITE(MasterGroupWindow), TheFilterDropDownAndTheDatePanelFilterTheGri
   MasterGroupUi* ui = form_->GroupUi();
   ASSERT_NE(ui, nullptr);
   EXPECT_FALSE(ui->Groups().Lista().empty());  // prepared at the first showing
-  // This test reads the messages as the standard handler shows them, without the error window.
-  Application().OnException = nullptr;
   // The drop-down lists the window's saved filters when it opens.
   const auto folder = ui->Filters().FilterFolder();
   EXPECT_EQ(folder, home_ / "Consultas" / "TfrmIgVaria");

@@ -161,7 +161,7 @@ TEST_P(QZ_SUITE(MasterReports), EditingAndDeletingRebuildTheSubmenu) {
 }
 
 TEST_P(QZ_SUITE(MasterReports), GenerarReportesWithoutItsLibrarySaysSo) {
-  // This test reads the messages as the standard handler shows them, without the error window.
+  // Through the standard handler: the error window's library is not on this binary's path.
   Application().OnException = nullptr;
   Trigger("GenerarReportes1");
   ASSERT_FALSE(prompt_.History().empty());

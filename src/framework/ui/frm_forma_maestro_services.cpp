@@ -15,6 +15,8 @@
 #include <QToolButton>
 
 #include "components/notes/ui/tq_notas.h"
+#include "components/qbe/tq_sdb_qbe.h"
+#include "components/qbe/ui/qbe_button.h"
 #include "components/ui/q_quorix_dbgrid.h"
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
@@ -33,6 +35,7 @@
 #include "platform/posix_shell.h"
 #include "platform/prompt.h"
 #include "session/application.h"
+#include "widgets/ui/wait_cursor.h"
 
 namespace quorix {
 
@@ -123,6 +126,12 @@ void TfrmFormaMaestro::FinishStart(SDCOMConnection& connection, const std::strin
   }
   notes_->Logic().SetDataSet(main_);
   notes_->ExistenNotas();
+
+  // Every query button of the form, a derived window's own ones too, reads and writes dates in
+  // the session's date format.
+  if (controller_ && !controller_->gStFormatoFecha().empty())
+    for (QbeButton* qbe : findChildren<QbeButton*>())
+      qbe->Component().FormatoFecha = controller_->gStFormatoFecha();
 
   SetUpGlyphs();
   // The language of the user; the form stays in Spanish when anything fails.
@@ -219,10 +228,7 @@ void TfrmFormaMaestro::ApplicationEventsModalEnd() {
 
 void TfrmFormaMaestro::SpdBttnCorreoClick() {
   if (!main_ || !main_->RemoteServer()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Restore {
-    ~Restore() { QApplication::restoreOverrideCursor(); }
-  } restore;
+  WaitCursor wait;
   Guarded([this] {
     GenerarCorreo(Application().MainWindowHandle(), *main_->RemoteServer(), NombrePrograma,
                   main_->CommandText(), password_, user_);

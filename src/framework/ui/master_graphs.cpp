@@ -1,19 +1,16 @@
 #include "framework/ui/master_graphs.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QToolButton>
-
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
+#include "framework/master/helper_libraries.h"
 #include "framework/master/master_controller.h"
 #include "framework/master/tool_lists.h"
 #include "framework/report/dynamic_report_store.h"
 #include "framework/ui/frm_forma_maestro.h"
-#include "platform/error.h"
-#include "platform/suite_library.h"
+#include "framework/ui/master_tool_wiring.h"
 #include "platform/utf.h"
 #include "session/application.h"
+#include "widgets/ui/wait_cursor.h"
 
 namespace quorix {
 namespace {
@@ -26,41 +23,21 @@ using FAbrirGraficaDinamicaFn = int (*)(uintptr_t application, void* connection,
 using FManejarGraficasFn = int (*)(uintptr_t application, void* connection,
                                    const char16_t* program);
 
-// Shows the wait cursor while it lives.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 MasterGraphs::MasterGraphs(TfrmFormaMaestro& form) : QObject(&form), form_(form) {
   setObjectName("MasterGraphs");
-  if (auto* button = form.findChild<QToolButton*>("SpdBttnGraph"))
-    connect(button, &QToolButton::clicked, this,
-            [this] { Application().Guarded([this] { SpdBttnGraphClick(); }); });
-  const std::pair<const char*, void (MasterGraphs::*)()> items[] = {
-      {"MnuGraficasInsertar", &MasterGraphs::SpdBttnGraphClick},
-      {"MnuGraficasEditar", &MasterGraphs::EditarGraficas},
-      {"MnuGraficasEliminar", &MasterGraphs::EliminarGraficas}};
-  for (const auto& [name, action] : items)
-    if (auto* item = form.findChild<QAction*>(name))
-      connect(item, &QAction::triggered, this, [this, action = action] {
-        Application().Guarded([this, action] { (this->*action)(); });
-      });
-  connect(&form, &TfrmFormaMaestro::ToolRowChosen, this,
-          [this](TfrmFormaMaestro::ToolList list, const std::string& caption) {
-            if (list == TfrmFormaMaestro::ToolList::Graphs) AbrirGrafica(caption);
-          });
+  WireControl(form, "SpdBttnGraph", this, [this] { SpdBttnGraphClick(); });
+  WireControl(form, "MnuGraficasInsertar", this, [this] { SpdBttnGraphClick(); });
+  WireControl(form, "MnuGraficasEditar", this, [this] { EditarGraficas(); });
+  WireControl(form, "MnuGraficasEliminar", this, [this] { EliminarGraficas(); });
+  WireToolRows(form, TfrmFormaMaestro::ToolList::Graphs, this,
+               [this](const std::string& caption) { AbrirGrafica(caption); });
 }
 
 void* MasterGraphs::Export(const char* name) const {
   WaitCursor wait;
-  if (!SuiteLibraryLoaded(library)) throw Error(kMissingLibrary);
-  return SuiteLibrarySymbol(library, name);
+  return HelperLibraryExport(library, name, kMissingLibrary);
 }
 
 void* MasterGraphs::Connection() const {

@@ -1,18 +1,15 @@
 #include "framework/ui/master_reports.h"
 
-#include <QAction>
-#include <QToolButton>
-
 #include "data/s_client_dataset.h"
+#include "framework/master/helper_libraries.h"
 #include "framework/master/master_controller.h"
 #include "framework/master/tool_lists.h"
 #include "framework/report/dynamic_report_store.h"
 #include "framework/ui/frm_forma_maestro.h"
+#include "framework/ui/master_tool_wiring.h"
 #include "framework/ui/report/tfrm_editar_drepo.h"
 #include "framework/ui/report/tfrm_eliminar_drepo.h"
 #include "framework/ui/report/tfrm_ud_repor.h"
-#include "platform/error.h"
-#include "platform/suite_library.h"
 #include "platform/utf.h"
 #include "session/application.h"
 
@@ -56,24 +53,13 @@ void Prepare(TFrmUDRepor& window, const FormSession& s) {
 }  // namespace
 
 MasterReports::MasterReports(TfrmFormaMaestro& form) : QObject(&form), form_(form) {
-  if (auto* button = form.findChild<QToolButton*>("SpdBttnReportes"))
-    connect(button, &QToolButton::clicked, this, [this] { SpdBttnReportesClick(); });
-  struct Item {
-    const char* name;
-    void (MasterReports::*action)();
-  };
-  for (const Item& item :
-       {Item{"MnuReportesInsertar", &MasterReports::SpdBttnReportesClick},
-        Item{"MnuReportesEditar", &MasterReports::EditarReporteDinamicos1Click},
-        Item{"MnuReportesEliminar", &MasterReports::EliminarReportesDinamicos1Click},
-        Item{"GenerarReportes1", &MasterReports::GenerarReportes1Click}}) {
-    if (auto* action = form.findChild<QAction*>(item.name))
-      connect(action, &QAction::triggered, this, [this, f = item.action] { (this->*f)(); });
-  }
-  connect(&form, &TfrmFormaMaestro::ToolRowChosen, this,
-          [this](TfrmFormaMaestro::ToolList list, const std::string& caption) {
-            if (list == TfrmFormaMaestro::ToolList::Reports) ClickReporteDinamico(caption);
-          });
+  WireControl(form, "SpdBttnReportes", this, [this] { SpdBttnReportesClick(); });
+  WireControl(form, "MnuReportesInsertar", this, [this] { SpdBttnReportesClick(); });
+  WireControl(form, "MnuReportesEditar", this, [this] { EditarReporteDinamicos1Click(); });
+  WireControl(form, "MnuReportesEliminar", this, [this] { EliminarReportesDinamicos1Click(); });
+  WireControl(form, "GenerarReportes1", this, [this] { GenerarReportes1Click(); });
+  WireToolRows(form, TfrmFormaMaestro::ToolList::Reports, this,
+               [this](const std::string& caption) { ClickReporteDinamico(caption); });
 }
 
 void MasterReports::SpdBttnReportesClick() {
@@ -139,16 +125,15 @@ void MasterReports::RebuildReportsMenu() {
 
 void MasterReports::GenerarReportes1Click() {
   Application().Guarded([this] {
-    if (!SuiteLibraryLoaded("QOpManRepo")) throw Error(kNoLibreriaReportes);
     const FormSession s = SessionOf(form_);
     if (auto set = reinterpret_cast<SetReportSessionFn>(
-            SuiteLibrarySymbol("QOpManRepo", "SetReportSession"));
+            HelperLibraryExport("QOpManRepo", "SetReportSession", kNoLibreriaReportes));
         set && s.connection) {
       const std::u16string user = Utf8ToUtf16(s.user);
       set(s.connection, user.c_str(), s.company);
     }
     if (auto show = reinterpret_cast<MostrarPantallaFn>(
-            SuiteLibrarySymbol("QOpManRepo", "MostrarPantalla")))
+            HelperLibraryExport("QOpManRepo", "MostrarPantalla", kNoLibreriaReportes)))
       show();
   });
 }

@@ -70,8 +70,10 @@ std::string LogText(const std::string& statement,
 
 }  // namespace
 
-// The input array: [0] the statement; [1] the user code, [2] the server's date and time and [3]
-// the state letter a group update binds to :PST_COD_USUA, :PDT_ACT_HORA and :PST_ACT_ESTA; [4] the
+// The input array: [0] the statement; [1] the user code the client names (not used: a group update
+// binds the session's own user to :PST_COD_USUA, so no client can stamp rows as another user's);
+// [2] the server's date and time and [3] the state letter it binds to :PDT_ACT_HORA and
+// :PST_ACT_ESTA; [4] the
 // kind letter of a group-operation log row ("D" delete, "E" update; empty for none), written to
 // GN_LOGBO in the statement's own transaction, so that the change and its row stand or fall
 // together; [5] the named values of the statement's other markers, an array of [name, value]
@@ -96,10 +98,10 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
     if (!logKind.empty() && logKind != "D" && logKind != "E")
       throw Error("Tipo de registro de operación en grupo desconocido: " + logKind);
     const std::vector<std::pair<std::string, Variant>> named = NamedValues(Element(input, 5));
-    // The values the master form sends with a group update: user, server time, state letter.
+    // The audit values of a group update: the session's user, the server time, the state letter.
     const std::vector<Variant> values = BindParams(st, [&](const std::string& name, Variant& v) {
       if (name == "PST_COD_USUA")
-        v = Element(input, 1).IsEmpty() ? Variant(s.user) : Element(input, 1);
+        v = Variant(s.user);
       else if (name == "PDT_ACT_HORA")
         v = Element(input, 2).IsEmpty() ? Variant(c.Server().Now()) : Element(input, 2);
       else if (name == "PST_ACT_ESTA")

@@ -24,6 +24,15 @@ TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) 
   EXPECT_EQ(rows[0][1].AsString(), "ANA");
   EXPECT_EQ(rows[0][2], Variant(EncodeDateTime(2024, 5, 15, 9, 30, 0, 0)));
   EXPECT_EQ(rows[0][3].AsString(), "M");
+  // The audit user is the session's own, whoever the client names.
+  for (const Variant& named : {Variant("LUIS"), Variant("ana"), Variant()}) {
+    args = SqlArgs(
+        {Variant("UPDATE GN_EMPRE SET ACT_USUA = :PST_COD_USUA WHERE COD_EMPR = 2"), named});
+    ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
+    EXPECT_EQ(Rows(*client, "SELECT ACT_USUA FROM GN_EMPRE WHERE COD_EMPR = 2")[0][0].AsString(),
+              "ANA")
+        << VarToStr(named);
+  }
   // The suite's group delete writes "DELETE table WHERE ...".
   args = SqlArgs({Variant(" DELETE \r\nGN_EMPRE WHERE COD_EMPR = 2")});
   ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);

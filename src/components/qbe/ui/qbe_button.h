@@ -17,6 +17,8 @@ class QbeButton : public QToolButton {
   // dialog, the button makes it show TQQBE over the button's window.
   explicit QbeButton(TQSDBQbe& component, QWidget* parent = nullptr);
 
+  TQSDBQbe& Component() const { return component_; }
+
   // The two glyphs of the button: enabled and disabled.
   static QPixmap Glyph(bool enabled);
 

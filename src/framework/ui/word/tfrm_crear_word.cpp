@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/file_dialog.h"
 #include "platform/prompt.h"
+#include "widgets/ui/wait_cursor.h"
 
 namespace quorix {
 
@@ -39,12 +40,6 @@ QListWidget* MakeList(const QString& title, QBoxLayout* into, QWidget* parent) {
   into->addWidget(box, 1);
   return list;
 }
-
-// The hourglass for the life of the scope.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

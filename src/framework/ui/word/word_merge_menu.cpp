@@ -1,12 +1,10 @@
 #include "framework/ui/word/word_merge_menu.h"
 
-#include <QAction>
-#include <QToolButton>
-
 #include "data/s_client_dataset.h"
 #include "framework/master/master_controller.h"
 #include "framework/master/tool_lists.h"
 #include "framework/ui/frm_forma_maestro.h"
+#include "framework/ui/master_tool_wiring.h"
 #include "framework/ui/word/tfrm_crear_word.h"
 #include "framework/ui/word/tfrm_editar_word.h"
 #include "framework/ui/word/tfrm_eliminar_word.h"
@@ -86,24 +84,12 @@ void EliminarCombinacionWord1Click(TfrmFormaMaestro& form) {
 
 void WireWordMerge(TfrmFormaMaestro& form) {
   TfrmFormaMaestro* f = &form;
-  auto item = [f](const char* name) { return f->findChild<QAction*>(QString::fromLatin1(name)); };
-  if (auto* button = f->findChild<QToolButton*>("SpBAyuda"))
-    QObject::connect(button, &QToolButton::clicked, f,
-                     [f] { Application().Guarded([f] { SpBAyudaClick(*f); }); });
-  if (QAction* a = item("MnuWordInsertar"))
-    QObject::connect(a, &QAction::triggered, f,
-                     [f] { Application().Guarded([f] { SpBAyudaClick(*f); }); });
-  if (QAction* a = item("MnuWordEditar"))
-    QObject::connect(a, &QAction::triggered, f,
-                     [f] { Application().Guarded([f] { EditarCombinacionWord1Click(*f); }); });
-  if (QAction* a = item("MnuWordEliminar"))
-    QObject::connect(a, &QAction::triggered, f,
-                     [f] { Application().Guarded([f] { EliminarCombinacionWord1Click(*f); }); });
-  QObject::connect(f, &TfrmFormaMaestro::ToolRowChosen, f,
-                   [f](TfrmFormaMaestro::ToolList list, const std::string& caption) {
-                     if (list == TfrmFormaMaestro::ToolList::WordMerges)
-                       ClickCombinacionWord(*f, caption);
-                   });
+  WireControl(form, "SpBAyuda", f, [f] { SpBAyudaClick(*f); });
+  WireControl(form, "MnuWordInsertar", f, [f] { SpBAyudaClick(*f); });
+  WireControl(form, "MnuWordEditar", f, [f] { EditarCombinacionWord1Click(*f); });
+  WireControl(form, "MnuWordEliminar", f, [f] { EliminarCombinacionWord1Click(*f); });
+  WireToolRows(form, TfrmFormaMaestro::ToolList::WordMerges, f,
+               [f](const std::string& caption) { ClickCombinacionWord(*f, caption); });
 }
 
 }  // namespace quorix
