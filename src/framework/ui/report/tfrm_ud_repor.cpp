@@ -9,51 +9,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/ui/field_chooser_lists.h"
 #include "framework/ui/report/report_designer_dialog.h"
 #include "framework/ui/report/report_preview.h"
 
 namespace quorix {
 
-namespace {
-
-QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
-std::vector<int> SelectedRows(const QListWidget& list) {
-  std::vector<int> rows;
-  for (int i = 0; i < list.count(); ++i)
-    if (list.item(i)->isSelected()) rows.push_back(i);
-  return rows;
-}
-
-QListWidget* MakeList(const QString& title, QBoxLayout* into, QWidget* parent) {
-  auto* box = new QGroupBox(title, parent);
-  auto* list = new QListWidget(box);
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  (new QVBoxLayout(box))->addWidget(list);
-  into->addWidget(box, 1);
-  return list;
-}
-
-}  // namespace
-
 TFrmUDRepor::TFrmUDRepor(IPrompt& prompt, QWidget* parent)
     : QDialog(parent), prompt_(prompt), controller_(prompt) {
   auto* lists = new QHBoxLayout;
-  available_ = MakeList(QStringLiteral("Campos Disponibles"), lists, this);
-  auto* arrows = new QVBoxLayout;
-  QPushButton* chooseOne = MakeButton(QStringLiteral(">"), "chooseOne", this);
-  QPushButton* chooseAll = MakeButton(QStringLiteral(">>"), "chooseAll", this);
-  QPushButton* returnOne = MakeButton(QStringLiteral("<"), "returnOne", this);
-  QPushButton* returnAll = MakeButton(QStringLiteral("<<"), "returnAll", this);
-  arrows->addStretch();
-  for (QPushButton* b : {chooseOne, chooseAll, returnOne, returnAll}) arrows->addWidget(b);
-  arrows->addStretch();
-  lists->addLayout(arrows);
-  chosen_ = MakeList(QStringLiteral("Campos Seleccionados"), lists, this);
+  const FieldChooserLists chooser = AddFieldChooserLists(
+      this, lists,
+      {QStringLiteral(">"), QStringLiteral(">>"), QStringLiteral("<"), QStringLiteral("<<")},
+      [this]() -> FieldChooser& { return controller_.Fields(); }, [this] { ShowLists(); });
+  available_ = chooser.available;
+  chosen_ = chooser.chosen;
 
   name_ = new QLineEdit(this);
   name_->setMaxLength(50);  // NOM_DREP
@@ -77,30 +47,6 @@ TFrmUDRepor::TFrmUDRepor(IPrompt& prompt, QWidget* parent)
   layout->addLayout(buttons);
   resize(620, 420);
 
-  connect(chooseOne, &QPushButton::clicked, this, [this] {
-    controller_.Fields().Choose(SelectedRows(*available_));
-    ShowLists();
-  });
-  connect(chooseAll, &QPushButton::clicked, this, [this] {
-    controller_.Fields().ChooseAll();
-    ShowLists();
-  });
-  connect(returnOne, &QPushButton::clicked, this, [this] {
-    controller_.Fields().Return(SelectedRows(*chosen_));
-    ShowLists();
-  });
-  connect(returnAll, &QPushButton::clicked, this, [this] {
-    controller_.Fields().ReturnAll();
-    ShowLists();
-  });
-  connect(available_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    controller_.Fields().Choose({available_->row(item)});
-    ShowLists();
-  });
-  connect(chosen_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    controller_.Fields().Return({chosen_->row(item)});
-    ShowLists();
-  });
   connect(generate, &QPushButton::clicked, this, [this] { Guarded([this] { Generar(); }); });
   connect(preview_, &QPushButton::clicked, this, [this] { Guarded([this] { Preview(); }); });
   connect(design_, &QPushButton::clicked, this, [this] { Guarded([this] { Diseno(); }); });

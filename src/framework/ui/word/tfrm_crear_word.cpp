@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/ui/field_chooser_lists.h"
 #include "platform/error.h"
 #include "platform/file_dialog.h"
 #include "platform/prompt.h"
@@ -17,47 +18,17 @@
 
 namespace quorix {
 
-namespace {
-
-QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
-std::vector<int> SelectedRows(const QListWidget& list) {
-  std::vector<int> rows;
-  for (int i = 0; i < list.count(); ++i)
-    if (list.item(i)->isSelected()) rows.push_back(i);
-  return rows;
-}
-
-QListWidget* MakeList(const QString& title, QBoxLayout* into, QWidget* parent) {
-  auto* box = new QGroupBox(title, parent);
-  auto* list = new QListWidget(box);
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  (new QVBoxLayout(box))->addWidget(list);
-  into->addWidget(box, 1);
-  return list;
-}
-
-}  // namespace
-
 TFrmCrearWord::TFrmCrearWord(IPrompt& prompt, IProgress& progress, IShell& shell,
                              IFileDialog& folders, QWidget* parent)
     : QDialog(parent), prompt_(prompt), folders_(folders), controller_(prompt, progress, shell) {
   auto* lists = new QHBoxLayout;
-  available_ = MakeList(QStringLiteral("Campos Disponibles"), lists, this);
-  auto* arrows = new QVBoxLayout;
-  QPushButton* chooseOne = MakeButton(QStringLiteral("Seleccionar Algunos"), "chooseOne", this);
-  QPushButton* chooseAll = MakeButton(QStringLiteral("Seleccionar Todos"), "chooseAll", this);
-  QPushButton* returnOne = MakeButton(QStringLiteral("Disponer Algunos"), "returnOne", this);
-  QPushButton* returnAll = MakeButton(QStringLiteral("Disponer Todos"), "returnAll", this);
-  arrows->addStretch();
-  for (QPushButton* b : {chooseOne, chooseAll, returnOne, returnAll}) arrows->addWidget(b);
-  arrows->addStretch();
-  lists->addLayout(arrows);
-  chosen_ = MakeList(QStringLiteral("Campos Seleccionados"), lists, this);
+  const FieldChooserLists chooser = AddFieldChooserLists(
+      this, lists,
+      {QStringLiteral("Seleccionar Algunos"), QStringLiteral("Seleccionar Todos"),
+       QStringLiteral("Disponer Algunos"), QStringLiteral("Disponer Todos")},
+      [this]() -> FieldChooser& { return controller_.Fields(); }, [this] { ShowLists(); });
+  available_ = chooser.available;
+  chosen_ = chooser.chosen;
 
   auto* form = new QGridLayout;
   name_ = new QLineEdit(this);
@@ -102,30 +73,6 @@ TFrmCrearWord::TFrmCrearWord(IPrompt& prompt, IProgress& progress, IShell& shell
   layout->addLayout(buttons);
   resize(680, 460);
 
-  connect(chooseOne, &QPushButton::clicked, this, [this] {
-    controller_.Fields().Choose(SelectedRows(*available_));
-    ShowLists();
-  });
-  connect(chooseAll, &QPushButton::clicked, this, [this] {
-    controller_.Fields().ChooseAll();
-    ShowLists();
-  });
-  connect(returnOne, &QPushButton::clicked, this, [this] {
-    controller_.Fields().Return(SelectedRows(*chosen_));
-    ShowLists();
-  });
-  connect(returnAll, &QPushButton::clicked, this, [this] {
-    controller_.Fields().ReturnAll();
-    ShowLists();
-  });
-  connect(available_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    controller_.Fields().Choose({available_->row(item)});
-    ShowLists();
-  });
-  connect(chosen_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    controller_.Fields().Return({chosen_->row(item)});
-    ShowLists();
-  });
   connect(generate, &QPushButton::clicked, this, [this] {
     Guarded([this] {
       WaitCursor wait;
