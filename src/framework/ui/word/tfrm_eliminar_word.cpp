@@ -1,37 +1,15 @@
 #include "framework/ui/word/tfrm_eliminar_word.h"
 
-#include <QDialogButtonBox>
-#include <QHeaderView>
-#include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
+#include "framework/ui/saved_items_grid.h"
 #include "platform/prompt.h"
 
 namespace quorix {
 
 TFrmEliminarWord::TFrmEliminarWord(IPrompt& prompt, QWidget* parent)
     : QDialog(parent), prompt_(prompt) {
-  grid_ = new QTableWidget(0, 2, this);
-  grid_->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Nombre")});
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::MultiSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->horizontalHeader()->setStretchLastSection(true);
-  grid_->verticalHeader()->hide();
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &TFrmEliminarWord::Aceptar);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-    grid_->selectRow(row);
-    Aceptar();
-  });
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(grid_, 1);
-  layout->addWidget(buttons);
-  resize(460, 360);
+  grid_ = AddSavedItemsGrid(*this, [this] { Aceptar(); });
 }
 
 TFrmEliminarWord::~TFrmEliminarWord() = default;
