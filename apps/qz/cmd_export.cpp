@@ -1,9 +1,10 @@
-// qz export --sql STATEMENT --db PATH|--server H:P --user U --company N
-//           --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...]
-// Exports the rows of a statement as the maintenance windows' export menu writes them: the chosen
-// fields (by default every field the chooser offers a user who is not an auditor) to a workbook,
-// a SQLite database, a tab-separated text file or an XML data packet. The file appears only when
-// complete.
+// qz export NAME|--sql STATEMENT --db PATH|--server H:P --user U --company N
+//           --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...] [--detail K]
+// Exports the rows of a maintenance window's main dataset (NAME, e.g. frmBiEmple), of its detail
+// K (title or number, following the window's first record) or of a statement, as the windows'
+// export menu writes them: the chosen fields (by default every field the chooser offers a user
+// who is not an auditor) to a workbook, a SQLite database, a tab-separated text file or an XML
+// data packet. The file appears only when complete.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,12 +13,14 @@
 #include "client_login.h"
 #include "commands.h"
 #include "data/s_client_dataset.h"
+#include "framework/ancestor/dataset_to_export.h"
 #include "framework/export/export_datasets.h"
 #include "framework/export/export_fields.h"
 #include "framework/export/q_access_export.h"
 #include "framework/export/text_export.h"
 #include "framework/export/xlsx_export.h"
 #include "framework/export/xml_export.h"
+#include "framework/logic/window_definitions.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -43,7 +46,7 @@ std::vector<std::string> NamesOf(const std::vector<const quorix::TField*>& field
 
 int Export(const Args& args) {
   ClientOptions client;
-  std::string sql, format, out, fieldList;
+  std::string sql, format, out, fieldList, windowName, detailKey;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool value = i + 1 < args.size();
@@ -56,15 +59,31 @@ int Export(const Args& args) {
       out = args[++i];
     } else if (a == "--fields" && value) {
       fieldList = args[++i];
+    } else if (a == "--detail" && value) {
+      detailKey = args[++i];
+    } else if (a.rfind("--", 0) != 0 && windowName.empty()) {
+      windowName = a;
     } else {
       throw quorix::Error("qz export: unknown option " + a);
     }
   }
   const bool known = format == "xlsx" || format == "sqlite" || format == "txt" || format == "xml";
-  if (!client.Complete() || sql.empty() || out.empty() || !known) {
+  if (!client.Complete() || sql.empty() == windowName.empty() || out.empty() || !known ||
+      (!detailKey.empty() && windowName.empty())) {
     throw quorix::Error(
-        "usage: qz export --sql STATEMENT --db PATH|--server H:P --user U --company N "
-        "--format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...]");
+        "usage: qz export NAME|--sql STATEMENT --db PATH|--server H:P --user U --company N "
+        "--format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...] [--detail K]");
+  }
+  const quorix::WindowDefinition* window = nullptr;
+  const quorix::WindowDetail* detail = nullptr;
+  if (!windowName.empty()) {
+    window = quorix::FindWindowDefinition(windowName);
+    if (!window) throw quorix::Error("qz export: there is no window " + windowName);
+    if (!detailKey.empty()) {
+      detail = quorix::FindWindowDetail(*window, detailKey);
+      if (!detail)
+        throw quorix::Error("qz export: the window " + windowName + " has no detail " + detailKey);
+    }
   }
 
   std::unique_ptr<quorix::ApplicationServer> local;
@@ -72,12 +91,31 @@ int Export(const Args& args) {
   const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
   LoginClient(connection, client.user, Password(), client.company, kind, "export");
 
-  quorix::SClientDataSet ds("QryExport");
-  ds.SetRemoteServer(&connection);
-  ds.ProviderName = "DtsPTemporal";
-  ds.AutoApply = false;
-  ds.SetCommandText(sql);
-  ds.Open();
+  quorix::SClientDataSet main(window ? window->dataset : "QryExport");
+  main.SetRemoteServer(&connection);
+  main.AutoApply = false;
+  if (window) {
+    const int company = client.company;
+    quorix::PrepareWindowDataset(*window, main, [company] { return company; });
+  } else {
+    main.ProviderName = "DtsPTemporal";
+    main.SetCommandText(sql);
+  }
+  main.Open();
+
+  // A detail is opened as the export menu opens it: from its first statement, under the main
+  // statement's condition and order, with the main params by name.
+  quorix::SClientDataSet detailRows(detail ? detail->dataset : "");
+  quorix::TQDatasetToExportItem item;
+  if (detail) {
+    quorix::CheckExportDataSet(&main);
+    detailRows.AutoApply = false;
+    quorix::PrepareWindowDetail(*detail, detailRows, main);
+    item.SetDataSet(&detailRows);
+    item.SetTitulo(detail->title);
+    quorix::OpenDetailForExport(item, main);
+  }
+  quorix::SClientDataSet& ds = detail ? detailRows : main;
   quorix::CheckExportDataSet(&ds);
 
   const auto target =

@@ -59,7 +59,7 @@ int Report(const Args& args);
       "qbe --db PATH|--server H:P --user U --company N --sql BASE [--cond FIELD=CONDITION]... [--order FIELD[:DESC]]... [--auditor] [--refrescar] [--print-sql]")               \
   QZ_COMMAND(                                                                                                                                                                   \
       "export", qz::Export,                                                                                                                                                     \
-      "export --sql STATEMENT --db PATH|--server H:P --user U --company N --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...]")                                          \
+      "export NAME|--sql STATEMENT --db PATH|--server H:P --user U --company N --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...] [--detail K]")                        \
   QZ_COMMAND(                                                                                                                                                                   \
       "form", qz::Form,                                                                                                                                                         \
       "form NAME --db PATH|--server H:P --user U --company N [--criteria TEXT] [--format tsv|json] [--png FILE]")                                                               \

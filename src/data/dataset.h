@@ -219,6 +219,11 @@ class TDataSet {
   // Posts an edit in progress.
   void CheckBrowseMode();
   bool Modified() const { return modified_; }
+  // The fields' display properties (visibility, labels) changed while open: the links lay
+  // themselves out again.
+  void LayoutChanged() {
+    if (Active()) Notify(DataEvent::DataSetChange);
+  }
 
  protected:
   struct Record {

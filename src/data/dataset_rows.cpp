@@ -28,7 +28,7 @@ uint64_t OrderedBits(double d) {
   return (u >> 63) ? ~u : u | (uint64_t{1} << 63);
 }
 
-void TextPrefix(const std::string& text, uint64_t& hi, uint64_t& lo) {
+void TextPrefix(std::string_view text, uint64_t& hi, uint64_t& lo) {
   hi = lo = 0;
   for (size_t i = 0; i < 16; ++i) {
     const uint64_t byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
@@ -151,7 +151,7 @@ void TDataSet::SortSlots(std::vector<Slot>& slots) const {
     const Variant* v = key.slot < values.size() ? &values[key.slot] : nullptr;
     if (!v || v->IsEmptyOrNull()) {
       e.null = true;
-    } else if (const std::string* text = v->IfText()) {
+    } else if (const auto text = v->IfText()) {
       texts = true;
       TextPrefix(key.caseInsensitive ? FoldCase(*text) : *text, e.hi, e.lo);
     } else if (IsScalar(*v)) {

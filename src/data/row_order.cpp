@@ -154,6 +154,9 @@ void RowOrder::Assign(const std::vector<Slot>& slots) {
   // spine; sizes are then summed children first.
   std::vector<Slot> spine;
   std::vector<Slot> order;  // the nodes, parents before children
+  // The nodes in one allocation of the size needed: growing them slot by slot would hold the
+  // old and the new array at once.
+  if (!slots.empty()) Reserve(*std::max_element(slots.begin(), slots.end()));
   for (Slot s : slots) {
     Reserve(s);
     nodes_[s].left = nodes_[s].right = nodes_[s].parent = kNone;

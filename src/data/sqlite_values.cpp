@@ -50,7 +50,7 @@ void Bind(sqlite3_stmt* stmt, int index, const Variant& v, DateTimeText dateText
       break;
     }
     case VarType::Text: {
-      const std::string& text = v.AsText();
+      const std::string_view text = v.AsText();
       sqlite3_bind_text64(stmt, index, text.data(), text.size(), keep, SQLITE_UTF8);
       break;
     }

@@ -4,8 +4,8 @@
 
 namespace quorix {
 
-std::string FoldCase(const std::string& text) {
-  std::string out = text;
+std::string FoldCase(std::string_view text) {
+  std::string out(text);
   for (size_t i = 0; i < out.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(out[i]);
     if (c >= 'A' && c <= 'Z') {
@@ -32,8 +32,8 @@ int Sign(long double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 int CompareValues(const Variant& a, const Variant& b, bool caseInsensitive) {
   if (!caseInsensitive) {
-    const std::string* x = a.IfText();
-    const std::string* y = b.IfText();
+    const auto x = a.IfText();
+    const auto y = b.IfText();
     if (x && y) {
       const int c = x->compare(*y);
       return c < 0 ? -1 : (c > 0 ? 1 : 0);

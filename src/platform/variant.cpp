@@ -167,7 +167,86 @@ long double StrToFloat(const std::string& text) {
 
 // ---- Variant ------------------------------------------------------------------------------
 
-Variant Variant::Null() { return Variant(NullTag{}); }
+Variant::Variant(long double v) : Variant(VarType::Extended) {
+  if constexpr (kExtendedInPlace)
+    std::memcpy(bytes_, &v, kExtendedBytes);
+  else
+    Put(new long double(v));
+}
+
+Variant::Variant(Blob v) : Variant(VarType::Blob) { Put(new Blob(std::move(v))); }
+
+Variant::Variant(VariantArray v) : Variant(VarType::Array) { Put(new VariantArray(std::move(v))); }
+
+void Variant::SetText(const char* data, size_t size) {
+  if (size <= kInline) {
+    std::memcpy(bytes_, data, size);
+    aux_ = static_cast<uint8_t>(size);
+    return;
+  }
+  auto* t = static_cast<HeapText*>(::operator new(sizeof(HeapText) + size));
+  t->size = size;
+  std::memcpy(t + 1, data, size);
+  Put(t);
+  aux_ = kHeapText;
+}
+
+long double Variant::Extended() const noexcept {
+  if constexpr (kExtendedInPlace) {
+    long double v = 0;
+    std::memcpy(&v, bytes_, kExtendedBytes);
+    return v;
+  } else {
+    return *Get<const long double*>();
+  }
+}
+
+void Variant::CopyHeap(const Variant& other) {
+  switch (other.type_) {
+    case VarType::Text: {
+      const std::string_view text = other.TextView();
+      SetText(text.data(), text.size());
+      break;
+    }
+    case VarType::Extended: Put(new long double(other.Extended())); break;
+    case VarType::Blob: Put(new Blob(*other.Get<const Blob*>())); break;
+    case VarType::Array: Put(new VariantArray(*other.Get<const VariantArray*>())); break;
+    default: break;
+  }
+  type_ = other.type_;
+}
+
+void Variant::ReleaseHeap() noexcept {
+  switch (type_) {
+    case VarType::Text: ::operator delete(Get<HeapText*>()); break;
+    case VarType::Extended: delete Get<long double*>(); break;
+    case VarType::Blob: delete Get<Blob*>(); break;
+    case VarType::Array: delete Get<VariantArray*>(); break;
+    default: break;
+  }
+  type_ = VarType::Empty;
+}
+
+bool operator==(const Variant& a, const Variant& b) {
+  if (a.type_ != b.type_) return false;
+  switch (a.type_) {
+    case VarType::Empty:
+    case VarType::Null: return true;
+    case VarType::Boolean: return a.Get<bool>() == b.Get<bool>();
+    case VarType::SmallInt: return a.Get<int16_t>() == b.Get<int16_t>();
+    case VarType::Integer: return a.Get<int32_t>() == b.Get<int32_t>();
+    case VarType::Int64: return a.Get<int64_t>() == b.Get<int64_t>();
+    case VarType::Double:
+    case VarType::DateTime: return a.Get<double>() == b.Get<double>();
+    case VarType::Extended: return a.Extended() == b.Extended();
+    case VarType::Text: return a.TextView() == b.TextView();
+    case VarType::Blob: return *a.Get<const Blob*>() == *b.Get<const Blob*>();
+    case VarType::Array: return *a.Get<const VariantArray*>() == *b.Get<const VariantArray*>();
+  }
+  return false;
+}
+
+Variant Variant::Null() { return Variant(VarType::Null); }
 
 const char* Variant::TypeName(VarType type) {
   switch (type) {
@@ -206,16 +285,16 @@ bool Variant::IsNumeric() const {
 long double Variant::AsExtended() const {
   switch (Type()) {
     case VarType::Empty: return 0;
-    case VarType::Boolean: return std::get<bool>(value_) ? -1 : 0;
-    case VarType::SmallInt: return std::get<int16_t>(value_);
-    case VarType::Integer: return std::get<int32_t>(value_);
-    case VarType::Int64: return static_cast<long double>(std::get<int64_t>(value_));
-    case VarType::Double: return std::get<double>(value_);
-    case VarType::Extended: return std::get<long double>(value_);
-    case VarType::DateTime: return std::get<TDateTime>(value_).Value();
+    case VarType::Boolean: return Get<bool>() ? -1 : 0;
+    case VarType::SmallInt: return Get<int16_t>();
+    case VarType::Integer: return Get<int32_t>();
+    case VarType::Int64: return static_cast<long double>(Get<int64_t>());
+    case VarType::Double: return Get<double>();
+    case VarType::Extended: return Extended();
+    case VarType::DateTime: return Get<double>();
     case VarType::Text: {
       long double v = 0;
-      if (!TryStrToFloat(std::get<std::string>(value_), v)) CastError(VarType::Double);
+      if (!TryStrToFloat(std::string(TextView()), v)) CastError(VarType::Double);
       return v;
     }
     default: CastError(VarType::Double);
@@ -232,13 +311,13 @@ double Variant::AsDouble() const {
 int64_t Variant::AsInt64() const {
   switch (Type()) {
     case VarType::Empty: return 0;
-    case VarType::Boolean: return std::get<bool>(value_) ? -1 : 0;
-    case VarType::SmallInt: return std::get<int16_t>(value_);
-    case VarType::Integer: return std::get<int32_t>(value_);
-    case VarType::Int64: return std::get<int64_t>(value_);
+    case VarType::Boolean: return Get<bool>() ? -1 : 0;
+    case VarType::SmallInt: return Get<int16_t>();
+    case VarType::Integer: return Get<int32_t>();
+    case VarType::Int64: return Get<int64_t>();
     case VarType::Text: {
       int64_t i = 0;
-      if (TryStrToInt64(std::get<std::string>(value_), i)) return i;
+      if (TryStrToInt64(std::string(TextView()), i)) return i;
       break;
     }
     default: break;
@@ -270,9 +349,9 @@ int16_t Variant::AsSmallInt() const {
 bool Variant::AsBoolean() const {
   switch (Type()) {
     case VarType::Empty: return false;
-    case VarType::Boolean: return std::get<bool>(value_);
+    case VarType::Boolean: return Get<bool>();
     case VarType::Text: {
-      std::string s = Trimmed(std::get<std::string>(value_));
+      std::string s = Trimmed(std::string(TextView()));
       for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (s == "true") return true;
       if (s == "false") return false;
@@ -289,16 +368,16 @@ bool Variant::AsBoolean() const {
 std::string Variant::AsString() const {
   switch (Type()) {
     case VarType::Empty: return {};
-    case VarType::Boolean: return std::get<bool>(value_) ? "True" : "False";
-    case VarType::SmallInt: return std::to_string(std::get<int16_t>(value_));
-    case VarType::Integer: return std::to_string(std::get<int32_t>(value_));
-    case VarType::Int64: return std::to_string(std::get<int64_t>(value_));
-    case VarType::Double: return FloatToStr(std::get<double>(value_), 15);
-    case VarType::Extended: return FloatToStr(std::get<long double>(value_), 18);
-    case VarType::Text: return std::get<std::string>(value_);
-    case VarType::DateTime: return FormatIso(std::get<TDateTime>(value_));
+    case VarType::Boolean: return Get<bool>() ? "True" : "False";
+    case VarType::SmallInt: return std::to_string(Get<int16_t>());
+    case VarType::Integer: return std::to_string(Get<int32_t>());
+    case VarType::Int64: return std::to_string(Get<int64_t>());
+    case VarType::Double: return FloatToStr(Get<double>(), 15);
+    case VarType::Extended: return FloatToStr(Extended(), 18);
+    case VarType::Text: return std::string(TextView());
+    case VarType::DateTime: return FormatIso(TDateTime(Get<double>()));
     case VarType::Blob: {
-      const auto& b = std::get<Blob>(value_).bytes;
+      const auto& b = Get<const Blob*>()->bytes;
       return std::string(b.begin(), b.end());
     }
     default: CastError(VarType::Text);
@@ -308,8 +387,8 @@ std::string Variant::AsString() const {
 TDateTime Variant::AsDateTime() const {
   switch (Type()) {
     case VarType::Empty: return TDateTime(0);
-    case VarType::DateTime: return std::get<TDateTime>(value_);
-    case VarType::Text: try { return ParseDateTime(std::get<std::string>(value_));
+    case VarType::DateTime: return TDateTime(Get<double>());
+    case VarType::Text: try { return ParseDateTime(std::string(TextView()));
       } catch (const ConvertError&) {
         CastError(VarType::DateTime);
       } catch (const InvalidDateError&) {
@@ -327,22 +406,22 @@ TDateTime Variant::AsDateTime() const {
 
 const Blob& Variant::AsBlob() const {
   if (Type() != VarType::Blob) CastError(VarType::Blob);
-  return std::get<Blob>(value_);
+  return *Get<Blob*>();
 }
 
-const std::string& Variant::AsText() const {
+std::string_view Variant::AsText() const {
   if (Type() != VarType::Text) CastError(VarType::Text);
-  return std::get<std::string>(value_);
+  return TextView();
 }
 
 const VariantArray& Variant::AsArray() const {
   if (Type() != VarType::Array) CastError(VarType::Array);
-  return std::get<VariantArray>(value_);
+  return *Get<VariantArray*>();
 }
 
 VariantArray& Variant::AsArray() {
   if (Type() != VarType::Array) CastError(VarType::Array);
-  return std::get<VariantArray>(value_);
+  return *Get<VariantArray*>();
 }
 
 Variant Variant::ConvertTo(VarType type) const {

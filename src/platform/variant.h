@@ -3,10 +3,13 @@
 // params, server method arguments), with the platform's conversion rules.
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 #include "platform/date_time.h"
@@ -63,25 +66,58 @@ class VariantArray {
   void Detach();
 };
 
+// Sixteen bytes: the value and its type tag side by side. Numbers (80-bit extended ones too),
+// dates and texts of up to 14 bytes are held in place; longer texts, blobs and arrays live on the
+// heap, one block each. A row of a dataset is an array of these, so their size is what a row
+// costs.
 class Variant {
  public:
-  Variant() = default;  // empty
+  Variant() noexcept : Variant(VarType::Empty) {}
   static Variant Null();
-  Variant(bool v) : value_(v) {}
-  Variant(int16_t v) : value_(v) {}
-  Variant(int v) : value_(static_cast<int32_t>(v)) {}
-  Variant(long v) : value_(static_cast<int64_t>(v)) {}
-  Variant(long long v) : value_(static_cast<int64_t>(v)) {}
-  Variant(unsigned v) : value_(static_cast<int64_t>(v)) {}
-  Variant(double v) : value_(v) {}
-  Variant(long double v) : value_(v) {}
-  Variant(std::string v) : value_(std::move(v)) {}
-  Variant(const char* v) : value_(std::string(v)) {}
-  Variant(TDateTime v) : value_(v) {}
-  Variant(Blob v) : value_(std::move(v)) {}
-  Variant(VariantArray v) : value_(std::move(v)) {}
+  Variant(bool v) noexcept : Variant(VarType::Boolean) { Put(v); }
+  Variant(int16_t v) noexcept : Variant(VarType::SmallInt) { Put(v); }
+  Variant(int v) noexcept : Variant(VarType::Integer) { Put(static_cast<int32_t>(v)); }
+  Variant(long v) noexcept : Variant(VarType::Int64) { Put(static_cast<int64_t>(v)); }
+  Variant(long long v) noexcept : Variant(VarType::Int64) { Put(static_cast<int64_t>(v)); }
+  Variant(unsigned v) noexcept : Variant(VarType::Int64) { Put(static_cast<int64_t>(v)); }
+  Variant(double v) noexcept : Variant(VarType::Double) { Put(v); }
+  Variant(long double v);
+  Variant(const std::string& v) : Variant(VarType::Text) { SetText(v.data(), v.size()); }
+  explicit Variant(std::string_view v) : Variant(VarType::Text) { SetText(v.data(), v.size()); }
+  Variant(const char* v) : Variant(VarType::Text) { SetText(v, std::char_traits<char>::length(v)); }
+  Variant(TDateTime v) noexcept : Variant(VarType::DateTime) { Put(v.Value()); }
+  Variant(Blob v);
+  Variant(VariantArray v);
 
-  VarType Type() const { return static_cast<VarType>(value_.index()); }
+  Variant(const Variant& other) : aux_(other.aux_), type_(other.type_) {
+    if (other.OwnsHeap()) {
+      type_ = VarType::Empty;
+      CopyHeap(other);
+    } else {
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    }
+  }
+  Variant(Variant&& other) noexcept : aux_(other.aux_), type_(other.type_) {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.type_ = VarType::Empty;
+  }
+  Variant& operator=(const Variant& other) {
+    if (this != &other) *this = Variant(other);
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    if (this != &other) {
+      Release();
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+      aux_ = other.aux_;
+      type_ = other.type_;
+      other.type_ = VarType::Empty;
+    }
+    return *this;
+  }
+  ~Variant() { Release(); }
+
+  VarType Type() const { return type_; }
   bool IsEmpty() const { return Type() == VarType::Empty; }
   bool IsNull() const { return Type() == VarType::Null; }
   bool IsEmptyOrNull() const { return IsEmpty() || IsNull(); }
@@ -99,11 +135,15 @@ class Variant {
   long double AsExtended() const;
   std::string AsString() const;
   TDateTime AsDateTime() const;
-  // The text the variant holds, or nullptr when it holds something else (no copy).
-  const std::string* IfText() const noexcept { return std::get_if<std::string>(&value_); }
+  // The text the variant holds, or nothing when it holds something else. No copy: the view is
+  // good while the variant lives unchanged where it is.
+  std::optional<std::string_view> IfText() const noexcept {
+    if (type_ != VarType::Text) return std::nullopt;
+    return TextView();
+  }
   // Throws VariantError unless the variant holds that kind of value.
   const Blob& AsBlob() const;
-  const std::string& AsText() const;
+  std::string_view AsText() const;
   const VariantArray& AsArray() const;
   VariantArray& AsArray();
 
@@ -113,19 +153,63 @@ class Variant {
   static const char* TypeName(VarType type);
 
   // Same type and same value (arrays element by element).
-  friend bool operator==(const Variant& a, const Variant& b) { return a.value_ == b.value_; }
+  friend bool operator==(const Variant& a, const Variant& b);
 
  private:
-  struct NullTag {
-    friend bool operator==(NullTag, NullTag) { return true; }
+  static constexpr size_t kInline = 14;
+  static constexpr uint8_t kHeapText = 0xFF;  // aux_ of a text held on the heap
+  // The bytes of an extended value: the 80-bit format fills ten, other formats their size.
+  static constexpr size_t kExtendedBytes =
+      std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
+  static constexpr bool kExtendedInPlace = kExtendedBytes <= kInline;
+  // A text too long to hold in place: its length, then its bytes.
+  struct HeapText {
+    size_t size;
+    const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
   };
-  explicit Variant(NullTag t) : value_(t) {}
-  [[noreturn]] void CastError(VarType to) const;
 
-  std::variant<std::monostate, NullTag, bool, int16_t, int32_t, int64_t, double, long double,
-               std::string, TDateTime, Blob, VariantArray>
-      value_;
+  explicit Variant(VarType type) noexcept : bytes_{}, type_(type) {}
+  [[noreturn]] void CastError(VarType to) const;
+  template <typename T>
+  T Get() const noexcept {
+    T v;
+    std::memcpy(&v, bytes_, sizeof v);
+    return v;
+  }
+  template <typename T>
+  void Put(T v) noexcept {
+    std::memcpy(bytes_, &v, sizeof v);
+  }
+  void SetText(const char* data, size_t size);
+  std::string_view TextView() const noexcept {
+    if (aux_ != kHeapText) return {reinterpret_cast<const char*>(bytes_), aux_};
+    const HeapText* t = Get<const HeapText*>();
+    return {t->Data(), t->size};
+  }
+  long double Extended() const noexcept;
+  bool OwnsHeap() const noexcept {
+    switch (type_) {
+      case VarType::Text: return aux_ == kHeapText;
+      case VarType::Extended: return !kExtendedInPlace;
+      case VarType::Blob:
+      case VarType::Array: return true;
+      default: return false;
+    }
+  }
+  // Copies a value held on the heap into this empty variant.
+  void CopyHeap(const Variant& other);
+  void Release() noexcept {
+    if (OwnsHeap()) ReleaseHeap();
+  }
+  void ReleaseHeap() noexcept;
+
+  // The value: scalars and in-place texts and extended values directly, else a pointer to the
+  // heap block.
+  alignas(8) unsigned char bytes_[kInline];
+  uint8_t aux_ = 0;  // the length of a text held in place, or kHeapText
+  VarType type_;
 };
+static_assert(sizeof(Variant) == 16);
 
 // A zero-based variant array of the values (VarArrayOf).
 Variant VarArrayOf(std::initializer_list<Variant> items);

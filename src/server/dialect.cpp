@@ -81,6 +81,17 @@ std::vector<std::string> Dialect::SnapshotObjects() const {
   };
 }
 
+namespace {
+
+// The client role sees and changes only the rows of the session's companies.
+std::vector<std::string> CompanyPolicy(const std::string& table, const std::string& role) {
+  return {"ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY",
+          "CREATE POLICY QZ_EMPRESA ON " + table + " TO " + role +
+              " USING (quorix_company(COD_EMPR)) WITH CHECK (quorix_company(COD_EMPR))"};
+}
+
+}  // namespace
+
 std::vector<std::string> Dialect::ClientRights(const std::vector<std::string>& writable,
                                                const std::vector<std::string>& readOnly) const {
   if (kind_ != Kind::Postgres) return {};
@@ -116,11 +127,18 @@ std::vector<std::string> Dialect::ClientLoginAndPolicies(
       "CREATE OR REPLACE FUNCTION quorix_company(code integer) RETURNS boolean LANGUAGE sql STABLE AS "
       "$$ SELECT code = ANY (string_to_array(NULLIF(current_setting('quorix.companies', true), ''), ',')::int[]) $$",
   };
-  for (const std::string& table : companyTables) {
-    sql.push_back("ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY");
-    sql.push_back("CREATE POLICY QZ_EMPRESA ON " + table + " TO " + role +
-                  " USING (quorix_company(COD_EMPR)) WITH CHECK (quorix_company(COD_EMPR))");
-  }
+  for (const std::string& table : companyTables)
+    for (std::string& policy : CompanyPolicy(table, role)) sql.push_back(std::move(policy));
+  return sql;
+}
+
+std::vector<std::string> Dialect::NewClientTable(const std::string& table, bool companyRows) const {
+  if (kind_ != Kind::Postgres) return {};
+  const std::string role = kClientRole;
+  std::vector<std::string> sql = {"GRANT SELECT, INSERT, UPDATE, DELETE ON " + table + " TO " +
+                                  role};
+  if (companyRows)
+    for (std::string& policy : CompanyPolicy(table, role)) sql.push_back(std::move(policy));
   return sql;
 }
 

@@ -34,6 +34,9 @@ class Dialect {
   // SQLite each client connection does the same for itself).
   std::vector<std::string> ClientLoginAndPolicies(
       const std::vector<std::string>& companyTables) const;
+  // Statements that give the client role a client table created after the first schema: its
+  // rights and, for a company table, the policy of the session's companies (PostgreSQL only).
+  std::vector<std::string> NewClientTable(const std::string& table, bool companyRows) const;
   // Statements that let the client role change only the session user's own row of GN_USUAR
   // (PostgreSQL only; on SQLite each client connection does the same for itself).
   std::vector<std::string> OwnUserRowPolicy() const;

@@ -11,14 +11,14 @@ namespace {
 void CreateBaseSchema(Database& db) {
   const Dialect& dialect = db.GetDialect();
   for (const TableDef& table : Catalog()) {
-    if (table.view || table.name == "QZ_SCHEMA_VERSION") continue;
+    if (table.view || table.name == "QZ_SCHEMA_VERSION" || table.since > 1) continue;
     db.ExecuteScript(dialect.CreateTable(table));
   }
   for (const std::string& sql : dialect.SnapshotObjects()) db.ExecuteScript(sql);
   db.ExecuteScript("CREATE INDEX IX_IG_HVARI_FECHA ON IG_HVARI (COD_EMPR, COD_VARI, FEC_FINA)");
   db.ExecuteScript("CREATE INDEX IX_IG_HISTO_FECHA ON IG_HISTO (COD_EMPR, COD_INDI, FEC_FINA)");
   for (const std::string& sql :
-       dialect.ClientRights(ClientTableNames(true), ClientTableNames(false)))
+       dialect.ClientRights(ClientTableNames(true, 1), ClientTableNames(false, 1)))
     db.ExecuteScript(sql);
 }
 
@@ -36,13 +36,20 @@ void IndexSnapshotCodes(Database& db) {
 
 // Client statements run as a login of their own, limited to their users' companies.
 void RestrictClients(Database& db) {
-  for (const std::string& sql : db.GetDialect().ClientLoginAndPolicies(CompanyTableNames()))
+  for (const std::string& sql : db.GetDialect().ClientLoginAndPolicies(CompanyTableNames(4)))
     db.ExecuteScript(sql);
 }
 
 // A client changes his own row of the users only.
 void RestrictUserRows(Database& db) {
   for (const std::string& sql : db.GetDialect().OwnUserRowPolicy()) db.ExecuteScript(sql);
+}
+
+// The organisational tree's nodes, which name the level codes of the contracts.
+void CreateLevelTree(Database& db) {
+  const Dialect& dialect = db.GetDialect();
+  db.ExecuteScript(dialect.CreateTable(*FindTable("NM_NIVEL")));
+  for (const std::string& sql : dialect.NewClientTable("NM_NIVEL", true)) db.ExecuteScript(sql);
 }
 
 }  // namespace
@@ -55,6 +62,7 @@ const std::vector<Migration>& Migrations() {
       {4, "Conexión propia de los clientes, limitada a las empresas de su usuario",
        &RestrictClients},
       {5, "Cada usuario modifica solo su propia fila de GN_USUAR", &RestrictUserRows},
+      {6, "Árbol organizacional de niveles (NM_NIVEL)", &CreateLevelTree},
   };
   return list;
 }

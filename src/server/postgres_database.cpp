@@ -82,7 +82,7 @@ Variant ReadValue(const char* text, int length, Oid type) {
     case kTimestampTz: {
       TDateTime dt;
       if (sqltext::ParseDateTime(text, dt)) return Variant(dt);
-      return Variant(std::string(text, length));
+      return Variant(std::string_view(text, static_cast<size_t>(length)));
     }
     case kBytea: {
       Blob b;
@@ -92,7 +92,7 @@ Variant ReadValue(const char* text, int length, Oid type) {
       }
       return Variant(std::move(b));
     }
-    default: return Variant(std::string(text, length));
+    default: return Variant(std::string_view(text, static_cast<size_t>(length)));
   }
 }
 

@@ -169,6 +169,15 @@ std::vector<TableDef> BuildCatalog() {
                     In("COD_NIV6"),     In("COD_NIV7"),     In("RMT_NIVE"),     Dt("FEC_INGR"),
                     Dt("FEC_RETI"),     Fl("SAL_BASI")}),
                {"COD_EMPR", "COD_EMPL", "NRO_CONT"}});
+  // The organisational tree of each company: its nodes (the contracts' RMT_NIVE), each on its
+  // level (1 to 7) with its code and name under its parent node.
+  TableDef tree{
+      "NM_NIVEL",
+      Cat(Audit(false), {NN(Si("COD_EMPR")), NN(In("RMT_NIVE")), Si("COD_ARBO"), NN(Si("NIV_NIVE")),
+                         NN(In("COD_NIVE")), Vc("NOM_NIVE", 90), In("RMT_PADR")}),
+      {"COD_EMPR", "RMT_NIVE"}};
+  tree.since = 6;
+  t.push_back(std::move(tree));
 
   // The server's own tables; client statements cannot reach them.
   auto server = [&](TableDef d) {
@@ -217,10 +226,11 @@ const TableDef* FindTable(std::string_view name) {
   return it == byName.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> ClientTableNames(bool writable) {
+std::vector<std::string> ClientTableNames(bool writable, int version) {
   std::vector<std::string> names;
   for (const TableDef& t : Catalog())
-    if (t.clientTable && t.clientWritable == writable) names.push_back(t.name);
+    if (t.clientTable && t.clientWritable == writable && (version == 0 || t.since <= version))
+      names.push_back(t.name);
   return names;
 }
 
@@ -239,10 +249,10 @@ bool IsCompanyTable(std::string_view name) {
   return t && t->clientTable && !t->view && t->FindColumn("COD_EMPR");
 }
 
-std::vector<std::string> CompanyTableNames() {
+std::vector<std::string> CompanyTableNames(int version) {
   std::vector<std::string> names;
   for (const TableDef& t : Catalog())
-    if (IsCompanyTable(t.name)) names.push_back(t.name);
+    if (IsCompanyTable(t.name) && (version == 0 || t.since <= version)) names.push_back(t.name);
   return names;
 }
 

@@ -28,6 +28,7 @@ struct TableDef {
   bool clientTable = true;     // client statements may read it
   bool clientWritable = true;  // ... and change it
   bool view = false;           // created by the dialect's snapshot objects, not by CREATE TABLE
+  int since = 1;               // the schema version (migration) that creates it
 
   const ColumnDef* FindColumn(std::string_view column) const;  // case-insensitive
 };
@@ -38,7 +39,8 @@ const std::vector<TableDef>& Catalog();
 const TableDef* FindTable(std::string_view name);
 // Names of the client tables (including the view IG_HISTT) that clients may change, or that
 // they may only read.
-std::vector<std::string> ClientTableNames(bool writable);
+// Only the tables of schema version `version` and before, when given.
+std::vector<std::string> ClientTableNames(bool writable, int version = 0);
 // True for names client statements may not touch: the server's own tables.
 bool IsServerTable(std::string_view name);
 // True for client tables that clients read but only the administration changes (the users'
@@ -48,7 +50,7 @@ bool IsClientReadOnlyTable(std::string_view name);
 // True for client tables whose rows belong to a company (a COD_EMPR column): client statements
 // see and change only the rows of the companies the session's user has rights to.
 bool IsCompanyTable(std::string_view name);
-std::vector<std::string> CompanyTableNames();
+std::vector<std::string> CompanyTableNames(int version = 0);
 
 FieldType FieldTypeOf(ColumnKind kind);
 

@@ -92,8 +92,8 @@ Variant ReadColumn(sqlite3_stmt* st, int i, FieldType type) {
       return Variant(Blob{std::vector<uint8_t>(p, p + sqlite3_column_bytes(st, i))});
     }
     default:
-      return Variant(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                 sqlite3_column_bytes(st, i)));
+      return Variant(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                      static_cast<size_t>(sqlite3_column_bytes(st, i))));
   }
 }
 

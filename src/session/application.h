@@ -51,6 +51,15 @@ class TApplication {
   // The standard exception handler: shows the exception's message in an error box; a
   // SilentAbort shows nothing.
   void HandleException(const std::exception& e) const;
+  // Runs a person's action (a click, a menu item): what it throws goes to HandleException.
+  template <typename F>
+  void Guarded(F&& action) const {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
   // The window's own exception handler (a maintenance window's error display): when set, the
   // standard handler hands it every exception but the silent abort.
   std::function<void(const std::exception&)> OnException;

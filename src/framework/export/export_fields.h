@@ -20,8 +20,9 @@ bool IsAuditorUserType(const std::string& userType);
 // True for "ACT_USUA", "ACT_HORA" and "ACT_ESTA", in any case.
 bool IsAuditFieldName(const std::string& fieldName);
 
-// The fields the chooser offers, in field order: not invisible, not a plain blob; the audit
-// columns and a hidden "CAS_CONT" only for an auditor; for the database, data fields only.
+// The fields the chooser offers, in field order: not invisible (so a hidden "CAS_CONT" for
+// nobody), not a plain blob; the audit columns only for an auditor; for the database, data fields
+// only.
 std::vector<const TField*> OfferedExportFields(const TDataSet& dataSet, const std::string& userType,
                                                ExportTarget target);
 

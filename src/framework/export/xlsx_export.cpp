@@ -99,7 +99,7 @@ class XlsxWriter {
       }
       default:
         if (v.Type() == VarType::Text && v.AsText().size() <= kMaxCellText)
-          return worksheet_write_string(sheet_, row_, col, v.AsText().c_str(), nullptr);
+          return worksheet_write_string(sheet_, row_, col, v.AsString().c_str(), nullptr);
         return worksheet_write_string(sheet_, row_, col, CellText(f.TextOf(v)).c_str(), nullptr);
     }
   }
@@ -160,6 +160,15 @@ std::filesystem::path DefaultXlsxPath(const std::string& programName, TDateTime 
   std::snprintf(text, sizeof text, "_%04d%02d%02d_%02d%02d%02d.xlsx", d.year, d.month, d.day,
                 t.hour, t.minute, t.second);
   return DocumentsDir() / (name + text);
+}
+
+FileRequest XlsxSaveRequest(const std::filesystem::path& proposed) {
+  FileRequest request;
+  request.filters = {{"Libro de Excel", "*.xlsx"}};
+  request.defaultExtension = "xlsx";
+  request.folder = proposed.parent_path();
+  request.fileName = proposed.filename().string();
+  return request;
 }
 
 ExportProgressText XlsxProgressText() {

@@ -8,6 +8,7 @@
 
 #include "framework/export/export_rows.h"
 #include "platform/date_time.h"
+#include "platform/file_dialog.h"
 
 namespace quorix {
 
@@ -30,6 +31,10 @@ bool ExportToXlsx(TDataSet& dataSet, const std::vector<const TField*>& fields,
 // program's name and the time ("QZelmi_20240506_070809.xlsx"; characters a file name cannot hold
 // become "_").
 std::filesystem::path DefaultXlsxPath(const std::string& programName, TDateTime now);
+
+// What the save dialog asks: an xlsx workbook, default extension "xlsx", proposing `proposed`
+// (its folder and name).
+FileRequest XlsxSaveRequest(const std::filesystem::path& proposed);
 
 // The progress window of the spreadsheet export.
 ExportProgressText XlsxProgressText();

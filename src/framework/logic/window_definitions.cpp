@@ -1,5 +1,7 @@
 #include "framework/logic/window_definitions.h"
 
+#include <algorithm>
+
 #include "data/field.h"
 #include "data/s_client_dataset.h"
 #include "platform/text.h"
@@ -63,7 +65,12 @@ const std::vector<WindowDefinition>& WindowDefinitions() {
         {"FEC_NACI", "Fecha de Nacimiento"},
         {"EST_CIVI", "Estado Civil"}},
        "COD_EMPL",
-       true},
+       true,
+       {{"Contratos", "QryNmContr", "NM_CONTR",
+         "SELECT NM_CONTR.* FROM NM_CONTR JOIN BI_EMPLE ON BI_EMPLE.COD_EMPR = NM_CONTR.COD_EMPR"
+         " AND BI_EMPLE.COD_EMPL = NM_CONTR.COD_EMPL"
+         " WHERE NM_CONTR.COD_EMPR = :COD_EMPR AND NM_CONTR.COD_EMPL = :COD_EMPL",
+         "frmNmContr"}}},
       {"frmNmContr",
        "Contratos",
        "QryNmContr",
@@ -96,14 +103,16 @@ const WindowDefinition* FindWindowDefinition(const std::string& name) {
 }
 
 void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSet,
-                          std::function<int()> company) {
+                          std::function<int()> company, std::function<bool()> auditColumns) {
   dataSet.ProviderName = "DtsPTemporal";
   dataSet.SMainTable = window.mainTable;
   dataSet.SetCommandText(window.statement);
   dataSet.BeforeOpen = [company](TDataSet& ds) {
     static_cast<SClientDataSet&>(ds).Params().ParamByName("P_COD_EMPR").SetAsInteger(company());
   };
-  dataSet.AfterOpen = [&window](TDataSet& ds) { LabelWindowFields(window, ds); };
+  dataSet.AfterOpen = [&window, auditColumns](TDataSet& ds) {
+    LabelWindowFields(window, ds, auditColumns && auditColumns());
+  };
   dataSet.OnNewRecord = [company](TDataSet& ds) {
     ds.FieldByName("COD_EMPR").SetAsInteger(company());
   };
@@ -118,9 +127,50 @@ void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSe
   dataSet.SetSortOrder(std::move(order));
 }
 
-void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet) {
-  for (const WindowField& f : window.fields)
-    if (TField* field = dataSet.FindField(f.field)) field->SetDisplayLabel(f.label);
+void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet, bool auditColumns) {
+  for (int i = 0; i < dataSet.FieldCount(); ++i) {
+    TField& field = dataSet.Fields(i);
+    const std::string name = UpperCase(field.FieldName());
+    const auto named = std::find_if(window.fields.begin(), window.fields.end(),
+                                    [&](const WindowField& f) { return name == f.field; });
+    if (named != window.fields.end()) {
+      field.SetDisplayLabel(named->label);
+      field.Visible = true;
+    } else {
+      field.Visible =
+          auditColumns && (name == "ACT_USUA" || name == "ACT_HORA" || name == "ACT_ESTA");
+    }
+  }
+  dataSet.LayoutChanged();
+}
+
+void PrepareWindowDetail(const WindowDetail& window, SClientDataSet& detail, TClientDataSet& main) {
+  detail.ProviderName = "DtsPTemporal";
+  detail.SMainTable = window.mainTable;
+  detail.SetCommandText(window.statement);
+  TClientDataSet* source = &main;
+  detail.BeforeOpen = [source](TDataSet& ds) {
+    auto& d = static_cast<SClientDataSet&>(ds);
+    if (!d.RemoteServer()) d.SetRemoteServer(source->RemoteServer());
+    TParams& params = d.Params();
+    for (int i = 0; i < params.Count(); ++i) {
+      const TField* field = source->FindField(params[i].Name());
+      if (!field) continue;
+      params[i].SetDataType(field->DataType());
+      params[i].SetValue(source->Active() && !source->IsEmpty() ? field->Value() : Variant::Null());
+    }
+  };
+  if (const WindowDefinition* labels = FindWindowDefinition(window.labelsFrom))
+    detail.AfterOpen = [labels](TDataSet& ds) { LabelWindowFields(*labels, ds); };
+}
+
+const WindowDetail* FindWindowDetail(const WindowDefinition& window, const std::string& key) {
+  const std::string upper = UpperCase(Trim(key));
+  for (size_t i = 0; i < window.details.size(); ++i) {
+    const WindowDetail& d = window.details[i];
+    if (UpperCase(d.title) == upper || std::to_string(i + 1) == upper) return &d;
+  }
+  return nullptr;
 }
 
 }  // namespace quorix

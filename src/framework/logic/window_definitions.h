@@ -11,11 +11,25 @@
 namespace quorix {
 
 class SClientDataSet;
+class TClientDataSet;
 class TDataSet;
 
 struct WindowField {
   const char* field;
   const char* label;
+};
+
+// A detail dataset of a window: its rows follow the current record of the main dataset, whose
+// fields its statement names as parameters (":COD_EMPL"). The export menu offers it by its title.
+struct WindowDetail {
+  const char* title;      // "Contratos"
+  const char* dataset;    // the detail dataset's component name
+  const char* mainTable;  // SMainTable
+  // Without ORDER BY, and reading the main table under its own name: the export appends the
+  // main statement's condition and order.
+  const char* statement;
+  // The window whose field labels its fields take ("frmNmContr").
+  const char* labelsFrom = "";
 };
 
 struct WindowDefinition {
@@ -33,6 +47,7 @@ struct WindowDefinition {
   const char* order = "";
   // The query button offers the employee filters (contract and personal data).
   bool employeeFilters = false;
+  std::vector<WindowDetail> details = {};
 };
 
 // The windows of the catalogue, in the order the menu lists them.
@@ -42,11 +57,24 @@ const WindowDefinition* FindWindowDefinition(const std::string& name);
 
 // Points `dataSet` at the window's main statement through "DtsPTemporal": its main table, its
 // command text, its sort order, P_COD_EMPR set to `company` before every open, the fields'
-// display labels after every open, and new records of that company. `company` is asked at each
-// open and each new record, so a window that changes company follows.
+// labels and visibility after every open, and new records of that company. `company` is asked at
+// each open and each new record, so a window that changes company follows. `auditColumns` says, at
+// each open, whether the audit columns are shown (an auditor's window); none means never.
 void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSet,
-                          std::function<int()> company);
-// Gives the fields of `dataSet` the window's labels (fields the window does not name keep theirs).
-void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet);
+                          std::function<int()> company, std::function<bool()> auditColumns = {});
+// Gives the fields of `dataSet` the window's labels and shows exactly the fields the window names,
+// and the audit columns ("ACT_USUA", "ACT_HORA", "ACT_ESTA") when `auditColumns`.
+void LabelWindowFields(const WindowDefinition& window, TDataSet& dataSet,
+                       bool auditColumns = false);
+
+// Points `detail` at the detail's statement through "DtsPTemporal": its main table, its command
+// text, before every open each parameter named after a field of `main` takes that field's value
+// in the current record of `main` (the connection of `main` too, when it has none), and after
+// every open the labels of its `labelsFrom` window. `main` must outlive `detail`'s opens.
+void PrepareWindowDetail(const WindowDetail& window, SClientDataSet& detail, TClientDataSet& main);
+
+// The detail of `window` titled `key` (without regard to case) or numbered `key` (from 1),
+// nullptr when there is none.
+const WindowDetail* FindWindowDetail(const WindowDefinition& window, const std::string& key);
 
 }  // namespace quorix

@@ -114,9 +114,42 @@ TEST_P(QZ_SUITE(DefinedWindows), TheContractsAreSortedAndFilteredByTheirEmployee
   EXPECT_EQ(Column(QString::fromUtf8("Número de Contrato")), (std::vector<QString>{"2", "1"}));
 }
 
+// The grid shows the fields the window names; the audit columns only to an auditor, whose login
+// adds them.
+TEST_P(QZ_SUITE(DefinedWindows), TheGridShowsTheNamedFieldsAndTheAuditColumnsToAnAuditor) {
+  auto titles = [this] {
+    const QAbstractItemModel* model = form_->DBGFrm()->model();
+    QStringList out;
+    for (int c = 0; c < model->columnCount(); ++c)
+      out << model->headerData(c, Qt::Horizontal).toString();
+    return out;
+  };
+  Open("frmIgIndic");
+  EXPECT_EQ(titles().size(), static_cast<int>(FindWindowDefinition("frmIgIndic")->fields.size()));
+  EXPECT_FALSE(titles().contains("COD_EMPR"));
+  EXPECT_FALSE(titles().contains("ACT_USUA"));
+
+  form_.reset();
+  connection_.Close();
+  connection_.Open();
+  std::string error;
+  ASSERT_EQ(Login(connection_.AppServer(), "LUIS", "clave-luis-1", 1, &answer_, &error), 0)
+      << error;
+  form_ = std::make_unique<TfrmDefinedWindow>(*FindWindowDefinition("frmIgIndic"));
+  form_->IniciarSobre(connection_, answer_, "LUIS", "1", "", "BRIDGE");
+  for (const char* audit : {"ACT_USUA", "ACT_HORA", "ACT_ESTA"})
+    EXPECT_TRUE(titles().contains(audit));
+  // They stay through a new query.
+  form_->DBQbe1().Kquery("");
+  EXPECT_TRUE(titles().contains("ACT_HORA"));
+  EXPECT_FALSE(titles().contains("COD_EMPR"));
+}
+
 TEST_P(QZ_SUITE(DefinedWindows), WithoutTheChartLibraryEveryChartActionSaysSo) {
   TfrmDefinedWindow& form = Open("frmIgVaria");
   auto* graphs = form.findChild<MasterGraphs*>();
+  // This test reads the messages as the standard handler shows them, without the error window.
+  Application().OnException = nullptr;
   ASSERT_NE(graphs, nullptr);
   graphs->library = "QOprGraficaQueNoEsta";
   std::vector<std::function<void()>> actions = {

@@ -260,16 +260,18 @@ TEST_P(QZ_SUITE(MasterServices), AnExceptionWithoutTheErrorLibraryNamesTheLibrar
   Open();
   // Started, the form is the application's exception handler.
   Application().HandleException(DatabaseError("tabla bloqueada"));
-  ASSERT_EQ(prompt_.History().size(), 1u);
+  ASSERT_EQ(prompt_.History().size(), 2u);
   EXPECT_EQ(prompt_.History()[0].text,
             "No se ha sido posible cargar la librería de Errores: QOpError.dll.");
+  // The error that could not be shown through it is not lost.
+  EXPECT_EQ(prompt_.History()[1].text, "tabla bloqueada");
   // The e-mail library missing: its own message (through the standard handler here, the error
   // window being missing too), the cursor restored.
   HelperLibraries().mail = "QOpCorreoQueNoExiste";
   Application().OnException = nullptr;
   form_->findChild<QToolButton*>("SpdBttnCorreo")->click();
-  ASSERT_EQ(prompt_.History().size(), 2u);
-  EXPECT_EQ(prompt_.History()[1].text,
+  ASSERT_EQ(prompt_.History().size(), 3u);
+  EXPECT_EQ(prompt_.History()[2].text,
             "No se ha sido posible cargar la librería de Correos: QOpCorreo.dll.");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

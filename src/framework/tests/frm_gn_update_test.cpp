@@ -158,6 +158,8 @@ TEST_P(QZ_SUITE(MasterGroupWindow), TheFilterDropDownAndTheDatePanelFilterTheGri
   MasterGroupUi* ui = form_->GroupUi();
   ASSERT_NE(ui, nullptr);
   EXPECT_FALSE(ui->Groups().Lista().empty());  // prepared at the first showing
+  // This test reads the messages as the standard handler shows them, without the error window.
+  Application().OnException = nullptr;
   // The drop-down lists the window's saved filters when it opens.
   const auto folder = ui->Filters().FilterFolder();
   EXPECT_EQ(folder, home_ / "Consultas" / "TfrmIgVaria");

@@ -161,6 +161,8 @@ TEST_P(QZ_SUITE(MasterReports), EditingAndDeletingRebuildTheSubmenu) {
 }
 
 TEST_P(QZ_SUITE(MasterReports), GenerarReportesWithoutItsLibrarySaysSo) {
+  // This test reads the messages as the standard handler shows them, without the error window.
+  Application().OnException = nullptr;
   Trigger("GenerarReportes1");
   ASSERT_FALSE(prompt_.History().empty());
   EXPECT_EQ(prompt_.History().back().kind, ScriptedPrompt::Kind::Error);

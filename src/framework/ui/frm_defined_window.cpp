@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "components/qbe/tq_sdb_qbe.h"
+#include "framework/ui/window_details.h"
 #include "session/application.h"
 #include "widgets/ui/db_edit.h"
 
@@ -15,8 +16,10 @@ TfrmDefinedWindow::TfrmDefinedWindow(const WindowDefinition& window,
   setObjectName(window.name);
   setWindowTitle(QString::fromUtf8(window.title));
   NombrePrograma = window.name;
-  PrepareWindowDataset(window, query_, [] { return Application().Tag(); });
+  PrepareWindowDataset(
+      window, query_, [] { return Application().Tag(); }, [this] { return AuditorColumns(); });
   BindMainDataset(&query_);
+  AddWindowDetails(*this, window);
   DBQbe1().Tag = window.statementHasWhere ? 1 : 0;
   DBQbe1().PermiteFiltro = window.employeeFilters;
 

@@ -26,6 +26,7 @@
 #include "framework/master/master_controller.h"
 #include "framework/master/master_help.h"
 #include "framework/ui/dlg_depend_info.h"
+#include "framework/ui/master_exports.h"
 #include "framework/ui/master_graphs.h"
 #include "framework/ui/master_group_ui.h"
 #include "framework/ui/master_reports.h"
@@ -130,6 +131,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   BuildGridPopup();
   grid_->viewport()->installEventFilter(this);
   connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
+  ConnectMasterExports(*this);
   WireWordMerge(*this);
   new MasterGraphs(*this);
   new MasterReports(*this);  // the dynamic reports' button and menu items
@@ -675,7 +677,11 @@ void TfrmFormaMaestro::ShowGroupMenus(bool deleteRecord, bool deleteStatement, b
 }
 
 void TfrmFormaMaestro::AddAuditorColumns() {
-  // The grid shows every field of the main dataset, the audit columns among them.
+  auditorColumns_ = true;
+  if (!main_ || !main_->Active()) return;
+  for (const char* name : {"ACT_USUA", "ACT_HORA", "ACT_ESTA"})
+    if (TField* field = main_->FindField(name)) field->Visible = true;
+  main_->LayoutChanged();  // the grid's columns are the visible fields
 }
 
 void TfrmFormaMaestro::FillCompanies(const std::vector<std::string>& codes,

@@ -142,6 +142,8 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   void ShowGroupMenus(bool deleteRecord, bool deleteStatement, bool updateRecord,
                       bool updateStatement) override;
   void AddAuditorColumns() override;
+  // The audit columns are shown in the grid (an auditor's window).
+  bool AuditorColumns() const { return auditorColumns_; }
   void FillCompanies(const std::vector<std::string>& codes,
                      const std::vector<std::string>& names) override;
   void SelectCompany(int index) override;
@@ -200,14 +202,9 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   // The audit state radio items follow "act_esta" of the current record.
   void ShowAuditState();
   void FirstShowing();
-  // Runs a user action; what it throws goes to the application's handler.
   template <typename F>
   void Guarded(F action) {
-    try {
-      action();
-    } catch (const std::exception& e) {
-      Application().HandleException(e);
-    }
+    Application().Guarded(action);
   }
 
   const MaintenanceWindowContext* context_;
@@ -229,6 +226,7 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   bool modal_ = false;
   bool ownsRegistry_ = false;
   bool shown_ = false;
+  bool auditorColumns_ = false;
   bool autoEdit_ = true;
 
   QMenuBar* menuBar_ = nullptr;

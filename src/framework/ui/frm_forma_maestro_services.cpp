@@ -194,8 +194,11 @@ void TfrmFormaMaestro::AppException(const std::exception* e) {
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& failure) {
-    // Nothing is left above this handler: its own failure goes to the person as it is.
-    Application().Prompt().ShowError(failure.what(), windowTitle().toStdString());
+    // Nothing is left above this handler: its own failure goes to the person as it is, and the
+    // error it could not show follows it, so that it is never lost.
+    const std::string title = windowTitle().toStdString();
+    Application().Prompt().ShowError(failure.what(), title);
+    if (e) Application().Prompt().ShowError(e->what(), title);
   }
 }
 

@@ -41,28 +41,20 @@ MasterGraphs::MasterGraphs(TfrmFormaMaestro& form) : QObject(&form), form_(form)
   setObjectName("MasterGraphs");
   if (auto* button = form.findChild<QToolButton*>("SpdBttnGraph"))
     connect(button, &QToolButton::clicked, this,
-            [this] { Guarded([this] { SpdBttnGraphClick(); }); });
+            [this] { Application().Guarded([this] { SpdBttnGraphClick(); }); });
   const std::pair<const char*, void (MasterGraphs::*)()> items[] = {
       {"MnuGraficasInsertar", &MasterGraphs::SpdBttnGraphClick},
       {"MnuGraficasEditar", &MasterGraphs::EditarGraficas},
       {"MnuGraficasEliminar", &MasterGraphs::EliminarGraficas}};
   for (const auto& [name, action] : items)
     if (auto* item = form.findChild<QAction*>(name))
-      connect(item, &QAction::triggered, this,
-              [this, action = action] { Guarded([this, action] { (this->*action)(); }); });
+      connect(item, &QAction::triggered, this, [this, action = action] {
+        Application().Guarded([this, action] { (this->*action)(); });
+      });
   connect(&form, &TfrmFormaMaestro::ToolRowChosen, this,
           [this](TfrmFormaMaestro::ToolList list, const std::string& caption) {
             if (list == TfrmFormaMaestro::ToolList::Graphs) AbrirGrafica(caption);
           });
-}
-
-template <typename F>
-void MasterGraphs::Guarded(F action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    Application().HandleException(e);
-  }
 }
 
 void* MasterGraphs::Export(const char* name) const {

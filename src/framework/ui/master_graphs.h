@@ -38,8 +38,6 @@ class MasterGraphs : public QObject {
   void* Export(const char* name) const;
   void* Connection() const;
   void RebuildGraphList();
-  template <typename F>
-  void Guarded(F action);
 
   TfrmFormaMaestro& form_;
 };

@@ -50,15 +50,6 @@ QMenu* SubMenu(QMenuBar* bar, const char* title) {
 
 }  // namespace
 
-template <typename F>
-void MasterGroupUi::Guarded(F action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    Application().HandleException(e);
-  }
-}
-
 MasterGroupUi::MasterGroupUi(TfrmFormaMaestro& form, const std::string& user,
                              const std::string& title)
     : form_(form) {
@@ -114,27 +105,28 @@ MasterGroupUi::MasterGroupUi(TfrmFormaMaestro& form, const std::string& user,
   // The menus.
   QMenuBar* bar = form.MMnFrm();
   if (QAction* sum = bar->findChild<QAction*>("MnuSumatoria"))
-    connect(sum, &QAction::triggered, this,
-            [this] { Guarded([this] { groups_->SumatoriaColumna(ActiveField()); }); });
+    connect(sum, &QAction::triggered, this, [this] {
+      Application().Guarded([this] { groups_->SumatoriaColumna(ActiveField()); });
+    });
   if (QMenu* del = SubMenu(bar, "Borrado en Grupo")) {
     connect(del->actions()[0], &QAction::triggered, this, [this] {
-      Guarded([this] {
+      Application().Guarded([this] {
         groups_->SetProgress(&Application().Progress());
         groups_->LogRegistro1Click();
       });
     });
     connect(del->actions()[1], &QAction::triggered, this,
-            [this] { Guarded([this] { groups_->LogGeneral1Click(); }); });
+            [this] { Application().Guarded([this] { groups_->LogGeneral1Click(); }); });
   }
   if (QMenu* upd = SubMenu(bar, "Actualizacion en Grupo")) {
     connect(upd->actions()[0], &QAction::triggered, this, [this] {
-      Guarded([this] {
+      Application().Guarded([this] {
         groups_->SetProgress(&Application().Progress());
         groups_->LogRegistro2Click();
       });
     });
     connect(upd->actions()[1], &QAction::triggered, this,
-            [this] { Guarded([this] { groups_->LogGeneral2Click(); }); });
+            [this] { Application().Guarded([this] { groups_->LogGeneral2Click(); }); });
   }
 }
 
@@ -146,12 +138,12 @@ MasterGroupUi::~MasterGroupUi() {
 void MasterGroupUi::PpFiltroPopup() {
   popup_->clear();
   std::vector<std::string> names;
-  Guarded([&] { names = filters_->TBtnFiltroClick(); });
+  Application().Guarded([&] { names = filters_->TBtnFiltroClick(); });
   for (const std::string& name : names) {
     QString caption = QString::fromStdString(name);
     caption.replace('&', "&&");
     connect(popup_->addAction(caption), &QAction::triggered, this, [this, name] {
-      Guarded([&] { filters_->MyPopupHandler(name); });
+      Application().Guarded([&] { filters_->MyPopupHandler(name); });
       form_.DBGFrm()->setFocus();
     });
   }

@@ -51,8 +51,6 @@ class MasterGroupUi : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  template <typename F>
-  void Guarded(F action);
   const TField* ActiveField() const;
 
   TfrmFormaMaestro& form_;

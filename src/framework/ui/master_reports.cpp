@@ -76,17 +76,8 @@ MasterReports::MasterReports(TfrmFormaMaestro& form) : QObject(&form), form_(for
           });
 }
 
-template <typename F>
-void MasterReports::Guarded(F action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    Application().HandleException(e);
-  }
-}
-
 void MasterReports::SpdBttnReportesClick() {
-  Guarded([this] {
+  Application().Guarded([this] {
     const FormSession s = SessionOf(form_);
     if (!s.connection) return;
     bool created = false;
@@ -102,7 +93,7 @@ void MasterReports::SpdBttnReportesClick() {
 }
 
 void MasterReports::ClickReporteDinamico(const std::string& caption) {
-  Guarded([this, &caption] {
+  Application().Guarded([this, &caption] {
     const FormSession s = SessionOf(form_);
     const std::optional<int> number = ReportNumberOfCaption(caption);
     if (!s.connection || !number) return;
@@ -113,7 +104,7 @@ void MasterReports::ClickReporteDinamico(const std::string& caption) {
 }
 
 void MasterReports::EditarReporteDinamicos1Click() {
-  Guarded([this] {
+  Application().Guarded([this] {
     const FormSession s = SessionOf(form_);
     if (!s.connection) return;
     {
@@ -126,7 +117,7 @@ void MasterReports::EditarReporteDinamicos1Click() {
 }
 
 void MasterReports::EliminarReportesDinamicos1Click() {
-  Guarded([this] {
+  Application().Guarded([this] {
     const FormSession s = SessionOf(form_);
     if (!s.connection) return;
     bool deleted = false;
@@ -147,7 +138,7 @@ void MasterReports::RebuildReportsMenu() {
 }
 
 void MasterReports::GenerarReportes1Click() {
-  Guarded([this] {
+  Application().Guarded([this] {
     if (!SuiteLibraryLoaded("QOpManRepo")) throw Error(kNoLibreriaReportes);
     const FormSession s = SessionOf(form_);
     if (auto set = reinterpret_cast<SetReportSessionFn>(

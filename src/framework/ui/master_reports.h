@@ -37,9 +37,6 @@ class MasterReports : public QObject {
   void GenerarReportes1Click();
 
  private:
-  template <typename F>
-  void Guarded(F action);
-
   TfrmFormaMaestro& form_;
 };
 

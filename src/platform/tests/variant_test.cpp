@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/error.h"
 
 namespace quorix {
@@ -70,6 +73,59 @@ TEST(Variant, ArraysKeepBoundsAndCopyByValue) {
   EXPECT_THROW(v.AsArray()[0], VariantError);
   EXPECT_THROW(v.AsInteger(), VariantError);
   EXPECT_EQ(VarArrayOf({1, "a"}).AsArray().Count(), 2);
+}
+
+// Every kind of value, texts on both sides of the length held in place, survives copies, moves
+// and assignments unchanged, and a moved-from variant is empty.
+TEST(Variant, EveryKindKeepsItsValueThroughCopiesAndMoves) {
+  const std::string fourteen(14, 'a'), fifteen(15, 'b'), utf = "Año ñandú über größe";
+  const long double third = 1.0L / 3;
+  const Variant values[] = {Variant(),
+                            Variant::Null(),
+                            Variant(true),
+                            Variant(int16_t(-7)),
+                            Variant(-70000),
+                            Variant(1LL << 40),
+                            Variant(-0.5),
+                            Variant(third),
+                            Variant(""),
+                            Variant(fourteen),
+                            Variant(fifteen),
+                            Variant(utf),
+                            Variant(std::string("a\0b", 3)),
+                            Variant(EncodeDate(2024, 2, 29)),
+                            Variant(Blob{{0, 1, 255}}),
+                            VarArrayOf({1, fifteen, VarArrayOf({"x"})})};
+  for (const Variant& v : values) {
+    SCOPED_TRACE(Variant::TypeName(v.Type()) + std::string(" ") +
+                 (v.IsArray() || v.IsNull() ? "" : v.AsString()));
+    Variant copy = v;
+    EXPECT_EQ(copy, v);
+    Variant moved = std::move(copy);
+    EXPECT_EQ(moved, v);
+    EXPECT_TRUE(copy.IsEmpty());  // what is left of a moved variant
+    Variant assigned = 5;
+    assigned = moved;
+    EXPECT_EQ(assigned, v);
+    const Variant& same = assigned;
+    assigned = same;  // assigning a variant to itself keeps the value
+    EXPECT_EQ(assigned, v);
+    assigned = Variant(fifteen);
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned, v);
+    if (auto text = v.IfText()) {
+      EXPECT_EQ(*text, v.AsString());
+    }
+  }
+  EXPECT_EQ(Variant(fifteen).AsText(), fifteen);
+  EXPECT_EQ(Variant(std::string("a\0b", 3)).AsString().size(), 3u);
+  EXPECT_EQ(Variant(third).AsExtended(), third);
+  EXPECT_EQ(Variant(third).AsString(), FloatToStr(third, 18));
+  EXPECT_FALSE(Variant(1).IfText());
+  EXPECT_FALSE(Variant(1) == Variant(int16_t(1)));  // same value, another type
+  EXPECT_FALSE(Variant(fourteen) == Variant(fifteen));
+  EXPECT_FALSE(Variant(std::nan("")) == Variant(std::nan("")));
+  EXPECT_EQ(sizeof(Variant), 16u);  // what every field of every row costs
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
                                                                        : QStringLiteral("(BLOB)");
       if (type == FieldType::String || type == FieldType::Memo) {
         // A text shows as it is held: no copy on its way to the screen.
-        if (const std::string* text = dataSet_->RowValue(index.row(), *field).IfText())
+        if (const auto text = dataSet_->RowValue(index.row(), *field).IfText())
           return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
       }
       return QString::fromStdString(dataSet_->RowText(index.row(), *field));

@@ -20,15 +20,6 @@ namespace {
 
 std::string Title(const TfrmFormaMaestro& form) { return form.windowTitle().toStdString(); }
 
-template <typename Action>
-void Handled(Action action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    Application().HandleException(e);
-  }
-}
-
 }  // namespace
 
 void RebuildWordList(TfrmFormaMaestro& form) {
@@ -98,15 +89,16 @@ void WireWordMerge(TfrmFormaMaestro& form) {
   auto item = [f](const char* name) { return f->findChild<QAction*>(QString::fromLatin1(name)); };
   if (auto* button = f->findChild<QToolButton*>("SpBAyuda"))
     QObject::connect(button, &QToolButton::clicked, f,
-                     [f] { Handled([f] { SpBAyudaClick(*f); }); });
+                     [f] { Application().Guarded([f] { SpBAyudaClick(*f); }); });
   if (QAction* a = item("MnuWordInsertar"))
-    QObject::connect(a, &QAction::triggered, f, [f] { Handled([f] { SpBAyudaClick(*f); }); });
+    QObject::connect(a, &QAction::triggered, f,
+                     [f] { Application().Guarded([f] { SpBAyudaClick(*f); }); });
   if (QAction* a = item("MnuWordEditar"))
     QObject::connect(a, &QAction::triggered, f,
-                     [f] { Handled([f] { EditarCombinacionWord1Click(*f); }); });
+                     [f] { Application().Guarded([f] { EditarCombinacionWord1Click(*f); }); });
   if (QAction* a = item("MnuWordEliminar"))
     QObject::connect(a, &QAction::triggered, f,
-                     [f] { Handled([f] { EliminarCombinacionWord1Click(*f); }); });
+                     [f] { Application().Guarded([f] { EliminarCombinacionWord1Click(*f); }); });
   QObject::connect(f, &TfrmFormaMaestro::ToolRowChosen, f,
                    [f](TfrmFormaMaestro::ToolList list, const std::string& caption) {
                      if (list == TfrmFormaMaestro::ToolList::WordMerges)

@@ -1,0 +1,113 @@
+// qz export of a maintenance window's rows on the real application server (in process with
+// --db, over the network with --server; SQLite and PostgreSQL): the main dataset and its detail
+// as the export menu opens them, read back byte for byte, by the sqlite3 shell, by openpyxl and
+// by Python's XML parser.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/date_time.h"
+#include "platform/file_io.h"
+#include "platform/tests/temp_dir.h"
+#include "qz_process.h"
+#include "testing/test_backend.h"
+
+namespace quorix::testing {
+namespace {
+
+using qz::testing::Outcome;
+using qz::testing::RunQz;
+
+std::string RunCommand(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return "popen failed";
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  if (::pclose(pipe) != 0) out += "[failed]";
+  return out;
+}
+
+class QZ_SUITE(QzExportWindow) : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, FEC_NACI) VALUES "
+         "(1, 20, 'Luis', 'Pérez', NULL), (1, 10, 'Ana', 'Núñez', ?), (2, 5, 'Otro', 'X', NULL)",
+         {Variant(EncodeDate(1990, 4, 30))});
+    Exec(
+        "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, SAL_BASI) VALUES "
+        "(1, 10, 2, 'A', 1500.5), (1, 10, 1, 'R', 1000), (1, 20, 1, 'A', 2000), (2, 10, 9, 'A', 1)");
+    if (GetParam() == Transport::Network) {
+      Connect();  // starts the listener
+      where_ = {"--server", "127.0.0.1:" + std::to_string(port_)};
+    } else {
+      where_ = {"--db", target_};
+    }
+  }
+  Outcome Export(std::vector<std::string> args) {
+    std::vector<std::string> all = {"export"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), where_.begin(), where_.end());
+    for (const char* a : {"--user", "ANA", "--company", "1"}) all.push_back(a);
+    return RunQz(all, {{"QZ_PASSWORD", "clave-ana-1"}, {"QUORIX_HOME", dir_.Path().string()}});
+  }
+  std::string Path(const char* name) { return (dir_ / name).string(); }
+
+  testing_support::TempDir dir_;
+  std::vector<std::string> where_;
+};
+
+TEST_P(QZ_SUITE(QzExportWindow), TheMainDatasetAsTextAndXml) {
+  Outcome o = Export({"frmBiEmple", "--format", "txt", "--out", Path("e.txt"), "--fields",
+                      "NOM_EMPL,COD_EMPL,FEC_NACI"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "2\n");
+  EXPECT_EQ(ReadFileIfExists(dir_ / "e.txt").value_or("<none>"),
+            "Nombres\tCódigo\tFecha de Nacimiento\nAna\t10\t1990-04-30\nLuis\t20\t\n");
+
+  o = Export({"frmbiemple", "--format", "xml", "--out", Path("e.xml")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::ofstream(dir_ / "read.py")
+      << "import sys, xml.etree.ElementTree as E\n"
+         "rows=E.parse(sys.argv[1]).getroot().iter('ROW')\n"
+         "for r in rows: print(r.get('COD_EMPR'), r.get('COD_EMPL'), r.get('APE_EMPL'))\n";
+  EXPECT_EQ(RunCommand("python3 '" + Path("read.py") + "' '" + Path("e.xml") + "'"),
+            "1 10 Núñez\n1 20 Pérez\n");
+}
+
+TEST_P(QZ_SUITE(QzExportWindow), TheDetailFollowsTheFirstRecordUnderTheMainCondition) {
+  Outcome o = Export({"frmBiEmple", "--detail", "Contratos", "--format", "sqlite", "--out",
+                      Path("c.sqlite"), "--fields", "COD_EMPL,NRO_CONT,SAL_BASI"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "2\n");
+  EXPECT_EQ(RunCommand("sqlite3 -separator '|' '" + Path("c.sqlite") +
+                       "' 'SELECT name, type FROM pragma_table_info(\"QryNmContr\");"
+                       " SELECT * FROM \"QryNmContr\" ORDER BY NRO_CONT;'"),
+            "COD_EMPL|DOUBLE\nNRO_CONT|SMALLINT\nSAL_BASI|DOUBLE\n"
+            "10.0|1|1000.0\n10.0|2|1500.5\n");
+
+  o = Export({"frmBiEmple", "--detail", "1", "--format", "xlsx", "--out", Path("c.xlsx"),
+              "--fields", "NRO_CONT,IND_ACTI"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::ofstream(dir_ / "read.py") << "import openpyxl,sys\n"
+                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "print(ws.title)\n"
+                                     "r=list(ws.iter_rows(values_only=True))\n"
+                                     "print(r[0]); print(sorted(r[1:]))\n";
+  // The contracts of one employee come in no given order among themselves.
+  EXPECT_EQ(RunCommand("/usr/bin/python3 '" + Path("read.py") + "' '" + Path("c.xlsx") + "'"),
+            "QryNmContr\n('Número de Contrato', 'Activo')\n[(1, 'R'), (2, 'A')]\n");
+
+  o = Export({"frmBiEmple", "--detail", "Nóminas", "--format", "txt", "--out", Path("n.txt")});
+  EXPECT_NE(o.status, 0);
+  EXPECT_NE(o.err.find("the window frmBiEmple has no detail Nóminas"), std::string::npos) << o.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "n.txt"));
+}
+
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(QzExportWindow));
+
+}  // namespace
+}  // namespace quorix::testing
