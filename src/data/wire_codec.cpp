@@ -291,7 +291,7 @@ auto ReadValue(cbor::Reader& r, Put&& put) -> decltype(put(0)) {
       if (i >= INT32_MIN && i <= INT32_MAX) return put(static_cast<int>(i));
       return put(static_cast<long long>(i));
     }
-    case cbor::kText: return put(std::string(r.TextView()));
+    case cbor::kText: return put(r.TextView());
     case cbor::kBytes: {
       const std::string_view s = r.BytesView();
       return put(Blob{std::vector<uint8_t>(s.begin(), s.end())});

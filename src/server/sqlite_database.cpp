@@ -79,7 +79,7 @@ Variant ReadColumn(sqlite3_stmt* st, int i, FieldType type) {
                                     static_cast<size_t>(sqlite3_column_bytes(st, i)));
         TDateTime dt;
         if (sqltext::ParseDateTime(text, dt)) return Variant(dt);
-        return Variant(std::string(text));
+        return Variant(text);
       }
       break;
     default: break;
