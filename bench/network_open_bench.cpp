@@ -133,9 +133,16 @@ void NetworkOpen(benchmark::State& state) {
   Open(state, *client);
 }
 
+// The `qz` that serves the process runs: QUORIX_QZ names another one (an older build measured
+// side by side with this one).
+const char* QzBinary() {
+  const char* other = std::getenv("QUORIX_QZ");
+  return other && *other ? other : QZ_BINARY;
+}
+
 // The same against `qz serve` as a process of its own, as clients meet it.
 void NetworkOpenServerProcess(benchmark::State& state) {
-  static ServerProcess server(QZ_BINARY, Shared().db.Target(), Shared().db.Home());
+  static ServerProcess server(QzBinary(), Shared().db.Target(), Shared().db.Home());
   if (!server.Running()) server.Start();
   auto client = LoggedIn(server.Address());
   Open(state, *client);
@@ -146,7 +153,7 @@ void NetworkOpenTlsServerProcess(benchmark::State& state) {
     state.SkipWithError("openssl could not make a certificate");
     return;
   }
-  static ServerProcess server(QZ_BINARY, Shared().db.Target(), Shared().db.Home());
+  static ServerProcess server(QzBinary(), Shared().db.Target(), Shared().db.Home());
   if (!server.Running()) {
     server.UseTls(Shared().cert, Shared().db.Home() + "/key.pem");
     server.Start();

@@ -11,12 +11,8 @@ constexpr int kMaxDepth = 64;
 
 // ---- Writer -------------------------------------------------------------------------------
 
-void Writer::Head(uint8_t major, uint64_t value) {
+void Writer::LongHead(uint8_t major, uint64_t value) {
   const auto m = static_cast<uint8_t>(major << 5);
-  if (value < 24) {
-    out_ += static_cast<char>(m | value);
-    return;
-  }
   int bytes = 8;
   uint8_t info = 27;
   if (value <= 0xFF)
@@ -25,25 +21,11 @@ void Writer::Head(uint8_t major, uint64_t value) {
     bytes = 2, info = 25;
   else if (value <= 0xFFFFFFFFull)
     bytes = 4, info = 26;
-  out_ += static_cast<char>(m | info);
-  for (int i = bytes - 1; i >= 0; --i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-void Writer::Int(int64_t v) {
-  if (v >= 0)
-    Head(kUnsigned, static_cast<uint64_t>(v));
-  else
-    Head(kNegative, static_cast<uint64_t>(-(v + 1)));
-}
-
-void Writer::Bytes(std::string_view bytes) {
-  Head(kBytes, bytes.size());
-  out_.append(bytes);
-}
-
-void Writer::Text(std::string_view text) {
-  Head(kText, text.size());
-  out_.append(text);
+  char head[9];
+  head[0] = static_cast<char>(m | info);
+  for (int i = 0; i < bytes; ++i)
+    head[1 + i] = static_cast<char>((value >> (8 * (bytes - 1 - i))) & 0xFF);
+  out_.append(head, static_cast<size_t>(1 + bytes));
 }
 
 void Writer::Double(double v) {
@@ -63,13 +45,6 @@ void Reader::Fail(const std::string& what) const {
                     ")");
 }
 
-std::string_view Reader::Take(uint64_t n) {
-  if (n > data_.size() - pos_) Fail("length beyond the end");
-  const std::string_view s = data_.substr(pos_, static_cast<size_t>(n));
-  pos_ += static_cast<size_t>(n);
-  return s;
-}
-
 uint64_t Reader::Argument(uint8_t info) {
   if (info < 24) return info;
   int bytes = 0;
@@ -85,14 +60,10 @@ uint64_t Reader::Argument(uint8_t info) {
   return v;
 }
 
-uint64_t Reader::Head(uint8_t expectedMajor) {
-  const uint8_t b = Byte();
-  if ((b >> 5) != expectedMajor) {
-    --pos_;
-    Fail("unexpected item type " + std::to_string(b >> 5) + ", expected " +
-         std::to_string(expectedMajor));
-  }
-  return Argument(b & 0x1F);
+void Reader::WrongType(uint8_t expectedMajor) {
+  --pos_;
+  Fail("unexpected item type " + std::to_string(static_cast<uint8_t>(data_[pos_]) >> 5) +
+       ", expected " + std::to_string(expectedMajor));
 }
 
 Major Reader::PeekMajor() const {
@@ -112,30 +83,14 @@ bool Reader::PeekFloat() const {
   return b == 0xF9 || b == 0xFA || b == 0xFB;
 }
 
-int64_t Reader::Int() {
-  const Major m = PeekMajor();
-  if (m != kUnsigned && m != kNegative) Fail("integer expected");
-  const uint64_t v = Head(m);
-  if (v > static_cast<uint64_t>(INT64_MAX)) Fail("integer out of range");
-  return m == kUnsigned ? static_cast<int64_t>(v) : -static_cast<int64_t>(v) - 1;
-}
-
-std::string Reader::Bytes() { return std::string(Take(Head(kBytes))); }
-std::string Reader::Text() { return std::string(Take(Head(kText))); }
-
-uint64_t Reader::ArrayHead() {
-  const uint64_t n = Head(kArray);
-  if (n > data_.size() - pos_) Fail("array longer than the message");
-  return n;
-}
+std::string Reader::Bytes() { return std::string(BytesView()); }
+std::string Reader::Text() { return std::string(TextView()); }
 
 uint64_t Reader::MapHead() {
   const uint64_t n = Head(kMap);
   if (n > (data_.size() - pos_) / 2) Fail("map longer than the message");
   return n;
 }
-
-uint64_t Reader::Tag() { return Head(kTag); }
 
 bool Reader::Bool() {
   const uint8_t b = Byte();
@@ -145,25 +100,8 @@ bool Reader::Bool() {
   Fail("Boolean expected");
 }
 
-void Reader::Null() {
-  if (Byte() != 0xF6) --pos_, Fail("null expected");
-}
-
-void Reader::Undefined() {
-  if (Byte() != 0xF7) --pos_, Fail("undefined expected");
-}
-
-double Reader::Double() {
+double Reader::ShortDouble() {
   const uint8_t b = Byte();
-  if (b == 0xFB) {
-    const std::string_view raw = Take(8);
-    uint64_t bits = 0;
-    std::memcpy(&bits, raw.data(), sizeof bits);
-    bits = __builtin_bswap64(bits);  // CBOR is big-endian
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  }
   if (b == 0xFA) {
     uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) bits = (bits << 8) | Byte();

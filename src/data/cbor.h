@@ -4,6 +4,7 @@
 // against the bytes that remain and refuses nesting deeper than a limit.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,22 @@ enum Major : uint8_t {
 
 class Writer {
  public:
-  void Int(int64_t v);
-  void Bytes(std::string_view bytes);
-  void Text(std::string_view text);
+  // Room for `bytes` more, so that a large message grows its buffer once.
+  void Reserve(size_t bytes) { out_.reserve(out_.size() + bytes); }
+  void Int(int64_t v) {
+    if (v >= 0)
+      Head(kUnsigned, static_cast<uint64_t>(v));
+    else
+      Head(kNegative, static_cast<uint64_t>(-(v + 1)));
+  }
+  void Bytes(std::string_view bytes) {
+    Head(kBytes, bytes.size());
+    out_.append(bytes);
+  }
+  void Text(std::string_view text) {
+    Head(kText, text.size());
+    out_.append(text);
+  }
   void ArrayHead(uint64_t count) { Head(kArray, count); }
   void MapHead(uint64_t count) { Head(kMap, count); }
   void Tag(uint64_t tag) { Head(kTag, tag); }
@@ -44,7 +58,13 @@ class Writer {
   std::string Take() { return std::move(out_); }
 
  private:
-  void Head(uint8_t major, uint64_t value);
+  void Head(uint8_t major, uint64_t value) {
+    if (value < 24)
+      out_ += static_cast<char>((major << 5) | value);
+    else
+      LongHead(major, value);
+  }
+  void LongHead(uint8_t major, uint64_t value);
   std::string out_;
 };
 
@@ -64,16 +84,47 @@ class Reader {
   bool PeekUndefined() const;  // next is undefined
   bool PeekFloat() const;      // next is a float of any width
 
-  int64_t Int();
+  int64_t Int() {
+    const Major m = PeekMajor();
+    if (m != kUnsigned && m != kNegative) Fail("integer expected");
+    const uint64_t v = Head(m);
+    if (v > static_cast<uint64_t>(INT64_MAX)) Fail("integer out of range");
+    return m == kUnsigned ? static_cast<int64_t>(v) : -static_cast<int64_t>(v) - 1;
+  }
   std::string Bytes();
   std::string Text();
-  uint64_t ArrayHead();
+  // The bytes of the next byte or text string, without a copy: good while the message lives.
+  std::string_view BytesView() { return Take(Head(kBytes)); }
+  std::string_view TextView() { return Take(Head(kText)); }
+  uint64_t ArrayHead() {
+    const uint64_t n = Head(kArray);
+    if (n > data_.size() - pos_) Fail("array longer than the message");
+    return n;
+  }
   uint64_t MapHead();
-  uint64_t Tag();
+  uint64_t Tag() { return Head(kTag); }
   bool Bool();
-  void Null();
-  void Undefined();
-  double Double();  // half, single or double precision
+  void Null() {
+    if (PeekByte() != 0xF6) Fail("null expected");
+    ++pos_;
+  }
+  void Undefined() {
+    if (PeekByte() != 0xF7) Fail("undefined expected");
+    ++pos_;
+  }
+  double Double() {  // half, single or double precision
+    if (pos_ < data_.size() && static_cast<uint8_t>(data_[pos_]) == 0xFB) {
+      ++pos_;
+      const std::string_view raw = Take(8);
+      uint64_t bits = 0;
+      std::memcpy(&bits, raw.data(), sizeof bits);
+      bits = __builtin_bswap64(bits);  // CBOR is big-endian
+      double v;
+      std::memcpy(&v, &bits, sizeof v);
+      return v;
+    }
+    return ShortDouble();
+  }
   // Skips one item with everything inside it.
   void Skip();
   // Throws unless every byte was read.
@@ -90,9 +141,28 @@ class Reader {
     if (pos_ >= data_.size()) Fail("unexpected end");
     return static_cast<uint8_t>(data_[pos_++]);
   }
-  uint64_t Head(uint8_t expectedMajor);
+  uint64_t Head(uint8_t expectedMajor) {
+    const uint8_t b = Byte();
+    if ((b >> 5) != expectedMajor) WrongType(expectedMajor);
+    const uint8_t info = b & 0x1F;
+    if (info < 24) return info;
+    if (info == 24 && pos_ < data_.size()) return static_cast<uint8_t>(data_[pos_++]);
+    if (info == 25 && data_.size() - pos_ >= 2) {
+      const auto hi = static_cast<uint8_t>(data_[pos_]), lo = static_cast<uint8_t>(data_[pos_ + 1]);
+      pos_ += 2;
+      return static_cast<uint64_t>(hi) << 8 | lo;
+    }
+    return Argument(info);
+  }
   uint64_t Argument(uint8_t info);
-  std::string_view Take(uint64_t n);
+  std::string_view Take(uint64_t n) {
+    if (n > data_.size() - pos_) Fail("length beyond the end");
+    const std::string_view s = data_.substr(pos_, static_cast<size_t>(n));
+    pos_ += static_cast<size_t>(n);
+    return s;
+  }
+  [[noreturn]] void WrongType(uint8_t expectedMajor);
+  double ShortDouble();
 
   std::string_view data_;
   size_t pos_ = 0;

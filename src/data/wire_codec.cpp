@@ -47,13 +47,22 @@ void WriteVariants(cbor::Writer& w, const std::vector<Variant>& values) {
   for (const Variant& v : values) WriteVariant(w, v);
 }
 
-std::vector<Variant> ReadVariants(cbor::Reader& r) {
-  std::vector<Variant> out;
+template <typename Put>
+auto ReadValue(cbor::Reader& r, Put&& put) -> decltype(put(0));
+
+// Reads an array of variants onto the end of `out`, each built where it is kept.
+void ReadVariantsInto(cbor::Reader& r, std::vector<Variant>& out) {
   r.Enter();
   const uint64_t n = r.ArrayHead();  // checked against the bytes that remain
-  out.reserve(static_cast<size_t>(std::min<uint64_t>(n, 4096)));
-  for (uint64_t i = 0; i < n; ++i) out.push_back(ReadVariant(r));
+  out.reserve(out.size() + static_cast<size_t>(std::min<uint64_t>(n, 4096)));
+  const auto put = [&out](auto&& value) { out.emplace_back(std::forward<decltype(value)>(value)); };
+  for (uint64_t i = 0; i < n; ++i) ReadValue(r, put);
   r.Leave();
+}
+
+std::vector<Variant> ReadVariants(cbor::Reader& r) {
+  std::vector<Variant> out;
+  ReadVariantsInto(r, out);
   return out;
 }
 
@@ -240,7 +249,7 @@ void WriteVariant(cbor::Writer& w, const Variant& v) {
       w.Tag(kTagExtended), w.Bytes(std::string_view(bytes, sizeof bytes));
       break;
     }
-    case VarType::Text: w.Text(v.AsString()); break;
+    case VarType::Text: w.Text(v.AsText()); break;
     case VarType::DateTime: w.Tag(kTagDateTime), w.Double(v.AsDateTime().Value()); break;
     case VarType::Blob: {
       const auto& b = v.AsBlob().bytes;
@@ -260,35 +269,40 @@ void WriteVariant(cbor::Writer& w, const Variant& v) {
   }
 }
 
-Variant ReadVariant(cbor::Reader& r) {
+namespace {
+
+// Reads one value and hands `put` what its Variant is made from: the value itself, or a whole
+// Variant for null, empty and arrays. Returns what `put` returns.
+template <typename Put>
+auto ReadValue(cbor::Reader& r, Put&& put) -> decltype(put(0)) {
   const uint8_t initial = r.PeekByte();
   switch (initial) {
-    case 0xF7: return r.Undefined(), Variant();
-    case 0xF6: return r.Null(), Variant::Null();
+    case 0xF7: return r.Undefined(), put(Variant());
+    case 0xF6: return r.Null(), put(Variant::Null());
     case 0xF9:
     case 0xFA:
-    case 0xFB: return r.Double();
+    case 0xFB: return put(r.Double());
     default: break;
   }
   switch (static_cast<cbor::Major>(initial >> 5)) {
     case cbor::kUnsigned:
     case cbor::kNegative: {
       const int64_t i = r.Int();
-      if (i >= INT32_MIN && i <= INT32_MAX) return static_cast<int>(i);
-      return static_cast<long long>(i);
+      if (i >= INT32_MIN && i <= INT32_MAX) return put(static_cast<int>(i));
+      return put(static_cast<long long>(i));
     }
-    case cbor::kText: return r.Text();
+    case cbor::kText: return put(r.TextView());
     case cbor::kBytes: {
-      const std::string s = r.Bytes();
-      return Blob{std::vector<uint8_t>(s.begin(), s.end())};
+      const std::string_view s = r.BytesView();
+      return put(Blob{std::vector<uint8_t>(s.begin(), s.end())});
     }
     case cbor::kArray: {
       r.Enter();
       Variant out = VariantArray(0, ReadVariants(r));
       r.Leave();
-      return out;
+      return put(std::move(out));
     }
-    case cbor::kSimple: return r.Bool();
+    case cbor::kSimple: return put(r.Bool());
     case cbor::kTag: break;
     case cbor::kMap: r.Fail("a map is no variant");
   }
@@ -297,17 +311,17 @@ Variant ReadVariant(cbor::Reader& r) {
     case kTagSmallInt: {
       const int64_t i = r.Int();
       if (i < INT16_MIN || i > INT16_MAX) r.Fail("SmallInt out of range");
-      return static_cast<int16_t>(i);
+      return put(static_cast<int16_t>(i));
     }
-    case kTagInt64: return static_cast<long long>(r.Int());
+    case kTagInt64: return put(static_cast<long long>(r.Int()));
     case kTagExtended: {
-      const std::string bytes = r.Bytes();
+      const std::string_view bytes = r.BytesView();
       if (bytes.size() != 10) r.Fail("Extended value must have 10 bytes");
       long double x = 0;
       std::memcpy(&x, bytes.data(), 10);
-      return x;
+      return put(x);
     }
-    case kTagDateTime: return TDateTime(r.Double());
+    case kTagDateTime: return put(TDateTime(r.Double()));
     case kTagArray: {
       r.Enter();
       if (r.ArrayHead() != 2) r.Fail("array with bounds must be [low, items]");
@@ -317,10 +331,16 @@ Variant ReadVariant(cbor::Reader& r) {
       r.Leave();
       if (low + static_cast<int64_t>(items.size()) - 1 > INT32_MAX)
         r.Fail("array bound out of range");
-      return VariantArray(static_cast<int>(low), std::move(items));
+      return put(VariantArray(static_cast<int>(low), std::move(items)));
     }
     default: r.Fail("unknown tag " + std::to_string(tag));
   }
+}
+
+}  // namespace
+
+Variant ReadVariant(cbor::Reader& r) {
+  return ReadValue(r, [](auto&& value) { return Variant(std::forward<decltype(value)>(value)); });
 }
 
 std::string EncodeVariant(const Variant& v) {
@@ -426,6 +446,8 @@ Request DecodeRequest(std::string_view bytes) {
 
 std::string EncodeOpenReply(const DataPacket& packet) {
   cbor::Writer w;
+  // Most values take at most 10 bytes (a number or a date with its tag); texts add their length.
+  w.Reserve(256 + 64 * packet.fields.size() + 10 * packet.rows.size() * (packet.fields.size() + 1));
   w.MapHead(2);
   w.Text("ok"), w.Bool(true);
   w.Text("packet");
@@ -483,9 +505,13 @@ DataPacket DecodeOpenReply(std::string_view bytes) {
         packet.fields = ReadFieldDefs(r);
       else if (k == "keys")
         packet.keyFields = ReadTexts(r);
-      else if (k == "rows")
-        ReadArray(r, [&] { packet.rows.push_back(ReadVariants(r)); });
-      else
+      else if (k == "rows") {
+        r.Enter();
+        const uint64_t n = r.ArrayHead();
+        packet.rows.reserve(static_cast<size_t>(std::min<uint64_t>(n, 65536)));
+        for (uint64_t i = 0; i < n; ++i) ReadVariantsInto(r, packet.rows.emplace_back());
+        r.Leave();
+      } else
         return false;
       return true;
     });

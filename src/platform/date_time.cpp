@@ -52,21 +52,28 @@ void Split(TDateTime d, int64_t& days, int64_t& ms) {
 double TDateTime::DatePart() const { return std::trunc(value_); }
 double TDateTime::TimePart() const { return std::fabs(value_ - std::trunc(value_)); }
 
-bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+namespace {
+// Kept here so that the encoders below check their parts without a call each.
+constexpr bool LeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int MonthDays(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
 }
 
-bool IsValidDate(int year, int month, int day) {
+constexpr bool ValidDate(int year, int month, int day) {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-         day <= DaysInMonth(year, month);
+         day <= MonthDays(year, month);
 }
+}  // namespace
+
+bool IsLeapYear(int year) { return LeapYear(year); }
+int DaysInMonth(int year, int month) { return MonthDays(year, month); }
+bool IsValidDate(int year, int month, int day) { return ValidDate(year, month, day); }
 
 TDateTime EncodeDate(int year, int month, int day) {
-  if (!IsValidDate(year, month, day)) throw InvalidDateError();
+  if (!ValidDate(year, month, day)) throw InvalidDateError();
   return TDateTime(static_cast<double>(
       DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
       kDaysFrom1970To1899));
@@ -80,11 +87,19 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
   return TDateTime(static_cast<double>(ms) / static_cast<double>(kMsPerDay));
 }
 
+// The same as EncodeDate and EncodeTime together, in one pass: every date column of every row
+// the server reads comes through here.
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                          int millisecond) {
-  const TDateTime date = EncodeDate(year, month, day);
-  const double time = EncodeTime(hour, minute, second, millisecond).Value();
-  return TDateTime(date.Value() >= 0 ? date.Value() + time : date.Value() - time);
+  if (!ValidDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+      second < 0 || second > 59 || millisecond < 0 || millisecond > 999)
+    throw InvalidDateError();
+  const double date = static_cast<double>(
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+      kDaysFrom1970To1899);
+  const int64_t ms = ((hour * 60LL + minute) * 60 + second) * 1000 + millisecond;
+  const double time = static_cast<double>(ms) / static_cast<double>(kMsPerDay);
+  return TDateTime(date >= 0 ? date + time : date - time);
 }
 
 DateParts DecodeDate(TDateTime d) {

@@ -269,7 +269,7 @@ std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dial
 void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std::string& user) {
   for (auto& row : result.rows) {
     for (Variant& v : row) {
-      if (v.Type() != VarType::Text || !IsSealed(v.AsString())) continue;
+      if (v.Type() != VarType::Text || !IsSealed(v.AsText())) continue;
       std::optional<std::string> plain;
       if (settings.mailboxKey) plain = OpenSecret(*settings.mailboxKey, user, v.AsString());
       v = plain ? Variant(*plain) : Variant::Null();

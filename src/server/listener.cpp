@@ -51,11 +51,13 @@ int Listener::Start() {
   // Lets a client check at connect time that the server answers; it needs no session.
   http_->Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
   http_->Post("/rpc", [this](const httplib::Request& req, httplib::Response& res) {
-    const Answer a = Handle(req.get_header_value("Content-Type"),
-                            req.get_header_value(kSessionHeader), req.body, req.remote_addr);
+    Answer a = Handle(req.get_header_value("Content-Type"), req.get_header_value(kSessionHeader),
+                      req.body, req.remote_addr);
     res.status = a.status;
     if (!a.token.empty()) res.set_header(kSessionHeader, a.token);
-    res.set_content(a.body, "application/cbor");
+    // The answer's bytes are handed over, not copied.
+    res.body = std::move(a.body);
+    res.set_header("Content-Type", "application/cbor");
   });
   // The HTTP library listens with a backlog of 5, so clients that connect together overflow it and
   // some of them are never answered; the listening socket gets the system's backlog once bound.

@@ -56,7 +56,7 @@ std::string SealSecret(const SecretKey& key, const std::string& owner, const std
   return kSealPrefix + b64;
 }
 
-bool IsSealed(const std::string& text) { return text.rfind(kSealPrefix, 0) == 0; }
+bool IsSealed(std::string_view text) { return text.starts_with(kSealPrefix); }
 
 std::optional<std::string> OpenSecret(const SecretKey& key, const std::string& owner,
                                       const std::string& sealed) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorix {
 
@@ -22,7 +23,7 @@ bool VerifyPassword(const std::string& hash, const std::string& password);
 // The text stored for a mailbox password: sealed with the key and bound to its owner's user code.
 std::string SealSecret(const SecretKey& key, const std::string& owner, const std::string& secret);
 // True for a text made by SealSecret.
-bool IsSealed(const std::string& text);
+bool IsSealed(std::string_view text);
 // The secret, when the text opens with the key and belongs to `owner` (user codes compared
 // trimmed and case-insensitively); nothing otherwise.
 std::optional<std::string> OpenSecret(const SecretKey& key, const std::string& owner,

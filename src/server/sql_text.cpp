@@ -45,11 +45,15 @@ std::string FormatDateTime(TDateTime value) {
 }
 
 namespace {
+// Every date value of every row read passes through here: digits are told by their code, not
+// through the locale's tables.
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 bool Digits(std::string_view s, size_t pos, size_t n, int& out) {
   if (pos + n > s.size()) return false;
   out = 0;
   for (size_t i = pos; i < pos + n; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    if (!IsDigit(s[i])) return false;
     out = out * 10 + (s[i] - '0');
   }
   return true;
@@ -74,7 +78,7 @@ bool ParseDateTime(std::string_view s, TDateTime& out) {
       if (pos < s.size() && s[pos] == '.') {
         ++pos;
         double frac = 0, scale = 0.1;
-        while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) {
+        while (pos < s.size() && IsDigit(s[pos])) {
           frac += (s[pos] - '0') * scale;
           scale /= 10;
           ++pos;

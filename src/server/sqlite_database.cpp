@@ -75,10 +75,11 @@ Variant ReadColumn(sqlite3_stmt* st, int i, FieldType type) {
     case FieldType::Date:
     case FieldType::DateTime:
       if (storage == SQLITE_TEXT) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                    static_cast<size_t>(sqlite3_column_bytes(st, i)));
         TDateTime dt;
         if (sqltext::ParseDateTime(text, dt)) return Variant(dt);
-        return Variant(std::string(text));
+        return Variant(text);
       }
       break;
     default: break;

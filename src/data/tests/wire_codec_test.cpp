@@ -56,6 +56,32 @@ TEST(WireCodec, EveryVariantTypeRoundTripsExactly) {
   EXPECT_EQ(arr.AsArray()[2], Variant("x"));
 }
 
+TEST(WireCodec, OpenReplyRowsKeepEveryTypeAndTruncatedRepliesAreRefused) {
+  DataPacket p;
+  p.fields = {{"A", FieldType::Integer}, {"B", FieldType::String, 40}, {"C", FieldType::DateTime}};
+  p.keyFields = {"A"};
+  const std::string longText(300, 'x');
+  p.rows = {{1, "corto", TDateTime(45000.5)},
+            {static_cast<long long>(INT64_MIN), longText, Variant::Null()},
+            {int16_t(-7), Variant(), Blob{{1, 2, 3}}},
+            {-2.5, static_cast<long double>(1) / 3, VarArrayOf({1, "a", VarArrayOf({})})},
+            {}};
+  const std::string bytes = wire::EncodeOpenReply(p);
+  const DataPacket q = wire::DecodeOpenReply(bytes);
+  EXPECT_EQ(q.fields, p.fields);
+  EXPECT_EQ(q.keyFields, p.keyFields);
+  ASSERT_EQ(q.rows.size(), p.rows.size());
+  for (size_t i = 0; i < p.rows.size(); ++i) {
+    ASSERT_EQ(q.rows[i].size(), p.rows[i].size()) << i;
+    for (size_t c = 0; c < p.rows[i].size(); ++c) {
+      EXPECT_EQ(q.rows[i][c].Type(), p.rows[i][c].Type()) << i << "," << c;
+      EXPECT_EQ(q.rows[i][c], p.rows[i][c]) << i << "," << c;
+    }
+  }
+  for (size_t cut = 0; cut < bytes.size(); ++cut)
+    EXPECT_THROW(wire::DecodeOpenReply(bytes.substr(0, cut)), cbor::FormatError) << cut;
+}
+
 TEST(WireCodec, RequestsRoundTrip) {
   wire::OpenRequest open{
       "DtsPVariables",

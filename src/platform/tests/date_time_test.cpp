@@ -26,6 +26,8 @@ TEST(DateTime, DecodeRoundTripsAndKeepsTheTimeOfNegativeDays) {
   EXPECT_EQ(t.minute, 30);
   EXPECT_EQ(t.second, 15);
   EXPECT_EQ(t.millisecond, 250);
+  EXPECT_EQ(d.Value(), EncodeDate(2023, 7, 14).Value() + EncodeTime(10, 30, 15, 250).Value());
+  EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0).Value(), -1.25);
   const TDateTime before = TDateTime(-1.25);  // 29 December 1899, 06:00
   EXPECT_EQ(DecodeDate(before).day, 29);
   EXPECT_EQ(DecodeTime(before).hour, 6);
@@ -37,6 +39,9 @@ TEST(DateTime, InvalidPartsAreRefused) {
   EXPECT_THROW(EncodeDate(2024, 1, 0), InvalidDateError);
   EXPECT_THROW(EncodeDate(2024, 13, 1), InvalidDateError);
   EXPECT_THROW(EncodeTime(24, 0, 0, 0), InvalidDateError);
+  EXPECT_THROW(EncodeDateTime(2023, 2, 29, 0, 0, 0, 0), InvalidDateError);
+  EXPECT_THROW(EncodeDateTime(2024, 1, 1, 0, 60, 0, 0), InvalidDateError);
+  EXPECT_THROW(EncodeDateTime(2024, 1, 1, 0, 0, 0, 1000), InvalidDateError);
   EXPECT_THROW(DecodeDate(TDateTime(1e12)), InvalidDateError);
   EXPECT_THROW(DecodeDate(TDateTime(std::numeric_limits<double>::quiet_NaN())), InvalidDateError);
 }
