@@ -122,6 +122,22 @@ TEST_P(GridTest, TheModelFollowsEveryChangeOfTheDatasetRowByRow) {
   EXPECT_GT(resets, 0);
 }
 
+// A column is as wide as its field's display width and at least as wide as its title, so a
+// short code under a long label keeps its title readable.
+TEST_P(GridTest, AColumnIsAtLeastAsWideAsItsTitle) {
+  employees_.FieldByName("COD_EMPR").SetDisplayLabel("Código de la Empresa del Empleado");
+  employees_.LayoutChanged();
+  const QFontMetrics titles = grid_->horizontalHeader()->fontMetrics();
+  const int column = 0;  // COD_EMPR, a small integer
+  ASSERT_EQ(grid_->model()->headerData(column, Qt::Horizontal).toString(),
+            QString::fromUtf8("Código de la Empresa del Empleado"));
+  EXPECT_GE(grid_->columnWidth(column),
+            titles.horizontalAdvance(QString::fromUtf8("Código de la Empresa del Empleado")));
+  // A wide field keeps its own width above a short title.
+  const int names = 2;  // NOM_EMPL, 50 characters
+  EXPECT_GE(grid_->columnWidth(names), grid_->fontMetrics().averageCharWidth() * 40);
+}
+
 TEST_P(GridTest, PaintsOddEvenAndCurrentRowsAndKeepsFixedColumnColours) {
   grid_->show();
   grid_->SetColumnColor("COD_EMPL", GridColor::Rgb(128, 128, 128));

@@ -1,6 +1,7 @@
 #include "components/ui/q_quorix_dbgrid.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -67,11 +68,16 @@ TQuorixDBgrid::TQuorixDBgrid(QWidget* parent)
   giveHandOff_ = [](const std::string& text) { GiveHandOffText(text); };
   connect(model_.get(), &DataSetModel::currentRowChanged, this, &TQuorixDBgrid::FollowDataSetRow);
   connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
-    // Columns take the width of their fields; the current cell follows the dataset's record.
+    // Columns take the width of their fields, and at least their title's; the current cell
+    // follows the dataset's record.
+    const QFontMetrics titles = horizontalHeader()->fontMetrics();
     for (int c = 0; c < model_->columnCount(); ++c) {
       const int chars =
           model_->headerData(c, Qt::Horizontal, DataSetModel::DisplayWidthRole).toInt();
-      setColumnWidth(c, std::max(40, fontMetrics().averageCharWidth() * std::min(chars, 40) + 12));
+      const int title =
+          titles.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 16;
+      setColumnWidth(
+          c, std::max({40, title, fontMetrics().averageCharWidth() * std::min(chars, 40) + 12}));
     }
     ResolveColumnColors();
     FollowDataSetRow(model_->CurrentRow());
