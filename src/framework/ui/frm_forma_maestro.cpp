@@ -66,7 +66,7 @@ constexpr ToolbarEntry kToolbarRight[] = {
     {"SpExportaExcel", "Exportar Excel", 562, "X"},
     {"spAccessExport", "Exportar MS Access", 590, "A"},
 };
-constexpr const char* kNavigatorGlyphs[kNavigatorButtonCount] = {"⏮", "◀", "▶", "⏭", "+", "−",
+constexpr const char* kNavigatorGlyphs[kNavigatorButtonCount] = {"⇤", "◀", "▶", "⇥", "+", "−",
                                                                  "▲", "✔", "✖", "↻", "⇪", "⎌"};
 
 QColor FromStored(uint32_t stored) {

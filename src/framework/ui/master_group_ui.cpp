@@ -77,6 +77,8 @@ MasterGroupUi::MasterGroupUi(TfrmFormaMaestro& form, const std::string& user,
 
   // The audit-date panel and its three controls.
   auto* date = form.findChild<QToolButton*>("SpFiltroFecha");
+  date->setIcon(Glyph("FECHA1"));
+  date->setIconSize(QSize(16, 16));
   panel_ = new QWidget(date->parentWidget());
   panel_->setObjectName("PnlFecFilt");
   panel_->setGeometry(483, 37, 210, 25);
