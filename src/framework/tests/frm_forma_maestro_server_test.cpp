@@ -3,6 +3,7 @@
 // company combo, and the grid colours saved on closing after the question.
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
 #include "testing/test_backend.h"
+#include "testing/test_home.h"
 
 namespace quorix::testing {
 namespace {
@@ -48,11 +50,7 @@ class QZ_SUITE(MasterWindow) : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    home_ = std::filesystem::temp_directory_path() /
-            ("qz-master-window-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(home_);
-    setenv("QUORIX_HOME", home_.c_str(), 1);
+    home_.emplace("qz-master-window-");
     Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
          "(1, 'VENTAS', 'Ventas del mes', 100), (1, 'COSTOS', 'Costos del mes', 80)");
     Application().Reset();
@@ -73,7 +71,7 @@ class QZ_SUITE(MasterWindow) : public ServerTest {
     form_.reset();
     main_.Close();
     connection_.Close();
-    std::filesystem::remove_all(home_);
+    home_.reset();
     ServerTest::TearDown();
   }
   void Open() {
@@ -92,7 +90,7 @@ class QZ_SUITE(MasterWindow) : public ServerTest {
   SClientDataSet main_{"QryMaestro"};
   Variant answer_;
   std::unique_ptr<TfrmFormaMaestro> form_;
-  std::filesystem::path home_;
+  std::optional<testing_support::TestHome> home_;
 };
 
 TEST_P(QZ_SUITE(MasterWindow), DrawsTheShellWithItsHintsMenusAndPanels) {

@@ -5,6 +5,7 @@
 // calculator and the toolbar's glyphs.
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +42,7 @@
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
 #include "testing/test_backend.h"
+#include "testing/test_home.h"
 #include "widgets/ui/db_edit.h"
 
 namespace quorix::testing {
@@ -64,11 +66,7 @@ class QZ_SUITE(MasterServices) : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    home_ = std::filesystem::temp_directory_path() /
-            ("qz-master-services-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(home_);
-    setenv("QUORIX_HOME", home_.c_str(), 1);
+    home_.emplace("qz-master-services-");
     Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
          "(1, 'VENTAS', 'Ventas del mes', 100), (1, 'COSTOS', 'Costos del mes', 80)");
     Application().Reset();
@@ -85,7 +83,7 @@ class QZ_SUITE(MasterServices) : public ServerTest {
     main_.Close();
     connection_.Close();
     HelperLibraries() = HelperLibraryNames{};
-    std::filesystem::remove_all(home_);
+    home_.reset();
     ServerTest::TearDown();
   }
   void Open(const std::string& user = "ANA", const std::string& password = "clave-ana-1") {
@@ -119,7 +117,7 @@ class QZ_SUITE(MasterServices) : public ServerTest {
   Variant answer_;
   std::unique_ptr<TfrmFormaMaestro> form_;
   TQNotas* formViewNotes_ = nullptr;  // owned by the form view
-  std::filesystem::path home_;
+  std::optional<testing_support::TestHome> home_;
 };
 
 TEST_P(QZ_SUITE(MasterServices), TheNotesGlyphFollowsTheRecord) {

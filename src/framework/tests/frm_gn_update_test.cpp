@@ -2,6 +2,7 @@
 // and the filters and group menus of the master form on the real application server.
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
 #include "testing/test_backend.h"
+#include "testing/test_home.h"
 
 namespace quorix::testing {
 namespace {
@@ -109,11 +111,7 @@ class QZ_SUITE(MasterGroupWindow) : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    home_ = std::filesystem::temp_directory_path() /
-            ("qz-group-window-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(home_);
-    setenv("QUORIX_HOME", home_.c_str(), 1);
+    home_.emplace("qz-group-window");
     Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI, ACT_HORA) VALUES "
          "(1, 'VENTAS', 'Ventas del mes', 100, ?), (1, 'COSTOS', 'Costos del mes', 80, ?)",
          {Variant(EncodeDate(2026, 3, 10)), Variant(EncodeDate(2026, 3, 11))});
@@ -144,8 +142,7 @@ class QZ_SUITE(MasterGroupWindow) : public ServerTest {
     form_.reset();
     main_.Close();
     connection_.Close();
-    std::filesystem::remove_all(home_);
-    unsetenv("QUORIX_HOME");
+    home_.reset();
     ServerTest::TearDown();
   }
 
@@ -154,7 +151,7 @@ class QZ_SUITE(MasterGroupWindow) : public ServerTest {
   SClientDataSet main_{"QryMaestro"};
   Variant answer_;
   std::unique_ptr<TfrmFormaMaestro> form_;
-  std::filesystem::path home_;
+  std::optional<testing_support::TestHome> home_;
 };
 
 TEST_P(QZ_SUITE(MasterGroupWindow), TheFilterDropDownAndTheDatePanelFilterTheGrid) {
@@ -163,7 +160,7 @@ TEST_P(QZ_SUITE(MasterGroupWindow), TheFilterDropDownAndTheDatePanelFilterTheGri
   EXPECT_FALSE(ui->Groups().Lista().empty());  // prepared at the first showing
   // The drop-down lists the window's saved filters when it opens.
   const auto folder = ui->Filters().FilterFolder();
-  EXPECT_EQ(folder, home_ / "Consultas" / "TfrmIgVaria");
+  EXPECT_EQ(folder, home_->Path() / "Consultas" / "TfrmIgVaria");
   std::filesystem::create_directories(folder);
   WriteFileAtomic(folder / "Costos.qqb", "[SQL]\nCOD_VARI=COSTOS\n");
   ui->PpFiltroPopup();

@@ -82,4 +82,13 @@ FieldChooserLists AddFieldChooserLists(QWidget* parent, QBoxLayout* into,
   return lists;
 }
 
+void ShowFieldChooserLists(const FieldChooserLists& lists, const FieldChooser& fields) {
+  auto fill = [](QListWidget& list, const std::vector<ChooserEntry>& entries) {
+    list.clear();
+    for (const ChooserEntry& e : entries) list.addItem(QString::fromStdString(e.caption));
+  };
+  fill(*lists.available, fields.Available());
+  fill(*lists.chosen, fields.Chosen());
+}
+
 }  // namespace quorix

@@ -33,5 +33,7 @@ FieldChooserLists AddFieldChooserLists(QWidget* parent, QBoxLayout* into,
                                        const MoveCaptions& captions,
                                        std::function<FieldChooser&()> fields,
                                        std::function<void()> changed);
+// Shows the chooser's available and chosen fields in the two lists.
+void ShowFieldChooserLists(const FieldChooserLists& lists, const FieldChooser& fields);
 
 }  // namespace quorix

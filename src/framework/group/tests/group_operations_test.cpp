@@ -3,6 +3,7 @@
 // the postgres build).
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
 #include "testing/test_backend.h"
+#include "testing/test_home.h"
 
 namespace quorix::testing {
 namespace {
@@ -90,11 +92,7 @@ class QZ_SUITE(GroupOperationsTest) : public ServerTest {
     ServerSettings settings = TestSettings();
     settings.asOf = EncodeDateTime(2026, 3, 14, 9, 30, 0, 0);
     StartServer(std::move(settings));
-    home_ = std::filesystem::temp_directory_path() /
-            ("qz-group-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(home_);
-    setenv("QUORIX_HOME", home_.c_str(), 1);
+    home_.emplace("qz-group-");
     app_.SetPrompt(&prompt_);
   }
   void TearDown() override {
@@ -103,8 +101,7 @@ class QZ_SUITE(GroupOperationsTest) : public ServerTest {
     controller_.reset();
     main_.Close();
     connection_.Close();
-    std::filesystem::remove_all(home_);
-    unsetenv("QUORIX_HOME");
+    home_.reset();
     ServerTest::TearDown();
   }
 
@@ -175,13 +172,13 @@ class QZ_SUITE(GroupOperationsTest) : public ServerTest {
   std::unique_ptr<MasterController> controller_;
   std::unique_ptr<MasterFilters> filters_;
   std::unique_ptr<GroupOperations> groups_;
-  std::filesystem::path home_;
+  std::optional<testing_support::TestHome> home_;
 };
 
 TEST_P(QZ_SUITE(GroupOperationsTest), SavedFiltersReplaceEachOtherAndTheDateFilterReplacesThem) {
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_TRUE(filters_->TBtnFiltroClick().empty());  // the folder does not exist
-  EXPECT_EQ(filters_->FilterFolder(), home_ / "Consultas" / "TfrmIgVaria");
+  EXPECT_EQ(filters_->FilterFolder(), home_->Path() / "Consultas" / "TfrmIgVaria");
   ChooseCompany(2);
   EXPECT_TRUE(Codes().empty());
   WriteFilter("Naturaleza A", "[SQL]\nNAT_VARI=A\nMET_SATI=> 100\n[ORDER]\n0=COD_VARI - DESC\n");

@@ -106,12 +106,7 @@ void TFrmUDRepor::Guarded(Action action) {
 }
 
 void TFrmUDRepor::ShowLists() {
-  auto fill = [](QListWidget& list, const std::vector<ChooserEntry>& entries) {
-    list.clear();
-    for (const ChooserEntry& e : entries) list.addItem(QString::fromStdString(e.caption));
-  };
-  fill(*available_, controller_.Fields().Available());
-  fill(*chosen_, controller_.Fields().Chosen());
+  ShowFieldChooserLists({available_, chosen_}, controller_.Fields());
 }
 
 void TFrmUDRepor::ShowButtons() {
