@@ -1,16 +1,26 @@
 // A 100-row dataset opened over the network transport on loopback (plain and TLS), against the
 // same SELECT run directly on the SQLite database (prepared once, every column of every row
 // read). The in-process bridge is measured too, to show what the transport itself costs.
+//
+// Two ways of taking the ratio. Back to back: each benchmark runs on its own and the medians are
+// compared. In alternating rounds (the "Paired" benchmarks): the SELECT and the open take turns
+// in short rounds of the same run, and the ratio is the median of the rounds' ratios. On a
+// shared virtual machine the second is the one to read: its processors do not run at one speed
+// (pinned to one processor after another, the same SELECT takes 110 us on some and 220 us on
+// others, and which are which changes by the minute), so two figures taken seconds apart on
+// whatever processors the threads landed on can differ by more than the transport costs.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/wire_codec.h"
 #include "load/load_client.h"
@@ -58,40 +68,61 @@ Fixture& Shared() {
   return f;
 }
 
-void DirectSelect(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(Shared().db.Target().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-      SQLITE_OK) {
-    state.SkipWithError("cannot open the database");
-    return;
+// The SELECT run directly: prepared once, every column of every row read.
+class DirectStatement {
+ public:
+  DirectStatement() {
+    if (sqlite3_open_v2(Shared().db.Target().c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK)
+      sqlite3_prepare_v3(db_, LoadDatabase::kOpen, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
   }
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v3(db, LoadDatabase::kOpen, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-  size_t rows = 0;
-  double sum = 0;
-  for (auto _ : state) {
-    const int columns = sqlite3_column_count(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+  ~DirectStatement() {
+    sqlite3_finalize(stmt_);
+    sqlite3_close(db_);
+  }
+  DirectStatement(const DirectStatement&) = delete;
+  DirectStatement& operator=(const DirectStatement&) = delete;
+  bool Ok() const { return stmt_ != nullptr; }
+
+  // Runs the statement once; returns the number of rows.
+  size_t Run() {
+    size_t rows = 0;
+    double sum = 0;
+    const int columns = sqlite3_column_count(stmt_);
+    while (sqlite3_step(stmt_) == SQLITE_ROW) {
       ++rows;
       for (int c = 0; c < columns; ++c) {
-        switch (sqlite3_column_type(stmt, c)) {
-          case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(stmt, c)); break;
-          case SQLITE_FLOAT: sum += sqlite3_column_double(stmt, c); break;
+        switch (sqlite3_column_type(stmt_, c)) {
+          case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(stmt_, c)); break;
+          case SQLITE_FLOAT: sum += sqlite3_column_double(stmt_, c); break;
           case SQLITE_TEXT:
-            sum += sqlite3_column_bytes(stmt, c);
-            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            sum += sqlite3_column_bytes(stmt_, c);
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt_, c));
             break;
           default: break;
         }
       }
     }
-    sqlite3_reset(stmt);
+    sqlite3_reset(stmt_);
+    benchmark::DoNotOptimize(sum);
+    return rows;
   }
-  benchmark::DoNotOptimize(sum);
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+void DirectSelect(benchmark::State& state) {
+  DirectStatement direct;
+  if (!direct.Ok()) {
+    state.SkipWithError("cannot open the database");
+    return;
+  }
+  size_t rows = 0;
+  for (auto _ : state) rows += direct.Run();
   if (rows != static_cast<size_t>(state.iterations()) * LoadDatabase::kHistoryRows)
     state.SkipWithError("wrong row count");
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
 }
 
 void Open(benchmark::State& state, IAppServer& client) {
@@ -128,11 +159,6 @@ void DecodeReply(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(wire::DecodeOpenReply(bytes));
 }
 
-void NetworkOpen(benchmark::State& state) {
-  auto client = LoggedIn("127.0.0.1:" + std::to_string(Shared().plainPort));
-  Open(state, *client);
-}
-
 // The `qz` that serves the process runs: QUORIX_QZ names another one (an older build measured
 // side by side with this one).
 const char* QzBinary() {
@@ -140,45 +166,119 @@ const char* QzBinary() {
   return other && *other ? other : QZ_BINARY;
 }
 
-// The same against `qz serve` as a process of its own, as clients meet it.
-void NetworkOpenServerProcess(benchmark::State& state) {
-  static ServerProcess server(QzBinary(), Shared().db.Target(), Shared().db.Home());
-  if (!server.Running()) server.Start();
-  auto client = LoggedIn(server.Address());
-  Open(state, *client);
+// The four ways a client reaches the server: the listener in this process or `qz serve` as a
+// process of its own (as clients meet it), each plain and over TLS. Null when TLS cannot be set
+// up here.
+std::unique_ptr<IAppServer> InProcessClient(bool tls) {
+  if (!tls) return LoggedIn("127.0.0.1:" + std::to_string(Shared().plainPort));
+  if (!Shared().tls) return nullptr;
+  NetworkOptions trust;
+  trust.caCertFile = Shared().cert;
+  return LoggedIn("https://127.0.0.1:" + std::to_string(Shared().tlsPort), trust);
 }
 
-void NetworkOpenTlsServerProcess(benchmark::State& state) {
-  if (!Shared().tls) {
-    state.SkipWithError("openssl could not make a certificate");
-    return;
-  }
-  static ServerProcess server(QzBinary(), Shared().db.Target(), Shared().db.Home());
+std::unique_ptr<IAppServer> ServerProcessClient(bool tls) {
+  static ServerProcess plain(QzBinary(), Shared().db.Target(), Shared().db.Home());
+  static ServerProcess secure(QzBinary(), Shared().db.Target(), Shared().db.Home());
+  if (tls && !Shared().tls) return nullptr;
+  ServerProcess& server = tls ? secure : plain;
   if (!server.Running()) {
-    server.UseTls(Shared().cert, Shared().db.Home() + "/key.pem");
+    if (tls) server.UseTls(Shared().cert, Shared().db.Home() + "/key.pem");
     server.Start();
   }
   NetworkOptions trust;
-  trust.caCertFile = Shared().cert;
-  auto client = LoggedIn(server.Address(), trust);
-  Open(state, *client);
+  if (tls) trust.caCertFile = Shared().cert;
+  return LoggedIn(server.Address(), trust);
 }
 
-void NetworkOpenTls(benchmark::State& state) {
-  if (!Shared().tls) {
+void OpenThrough(benchmark::State& state, std::unique_ptr<IAppServer> client) {
+  if (!client) {
     state.SkipWithError("openssl could not make a certificate");
     return;
   }
-  NetworkOptions trust;
-  trust.caCertFile = Shared().cert;
-  auto client = LoggedIn("https://127.0.0.1:" + std::to_string(Shared().tlsPort), trust);
   Open(state, *client);
+}
+
+void NetworkOpen(benchmark::State& state) { OpenThrough(state, InProcessClient(false)); }
+void NetworkOpenTls(benchmark::State& state) { OpenThrough(state, InProcessClient(true)); }
+void NetworkOpenServerProcess(benchmark::State& state) {
+  OpenThrough(state, ServerProcessClient(false));
+}
+void NetworkOpenTlsServerProcess(benchmark::State& state) {
+  OpenThrough(state, ServerProcessClient(true));
 }
 
 // One round trip with no work behind it (GET /ping): what the transport costs per request.
 void NetworkPing(benchmark::State& state) {
   auto client = LoggedIn("127.0.0.1:" + std::to_string(Shared().plainPort));
   for (auto _ : state) client->Ping();
+}
+
+// The open and the direct SELECT measured in alternating rounds of the same run, so that both
+// meet the machine in the same state: a shared machine changes speed from one second to the
+// next, and two figures taken seconds apart can differ by more than the transport costs. Each
+// round times 32 direct SELECTs and 32 opens, in turns; the ratio is the median of the rounds'.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void Paired(benchmark::State& state, std::unique_ptr<IAppServer> client) {
+  if (!client) {
+    state.SkipWithError("openssl could not make a certificate");
+    return;
+  }
+  const int kPerRound = static_cast<int>(state.range(0));
+  DirectStatement direct;
+  if (!direct.Ok()) {
+    state.SkipWithError("cannot open the database");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto us = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / kPerRound;
+  };
+  std::vector<double> directUs, openUs, ratios;
+  bool selectFirst = true;  // the order turns every round, so neither half always follows the other
+  for (auto _ : state) {
+    size_t rows = 0;
+    const auto timed = [&](auto&& once) {
+      const auto t0 = Clock::now();
+      for (int i = 0; i < kPerRound; ++i) rows += once();
+      return Clock::now() - t0;
+    };
+    const auto select = [&] { return direct.Run(); };
+    const auto open = [&] { return OpenHistory(*client); };
+    Clock::duration selectTime, openTime;
+    if (selectFirst) {
+      selectTime = timed(select);
+      openTime = timed(open);
+    } else {
+      openTime = timed(open);
+      selectTime = timed(select);
+    }
+    selectFirst = !selectFirst;
+    if (rows != 2u * kPerRound * LoadDatabase::kHistoryRows) {
+      state.SkipWithError("wrong row count");
+      break;
+    }
+    directUs.push_back(us(selectTime));
+    openUs.push_back(us(openTime));
+    ratios.push_back(openUs.back() / directUs.back());
+    state.SetIterationTime(std::chrono::duration<double>(selectTime + openTime).count());
+  }
+  state.counters["direct_us"] = Median(directUs);
+  state.counters["open_us"] = Median(openUs);
+  state.counters["ratio"] = Median(ratios);
+}
+
+void PairedNetworkOpen(benchmark::State& state) { Paired(state, InProcessClient(false)); }
+void PairedNetworkOpenTls(benchmark::State& state) { Paired(state, InProcessClient(true)); }
+void PairedNetworkOpenServerProcess(benchmark::State& state) {
+  Paired(state, ServerProcessClient(false));
+}
+void PairedNetworkOpenTlsServerProcess(benchmark::State& state) {
+  Paired(state, ServerProcessClient(true));
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -189,6 +289,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // With repetitions, the median of each; otherwise the single run.
       if (run.error_occurred) continue;
       const std::string name = run.run_name.function_name;
+      if (name.find("Paired") != std::string::npos) {
+        const std::string key = name + "/" + run.run_name.args;
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (median || (run.run_type == Run::RT_Iteration && !paired_.count(key))) {
+          const auto counter = [&](const char* key) {
+            const auto it = run.counters.find(key);
+            return it == run.counters.end() ? 0.0 : it->second.value;
+          };
+          paired_[key] = {counter("direct_us"), counter("open_us"), counter("ratio")};
+        }
+        continue;
+      }
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
         bestUs_[name] = run.GetAdjustedRealTime();
         continue;
@@ -202,6 +314,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   void PrintSummary() const {
+    PrintPaired();
     const auto direct = us_.find("quorix::load::DirectSelect");
     if (direct == us_.end()) return;
     const double directCpu = cpuUs_.at(direct->first);
@@ -243,8 +356,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  void PrintPaired() const {
+    if (paired_.empty()) return;
+    std::printf("\n100-row dataset open and the direct SELECT in alternating rounds (medians):\n");
+    for (const auto& [name, p] : paired_) {
+      std::printf("  %-36s %8.1f us  SELECT %6.1f us  %.2fx", name.c_str() + 14, p.openUs,
+                  p.directUs, p.ratio);
+      if (name.find("Tls") == std::string::npos)
+        std::printf("  (target <= 3x: %s)", p.ratio <= 3.0 ? "met" : "MISSED");
+      std::printf("\n");
+    }
+  }
+
  private:
+  struct PairedFigures {
+    double directUs, openUs, ratio;
+  };
   std::map<std::string, double> us_, cpuUs_, bestUs_;
+  std::map<std::string, PairedFigures> paired_;
   std::set<std::string> medians_;
 };
 
@@ -278,6 +407,20 @@ BENCHMARK(quorix::load::NetworkOpenTls)
 BENCHMARK(quorix::load::NetworkOpenTlsServerProcess)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", Fastest);
+
+BENCHMARK(quorix::load::PairedNetworkOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(32);
+BENCHMARK(quorix::load::PairedNetworkOpenServerProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Arg(32);
+BENCHMARK(quorix::load::PairedNetworkOpenTls)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Arg(32);
+BENCHMARK(quorix::load::PairedNetworkOpenTlsServerProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Arg(32);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
