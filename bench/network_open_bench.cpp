@@ -9,6 +9,8 @@
 // (pinned to one processor after another, the same SELECT takes 110 us on some and 220 us on
 // others, and which are which changes by the minute), so two figures taken seconds apart on
 // whatever processors the threads landed on can differ by more than the transport costs.
+// Nor does a thread that waits for answers run at the speed of one that never waits:
+// DirectSelectAfterOpens times the SELECT right after 32 opens, on the thread that made them.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -272,6 +274,25 @@ void Paired(benchmark::State& state, std::unique_ptr<IAppServer> client) {
   state.counters["ratio"] = Median(ratios);
 }
 
+// The direct SELECT timed right after 32 opens, 32 at a time: how fast the same work runs on
+// this machine once the thread has been waiting for answers (compare DirectSelect, which never
+// waits).
+void DirectSelectAfterOpens(benchmark::State& state) {
+  auto client = InProcessClient(false);
+  DirectStatement direct;
+  if (!direct.Ok()) {
+    state.SkipWithError("cannot open the database");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    for (int i = 0; i < 32; ++i) OpenHistory(*client);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 32; ++i) direct.Run();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count() / 32);
+  }
+}
+
 void PairedNetworkOpen(benchmark::State& state) { Paired(state, InProcessClient(false)); }
 void PairedNetworkOpenTls(benchmark::State& state) { Paired(state, InProcessClient(true)); }
 void PairedNetworkOpenServerProcess(benchmark::State& state) {
@@ -323,17 +344,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
         "whole process, client and server threads, %.1f us):\n",
         direct->second, directCpu);
     for (const char* name :
-         {"quorix::load::BridgeOpen", "quorix::load::EncodeReply", "quorix::load::DecodeReply",
-          "quorix::load::NetworkPing", "quorix::load::NetworkOpen",
-          "quorix::load::NetworkOpenServerProcess", "quorix::load::NetworkOpenTls",
-          "quorix::load::NetworkOpenTlsServerProcess"}) {
+         {"quorix::load::DirectSelectAfterOpens", "quorix::load::BridgeOpen",
+          "quorix::load::EncodeReply", "quorix::load::DecodeReply", "quorix::load::NetworkPing",
+          "quorix::load::NetworkOpen", "quorix::load::NetworkOpenServerProcess",
+          "quorix::load::NetworkOpenTls", "quorix::load::NetworkOpenTlsServerProcess"}) {
       const auto it = us_.find(name);
       if (it == us_.end()) continue;
       const double ratio = it->second / direct->second;
       const auto cpu = cpuUs_.find(name);
       std::printf("  %-24s %8.1f us  %.2fx", name + 14, it->second, ratio);
       if (std::string(name).find("Open") != std::string::npos &&
-          std::string(name).find("Process") == std::string::npos && cpu != cpuUs_.end()) {
+          std::string(name).find("Process") == std::string::npos &&
+          std::string(name).find("DirectSelect") == std::string::npos && cpu != cpuUs_.end()) {
         std::printf("   process CPU %6.1f us  %.2fx", cpu->second, cpu->second / directCpu);
       }
       if (std::string(name).rfind("quorix::load::NetworkOpen", 0) == 0 &&
@@ -408,6 +430,7 @@ BENCHMARK(quorix::load::NetworkOpenTlsServerProcess)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", Fastest);
 
+BENCHMARK(quorix::load::DirectSelectAfterOpens)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(quorix::load::PairedNetworkOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(32);
 BENCHMARK(quorix::load::PairedNetworkOpenServerProcess)
     ->Unit(benchmark::kMillisecond)
