@@ -29,27 +29,6 @@ namespace {
 
 const TDateTime kAsOf = EncodeDate(2026, 3, 14);
 
-struct NullView : IMasterView {
-  void ShowNavigatorButtons(NavigatorButtons) override {}
-  void EnableEditButton(bool) override {}
-  void SetAutoEdit(bool) override {}
-  void EnableQuery(bool) override {}
-  void EnablePrint(bool) override {}
-  void ShowGroupMenus(bool, bool, bool, bool) override {}
-  void AddAuditorColumns() override {}
-  void FillCompanies(const std::vector<std::string>&, const std::vector<std::string>&) override {}
-  void SelectCompany(int) override {}
-  void ShowRecordCount(const std::string&) override {}
-  void ShowCompanyName(const std::string&) override {}
-  void ShowUser(const std::string&) override {}
-  void ShowProgram(const std::string&) override {}
-  void PaintStatusPanels(bool) override {}
-  void PaintEnginePanel(uint32_t) override {}
-  void ShowConnectionLine(const std::string&) override {}
-  void EnableVarFlags(bool) override {}
-  void ShowToolLists(const ToolLists&) override {}
-};
-
 // Types the new job code and confirms.
 struct JobDialog : IGnUpdateDialog {
   bool Execute(GnUpdateController& c) override {
@@ -105,7 +84,7 @@ struct Window {
   TQSDBQbe qbe;
   TApplication app;
   ScriptedPrompt prompt;
-  NullView view;
+  NullMasterView view;
   JobDialog dialog;
   std::unique_ptr<MasterController> master;
   std::unique_ptr<GroupOperations> groups;
@@ -124,7 +103,7 @@ struct Window {
     main.SetCommandText("SELECT * FROM NM_CONTR WHERE COD_EMPR = 1");
     qbe.Dataset = &main;
     qbe.Prompt = &prompt;
-    MasterSession session{"BENCH", "bench", "QZelmi", "1", "", "BRIDGE", "Quorix", "", ""};
+    MasterSession session{"BENCH", "bench", "QZelmi", "1", "", "BRIDGE", "Quorix", "", "", "", {}};
     master = std::make_unique<MasterController>(app, connection, main, qbe, prompt, view, session);
     master->HookMainDataset();
     if (!master->CheckUser(args[1]) || !master->Start(args[1]))

@@ -1,6 +1,6 @@
 #pragma once
 // IMasterView: what the decisions of a maintenance window ask of its window. The master form
-// implements it; the tests record it.
+// implements it; the tests record it. NullMasterView shows nothing, for runs without a window.
 
 #include <cstdint>
 #include <string>
@@ -48,6 +48,28 @@ class IMasterView {
   virtual void EnableVarFlags(bool enabled) = 0;
   // The rows of the tools menu's reports, graphs, Word and rules submenus, after their fixed items.
   virtual void ShowToolLists(const ToolLists& lists) = 0;
+};
+
+class NullMasterView : public IMasterView {
+ public:
+  void ShowNavigatorButtons(NavigatorButtons) override {}
+  void EnableEditButton(bool) override {}
+  void SetAutoEdit(bool) override {}
+  void EnableQuery(bool) override {}
+  void EnablePrint(bool) override {}
+  void ShowGroupMenus(bool, bool, bool, bool) override {}
+  void AddAuditorColumns() override {}
+  void FillCompanies(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+  void SelectCompany(int) override {}
+  void ShowRecordCount(const std::string&) override {}
+  void ShowCompanyName(const std::string&) override {}
+  void ShowUser(const std::string&) override {}
+  void ShowProgram(const std::string&) override {}
+  void PaintStatusPanels(bool) override {}
+  void PaintEnginePanel(uint32_t) override {}
+  void ShowConnectionLine(const std::string&) override {}
+  void EnableVarFlags(bool) override {}
+  void ShowToolLists(const ToolLists&) override {}
 };
 
 }  // namespace quorix

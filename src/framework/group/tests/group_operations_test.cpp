@@ -28,27 +28,6 @@
 namespace quorix::testing {
 namespace {
 
-struct NullMasterView : IMasterView {
-  void ShowNavigatorButtons(NavigatorButtons) override {}
-  void EnableEditButton(bool) override {}
-  void SetAutoEdit(bool) override {}
-  void EnableQuery(bool) override {}
-  void EnablePrint(bool) override {}
-  void ShowGroupMenus(bool, bool, bool, bool) override {}
-  void AddAuditorColumns() override {}
-  void FillCompanies(const std::vector<std::string>&, const std::vector<std::string>&) override {}
-  void SelectCompany(int) override {}
-  void ShowRecordCount(const std::string&) override {}
-  void ShowCompanyName(const std::string&) override {}
-  void ShowUser(const std::string&) override {}
-  void ShowProgram(const std::string&) override {}
-  void PaintStatusPanels(bool) override {}
-  void PaintEnginePanel(uint32_t) override {}
-  void ShowConnectionLine(const std::string&) override {}
-  void EnableVarFlags(bool) override {}
-  void ShowToolLists(const ToolLists&) override {}
-};
-
 // The dialog as a user fills it: `fill` types into the controller; "Si" then, unless `no`.
 struct ScriptedUpdateDialog : IGnUpdateDialog {
   std::function<void(GnUpdateController&)> fill;
