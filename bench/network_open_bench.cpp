@@ -136,11 +136,13 @@ void Open(benchmark::State& state, IAppServer& client) {
   }
 }
 
-void BridgeOpen(benchmark::State& state) {
+std::unique_ptr<IAppServer> BridgeClient() {
   std::unique_ptr<IAppServer> client = Shared().server->Connect();
   LogIn(*client, "BRIDGE");
-  Open(state, *client);
+  return client;
 }
+
+void BridgeOpen(benchmark::State& state) { Open(state, *BridgeClient()); }
 
 // What the transport adds to the bridge, in parts: the reply's encoding on the server and its
 // decoding on the client.
@@ -293,6 +295,9 @@ void DirectSelectAfterOpens(benchmark::State& state) {
   }
 }
 
+// The bridge in the same rounds: its work stays on the thread that runs the SELECT, so its ratio
+// shows that taking turns itself favours neither side.
+void PairedBridgeOpen(benchmark::State& state) { Paired(state, BridgeClient()); }
 void PairedNetworkOpen(benchmark::State& state) { Paired(state, InProcessClient(false)); }
 void PairedNetworkOpenTls(benchmark::State& state) { Paired(state, InProcessClient(true)); }
 void PairedNetworkOpenServerProcess(benchmark::State& state) {
@@ -384,7 +389,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [name, p] : paired_) {
       std::printf("  %-36s %8.1f us  SELECT %6.1f us  %.2fx", name.c_str() + 14, p.openUs,
                   p.directUs, p.ratio);
-      if (name.find("Tls") == std::string::npos)
+      if (name.find("Network") != std::string::npos && name.find("Tls") == std::string::npos)
         std::printf("  (target <= 3x: %s)", p.ratio <= 3.0 ? "met" : "MISSED");
       std::printf("\n");
     }
@@ -431,6 +436,7 @@ BENCHMARK(quorix::load::NetworkOpenTlsServerProcess)
     ->ComputeStatistics("min", Fastest);
 
 BENCHMARK(quorix::load::DirectSelectAfterOpens)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(quorix::load::PairedBridgeOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(32);
 BENCHMARK(quorix::load::PairedNetworkOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(32);
 BENCHMARK(quorix::load::PairedNetworkOpenServerProcess)
     ->Unit(benchmark::kMillisecond)
