@@ -26,7 +26,9 @@ pg_start() {
   local port
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
   local user; user=$([ "$(id -u)" -eq 0 ] && echo postgres || id -un)
-  _pg_as "$bin/initdb" -D "$PG_TMP/data" -U "$user" -A trust --no-sync >/dev/null
+  # UTF-8, as a site's cluster is, whatever locale the caller runs in (CI has none, which would
+  # give SQL_ASCII); C.UTF-8 is on every Debian and maps the case of accented letters.
+  _pg_as "$bin/initdb" -D "$PG_TMP/data" -U "$user" -A trust --no-sync -E UTF8 --locale=C.UTF-8 >/dev/null
   _pg_as "$bin/pg_ctl" -D "$PG_TMP/data" -l "$PG_TMP/log" -w \
     -o "-k $PG_TMP -p $port -c listen_addresses='' -c fsync=off -c max_connections=200" start >/dev/null
   export QUORIX_TEST_PG="host=$PG_TMP port=$port user=$user dbname=postgres"
