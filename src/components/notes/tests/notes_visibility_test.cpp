@@ -58,7 +58,7 @@ TEST_P(QZ_SUITE(NotesVisibility),
 
 TEST_P(QZ_SUITE(NotesVisibility), AccentedRecordValuesMatchWithoutRegardToCase) {
   // On PostgreSQL the database's upper() decides, by the cluster's locale.
-  if (IsPostgres() && Rows(*LoggedIn(), "SELECT upper('ñ')").at(0).at(0).AsString() != "Ñ")
+  if (IsPostgres() && CountRows("SELECT COUNT(*) WHERE upper('ñ') = 'Ñ'") == 0)
     GTEST_SKIP() << "this cluster's locale does not map the case of accented letters";
   AddNote("FRMEMPLE", 1, "ANA", "U", "APE_EMPL", "Núñez", "nota de Núñez");
   EXPECT_TRUE(PExistenNotas(connection_, "ANA", "FRMEMPLE", "APE_EMPL", "NÚÑEZ"));
