@@ -71,8 +71,7 @@ quorix::Variant LoginClient(quorix::SDCOMConnection& connection, const std::stri
   const quorix::Variant& answer = args[1];
   if (answer.IsArray() && answer.AsArray().Count() > 4 &&
       answer.AsArray()[answer.AsArray().LowBound() + 4].AsBoolean()) {
-    throw quorix::Error("Quorix\r" +
-                        quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 3]));
+    throw quorix::Error(quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 3]));
   }
   return answer;
 }

@@ -164,5 +164,44 @@ TEST_F(QzOperatorTest, SeedOnAnExistingDatabaseRunsOnlyThePendingMigrations) {
                              std::to_string(latest) + "\n");
 }
 
+// The site's companies are managed with qz company; the user commands then find them.
+TEST_F(QzOperatorTest, CompaniesAreAddedRenamedAndListedAndBadOnesRefused) {
+  WriteSettings("password_hash_cost = minimal\n");
+  ASSERT_EQ(RunQz({"seed", "--db", db_}, env_).status, 0);
+  ASSERT_EQ(RunQz({"company", "add", "--db", db_, "2", "Filial del sitio"}, env_).status, 0);
+  ASSERT_EQ(RunQz({"company", "add", "--db", db_, "1", "Empresa"}, env_).status, 0);
+  ASSERT_EQ(RunQz({"company", "rename", "--db", db_, "1", "Empresa del Pacífico"}, env_).status, 0);
+  const Outcome list = RunQz({"company", "list", "--db", db_}, env_);
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "1\tEmpresa del Pacífico\n2\tFilial del sitio\n");
+  const Outcome user = RunQz({"user", "add", "--db", db_, "ANA", "--company", "2", "--type", "D"},
+                             env_, "clave-ana-1\n");
+  EXPECT_EQ(user.status, 0) << user.err;
+
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Refusal> refusals = {
+      {{"add", "--db", db_, "1", "Otra"}, "La empresa 1 ya existe"},
+      {{"rename", "--db", db_, "7", "Otra"}, "La empresa 7 no existe"},
+      {{"add", "--db", db_, "0", "Cero"}, "El código de empresa debe estar entre 1 y 32767"},
+      {{"add", "--db", db_, "uno", "Uno"}, "El código de empresa debe estar entre 1 y 32767"},
+      {{"add", "--db", db_, "3", "  "}, "El nombre de la empresa debe tener de 1 a 80 caracteres"},
+      {{"add", "--db", db_, "3", std::string(81, 'x')},
+       "El nombre de la empresa debe tener de 1 a 80 caracteres"},
+      {{"add", "--db", db_, "3"}, "usage: qz company"},
+      {{"add", "--db", (home_ / "none.sqlite").string(), "3", "Tres"}, "none.sqlite"},
+  };
+  for (const Refusal& r : refusals) {
+    std::vector<std::string> args = r.args;
+    args.insert(args.begin(), "company");
+    const Outcome o = RunQz(args, env_);
+    EXPECT_EQ(o.status, 1) << r.message;
+    EXPECT_NE(o.err.find(r.message), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(RunQz({"company", "list", "--db", db_}, env_).out, list.out);
+}
+
 }  // namespace
 }  // namespace qz::testing

@@ -68,7 +68,12 @@ TEST_F(PanelOnServer, QzPanelObeysTheLoginsRefusal) {
   char buf[4096];
   while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
   EXPECT_NE(pclose(pipe), 0) << out;
-  EXPECT_NE(out.find("Bloqueado Acceso"), std::string::npos) << out;
+  EXPECT_NE(out.find("El usuario DEMO no tiene acceso a la empresa 99. Verifique Permisos de "
+                     "Usuarios y Empresas. Bloqueado Acceso!"),
+            std::string::npos)
+      << out;
+  // The message stands alone on its line, not glued to a caption by a carriage return.
+  EXPECT_EQ(out.find('\r'), std::string::npos) << out;
   EXPECT_EQ(out.find("Tipo\tCodigo"), std::string::npos) << out;
 }
 
