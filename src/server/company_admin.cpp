@@ -32,10 +32,9 @@ void AddCompany(Database& db, int code, const std::string& name) {
   const std::string checked = CheckedName(name);
   Transaction tx(db);
   if (Exists(db, code)) throw Error("La empresa " + std::to_string(code) + " ya existe");
-  db.Execute(
-      "INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, NOM_EMPR) "
-      "VALUES ('QZADMIN', ?, 'A', ?, ?)",
-      {Variant(ServerClock().Now()), Variant(code), Variant(checked)});
+  db.Execute("INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, NOM_EMPR) "
+             "VALUES ('QZADMIN', ?, 'A', ?, ?)",
+             {Variant(ServerClock().Now()), Variant(code), Variant(checked)});
   tx.Commit();
 }
 
@@ -43,10 +42,9 @@ void RenameCompany(Database& db, int code, const std::string& name) {
   const std::string checked = CheckedName(name);
   Transaction tx(db);
   if (!Exists(db, code)) throw Error("La empresa " + std::to_string(code) + " no existe");
-  db.Execute(
-      "UPDATE GN_EMPRE SET NOM_EMPR = ?, ACT_USUA = 'QZADMIN', ACT_HORA = ?, ACT_ESTA = 'M' "
-      "WHERE COD_EMPR = ?",
-      {Variant(checked), Variant(ServerClock().Now()), Variant(code)});
+  db.Execute("UPDATE GN_EMPRE SET NOM_EMPR = ?, ACT_USUA = 'QZADMIN', ACT_HORA = ?, ACT_ESTA = 'M' "
+             "WHERE COD_EMPR = ?",
+             {Variant(checked), Variant(ServerClock().Now()), Variant(code)});
   tx.Commit();
 }
 

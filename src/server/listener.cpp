@@ -61,9 +61,13 @@ int Listener::Start() {
   });
   // The HTTP library listens with a backlog of 5, so clients that connect together overflow it and
   // some of them are never answered; the listening socket gets the system's backlog once bound.
+  // Its default options also share the port (SO_REUSEPORT), which would let a second server bind
+  // beside a running one and take half of its logins: the address may be reused after a restart,
+  // the port never shared.
   auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
   http_->set_socket_options([listening](socket_t sock) {
-    httplib::default_socket_options(sock);
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     *listening = sock;
   });
   int port = options_.port;

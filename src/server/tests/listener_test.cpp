@@ -37,6 +37,23 @@ TEST_P(QZ_SUITE(ListenerTest), AnswersBadRequestsWithTheirStatus) {
   EXPECT_THROW(wire::DecodeCallReply(refused->body, args), Error);
 }
 
+// A second server on the port of a running one is refused instead of sharing its logins.
+TEST_P(QZ_SUITE(ListenerTest), APortInUseIsRefused) {
+  Connect();
+  ListenerOptions options;
+  options.port = 0;
+  Listener first(*server_, options);
+  options.port = first.Start();
+  Listener second(*server_, options);
+  try {
+    second.Start();
+    ADD_FAILURE() << "a second listener bound port " << options.port;
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "No se pudo escuchar en 127.0.0.1:" + std::to_string(options.port));
+  }
+}
+
 TEST_P(QZ_SUITE(ListenerTest), LoginGivesATokenThatKeepsTheSession) {
   auto client = LoggedIn();
   EXPECT_TRUE(static_cast<NetworkAppServer&>(*client).HasSession());
