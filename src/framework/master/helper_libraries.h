@@ -1,6 +1,7 @@
 #pragma once
 // The suite's helper libraries the master form loads by name on first use and keeps loaded: the
-// error window (QOpError) and the e-mail of the main statement's rows (QOpCorreo). An export the
+// error window (QOpError), the e-mail of the main statement's rows (QOpCorreo) and the report
+// manager (QOpManRepo). An export the
 // library lacks makes the action do nothing.
 
 #include <cstdint>
@@ -38,6 +39,7 @@ inline constexpr const char* kMailLibraryMissing =
 struct HelperLibraryNames {
   std::string error = "QOpError";
   std::string mail = "QOpCorreo";
+  std::string reports = "QOpManRepo";
 };
 HelperLibraryNames& HelperLibraries();
 

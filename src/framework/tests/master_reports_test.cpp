@@ -20,6 +20,7 @@
 
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
+#include "framework/master/helper_libraries.h"
 #include "framework/ui/frm_forma_maestro.h"
 #include "framework/ui/master_reports.h"
 #include "framework/ui/report/tfrm_editar_drepo.h"
@@ -161,9 +162,12 @@ TEST_P(QZ_SUITE(MasterReports), EditingAndDeletingRebuildTheSubmenu) {
 }
 
 TEST_P(QZ_SUITE(MasterReports), GenerarReportesWithoutItsLibrarySaysSo) {
-  // Through the standard handler: the error window's library is not on this binary's path.
+  // Through the standard handler: the error window's library is not on this binary's path, and
+  // the report manager is looked up under a name no library has, wherever the build put it.
   Application().OnException = nullptr;
+  HelperLibraries().reports = "QOpManRepoQueNoExiste";
   Trigger("GenerarReportes1");
+  HelperLibraries() = HelperLibraryNames{};
   ASSERT_FALSE(prompt_.History().empty());
   EXPECT_EQ(prompt_.History().back().kind, ScriptedPrompt::Kind::Error);
   EXPECT_EQ(prompt_.History().back().text, kNoLibreriaReportes);

@@ -126,14 +126,14 @@ void MasterReports::RebuildReportsMenu() {
 void MasterReports::GenerarReportes1Click() {
   Application().Guarded([this] {
     const FormSession s = SessionOf(form_);
-    if (auto set = reinterpret_cast<SetReportSessionFn>(
-            HelperLibraryExport("QOpManRepo", "SetReportSession", kNoLibreriaReportes));
+    if (auto set = reinterpret_cast<SetReportSessionFn>(HelperLibraryExport(
+            HelperLibraries().reports, "SetReportSession", kNoLibreriaReportes));
         set && s.connection) {
       const std::u16string user = Utf8ToUtf16(s.user);
       set(s.connection, user.c_str(), s.company);
     }
     if (auto show = reinterpret_cast<MostrarPantallaFn>(
-            HelperLibraryExport("QOpManRepo", "MostrarPantalla", kNoLibreriaReportes)))
+            HelperLibraryExport(HelperLibraries().reports, "MostrarPantalla", kNoLibreriaReportes)))
       show();
   });
 }
