@@ -101,6 +101,11 @@ TEST_F(PluginSession, BothLoadEntryPointsRunTheSessionUpToThePanel) {
 }
 
 TEST_F(PluginSession, TheVariablesWindowOpensByNameInTheSessionOfTheMenu) {
+  // Two variables of the launch's company and one of another: the grid shows the launch's two.
+  OpenDatabase(home_.Database().string())
+      ->Execute(
+          "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI) VALUES (2, 'VENTAS', 'Ventas'), "
+          "(2, 'COSTOS', 'Costos'), (1, 'OTRA', 'De la empresa 1')");
   const int32_t handle = WriteHandOffs("QZelmi", "ANA");
   const uintptr_t window = host_.OpenFormW("frmIgVaria", Arguments(Launch("2", handle)));
   EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
@@ -109,7 +114,7 @@ TEST_F(PluginSession, TheVariablesWindowOpensByNameInTheSessionOfTheMenu) {
   EXPECT_EQ(host_.Panels()[0].companies,
             (std::vector<std::string>{"Andes Servicios S.A.", "Pacífico Logística"}));
   EXPECT_EQ(host_.Panels()[0].selected, 1);
-  EXPECT_GE(host_.Panels()[0].gridRows, 0);
+  EXPECT_EQ(host_.Panels()[0].gridRows, 2);
   EXPECT_NE(window, 0u);
   host_.Unload();
 }

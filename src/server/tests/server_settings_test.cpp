@@ -3,6 +3,8 @@
 #include "server/server_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -98,9 +100,26 @@ TEST_F(ServerSettingsTest, AFolderInPlaceOfTheFileIsAnErrorNotTheDefaults) {
 TEST_F(ServerSettingsTest, AFileThatCannotBeReadIsAnErrorNotTheDefaults) {
   const std::string path = Write("log_level = debug\n");
   std::filesystem::permissions(path, std::filesystem::perms::none);
-  std::ifstream probe(path);
-  if (probe) GTEST_SKIP() << "this user reads every file (root)";
-  EXPECT_THROW(LoadServerSettings(path), Error);
+  std::filesystem::permissions(dir_.Path(), std::filesystem::perms::owner_all |
+                                                std::filesystem::perms::group_exec |
+                                                std::filesystem::perms::others_exec);
+  // Root reads every file, so the settings are read by an unprivileged user in a child process:
+  // it exits 0 when the read throws Error, 1 when it gave settings, 2 when it could not drop root.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    try {
+      LoadServerSettings(path);
+      ::_exit(1);
+    } catch (const Error&) {
+      ::_exit(0);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ListenAddress, ReadsHostAndPort) {
