@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "network/client_network_options.h"
 #include "network/network_app_server.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -45,7 +46,7 @@ std::filesystem::path LocalDatabase() {
 
 std::unique_ptr<IAppServer> OpenAppServer(const std::string& kind, const std::string& server) {
   if (kind == "DCOM") {
-    auto transport = std::make_unique<NetworkAppServer>(server);
+    auto transport = std::make_unique<NetworkAppServer>(server, ClientNetworkOptions());
     transport->Ping();
     return transport;
   }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "network/client_network_options.h"
 #include "network/network_app_server.h"
 #include "platform/error.h"
 #include "platform/variant.h"
@@ -46,8 +47,9 @@ std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string
     quorix::ApplicationServer* app = local.get();
     connection.SetTransport([app](const quorix::SDCOMConnection&) { return app->Connect(); });
   } else {
-    connection.SetTransport([server](const quorix::SDCOMConnection&) {
-      return std::make_unique<quorix::NetworkAppServer>(server);
+    const quorix::NetworkOptions options = quorix::ClientNetworkOptions();
+    connection.SetTransport([server, options](const quorix::SDCOMConnection&) {
+      return std::make_unique<quorix::NetworkAppServer>(server, options);
     });
   }
   connection.Open();

@@ -139,7 +139,8 @@ void HttpConnection::Open() {
   const std::string service = std::to_string(port_);
   const int rc = ::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found);
   if (rc != 0)
-    throw HttpFailure(std::string("cannot resolve the host name (") + gai_strerror(rc) + ")");
+    throw HttpFailure(std::string("cannot resolve the host name (") + gai_strerror(rc) + ")",
+                      HttpFailure::Stage::Connect);
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options_.connectTimeoutSeconds);
   int error = ECONNREFUSED;
@@ -162,7 +163,8 @@ void HttpConnection::Open() {
     fd_ = fd;
   }
   ::freeaddrinfo(found);
-  if (fd_ < 0) throw HttpFailure("cannot connect (" + SystemReason(error) + ")");
+  if (fd_ < 0)
+    throw HttpFailure("cannot connect (" + SystemReason(error) + ")", HttpFailure::Stage::Connect);
   // From here on the socket blocks, within its time limits.
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   const int one = 1;
@@ -222,7 +224,8 @@ void HttpConnection::Open() {
                              : TlsReason();
     ERR_clear_error();
     Close();
-    throw HttpFailure(reason);
+    throw HttpFailure(reason, verified != X509_V_OK ? HttpFailure::Stage::Certificate
+                                                    : HttpFailure::Stage::Handshake);
   }
   ApplyTimeouts(options_.ioTimeoutSeconds);
 }

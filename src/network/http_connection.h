@@ -15,10 +15,21 @@
 namespace quorix {
 
 // The connection could not be opened, or a request or its answer could not be exchanged; what()
-// says why ("connection refused", "no answer within 300 s", ...).
+// says why ("connection refused", "no answer within 300 s", ...) and stage() where it happened.
 class HttpFailure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Stage {
+    Connect,      // the name did not resolve or nobody accepted the connection
+    Handshake,    // the TLS handshake failed for another reason than the certificate
+    Certificate,  // the server's certificate could not be verified
+    Exchange,     // the request or its answer
+  };
+  explicit HttpFailure(const std::string& what, Stage stage = Stage::Exchange)
+      : std::runtime_error(what), stage_(stage) {}
+  Stage stage() const { return stage_; }
+
+ private:
+  Stage stage_;
 };
 
 struct HttpAnswer {

@@ -44,7 +44,7 @@ std::string NormaliseAddress(const std::string& address) {
 }  // namespace
 
 NetworkAppServer::NetworkAppServer(const std::string& address, NetworkOptions options)
-    : address_(NormaliseAddress(address)) {
+    : address_(NormaliseAddress(address)), options_(options) {
   const size_t hostAt = address_.find("://") + 3;
   const size_t colon = address_.rfind(':');
   std::string host = address_.substr(hostAt, colon - hostAt);
@@ -57,8 +57,10 @@ NetworkAppServer::NetworkAppServer(const std::string& address, NetworkOptions op
   http.caCertDir = options.caCertDir;
   http.connectTimeoutSeconds = options.connectTimeoutSeconds;
   http.ioTimeoutSeconds = options.readTimeoutSeconds;
+  host_ = host;
+  port_ = std::stoi(address_.substr(colon + 1));
   try {
-    http_ = std::make_unique<HttpConnection>(host, std::stoi(address_.substr(colon + 1)), http);
+    http_ = std::make_unique<HttpConnection>(host, port_, http);
   } catch (const HttpFailure&) {
     throw Error("Cannot use the application server address \"" + address + "\"");
   }
@@ -76,20 +78,41 @@ NetworkAppServer::~NetworkAppServer() {
   }
 }
 
-namespace {
-
-[[noreturn]] void Unreachable(const std::string& address, const HttpFailure& failure) {
-  throw Error("Cannot reach the application server at " + address + ": " + failure.what());
+void NetworkAppServer::Unreachable(const HttpFailure& failure) const {
+  // A server of the other scheme closes a plain request without a word, or answers a TLS
+  // handshake with plain text: a second look with the other scheme tells the user what to write.
+  const bool tls = address_.rfind("https://", 0) == 0;
+  const bool telling = tls ? failure.stage() == HttpFailure::Stage::Handshake
+                           : failure.stage() == HttpFailure::Stage::Exchange;
+  if (telling) {
+    HttpConnection::Options probe;
+    probe.tls = !tls;
+    probe.caCertFile = options_.caCertFile;
+    probe.caCertDir = options_.caCertDir;
+    probe.connectTimeoutSeconds = probe.ioTimeoutSeconds = 2;
+    bool otherScheme = false;
+    try {
+      HttpConnection(host_, port_, probe).Exchange("GET", "/ping", {}, {}, {});
+      otherScheme = true;
+    } catch (const HttpFailure& second) {
+      // An unverified certificate still shows that the server speaks TLS.
+      otherScheme = second.stage() == HttpFailure::Stage::Certificate;
+    }
+    if (otherScheme) {
+      const std::string hostPort = address_.substr(address_.find("://") + 3);
+      throw Error("El servidor de aplicaciones en " + hostPort + (tls ? " no usa" : " usa") +
+                  " TLS: escriba su dirección como " + (tls ? "http://" : "https://") + hostPort);
+    }
+  }
+  throw Error("Cannot reach the application server at " + address_ + ": " + failure.what());
 }
-
-}  // namespace
 
 void NetworkAppServer::Ping() {
   HttpAnswer answer;
   try {
     answer = http_->Exchange("GET", "/ping", {}, {}, {});
   } catch (const HttpFailure& failure) {
-    Unreachable(address_, failure);
+    Unreachable(failure);
   }
   if (answer.status != 204)
     throw Error("The application server answered HTTP " + std::to_string(answer.status));
@@ -104,7 +127,7 @@ std::string NetworkAppServer::Send(const std::string& body) {
       answer = http_->Exchange("POST", kPath, {{kSessionHeader, session_}}, kContentType, body);
     }
   } catch (const HttpFailure& failure) {
-    Unreachable(address_, failure);
+    Unreachable(failure);
   }
   std::string token = answer.Header(kSessionHeader);
   if (!token.empty()) session_ = std::move(token);

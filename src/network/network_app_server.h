@@ -31,6 +31,7 @@
 namespace quorix {
 
 class HttpConnection;
+class HttpFailure;
 
 struct NetworkOptions {
   std::string caCertFile;  // trusted authorities (PEM) for https; empty = the system's
@@ -71,8 +72,14 @@ class NetworkAppServer : public IAppServer {
   // Sends one request body and returns the answer body; throws Error for transport failures
   // and for answers that are no CBOR error answer.
   std::string Send(const std::string& body);
+  // Throws Error for a transport failure: "Cannot reach ...", or, when the server speaks the other
+  // scheme (TLS to an http:// address, plain HTTP to an https:// one), which address to use.
+  [[noreturn]] void Unreachable(const HttpFailure& failure) const;
 
   std::string address_;
+  std::string host_;
+  int port_ = 0;
+  NetworkOptions options_;
   std::unique_ptr<HttpConnection> http_;
   std::string session_;
 };

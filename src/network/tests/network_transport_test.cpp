@@ -10,10 +10,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "data/s_client_dataset.h"
 #include "data/wire_codec.h"
+#include "network/client_network_options.h"
 #include "network/network_app_server.h"
 #include "platform/error.h"
 #include "testing/app_server_fixture.h"
@@ -254,6 +256,69 @@ TEST(NetworkTransport, TlsVerifiesTheServerCertificate) {
     EXPECT_NE(std::string(e.what()).find("certificate could not be verified"), std::string::npos)
         << e.what();
   }
+}
+
+// An address of the wrong scheme says which one the server speaks, whether its certificate is
+// trusted or not.
+TEST(NetworkTransport, AnAddressOfTheOtherSchemeSaysWhichToUse) {
+  SelfSigned tls;
+  testing::MemoryAppServer app;
+  RunningServer secure(std::make_unique<httplib::SSLServer>(tls.cert.c_str(), tls.key.c_str()),
+                       app);
+  RunningServer plain(std::make_unique<httplib::Server>(), app);
+  NetworkOptions trusted;
+  trusted.caCertFile = tls.cert;
+  const std::string securePort = "localhost:" + std::to_string(secure.port);
+  const std::string plainPort = "localhost:" + std::to_string(plain.port);
+  struct Case {
+    std::string address;
+    NetworkOptions options;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"http://" + securePort, trusted,
+       "El servidor de aplicaciones en " + securePort +
+           " usa TLS: escriba su dirección como https://" + securePort},
+      {securePort,
+       {},
+       "El servidor de aplicaciones en " + securePort +
+           " usa TLS: escriba su dirección como https://" + securePort},
+      {"https://" + plainPort, trusted,
+       "El servidor de aplicaciones en " + plainPort +
+           " no usa TLS: escriba su dirección como http://" + plainPort},
+  };
+  for (const Case& c : cases) {
+    NetworkAppServer net(c.address, c.options);
+    try {
+      net.Ping();
+      ADD_FAILURE() << c.address << " answered";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.address;
+    }
+  }
+}
+
+// A desk trusts its site's own authority through the installation's settings file.
+TEST(NetworkTransport, TheSettingsFileNamesTheAuthorityToTrust) {
+  SelfSigned tls;
+  testing::MemoryAppServer app;
+  RunningServer secure(std::make_unique<httplib::SSLServer>(tls.cert.c_str(), tls.key.c_str()),
+                       app);
+  const std::filesystem::path folder = std::filesystem::path(tls.cert).parent_path();
+  const std::filesystem::path settings = folder / ("quorix-" + std::to_string(::getpid()) + ".ini");
+  std::ofstream(settings) << "[Network]\nCAFile="
+                          << std::filesystem::path(tls.cert).filename().string() << "\n";
+  const std::string address = "https://localhost:" + std::to_string(secure.port);
+  EXPECT_NO_THROW(NetworkAppServer(address, ClientNetworkOptions(settings)).Ping());
+  EXPECT_THROW(NetworkAppServer(address, ClientNetworkOptions(folder / "none.ini")).Ping(), Error);
+  std::ofstream(settings) << "[Network]\nCAFile=/nonexistent/ca.pem\n";
+  try {
+    ClientNetworkOptions(settings);
+    ADD_FAILURE() << "a missing authority file was taken";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/ca.pem"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove(settings);
 }
 
 // A server closes a kept connection that stays idle; the next call opens a new one and succeeds,
