@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "server/sql_text.h"
 
 namespace quorix {
@@ -74,15 +75,12 @@ ListenAddress ParseListenAddress(const std::string& text, const std::string& set
 
 std::string DefaultSettingsPath() {
   if (const char* p = std::getenv("QUORIX_SERVER_SETTINGS"); p && *p) return p;
-  if (const char* home = std::getenv("QUORIX_HOME"); home && *home)
-    return std::string(home) + "/appserver.ini";
+  const std::string own = (QuorixHome() / "appserver.ini").string();
+  if (const char* home = std::getenv("QUORIX_HOME"); home && *home) return own;
 #ifdef QUORIX_SYSTEM_SETTINGS
   if (RunsInstalled()) return QUORIX_SYSTEM_SETTINGS;
 #endif
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::string(xdg) + "/quorix/appserver.ini";
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : ".") + "/.local/share/quorix/appserver.ini";
+  return own;
 }
 
 namespace {

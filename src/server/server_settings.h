@@ -66,8 +66,8 @@ struct ListenAddress {
 ListenAddress ParseListenAddress(const std::string& text, const std::string& setting = "listen");
 
 // The settings file: $QUORIX_SERVER_SETTINGS, else $QUORIX_HOME/appserver.ini; else, for the
-// installed programs, the system file (/etc/quorix/appserver.ini); else
-// $XDG_DATA_HOME/quorix/appserver.ini (~/.local/share/quorix/appserver.ini).
+// installed programs, the system file (/etc/quorix/appserver.ini); else appserver.ini in the
+// user's QUORIX_HOME as platform/paths.h resolves it.
 std::string DefaultSettingsPath();
 // Reads the file; a missing file gives the defaults. Throws Error for a malformed value.
 ServerSettings LoadServerSettings(const std::string& path);
