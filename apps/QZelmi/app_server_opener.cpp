@@ -17,7 +17,7 @@ class BridgeAppServer : public IAppServer {
  public:
   explicit BridgeAppServer(const std::filesystem::path& database)
       : server_(std::make_unique<ApplicationServer>(database.string(),
-                                                    LoadServerSettings(DefaultSettingsPath()))),
+                                                    LoadServerSettings(LocalSettingsPath()))),
         connection_(server_->Connect()) {}
 
   DataPacket GetRecords(const std::string& provider, const std::string& commandText,

@@ -41,7 +41,7 @@ std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string
                           const std::string& server, const std::string& asOf,
                           std::unique_ptr<quorix::ApplicationServer>& local) {
   if (!db.empty()) {
-    quorix::ServerSettings settings = quorix::LoadServerSettings(quorix::DefaultSettingsPath());
+    quorix::ServerSettings settings = quorix::LoadServerSettings(quorix::LocalSettingsPath());
     if (!asOf.empty()) settings.asOf = quorix::ParseDateTime(asOf);
     local = std::make_unique<quorix::ApplicationServer>(db, std::move(settings));
     quorix::ApplicationServer* app = local.get();

@@ -83,6 +83,11 @@ std::string DefaultSettingsPath() {
   return own;
 }
 
+std::string LocalSettingsPath() {
+  if (const char* p = std::getenv("QUORIX_SERVER_SETTINGS"); p && *p) return p;
+  return (QuorixHome() / "appserver.ini").string();
+}
+
 namespace {
 
 void ReadSetting(ServerSettings& s, const std::string& key, const std::string& value) {

@@ -69,6 +69,10 @@ ListenAddress ParseListenAddress(const std::string& text, const std::string& set
 // installed programs, the system file (/etc/quorix/appserver.ini); else appserver.ini in the
 // user's QUORIX_HOME as platform/paths.h resolves it.
 std::string DefaultSettingsPath();
+// The settings of a server run in-process on a local database (the bridge of the desktop and of
+// qz --db): $QUORIX_SERVER_SETTINGS, else appserver.ini in the user's QUORIX_HOME; never the
+// system file, which belongs to the service and which an ordinary user cannot read.
+std::string LocalSettingsPath();
 // Reads the file; a missing file gives the defaults. Throws Error for a malformed value.
 ServerSettings LoadServerSettings(const std::string& path);
 // Makes sure the file holds a mailbox key, creating the file (mode 0600) or adding a new random

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/tests/temp_dir.h"
@@ -120,6 +123,38 @@ TEST_F(ServerSettingsTest, AFileThatCannotBeReadIsAnErrorNotTheDefaults) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Environment variables of one test, put back as they were when it ends.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const char* value) {
+    if (saved_.find(name) == saved_.end()) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// The in-process server of a desk reads the user's own settings, never the site's file.
+TEST(LocalSettingsPath, IsTheUsersOwnFile) {
+  ScopedEnvironment env;
+  env.Set("QUORIX_SERVER_SETTINGS", nullptr);
+  env.Set("QUORIX_HOME", nullptr);
+  env.Set("XDG_DATA_HOME", "/srv/datos");
+  EXPECT_EQ(LocalSettingsPath(), "/srv/datos/quorix/appserver.ini");
+  env.Set("QUORIX_HOME", "/home/ana/quorix");
+  EXPECT_EQ(LocalSettingsPath(), "/home/ana/quorix/appserver.ini");
+  env.Set("QUORIX_SERVER_SETTINGS", "/tmp/propio.ini");
+  EXPECT_EQ(LocalSettingsPath(), "/tmp/propio.ini");
 }
 
 TEST(ListenAddress, ReadsHostAndPort) {
