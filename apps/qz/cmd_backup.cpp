@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "server/database.h"
 #include "server/sqlite_backup.h"
 
@@ -29,6 +30,8 @@ int Backup(const Args& args) {
     throw quorix::Error(
         "qz backup copia bases SQLite; una base PostgreSQL se respalda con pg_dump --format=custom");
   const quorix::BackupResult r = quorix::BackupSqlite(db, out);
+  // A backup holds every row of the site: private to its owner, as the database is.
+  quorix::MakePrivateFile(out);
   std::printf("%s: %lld pages, %lld bytes\n", out.c_str(), static_cast<long long>(r.pages),
               static_cast<long long>(r.bytes));
   return 0;

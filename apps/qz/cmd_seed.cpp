@@ -1,9 +1,11 @@
 // qz seed --db PATH|URL [--demo] [--schema-only] [--settings FILE]
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "commands.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "server/database.h"
 #include "server/demo_data.h"
 #include "server/migrations.h"
@@ -31,13 +33,18 @@ int Seed(const Args& args) {
   if (db.empty())
     throw quorix::Error(
         "usage: qz seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]");
+  // The site's mailbox key is made with its first database, in the state folder.
+  const quorix::ServerSettings settings = quorix::EnsureMailboxKey(settingsPath);
+  std::error_code ec;
+  const bool fresh = !quorix::IsPostgresTarget(db) && !std::filesystem::exists(db, ec);
   std::unique_ptr<quorix::Database> database = quorix::OpenDatabase(db);
+  // A new database file is private to the service that owns its folder.
+  if (fresh) quorix::MakePrivateFile(db);
   // On an existing database only the migrations it lacks run; each one is named.
   for (const quorix::Migration& m : quorix::Migrate(*database))
     std::printf("applied migration %d: %s\n", m.version, m.description);
   std::printf("schema version %d\n", quorix::SchemaVersion(*database));
   if (demo) {
-    const quorix::ServerSettings settings = quorix::EnsureMailboxKey(settingsPath);
     const quorix::DemoOptions options;
     quorix::SeedDemo(*database, settings, options);
     std::printf("demo data loaded; user %s, password %s\n", options.user.c_str(),

@@ -100,8 +100,10 @@ void NetworkAppServer::Unreachable(const HttpFailure& failure) const {
     }
     if (otherScheme) {
       const std::string hostPort = address_.substr(address_.find("://") + 3);
-      throw Error("El servidor de aplicaciones en " + hostPort + (tls ? " no usa" : " usa") +
-                  " TLS: escriba su dirección como " + (tls ? "http://" : "https://") + hostPort);
+      throw Error("El servidor de aplicaciones en " + hostPort +
+                  (tls ? " no usa TLS: escriba su dirección como http://"
+                       : " usa TLS: escriba su dirección como https://") +
+                  hostPort);
     }
   }
   throw Error("Cannot reach the application server at " + address_ + ": " + failure.what());

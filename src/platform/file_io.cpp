@@ -21,6 +21,16 @@ namespace {
 
 }  // namespace
 
+void MakePrivateFile(const std::filesystem::path& path) {
+  if (::chmod(path.c_str(), 0600) != 0) Fail("Cannot restrict", path, errno);
+  if (::geteuid() != 0) return;
+  struct stat folder {};
+  const std::filesystem::path parent =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  if (::stat(parent.c_str(), &folder) != 0) Fail("Cannot read the owner of", parent, errno);
+  if (::chown(path.c_str(), folder.st_uid, folder.st_gid) != 0) Fail("Cannot give", path, errno);
+}
+
 std::optional<std::string> ReadFileIfExists(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

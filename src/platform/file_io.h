@@ -19,6 +19,12 @@ std::optional<std::string> ReadFileIfExists(const std::filesystem::path& path);
 // stays as it was).
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content);
 
+// Makes a file that holds data private to its owner (mode 0600) and, when a root process made
+// it, gives it to the owner and group of its folder (the service user of a state folder), so
+// that the service can still open what an administrator created for it. Throws Error when the
+// mode or the owner cannot be set.
+void MakePrivateFile(const std::filesystem::path& path);
+
 // Holds an exclusive flock on `lock_path` (created when missing) for its lifetime, so that
 // read-modify-write cycles of several processes or threads on one file do not lose each other's
 // changes. Blocks until the lock is free. Throws Error when the lock file cannot be opened.

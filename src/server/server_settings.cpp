@@ -1,17 +1,22 @@
 #include "server/server_settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "server/sql_text.h"
 
@@ -113,6 +118,9 @@ void ReadSetting(ServerSettings& s, const std::string& key, const std::string& v
     s.connectionsPerAddress = std::max(1, ToInt(key, value));
   } else if (key == "client_password") {
     s.clientPassword = value;
+  } else if (key == "state_dir") {
+    if (value.empty()) throw Error("Falta el valor de state_dir en la configuración del servidor");
+    s.stateDir = value;
   } else if (key == "as_of") {
     TDateTime t;
     if (!sqltext::ParseDateTime(value, t)) throw Error("Fecha inválida para as_of: " + value);
@@ -146,18 +154,24 @@ void ReadSetting(ServerSettings& s, const std::string& key, const std::string& v
 
 }  // namespace
 
-ServerSettings LoadServerSettings(const std::string& path) {
-  ServerSettings s;
-  s.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+namespace {
+
+// Reads the key = value lines of `path` into `take(key, value)`; false when the file is missing.
+// Throws Error naming the file and line of a malformed line or value, or when the file cannot be
+// read.
+bool ReadKeyValueFile(const std::string& path, const char* what,
+                      const std::function<void(const std::string&, const std::string&)>& take) {
+  if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+    std::string subject(what);
+    subject[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(subject[0])));
+    throw Error(subject + " " + path + " es una carpeta");
+  }
   std::ifstream in(path);
-  if (std::error_code ec; std::filesystem::is_directory(path, ec))
-    throw Error("La configuración del servidor " + path + " es una carpeta");
   if (!in) {
     // Only a missing file gives the defaults; one that cannot be read must not go unnoticed.
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return s;
-    throw Error("No se puede leer la configuración del servidor " + path + ": " +
-                std::strerror(errno));
+    if (!std::filesystem::exists(path, ec) && !ec) return false;
+    throw Error(std::string("No se puede leer ") + what + " " + path + ": " + std::strerror(errno));
   }
   std::string line;
   int number = 0;
@@ -168,14 +182,44 @@ ServerSettings LoadServerSettings(const std::string& path) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos)
       throw Error(path + ":" + std::to_string(number) + ": se esperaba clave = valor");
-    const std::string key = sqltext::Trim(line.substr(0, eq));
-    const std::string value = sqltext::Trim(line.substr(eq + 1));
     try {
-      ReadSetting(s, key, value);
+      take(sqltext::Trim(line.substr(0, eq)), sqltext::Trim(line.substr(eq + 1)));
     } catch (const Error& e) {
       throw Error(path + ":" + std::to_string(number) + ": " + e.what());
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::string KeysPath(const ServerSettings& settings) {
+  return (std::filesystem::path(settings.stateDir) / "keys.ini").string();
+}
+
+ServerSettings LoadServerSettings(const std::string& path) {
+  ServerSettings s;
+  s.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  ReadKeyValueFile(
+      path, "la configuración del servidor",
+      [&s](const std::string& key, const std::string& value) { ReadSetting(s, key, value); });
+  if (s.stateDir.empty()) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    s.stateDir = folder.empty() ? "." : folder.string();
+  }
+  // The keys the settings name win; the keys file fills in the others.
+  const bool hadMailboxKey = s.mailboxKey.has_value();
+  const bool hadClientPassword = !s.clientPassword.empty();
+  ReadKeyValueFile(KeysPath(s), "las llaves del servidor",
+                   [&](const std::string& key, const std::string& value) {
+                     if (key == "mailbox_key") {
+                       if (!hadMailboxKey) ReadSetting(s, key, value);
+                     } else if (key == "client_password") {
+                       if (!hadClientPassword) s.clientPassword = value;
+                     } else {
+                       throw Error("Clave desconocida en las llaves del servidor: " + key);
+                     }
+                   });
   return s;
 }
 
@@ -183,18 +227,22 @@ ServerSettings EnsureMailboxKey(const std::string& path) {
   ServerSettings s = LoadServerSettings(path);
   if (s.mailboxKey) return s;
   const SecretKey key = NewSecretKey();
+  const std::string keys = KeysPath(s);
   std::error_code ec;
-  const std::filesystem::path p(path);
-  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  const bool existed = std::filesystem::exists(p);
-  {
-    std::ofstream out(path, std::ios::app);
-    if (!out) throw Error("No se pudo escribir la configuración del servidor " + path);
-    if (!existed) out << "[server]\n";
-    out << "# key of the sealed mailbox passwords; keep it secret and keep it with the database\n";
-    out << "mailbox_key = " << KeyToHex(key) << "\n";
-  }
-  ::chmod(path.c_str(), 0600);
+  std::filesystem::create_directories(s.stateDir, ec);
+  const bool existed = std::filesystem::exists(keys, ec);
+  // Created private from the start: the key is never readable by others, not even for a moment.
+  const int fd = ::open(keys.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0)
+    throw Error("No se pudieron escribir las llaves del servidor " + keys + ": " +
+                std::strerror(errno));
+  const std::string text =
+      std::string(existed ? "" : "# Keys of this site; keep them secret and with the backups.\n") +
+      "# key of the sealed mailbox passwords\nmailbox_key = " + KeyToHex(key) + "\n";
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (!written) throw Error("No se pudieron escribir las llaves del servidor " + keys);
+  if (!existed) MakePrivateFile(keys);
   s.mailboxKey = key;
   return s;
 }

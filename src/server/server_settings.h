@@ -36,6 +36,10 @@ struct ServerSettings {
   // PostgreSQL: the password of the client login quorix_client (key "client_password"; empty
   // when the server reaches PostgreSQL without one, as over a trusted local socket).
   std::string clientPassword;
+  // The server's state folder (key "state_dir"; default: the settings file's own folder). Its
+  // file keys.ini (mode 0600) holds the keys of the site, mailbox_key and client_password, when
+  // the settings do not: they are state, kept apart from the operator's configuration.
+  std::string stateDir;
   // Fixes the server's clock (key "as_of", ISO date-time); also set by --as-of.
   std::optional<TDateTime> asOf;
   // Answer code 2 to every login, asking the client for the menu's launch hand-off (key
@@ -73,10 +77,15 @@ std::string DefaultSettingsPath();
 // qz --db): $QUORIX_SERVER_SETTINGS, else appserver.ini in the user's QUORIX_HOME; never the
 // system file, which belongs to the service and which an ordinary user cannot read.
 std::string LocalSettingsPath();
-// Reads the file; a missing file gives the defaults. Throws Error for a malformed value.
+// Reads the file, then the keys file of its state folder for the keys the file lacks; a missing
+// file gives the defaults. Throws Error for a malformed value or a file that cannot be read.
 ServerSettings LoadServerSettings(const std::string& path);
-// Makes sure the file holds a mailbox key, creating the file (mode 0600) or adding a new random
-// key when it has none, and returns the settings. Throws Error when the file cannot be written.
+// The keys file of the settings' state folder.
+std::string KeysPath(const ServerSettings& settings);
+// Makes sure the settings of `path` have a mailbox key: when neither the settings nor the keys
+// file hold one, a new random key is added to the keys file (created with mode 0600, owned like
+// its folder). The settings file itself is never written. Returns the settings. Throws Error when
+// the keys file cannot be written.
 ServerSettings EnsureMailboxKey(const std::string& path);
 
 }  // namespace quorix

@@ -203,5 +203,25 @@ TEST_F(QzOperatorTest, CompaniesAreAddedRenamedAndListedAndBadOnesRefused) {
   EXPECT_EQ(RunQz({"company", "list", "--db", db_}, env_).out, list.out);
 }
 
+// Files that hold the site's data are private to their owner: a new database, its backup and
+// the keys the seed makes; the operator's settings file is never rewritten.
+TEST_F(QzOperatorTest, DataFilesArePrivateAndTheSettingsStayAsWritten) {
+  WriteSettings("password_hash_cost = minimal\n");
+  const std::string settings = quorix::ReadFileIfExists(home_ / "appserver.ini").value();
+  ASSERT_EQ(RunQz({"seed", "--db", db_, "--demo"}, env_).status, 0);
+  const std::string backup = (home_ / "copia.sqlite").string();
+  const Outcome copied = RunQz({"backup", "--db", db_, backup}, env_);
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  const auto privateMode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  for (const std::filesystem::path& file :
+       {std::filesystem::path(db_), std::filesystem::path(backup), home_ / "keys.ini"})
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              privateMode)
+        << file;
+  EXPECT_EQ(quorix::ReadFileIfExists(home_ / "appserver.ini").value(), settings);
+  EXPECT_NE(quorix::ReadFileIfExists(home_ / "keys.ini").value().find("mailbox_key = "),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace qz::testing

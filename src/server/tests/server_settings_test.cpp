@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/tests/temp_dir.h"
 #include "server/request_log.h"
 
@@ -123,6 +124,45 @@ TEST_F(ServerSettingsTest, AFileThatCannotBeReadIsAnErrorNotTheDefaults) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The site's keys are state: made in keys.ini of the state folder, private, and never written
+// into the operator's settings file; a key the settings name wins over the file.
+TEST_F(ServerSettingsTest, KeysLiveInTheStateFolderNotInTheSettings) {
+  const std::filesystem::path state = dir_.Path() / "estado";
+  const std::string settings = "[server]\nstate_dir = " + state.string() + "\n";
+  const std::string path = Write(settings);
+  const ServerSettings made = EnsureMailboxKey(path);
+  ASSERT_TRUE(made.mailboxKey.has_value());
+  EXPECT_EQ(ReadFileIfExists(path).value_or(""), settings);
+  const std::string keys = (state / "keys.ini").string();
+  EXPECT_EQ(std::filesystem::status(keys).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(LoadServerSettings(path).mailboxKey, made.mailboxKey);
+  EXPECT_EQ(EnsureMailboxKey(path).mailboxKey, made.mailboxKey);  // made once
+
+  std::ofstream(keys, std::ios::app) << "client_password = desde-el-estado\n";
+  EXPECT_EQ(LoadServerSettings(path).clientPassword, "desde-el-estado");
+  Write(settings + "client_password = de-la-configuracion\n");
+  EXPECT_EQ(LoadServerSettings(path).clientPassword, "de-la-configuracion");
+
+  std::ofstream(keys, std::ios::app) << "listen = 0.0.0.0:1\n";
+  try {
+    LoadServerSettings(path);
+    ADD_FAILURE() << "a setting in the keys file was taken";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Clave desconocida en las llaves del servidor: listen"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+// Without state_dir the keys live beside the settings file.
+TEST_F(ServerSettingsTest, TheStateFolderDefaultsToTheSettingsFolder) {
+  const std::string path = Write("[server]\n");
+  EXPECT_EQ(LoadServerSettings(path).stateDir, dir_.Path().string());
+  EnsureMailboxKey(path);
+  EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "keys.ini"));
 }
 
 // Environment variables of one test, put back as they were when it ends.
