@@ -18,6 +18,7 @@ installed=$(find "$ROOT" -type f | wc -l)
 expected=(
   "$BINDIR/qz" "$BINDIR/qz-appserver"
   "$SYSCONFDIR/quorix/appserver.ini" "$UNITDIR/qz-appserver.service" "$PREFIX/lib/sysusers.d/quorix.conf"
+  "$UNITDIR/qz-idiox.service" "$PREFIX/share/quorix/idiox/2/QZelmi.json"
 )
 if grep -q '^QUORIX_BUILD_UI:BOOL=ON' "$BUILD/CMakeCache.txt"; then
   expected+=("$BINDIR/quorix-menu" "$LIBDIR/libQZelmi.so" "$LIBDIR/libQOpParams.so"
@@ -86,6 +87,20 @@ done
 grep -q "^ExecStart=.* --settings $SYSCONFDIR/quorix/appserver.ini$" "$unit" || fail "the unit does not name its settings"
 if command -v systemd-analyze >/dev/null; then
   report=$(systemd-analyze security --offline=true --threshold=20 "$unit" 2>&1) || fail "$report"
+  if echo "$report" | grep -qi "unknown\|ignoring"; then fail "$report"; fi
+fi
+
+# The translation service's unit starts the installed service on the installed definitions.
+idiox_unit="$ROOT$UNITDIR/qz-idiox.service"
+idiox_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$idiox_unit")
+[ -x "$ROOT$idiox_start" ] || fail "ExecStart $idiox_start of qz-idiox.service is not installed"
+idiox_folder=$(sed -n 's/^ExecStart=.* --folder \([^ ]*\) .*/\1/p' "$idiox_unit")
+[ -f "$ROOT$idiox_folder/2/QZelmi.json" ] || fail "qz-idiox.service names no installed definitions ($idiox_folder)"
+for option in User=quorix NoNewPrivileges=yes ProtectSystem=strict ProtectHome=yes CapabilityBoundingSet=; do
+  grep -qx "$option" "$idiox_unit" || fail "qz-idiox.service lacks $option"
+done
+if command -v systemd-analyze >/dev/null; then
+  report=$(systemd-analyze security --offline=true --threshold=20 "$idiox_unit" 2>&1) || fail "$report"
   if echo "$report" | grep -qi "unknown\|ignoring"; then fail "$report"; fi
 fi
 
