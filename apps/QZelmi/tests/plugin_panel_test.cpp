@@ -1,8 +1,8 @@
 // The panel the plug-in opens from the menu in online mode, driven as a person drives it (keys on
-// the company box, clicks on the buttons), on the in-process server and on the network server.
-// What it shows is compared, row by row and cell by cell, with the grid that `qz panel` computes
-// for the same database and date: the panel controller over the engine's data module, in a
-// session of its own logged in to that company.
+// the company box, clicks on the buttons), on the in-process server and on the network server (on
+// PostgreSQL in the "postgres" build). What it shows is compared, row by row and cell by cell,
+// with the grid that `qz panel` computes for the same database and date: the panel controller
+// over the engine's data module, in a session of its own logged in to that company.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,14 +16,15 @@
 #include <fstream>
 #include <set>
 
+#include "panel/logic/dtm_zelmi_source.h"
 #include "panel/logic/panel_controller.h"
 #include "panel/tests/fake_panel_source.h"
-#include "panel/tests/panel_server_fixture.h"
 #include "platform/command_line.h"
 #include "platform/date_time.h"
 #include "plugin_host.h"
 #include "server/demo_data.h"
 #include "server/listener.h"
+#include "session/application.h"
 #include "session/hand_offs.h"
 #include "testing/session_home.h"
 #include "testing/test_backend.h"
@@ -31,8 +32,8 @@
 namespace quorix::testing_support {
 namespace {
 
-using quorix::testing::PanelServer;
 using quorix::testing::Transport;
+using quorix::testing::TransportName;
 using Filas = std::multiset<FilaGrilla>;
 
 // The data rows of the panel's grid, as texts.
@@ -62,30 +63,49 @@ void Click(QDialog& panel, const char* name) {
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
-class PluginPanel : public ::testing::TestWithParam<Transport> {
+// The demo database behind the server of the fixture: a SQLite file, which the plug-in's
+// in-process server opens too, or a PostgreSQL database (the "postgres" build), which the
+// plug-in reaches through the network server only.
+class QZ_SUITE(PluginPanel) : public quorix::testing::ServerTest {
  protected:
-  PluginPanel() {
-    // The plug-in's in-process server runs on the demo database with the demo's clock.
-    ::setenv("QUORIX_DB", demo_.Path().c_str(), 1);
-    std::ofstream(home_.Path() / "appserver.ini", std::ios::app)
-        << "as_of = " << FormatIso(DemoAnchorDate()) << "\n";
-    if (GetParam() == Transport::Network) {
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    StartDemoServer();
+    if (GetParam() == Transport::Bridge) {
+      ::setenv("QUORIX_DB", target_.c_str(), 1);
+      std::ofstream(home_.Path() / "appserver.ini", std::ios::app)
+          << "as_of = " << FormatIso(DemoAnchorDate()) << "\n";
+    } else {
       ListenerOptions options;
       options.port = 0;
-      listener_ = std::make_unique<Listener>(demo_.Server(), options);
+      listener_ = std::make_unique<Listener>(*server_, options);
       port_ = listener_->Start();
     }
   }
-  ~PluginPanel() override {
-    if (listener_) listener_->Stop();
+  void TearDown() override {
     ::unsetenv("QUORIX_DB");
+    ServerTest::TearDown();
   }
 
-  // The grid `qz panel --company N [--online]` prints for the demo user, as rows of texts.
+  // The grid `qz panel --company N [--online]` prints for the demo user, as rows of texts: the
+  // panel controller over the engine's data module, logged in to that company.
   Filas Expected(int company, bool online) {
-    PanelServer::Session s = demo_.Open(company, online);
+    TApplication app;
+    app.SetTag(company);
+    const std::string user = DemoOptions().user;
+    TDtmZelmi dtm(SessionReaders{[&app] { return app.Tag(); }, [user] { return user; }});
+    dtm.DCOMCnction().SetTransport([this](const SDCOMConnection&) { return Connect(); });
+    std::string error;
+    EXPECT_EQ(Login(dtm.DCOMCnction().AppServer(), user, DemoOptions().password, company, nullptr,
+                    &error),
+              0)
+        << error;
+    DtmZelmiPanelSource source(dtm, app, "QZelmi", [online](int index) {
+      return index == 4 && online ? std::string("ONLINE") : std::string();
+    });
     quorix::testing::RecordingView view;
-    PanelController panel(*s.source, view);
+    PanelController panel(source, view);
     panel.FormShow();
     panel.FormClose();
     return Filas(view.filas.begin(), view.filas.end());
@@ -116,16 +136,13 @@ class PluginPanel : public ::testing::TestWithParam<Transport> {
   }
 
   SessionHome home_;
-  PanelServer demo_;
-  std::unique_ptr<Listener> listener_;
-  int port_ = 0;
   PluginHost host_;
 };
 
 // Choosing another company in the company box shows that company's figures, the same as a
 // panel opened in it; "Refrescar" recalculates them and shows them again; choosing the first
 // company again shows its own figures, not the other's under its name.
-TEST_P(PluginPanel, ChoosingAnotherCompanyShowsItsFigures) {
+TEST_P(QZ_SUITE(PluginPanel), ChoosingAnotherCompanyShowsItsFigures) {
   const Filas first = Expected(1, true), second = Expected(2, true);
   ASSERT_NE(first, second);
   Filas shown, changed, refreshed, back;
@@ -151,7 +168,7 @@ TEST_P(PluginPanel, ChoosingAnotherCompanyShowsItsFigures) {
 
 // "Historicos" shows the history values, "En Linea" recalculates and shows the online ones, and
 // the top bar says which the grid holds.
-TEST_P(PluginPanel, TheModeButtonShowsTheHistoryThenTheOnlineValues) {
+TEST_P(QZ_SUITE(PluginPanel), TheModeButtonShowsTheHistoryThenTheOnlineValues) {
   const Filas online = Expected(2, true), history = Expected(2, false);
   ASSERT_NE(online, history);
   Filas historyShown, onlineShown;
@@ -173,9 +190,11 @@ TEST_P(PluginPanel, TheModeButtonShowsTheHistoryThenTheOnlineValues) {
                                             "Valores en línea"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Over, PluginPanel,
-                         ::testing::Values(Transport::Bridge, Transport::Network),
-                         quorix::testing::TransportName);
+#ifdef QUORIX_TEST_POSTGRES
+QZ_OVER_NETWORK(QZ_SUITE(PluginPanel));
+#else
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(PluginPanel));
+#endif
 
 }  // namespace
 }  // namespace quorix::testing_support
@@ -185,8 +204,8 @@ int main(int argc, char** argv) {
   // argument "ONLINE" opens the panel in online mode. The test runs itself again that way, with
   // its own arguments after the menu's.
   if (quorix::ParamStr(4) != "ONLINE") {
-    std::vector<std::string> line{argv[0], "QZelmi", "BRIDGE", "localhost", "ONLINE",
-                                  "DEMO",  "menu",   "1D"};
+    std::vector<std::string> line{argv[0],  "QZelmi", "BRIDGE", "localhost",
+                                  "ONLINE", "DEMO",   "menu",   "1D"};
     for (int i = 1; i < argc; ++i) line.emplace_back(argv[i]);
     std::vector<char*> cargv;
     for (std::string& a : line) cargv.push_back(a.data());

@@ -433,20 +433,25 @@ TEST_F(FrmZelmiTest, ModeButtonShowsTheOnlineValuesThenTheHistory) {
     return n;
   }();
   EXPECT_GT(textPixels(), sinTexto + 20);
-
-  click();  // "En Linea"
-  EXPECT_EQ(Grid()->Cells(4, RowOf("SUBE")), "175");
-  EXPECT_EQ(Grid()->Cells(3, RowOf("SUBE")), "150");
-  EXPECT_EQ(form->xpBtnOnLine()->Caption(), "Historicos");
-  EXPECT_EQ(form->LblValores()->text(), "Valores en línea");
-  EXPECT_EQ(source.llamadas.back(), "CalcularDatos");
-  EXPECT_GT(textPixels(), sinTexto + 20);
-
-  click();  // "Historicos"
-  EXPECT_EQ(Grid()->Cells(4, RowOf("SUBE")), "150");
-  EXPECT_EQ(Grid()->Cells(3, RowOf("SUBE")), "100");
-  EXPECT_EQ(form->xpBtnOnLine()->Caption(), "En Linea");
-  EXPECT_EQ(form->LblValores()->text(), "Valores históricos");
+  // "En Linea" recalculates and shows the online values; "Historicos" the history again.
+  const struct {
+    const char* actual;
+    const char* anterior;
+    const char* caption;
+    const char* valores;
+  } pasos[] = {{"175", "150", "Historicos", "Valores en línea"},
+               {"150", "100", "En Linea", "Valores históricos"}};
+  source.llamadas.clear();
+  for (const auto& paso : pasos) {
+    click();
+    EXPECT_EQ(Grid()->Cells(4, RowOf("SUBE")), paso.actual);
+    EXPECT_EQ(Grid()->Cells(3, RowOf("SUBE")), paso.anterior);
+    EXPECT_EQ(form->xpBtnOnLine()->Caption(), paso.caption);
+    EXPECT_EQ(form->LblValores()->text(), paso.valores);
+    EXPECT_GT(textPixels(), sinTexto + 20) << paso.valores;
+  }
+  EXPECT_EQ(source.llamadas,
+            (std::vector<std::string>{"EjecutarSQL:DELETE FROM IG_HISTT", "CalcularDatos"}));
   Save("valores_historicos");
 }
 
