@@ -36,6 +36,7 @@ class GridCapture : public quorix::IPanelView {
   void HabilitarGraf(bool) override {}
   void HabilitarComparar(bool) override {}
   void CaptionOnLine(const std::string&) override {}
+  void TextoValores(const std::string&) override {}
 };
 
 const char* const kColumnas[12] = {"Tipo", "Codigo", "Variables", "MM",  "MS", "VA",

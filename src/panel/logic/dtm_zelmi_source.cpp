@@ -3,6 +3,7 @@
 #include "data/field.h"
 #include "platform/command_line.h"
 #include "session/application.h"
+#include "session/company_change.h"
 
 namespace quorix {
 
@@ -76,7 +77,9 @@ void DtmZelmiPanelSource::ActualizarSalidas(std::string& program) {
 
 int DtmZelmiPanelSource::CodigoEmpresa() const { return app_.Tag(); }
 
-void DtmZelmiPanelSource::SetCodigoEmpresa(int code) { app_.SetTag(code); }
+void DtmZelmiPanelSource::SetCodigoEmpresa(int code) {
+  ChangeCompany(app_, dtm_.DCOMCnction().AppServer(), code);
+}
 
 std::string DtmZelmiPanelSource::CodigoUsuario() const { return dtm_.CodigoUsuario(); }
 

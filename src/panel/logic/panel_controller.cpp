@@ -86,10 +86,35 @@ void PanelController::FormShow() {
 }
 
 void PanelController::ModoYCarga() {
-  onLine_ = source_.ParametroHost(4) == "ONLINE";
-  if (onLine_) source_.CalcularDatos();
-  CargarDatos();
-  SetDatosOnLine(true);
+  const bool online = source_.ParametroHost(4) == "ONLINE";
+  if (online) CalcularDatos();
+  CargarModo(online);
+}
+
+void PanelController::CargarModo(bool online) {
+  const bool antes = onLine_;
+  onLine_ = online;
+  try {
+    CargarDatos();
+  } catch (...) {
+    onLine_ = antes;  // the grid kept its values, and the mode with them
+    throw;
+  }
+  MostrarModo();
+}
+
+void PanelController::MostrarModo() {
+  // The button offers the other values; the window says which it shows.
+  view_.CaptionOnLine(onLine_ ? "Historicos" : "En Linea");
+  view_.TextoValores(onLine_ ? "Valores en l\u00ednea" : "Valores hist\u00f3ricos");
+}
+
+void PanelController::CalcularDatos() {
+  // The snapshot keeps the rows of every run of the session until it is emptied, and its readers
+  // take the first row of a code: the rows of an earlier run, of this company or of another,
+  // would answer for this one.
+  BorrarSnapshot();
+  source_.CalcularDatos();
 }
 
 void PanelController::BorrarSnapshot() {
@@ -198,22 +223,14 @@ void PanelController::MarcarComparacion(size_t index, bool marcado) {
   modelo_.MarcarComparacion(index, marcado);
 }
 
-void PanelController::SetDatosOnLine(bool value) {
-  datosOnLine_ = value;
-  view_.CaptionOnLine(value ? "Historicos" : "En Linea");
-}
-
 void PanelController::xpBtnOnLineClick() {
-  if (datosOnLine_) {
-    CargarDatos();
-  } else {
-    source_.CalcularDatos();
-  }
-  SetDatosOnLine(!datosOnLine_);
+  // "Historicos" shows the history values; "En Linea" recalculates and shows the online ones.
+  if (!onLine_) CalcularDatos();
+  CargarModo(!onLine_);
 }
 
 void PanelController::xpButton2Click() {
-  if (datosOnLine_) source_.CalcularDatos();
+  if (onLine_) CalcularDatos();
   CargarDatos();
 }
 

@@ -32,8 +32,8 @@ class PanelController {
   void AlTerminar(const std::function<void()>& callback);
 
   // The show of the window, after its region and header: the calculation run when the host
-  // runs online, the first load, history mode, the snapshot deletion. Throws Error
-  // ("Error borrando registros en IG_HISTT ...") when the deletion fails.
+  // runs online, the first load with the online values or the history, the snapshot deletion.
+  // Throws Error ("Error borrando registros en IG_HISTT ...") when a deletion fails.
   void FormShow();
   // Reloads the model and the grid. Errors of the data module leave it with the model as far
   // as it got and the grid as it was.
@@ -47,20 +47,21 @@ class PanelController {
   // The comparison check of data row `index` (0-based) changed in the grid.
   void MarcarComparacion(size_t index, bool marcado);
 
-  // The mode button ("Historicos" / "En Linea").
+  // The mode button: "Historicos" loads the history values, "En Linea" recalculates and loads
+  // the online ones; the caption then offers the other values again.
   void xpBtnOnLineClick();
-  // "&Refrescar".
+  // "&Refrescar": the online values are recalculated and loaded again, the history reloaded.
   void xpButton2Click();
-  // The company list chose the company whose code is `codigo`. Throws ConvertError for a code
-  // that is no integer, before anything changes.
+  // The company list chose the company whose code is `codigo`; the mode is the host's again.
+  // Throws ConvertError for a code that is no integer, and the server's Error for a company the
+  // user has no rights to, before anything changes.
   void CBEmpresasChange(const std::string& codigo);
   // Reports the program's exit to the server; failures are ignored.
   void FormClose();
   // Closing is always allowed.
   bool FormCloseQuery() const { return true; }
 
-  bool DatosOnLine() const { return datosOnLine_; }
-  void SetDatosOnLine(bool value);
+  // The grid holds the online values (of the last calculation run), else the history.
   bool OnLine() const { return onLine_; }
 
   PanelModel& Modelo() { return modelo_; }
@@ -68,7 +69,13 @@ class PanelController {
   const NumberFormat& Formato() const { return formato_; }
 
  private:
-  void ModoYCarga();  // steps 3 to 5 of the show
+  void ModoYCarga();  // the host's mode, its calculation run and the load
+  // Loads the grid with the online values or the history and shows which it holds; a load that
+  // fails leaves the mode as it was, like the grid.
+  void CargarModo(bool online);
+  void MostrarModo();
+  // A calculation run on an empty snapshot. Throws what the deletion and the run throw.
+  void CalcularDatos();
   void BorrarSnapshot();
   template <typename Fill>
   void CargarFilas(const DataPacket& packet, Fill fill);
@@ -80,7 +87,6 @@ class PanelController {
   IPanelView& view_;
   NumberFormat formato_;
   PanelModel modelo_;
-  bool datosOnLine_ = false;
   bool onLine_ = false;
   bool ocupado_ = false;
   std::deque<std::function<void()>> pendientes_;

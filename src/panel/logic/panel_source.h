@@ -45,7 +45,9 @@ class IPanelSource {
   // The server method "ActualizarSalidas" with the program name. Throws Error on failure.
   virtual void ActualizarSalidas(std::string& program) = 0;
 
-  // The application-wide current company code.
+  // The application-wide current company code. Setting it changes the company of the server's
+  // session too; throws the server's Error (a company the user has no rights to) with the code
+  // unchanged.
   virtual int CodigoEmpresa() const = 0;
   virtual void SetCodigoEmpresa(int code) = 0;
   // The session user code (gStCodiUsua) and the program name (gStNombProg).

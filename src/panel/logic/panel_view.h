@@ -30,6 +30,8 @@ class IPanelView {
   virtual void HabilitarComparar(bool enabled) = 0;
   // The caption of the mode button.
   virtual void CaptionOnLine(const std::string& caption) = 0;
+  // The text that says which values the grid holds ("Valores en línea", "Valores históricos").
+  virtual void TextoValores(const std::string& text) = 0;
 };
 
 }  // namespace quorix

@@ -68,6 +68,7 @@ class RecordingView : public IPanelView {
   int maximo = -1, posicion = 0;
   bool graf = false, comparar = true;
   std::string caption;
+  std::string valores;  // which values the grid holds, as the window says it
   int escrituras = 0;
   std::function<void()> alProcesar;
 
@@ -88,6 +89,7 @@ class RecordingView : public IPanelView {
   void HabilitarGraf(bool e) override { graf = e; }
   void HabilitarComparar(bool e) override { comparar = e; }
   void CaptionOnLine(const std::string& c) override { caption = c; }
+  void TextoValores(const std::string& t) override { valores = t; }
 };
 
 }  // namespace quorix::testing

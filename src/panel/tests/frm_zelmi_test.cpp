@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -147,7 +148,9 @@ TEST_F(FrmZelmiTest, ShowLoadsTheGridAndDeletesTheSnapshot) {
   EXPECT_EQ(Grid()->Cells(0, 0), "Variables");
   EXPECT_EQ(Grid()->Cells(4, 0), "VA");
   EXPECT_EQ(Grid()->Cells(9, 0), "Md");
-  EXPECT_EQ(form->xpBtnOnLine()->Caption(), "Historicos");
+  // A host without "ONLINE": the history, and the button offers the online values.
+  EXPECT_EQ(form->xpBtnOnLine()->Caption(), "En Linea");
+  EXPECT_EQ(form->LblValores()->text(), "Valores históricos");
   EXPECT_FALSE(form->PBCarga()->isVisible());
   EXPECT_FALSE(form->xpBtnComparar()->isEnabled());
   EXPECT_EQ(source.llamadas.back(), "EjecutarSQL:DELETE FROM IG_HISTT");
@@ -405,13 +408,51 @@ TEST_F(FrmZelmiTest, CompanyChangeAndErrorsOfTheHandlers) {
   EXPECT_EQ(prompt.History()[1].caption, "QUORIX HR - Panel de Variables/Indicadores");
 }
 
-TEST_F(FrmZelmiTest, ModeButtonSwitchesItsCaption) {
-  form->xpBtnOnLine()->Click();
-  form->xpBtnOnLineClick();
-  EXPECT_EQ(form->xpBtnOnLine()->Caption(), "En Linea");
-  form->xpBtnOnLineClick();
-  EXPECT_EQ(form->xpBtnOnLine()->Caption(), "Historicos");
-  EXPECT_EQ(source.llamadas.back(), "CalcularDatos");
+// Clicking the mode button shows the online values, then the history again; the top bar says
+// which values the grid holds, in the legend's blue.
+TEST_F(FrmZelmiTest, ModeButtonShowsTheOnlineValuesThenTheHistory) {
+  source.valores["OV:SUBE"] = 175.0;
+  auto click = [this] {
+    QTest::mouseClick(form->xpBtnOnLine(), Qt::LeftButton, {},
+                      form->xpBtnOnLine()->rect().center());
+  };
+  auto textPixels = [this] {
+    const QImage shot = Grab();
+    const QRect r(form->LblValores()->mapTo(form.get(), QPoint(0, 0)), form->LblValores()->size());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        n += Near(shot.pixelColor(x, y), QColor(38, 99, 146), 40);
+    return n;
+  };
+  const int sinTexto = [&] {
+    const QString text = form->LblValores()->text();
+    form->LblValores()->clear();
+    const int n = textPixels();
+    form->LblValores()->setText(text);
+    return n;
+  }();
+  EXPECT_GT(textPixels(), sinTexto + 20);
+  // "En Linea" recalculates and shows the online values; "Historicos" the history again.
+  const struct {
+    const char* actual;
+    const char* anterior;
+    const char* caption;
+    const char* valores;
+  } pasos[] = {{"175", "150", "Historicos", "Valores en línea"},
+               {"150", "100", "En Linea", "Valores históricos"}};
+  source.llamadas.clear();
+  for (const auto& paso : pasos) {
+    click();
+    EXPECT_EQ(Grid()->Cells(4, RowOf("SUBE")), paso.actual);
+    EXPECT_EQ(Grid()->Cells(3, RowOf("SUBE")), paso.anterior);
+    EXPECT_EQ(form->xpBtnOnLine()->Caption(), paso.caption);
+    EXPECT_EQ(form->LblValores()->text(), paso.valores);
+    EXPECT_GT(textPixels(), sinTexto + 20) << paso.valores;
+  }
+  EXPECT_EQ(source.llamadas,
+            (std::vector<std::string>{"EjecutarSQL:DELETE FROM IG_HISTT", "CalcularDatos"}));
+  Save("valores_historicos");
 }
 
 }  // namespace

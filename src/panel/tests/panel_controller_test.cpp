@@ -43,7 +43,8 @@ class PanelControllerTest : public ::testing::Test {
 TEST_F(PanelControllerTest, HistoryLoadFillsTheGridSortedByComparisonCode) {
   panel.FormShow();
   EXPECT_FALSE(panel.OnLine());
-  EXPECT_EQ(view.caption, "Historicos");
+  EXPECT_EQ(view.caption, "En Linea");
+  EXPECT_EQ(view.valores, "Valores históricos");
   EXPECT_FALSE(view.cargaVisible);
   ASSERT_EQ(view.filas.size(), 4u);
   // Ascending comparison code: "NA", "ND", "PD", "U".
@@ -66,7 +67,12 @@ TEST_F(PanelControllerTest, OnlineHostRunsTheCalculationAndReadsTheSnapshot) {
   source.parametros = {"menu", "a", "b", "c", "ONLINE"};
   panel.FormShow();
   EXPECT_TRUE(panel.OnLine());
-  EXPECT_EQ(source.llamadas.front(), "CalcularDatos");
+  EXPECT_EQ(view.caption, "Historicos");
+  EXPECT_EQ(view.valores, "Valores en línea");
+  // The run starts on an empty snapshot; the show empties it again after its load.
+  EXPECT_EQ(source.llamadas,
+            (std::vector<std::string>{"EjecutarSQL:DELETE FROM IG_HISTT", "CalcularDatos",
+                                      "EjecutarSQL:DELETE FROM IG_HISTT"}));
   // VENTAS: current from the snapshot 260, previous the latest history 150.
   bool seen = false;
   for (const FilaGrilla& f : view.filas) {
@@ -95,7 +101,7 @@ TEST_F(PanelControllerTest, OnlyTheExactFourthParameterMeansOnline) {
 TEST_F(PanelControllerTest, TwoReloadsListTheRowsInOppositeOrders) {
   panel.FormShow();
   const std::vector<std::string> first = Columna(5);
-  panel.xpButton2Click();  // DatosOnLine is true: a calculation run, then a load
+  panel.xpButton2Click();  // the history reloaded
   std::vector<std::string> second = Columna(5);
   std::reverse(second.begin(), second.end());
   EXPECT_EQ(first, second);
@@ -104,19 +110,50 @@ TEST_F(PanelControllerTest, TwoReloadsListTheRowsInOppositeOrders) {
   EXPECT_EQ(Columna(5), first);
 }
 
-TEST_F(PanelControllerTest, ModeButtonAlternatesBetweenLoadAndCalculation) {
+// The current and previous values of the VENTAS row.
+std::pair<std::string, std::string> Ventas(const RecordingView& view) {
+  for (const FilaGrilla& f : view.filas)
+    if (NombreColumna0(f[0]) == "Ventas") return {f[4], f[3]};
+  return {};
+}
+
+TEST_F(PanelControllerTest, ModeButtonShowsTheHistoryThenRecalculatesTheOnlineValues) {
+  source.parametros = {"menu", "a", "b", "c", "ONLINE"};
   panel.FormShow();
+  EXPECT_EQ(Ventas(view), std::make_pair(std::string("260"), std::string("150")));
   source.llamadas.clear();
-  const int escrituras = view.escrituras;
-  panel.xpBtnOnLineClick();  // DatosOnLine true: reload, then "En Linea"
-  EXPECT_EQ(view.escrituras, escrituras + 1);
+
+  panel.xpBtnOnLineClick();  // "Historicos": the latest two of the history, no run
+  EXPECT_FALSE(panel.OnLine());
+  EXPECT_EQ(Ventas(view), std::make_pair(std::string("150"), std::string("200")));
   EXPECT_TRUE(source.llamadas.empty());
   EXPECT_EQ(view.caption, "En Linea");
-  panel.xpBtnOnLineClick();  // false: a calculation run only
-  EXPECT_EQ(view.escrituras, escrituras + 1);
-  EXPECT_EQ(source.llamadas, (std::vector<std::string>{"CalcularDatos"}));
+  EXPECT_EQ(view.valores, "Valores históricos");
+
+  panel.xpBtnOnLineClick();  // "En Linea": a run on an empty snapshot, then its values
+  EXPECT_TRUE(panel.OnLine());
+  EXPECT_EQ(Ventas(view), std::make_pair(std::string("260"), std::string("150")));
+  EXPECT_EQ(source.llamadas,
+            (std::vector<std::string>{"EjecutarSQL:DELETE FROM IG_HISTT", "CalcularDatos"}));
   EXPECT_EQ(view.caption, "Historicos");
-  EXPECT_FALSE(panel.OnLine());
+  EXPECT_EQ(view.valores, "Valores en línea");
+
+  // "Refrescar" keeps the mode: online values are recalculated.
+  source.llamadas.clear();
+  panel.xpButton2Click();
+  EXPECT_TRUE(panel.OnLine());
+  EXPECT_EQ(source.llamadas,
+            (std::vector<std::string>{"EjecutarSQL:DELETE FROM IG_HISTT", "CalcularDatos"}));
+}
+
+TEST_F(PanelControllerTest, ALoadThatFailsKeepsTheModeOfTheValuesShown) {
+  source.parametros = {"menu", "a", "b", "c", "ONLINE"};
+  panel.FormShow();
+  source.alLeer = [] { throw Error("tabla bloqueada"); };
+  EXPECT_THROW(panel.xpBtnOnLineClick(), Error);
+  EXPECT_TRUE(panel.OnLine());
+  EXPECT_EQ(view.caption, "Historicos");
+  EXPECT_EQ(view.valores, "Valores en línea");
 }
 
 TEST_F(PanelControllerTest, NoPermittedRowsLeaveOnlyTheHeader) {
@@ -161,12 +198,15 @@ TEST_F(PanelControllerTest, AFailingLoadKeepsTheGridAndTheProgressBar) {
 
 TEST_F(PanelControllerTest, CompanyChangeReloadsWithoutDeletingTheSnapshot) {
   panel.FormShow();
+  panel.xpBtnOnLineClick();  // the online values
   source.llamadas.clear();
-  panel.xpBtnOnLineClick();
   panel.CBEmpresasChange("7");
   EXPECT_EQ(source.empresa, 7);
   EXPECT_EQ(source.sentencias.back(), SentenciaIndicadores("ana", 7));
-  EXPECT_EQ(view.caption, "Historicos");
+  // The host's mode again: the history, without a run.
+  EXPECT_FALSE(panel.OnLine());
+  EXPECT_EQ(view.caption, "En Linea");
+  EXPECT_EQ(view.valores, "Valores históricos");
   EXPECT_TRUE(source.llamadas.empty());
   EXPECT_THROW(panel.CBEmpresasChange("siete"), ConvertError);
   EXPECT_EQ(source.empresa, 7);

@@ -12,6 +12,7 @@
 #include "panel/ui/frm_zelmi.h"
 #include "panel/ui/panel_grid.h"
 #include "panel_server_fixture.h"
+#include "platform/error.h"
 #include "server/database.h"
 #include "server/demo_data.h"
 #include "widgets/ui/qx_cmb_codigo.h"
@@ -133,15 +134,45 @@ TEST_F(PanelOnServer, ValuesReadAheadShowWhatThePerRowStatementsShow) {
   }
 }
 
-TEST_F(PanelOnServer, CompanyChangeReloadsForTheOtherCompany) {
+// The rows of a grid, whatever their order (rows of equal comparison codes come in any order).
+std::multiset<FilaGrilla> Filas(const std::vector<FilaGrilla>& filas) {
+  return {filas.begin(), filas.end()};
+}
+
+// After a change of company the panel shows, row by row, what a panel opened in that company
+// shows: the online run computes the new company's variables, its procedures included.
+TEST_F(PanelOnServer, CompanyChangeShowsWhatThePanelOfTheOtherCompanyShows) {
+  for (const bool online : {false, true}) {
+    SCOPED_TRACE(online ? "online" : "history");
+    PanelServer::Session s = server_->Open(1, online);
+    RecordingView view;
+    PanelController panel(*s.source, view, NumberFormat());
+    panel.FormShow();
+    const auto first = view.filas;
+    panel.CBEmpresasChange("2");
+    EXPECT_EQ(s.dtm->CodEmpr(), 2);
+    EXPECT_NE(view.filas, first);
+
+    PanelServer::Session other = server_->Open(2, online);
+    RecordingView otherView;
+    PanelController otherPanel(*other.source, otherView, NumberFormat());
+    otherPanel.FormShow();
+    EXPECT_EQ(Filas(view.filas), Filas(otherView.filas));
+
+    // And back: the first company's figures again, not the other's under its name.
+    panel.CBEmpresasChange("1");
+    EXPECT_EQ(Filas(view.filas), Filas(first));
+  }
+}
+
+// A company the user has no rights to is refused by the server; the panel stays where it was.
+TEST_F(PanelOnServer, ACompanyWithoutRightsLeavesTheCurrentCompany) {
   PanelServer::Session s = server_->Open(1);
   RecordingView view;
   PanelController panel(*s.source, view, NumberFormat());
   panel.FormShow();
-  const auto first = view.filas;
-  panel.CBEmpresasChange("2");
-  EXPECT_EQ(s.dtm->CodEmpr(), 2);
-  EXPECT_NE(view.filas, first);
+  EXPECT_THROW(panel.CBEmpresasChange("9"), Error);
+  EXPECT_EQ(s.app->Tag(), 1);
 }
 
 TEST_F(PanelOnServer, TheWindowShowsTheDemoCompany) {

@@ -104,6 +104,12 @@ TFrmZelmi::TFrmZelmi(IPanelSource& source, QWidget* parent)
       QStringLiteral("QComboBox { background: rgb(255,255,244); border: 1px solid rgb(38,99,146);"
                      " padding-left: 4px; }"));
   connect(cbEmpresas_, &QComboBox::activated, this, [this](int) { CBEmpresasChange(); });
+  lblValores_ = new QLabel(panel2);
+  lblValores_->setObjectName("LblValores");
+  lblValores_->setGeometry(566, 36, 136, 18);
+  lblValores_->setFont(Fuente(11, true));
+  lblValores_->setStyleSheet(
+      QStringLiteral("QLabel { color: rgb(38,99,146); background: transparent; }"));
 
   // The grid.
   QWidget* pnlVariables = Panel(this, QRect(0, 60, 710, 259), QPoint(-2, -29), nullptr);
@@ -346,5 +352,9 @@ void TFrmZelmi::HabilitarComparar(bool enabled) {
 }
 
 void TFrmZelmi::CaptionOnLine(const std::string& caption) { xpBtnOnLine_->SetCaption(caption); }
+
+void TFrmZelmi::TextoValores(const std::string& text) {
+  lblValores_->setText(QString::fromStdString(text));
+}
 
 }  // namespace quorix

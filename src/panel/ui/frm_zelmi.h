@@ -57,8 +57,9 @@ class TFrmZelmi : public QDialog, public IPanelView {
   QProgressBar* PBCarga() const { return pbCarga_; }
   PanelController& Logica() { return logica_; }
 
-  bool DatosOnLine() const { return logica_.DatosOnLine(); }
-  void SetDatosOnLine(bool value) { logica_.SetDatosOnLine(value); }
+  // Which values the grid holds, online or history, as the top bar says it.
+  QLabel* LblValores() const { return lblValores_; }
+  bool DatosOnLine() const { return logica_.OnLine(); }
   // The data rows (1-based grid rows) whose comparison check is set.
   std::vector<int> FilasComparacion() const;
 
@@ -89,6 +90,7 @@ class TFrmZelmi : public QDialog, public IPanelView {
   void HabilitarGraf(bool enabled) override;
   void HabilitarComparar(bool enabled) override;
   void CaptionOnLine(const std::string& caption) override;
+  void TextoValores(const std::string& text) override;
 
  signals:
   // "C&omparar" and "&Ver Indicadores" were clicked (the chart windows and the web graph).
@@ -118,6 +120,7 @@ class TFrmZelmi : public QDialog, public IPanelView {
   TxpButton* xpBtnGraf_ = nullptr;
   QToolButton* speedButton1_ = nullptr;
   QProgressBar* pbCarga_ = nullptr;
+  QLabel* lblValores_ = nullptr;
   QWidget* image1_ = nullptr;
   bool mostrado_ = false;
   WindowDrag arrastre_{*this};

@@ -1,0 +1,221 @@
+// The panel the plug-in opens from the menu in online mode, driven as a person drives it (keys on
+// the company box, clicks on the buttons), on the in-process server and on the network server (on
+// PostgreSQL in the "postgres" build). What it shows is compared, row by row and cell by cell,
+// with the grid that `qz panel` computes for the same database and date: the panel controller
+// over the engine's data module, in a session of its own logged in to that company.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTest>
+#include <fstream>
+#include <set>
+
+#include "panel/logic/dtm_zelmi_source.h"
+#include "panel/logic/panel_controller.h"
+#include "panel/tests/fake_panel_source.h"
+#include "platform/command_line.h"
+#include "platform/date_time.h"
+#include "plugin_host.h"
+#include "server/demo_data.h"
+#include "server/listener.h"
+#include "session/application.h"
+#include "session/hand_offs.h"
+#include "testing/session_home.h"
+#include "testing/test_backend.h"
+
+namespace quorix::testing_support {
+namespace {
+
+using quorix::testing::Transport;
+using quorix::testing::TransportName;
+using Filas = std::multiset<FilaGrilla>;
+
+// The data rows of the panel's grid, as texts.
+Filas GridRows(QDialog& panel) {
+  auto* grid = panel.findChild<QTableWidget*>();
+  Filas rows;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    FilaGrilla f;
+    for (int c = 0; c < grid->columnCount() && c < 10; ++c)
+      f[static_cast<size_t>(c)] = grid->item(r, c) ? grid->item(r, c)->text().toStdString() : "";
+    rows.insert(f);
+  }
+  return rows;
+}
+
+// The panel has loaded its grid and no load runs.
+bool Loaded(QDialog& panel) {
+  auto* grid = panel.findChild<QTableWidget*>();
+  auto* progress = panel.findChild<QProgressBar*>("PBCarga");
+  return grid && progress && grid->rowCount() > 0 && !progress->isVisible();
+}
+
+// A left click in the middle of the panel's widget `name`.
+void Click(QDialog& panel, const char* name) {
+  auto* widget = panel.findChild<QWidget*>(name);
+  ASSERT_NE(widget, nullptr) << name;
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// The demo database behind the server of the fixture: a SQLite file, which the plug-in's
+// in-process server opens too, or a PostgreSQL database (the "postgres" build), which the
+// plug-in reaches through the network server only.
+class QZ_SUITE(PluginPanel) : public quorix::testing::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    StartDemoServer();
+    if (GetParam() == Transport::Bridge) {
+      ::setenv("QUORIX_DB", target_.c_str(), 1);
+      std::ofstream(home_.Path() / "appserver.ini", std::ios::app)
+          << "as_of = " << FormatIso(DemoAnchorDate()) << "\n";
+    } else {
+      ListenerOptions options;
+      options.port = 0;
+      listener_ = std::make_unique<Listener>(*server_, options);
+      port_ = listener_->Start();
+    }
+  }
+  void TearDown() override {
+    ::unsetenv("QUORIX_DB");
+    ServerTest::TearDown();
+  }
+
+  // The grid `qz panel --company N [--online]` prints for the demo user, as rows of texts: the
+  // panel controller over the engine's data module, logged in to that company.
+  Filas Expected(int company, bool online) {
+    TApplication app;
+    app.SetTag(company);
+    const std::string user = DemoOptions().user;
+    TDtmZelmi dtm(SessionReaders{[&app] { return app.Tag(); }, [user] { return user; }});
+    dtm.DCOMCnction().SetTransport([this](const SDCOMConnection&) { return Connect(); });
+    std::string error;
+    EXPECT_EQ(Login(dtm.DCOMCnction().AppServer(), user, DemoOptions().password, company, nullptr,
+                    &error),
+              0)
+        << error;
+    DtmZelmiPanelSource source(dtm, app, "QZelmi", [online](int index) {
+      return index == 4 && online ? std::string("ONLINE") : std::string();
+    });
+    quorix::testing::RecordingView view;
+    PanelController panel(source, view);
+    panel.FormShow();
+    panel.FormClose();
+    return Filas(view.filas.begin(), view.filas.end());
+  }
+
+  // Opens the panel from the menu in company 1 and hands it to `drive` once it has loaded.
+  void OpenPanel(const std::function<void(QDialog&)>& drive) {
+    const bool network = GetParam() == Transport::Network;
+    const std::string launch = "1DSSSSSSSSS" + std::to_string(WriteHandOffs("QZelmi", "DEMO"));
+    bool driving = false, driven = false;
+    host_.OnWindow = [&](QDialog& panel) {
+      // The loads process events: the host's turns inside them wait.
+      if (driving || !Loaded(panel)) return false;
+      if (!driven) {
+        driving = true;
+        drive(panel);
+        driving = false;
+        driven = true;
+      }
+      return true;
+    };
+    host_.LoadW({"QZelmi", network ? "DCOM" : "BRIDGE", "menu",
+                 network ? "127.0.0.1:" + std::to_string(port_) : "localhost", "DEMO",
+                 DemoOptions().password, launch, "", "1.0;2024-12-01"});
+    host_.Unload();
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+  }
+
+  SessionHome home_;
+  PluginHost host_;
+};
+
+// Choosing another company in the company box shows that company's figures, the same as a
+// panel opened in it; "Refrescar" recalculates them and shows them again; choosing the first
+// company again shows its own figures, not the other's under its name.
+TEST_P(QZ_SUITE(PluginPanel), ChoosingAnotherCompanyShowsItsFigures) {
+  const Filas first = Expected(1, true), second = Expected(2, true);
+  ASSERT_NE(first, second);
+  Filas shown, changed, refreshed, back;
+  std::string company;
+  OpenPanel([&](QDialog& panel) {
+    shown = GridRows(panel);
+    auto* box = panel.findChild<QComboBox*>("CBEmpresas");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    company = box->currentText().toStdString();
+    changed = GridRows(panel);
+    Click(panel, "xpButton2");
+    refreshed = GridRows(panel);
+    QTest::keyClick(box, Qt::Key_Up);
+    back = GridRows(panel);
+  });
+  EXPECT_EQ(shown, first);
+  EXPECT_EQ(company, "Pacífico Logística S.A.S.");
+  EXPECT_EQ(changed, second);
+  EXPECT_EQ(refreshed, second);
+  EXPECT_EQ(back, first);
+}
+
+// "Historicos" shows the history values, "En Linea" recalculates and shows the online ones, and
+// the top bar says which the grid holds.
+TEST_P(QZ_SUITE(PluginPanel), TheModeButtonShowsTheHistoryThenTheOnlineValues) {
+  const Filas online = Expected(2, true), history = Expected(2, false);
+  ASSERT_NE(online, history);
+  Filas historyShown, onlineShown;
+  std::vector<std::string> said;
+  OpenPanel([&](QDialog& panel) {
+    auto* label = panel.findChild<QLabel*>("LblValores");
+    said.push_back(label->text().toStdString());
+    QTest::keyClick(panel.findChild<QComboBox*>("CBEmpresas"), Qt::Key_Down);
+    Click(panel, "xpBtnOnLine");
+    said.push_back(label->text().toStdString());
+    historyShown = GridRows(panel);
+    Click(panel, "xpBtnOnLine");
+    said.push_back(label->text().toStdString());
+    onlineShown = GridRows(panel);
+  });
+  EXPECT_EQ(historyShown, history);
+  EXPECT_EQ(onlineShown, online);
+  EXPECT_EQ(said, (std::vector<std::string>{"Valores en línea", "Valores históricos",
+                                            "Valores en línea"}));
+}
+
+#ifdef QUORIX_TEST_POSTGRES
+QZ_OVER_NETWORK(QZ_SUITE(PluginPanel));
+#else
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(PluginPanel));
+#endif
+
+}  // namespace
+}  // namespace quorix::testing_support
+
+int main(int argc, char** argv) {
+  // The menu lays out its command line for the plug-in, which reads it as the host's: the fourth
+  // argument "ONLINE" opens the panel in online mode. The test runs itself again that way, with
+  // its own arguments after the menu's.
+  if (quorix::ParamStr(4) != "ONLINE") {
+    std::vector<std::string> line{argv[0],  "QZelmi", "BRIDGE", "localhost",
+                                  "ONLINE", "DEMO",   "menu",   "1D"};
+    for (int i = 1; i < argc; ++i) line.emplace_back(argv[i]);
+    std::vector<char*> cargv;
+    for (std::string& a : line) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    ::execv("/proc/self/exe", cargv.data());
+    std::perror("cannot run the test again with the menu's command line");
+    return 1;
+  }
+  testing::InitGoogleTest(&argc, argv);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
