@@ -35,8 +35,7 @@ std::string Refusal(std::string_view format) {
 std::string StoredLiteral(TDateTime date) { return "'" + StoredDateText(date) + "'"; }
 
 // The date of `written` as the server compares it. Throws ConditionError naming `field`.
-std::string DateLiteral(std::string_view written, std::string_view format,
-                        std::string_view field) {
+std::string DateLiteral(std::string_view written, std::string_view format, std::string_view field) {
   TDateTime date;
   if (!ReadConditionDate(written, format, date))
     throw ConditionError(std::string(field), std::string(written), Refusal(format));
@@ -45,8 +44,7 @@ std::string DateLiteral(std::string_view written, std::string_view format,
 
 // `text` with every bare date between quotes in the server's form; literals are left as they
 // are (an unclosed one is the reader's to refuse).
-std::string QuoteBareDates(std::string_view text, std::string_view format,
-                           std::string_view field) {
+std::string QuoteBareDates(std::string_view text, std::string_view format, std::string_view field) {
   const bool separated = std::any_of(format.begin(), format.end(), IsDateSeparator);
   std::string out;
   for (size_t i = 0; i < text.size();) {
