@@ -112,7 +112,8 @@ int Qbe(const Args& args) {
   std::unique_ptr<quorix::ApplicationServer> local;
   quorix::SDCOMConnection connection("DCOMCnction");
   const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
-  LoginClient(connection, client.user, Password(), client.company, kind, "qbe");
+  const quorix::Variant answer =
+      LoginClient(connection, client.user, Password(), client.company, kind, "qbe");
 
   quorix::SClientDataSet ds("QryQbe");
   ds.SetRemoteServer(&connection);
@@ -125,6 +126,12 @@ int Qbe(const Args& args) {
   qbe.Prompt = &prompt;
   qbe.Refrescar = refrescar;
   qbe.FCodEmpr = std::to_string(client.company);
+  // Dates are read in the session's format (login answer element 13), as a window reads them;
+  // ISO dates are read too.
+  if (answer.IsArray() && answer.AsArray().HighBound() >= 13) {
+    const std::string format = quorix::VarToStr(answer.AsArray()[13]);
+    if (!format.empty()) qbe.FormatoFecha = format;
+  }
   qbe.Inicializar(auditor);
   // As a maintenance window does: its statement's own WHERE sets the tag, and the dataset
   // opens empty so that its fields are known.

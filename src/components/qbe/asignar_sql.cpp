@@ -2,6 +2,7 @@
 
 #include "components/qbe/base_statement.h"
 #include "components/qbe/condition_reader.h"
+#include "components/qbe/date_condition.h"
 #include "components/qbe/qbe_date_format.h"
 #include "platform/text.h"
 
@@ -38,20 +39,6 @@ bool FreeExpression(const std::string& trimmed, std::string& inner) {
 }
 
 }  // namespace
-
-std::string StoredDates(const std::string& text, const std::vector<ConditionToken>& tokens,
-                        const std::string& format) {
-  std::string out;
-  size_t copied = 0;
-  for (const ConditionToken& t : tokens) {
-    if (t.kind != ConditionTokenKind::Text) continue;
-    TDateTime date;
-    if (!ParseQbeDate(t.text.substr(1, t.text.size() - 2), format, date)) continue;
-    out += text.substr(copied, t.offset - copied) + "'" + StoredDateText(date) + "'";
-    copied = t.offset + t.text.size();
-  }
-  return out + text.substr(copied);
-}
 
 bool IsEmptyCondition(const TArCampos& row, const std::string& dateFormat) {
   const std::string t = Trim(row.lStValoCampo);
@@ -100,26 +87,18 @@ std::string AsignarSQL(const std::vector<TArCampos>& rows, const std::vector<std
     if (FreeExpression(trimmed, inner)) {
       reader.Read(inner, ConditionShape::Whole, field);
       condition = "(" + inner + ")";
-    } else if (type == "D" || type == "I") {
+    } else if (type == "D") {
+      const std::string rest = DateConditionAfterColumn(reader, trimmed, options.dateFormat, field);
+      condition = StartsWithDigit(trimmed) ? f + " " + rest : "(" + f + " " + rest + ")";
+    } else if (type == "I") {
       if (!StartsWithDigit(trimmed)) {
-        const auto tokens = reader.Read(trimmed, ConditionShape::AfterColumn, field);
-        condition = "(" + f + " " +
-                    (type == "D" ? StoredDates(trimmed, tokens, options.dateFormat) : trimmed) +
-                    ")";
-      } else if (type == "D") {
-        TDateTime date;
-        condition =
-            f + " = " +
-            QuotedLiteral(
-                ParseQbeDate(trimmed, options.dateFormat, date) ? StoredDateText(date) : trimmed,
-                field);
-      } else {
-        if (IsConditionNumber(trimmed)) {
-          condition = f + " = " + trimmed;
-        } else {  // a number and more: "5 or COD_EMPL = 7"
-          reader.Read("= " + trimmed, ConditionShape::AfterColumn, field);
-          condition = "(" + f + " = " + trimmed + ")";
-        }
+        reader.Read(trimmed, ConditionShape::AfterColumn, field);
+        condition = "(" + f + " " + trimmed + ")";
+      } else if (IsConditionNumber(trimmed)) {
+        condition = f + " = " + trimmed;
+      } else {  // a number and more: "5 or COD_EMPL = 7"
+        reader.Read("= " + trimmed, ConditionShape::AfterColumn, field);
+        condition = "(" + f + " = " + trimmed + ")";
       }
     } else if (type == "S") {
       if (FindSqlWord(c, "NULL") != std::string::npos) {

@@ -30,11 +30,6 @@ bool IsEmptyCondition(const TArCampos& row, const std::string& dateFormat);
 std::string AsignarSQL(const std::vector<TArCampos>& rows, const std::vector<std::string>& sortList,
                        const QbeSqlOptions& options);
 
-// The text with every literal of `tokens` (read from `text`) that is a date in `format` written
-// as the server stores dates, so the comparison means the same on every database.
-std::string StoredDates(const std::string& text, const std::vector<ConditionToken>& tokens,
-                        const std::string& format);
-
 // A sort entry for the column: "COD_VARI - ASC" or "COD_VARI - DESC".
 std::string SortEntry(const std::string& column, bool descending);
 // The column and direction of an entry; false when it is not one.

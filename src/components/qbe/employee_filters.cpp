@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "components/qbe/qbe_date_format.h"
+#include "components/qbe/date_condition.h"
 #include "platform/text.h"
 
 namespace quorix {
@@ -78,14 +78,16 @@ std::string EmployeeFilter(const std::string& table, const QbeFilterRow& row,
   if (std::any_of(std::begin(kTextColumns), std::end(kTextColumns),
                   [&](const char* c) { return name == c; }))
     return " AND UPPER(" + column + ") LIKE UPPER(" + QuotedLiteral(v, row.label) + ")";
-  if (v.empty() || v[0] < '0' || v[0] > '9') {
+  const bool startsWithDigit = !v.empty() && v[0] >= '0' && v[0] <= '9';
+  if (name == "FEC_INGR" || name == "FEC_NACI") {
+    const std::string rest =
+        DateConditionAfterColumn(ConditionReader({column}), v, dateFormat, row.label);
+    return startsWithDigit ? " AND " + column + " " + rest : " AND (" + column + " " + rest + ")";
+  }
+  if (!startsWithDigit) {
     ConditionReader({column}).Read(v, ConditionShape::AfterColumn, row.label);
     return " AND (" + column + " " + v + ")";
   }
-  TDateTime date;
-  const bool isDate = name == "FEC_INGR" || name == "FEC_NACI";
-  if (isDate && ParseQbeDate(v, dateFormat, date))
-    return " AND " + column + " = '" + StoredDateText(date) + "'";
   return " AND " + column + " = " + QuotedLiteral(v, row.label);
 }
 

@@ -40,10 +40,10 @@ struct QbeEmployeeFilters {
 };
 
 // The filter " AND " + ... that value `value` of `column` in `table` adds: the text columns are
-// matched with LIKE without case, a value starting with a digit is compared for equality (a
-// contract date typed in `dateFormat` as the date the server stores), any other value is the
-// rest of a condition after the column, read by the condition reader (which allows `column`).
-// Throws ConditionError naming the row's caption.
+// matched with LIKE without case, the dates (FEC_INGR, FEC_NACI) are compared as dates with the
+// dates typed in `dateFormat` (DateConditionAfterColumn), a value starting with a digit is
+// compared for equality, any other value is the rest of a condition after the column, read by
+// the condition reader (which allows `column`). Throws ConditionError naming the row's caption.
 std::string EmployeeFilter(const std::string& table, const QbeFilterRow& row,
                            const std::string& value, const std::string& dateFormat);
 

@@ -1,6 +1,7 @@
 #include "components/qbe/qbe_date_format.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/format_date.h"
 #include "platform/text.h"
@@ -135,7 +136,10 @@ bool HasUnfilledMaskPart(std::string_view text) {
 }
 
 std::string StoredDateText(TDateTime date) {
-  return FormatQbeDate(date, "yyyy-mm-dd") + " 00:00:00";
+  const TimeParts t = DecodeTime(date);
+  char time[16];
+  std::snprintf(time, sizeof time, " %02d:%02d:%02d", t.hour, t.minute, t.second);
+  return FormatQbeDate(date, "yyyy-mm-dd") + time;
 }
 
 }  // namespace quorix

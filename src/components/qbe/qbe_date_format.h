@@ -25,7 +25,7 @@ bool IsDateMask(std::string_view text);
 // True when a format letter (Y, M or D, any case) stands right before or after a date separator
 // ("/" or "-"): a date typed over the mask and not finished.
 bool HasUnfilledMaskPart(std::string_view text);
-// The date as the server stores it, "yyyy-mm-dd 00:00:00", for comparisons with date columns.
+// The date as the server stores it, "yyyy-mm-dd hh:mm:ss", for comparisons with date columns.
 std::string StoredDateText(TDateTime date);
 
 }  // namespace quorix

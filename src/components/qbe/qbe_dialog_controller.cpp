@@ -106,6 +106,16 @@ bool QbeDialogController::Ordenar(int row, bool descending) {
   return true;
 }
 
+std::string QbeDialogController::SortCaption(int index) const {
+  const std::string& entry = sort_.at(static_cast<size_t>(index));
+  std::string column;
+  bool descending = false;
+  if (!ReadSortEntry(entry, column, descending)) return entry;
+  for (const TArCampos& r : rows_)
+    if (SameText(r.lStNombCampo, column)) return SortEntry(r.lStDescCampo, descending);
+  return entry;
+}
+
 void QbeDialogController::SetSortDirection(int index, bool descending) {
   std::string column;
   bool current = false;

@@ -55,7 +55,7 @@ class QbeDialogController {
   // Pop-up menu: the code appended to `current` (the cell editor's text, or the condition).
   static std::string AppendOperator(const std::string& current, int op);
   void AppendOperator(int row, int op);
-  // Double click on the condition cell: the row's column appended.
+  // Double click on the column's name: the row's column appended to its condition.
   void AppendColumn(int row);
   // Double click on the type cell opens the date picker on date rows.
   bool OpensDatePicker(int row) const;
@@ -69,6 +69,9 @@ class QbeDialogController {
 
   // ---- sort list
   const std::vector<std::string>& SortList() const { return sort_; }
+  // The entry as the sort list shows it: the label of its field and the direction
+  // ("Nombres - DESC"); an entry of no field of the rows as it stands.
+  std::string SortCaption(int index) const;
   // "Ordenar": the row's column with " - ASC"/" - DESC", unless an entry already starts with it
   // (compared on 8 characters). False when nothing was added.
   bool Ordenar(int row, bool descending);

@@ -36,6 +36,7 @@ void TQSDBQbe::Inicializar(bool auditor) {
   Auditor = auditor;
   TClientDataSet* ds = ClientDataSet();
   FSQLOrig = ds ? ds->CommandText() : std::string();
+  sortOrig_ = ds ? ds->SortOrder() : std::vector<SortField>{};
   Analyse(FSQLOrig);
   FInicializo = true;
 }
@@ -56,8 +57,18 @@ std::string TQSDBQbe::CompanyCode() const {
 
 bool TQSDBQbe::ConditionsOpenWhere() const { return Tag == 0 && !HasCompany(); }
 
+void TQSDBQbe::OrderRowsFor(const std::string& statement) {
+  TClientDataSet* ds = ClientDataSet();
+  if (!ds) return;
+  const size_t order = FindSqlWord(statement, "ORDER");
+  const bool ordered =
+      order != std::string::npos && FindSqlWord(statement, "BY", order) != std::string::npos;
+  ds->SetSortOrder(ordered ? std::vector<SortField>{} : sortOrig_);
+}
+
 void TQSDBQbe::Open(TClientDataSet& ds, const std::string& statement) {
   ds.SetCommandText(statement);
+  OrderRowsFor(statement);
   try {
     ds.Open();
   } catch (const Error& e) {

@@ -92,6 +92,12 @@ class TQSDBQbe {
 
   // The settings the dialog gets for the rows (what FboGn_LlamarQBE hands the controller).
   QbeDialogSettings DialogSettings(const std::vector<TArCampos>& rows) const;
+  // Orders the rows of the dataset's next open: by the statement's own ORDER BY when it has one
+  // (the client-side order is cleared), otherwise as the dataset ordered them when the base
+  // statement was captured. Every statement the button or the form's filters open goes through
+  // it, so an order the user chose reaches the grid.
+  void OrderRowsFor(const std::string& statement);
+
   // The base statement as last analysed.
   const BaseStatement& Base() const { return base_; }
   // True when the conditions must open the WHERE clause themselves.
@@ -106,6 +112,7 @@ class TQSDBQbe {
 
   std::string name_;
   BaseStatement base_;
+  std::vector<SortField> sortOrig_;  // the dataset's client-side order at the capture
 };
 
 }  // namespace quorix

@@ -3,7 +3,7 @@
 #include "components/qbe/asignar_sql.h"
 #include "components/qbe/base_statement.h"
 #include "components/qbe/condition_reader.h"
-#include "components/qbe/qbe_date_format.h"
+#include "components/qbe/date_condition.h"
 #include "platform/text.h"
 
 namespace quorix {
@@ -43,16 +43,12 @@ std::string EntryCondition(const ConditionReader& reader, const std::string& key
                            const std::string& dateFormat) {
   const std::string trimmed = Trim(value);
   if (trimmed.empty()) reader.Read(trimmed, ConditionShape::AfterColumn, key);  // refused
+  if (IsDateType(type))
+    return key + " " + DateConditionAfterColumn(reader, trimmed, dateFormat, key);
   const bool between = FindText(trimmed, "BETWEEN") != std::string::npos;
-  if (trimmed[0] == '<' || trimmed[0] == '>' || (IsDateType(type) && between)) {
-    const auto tokens = reader.Read(trimmed, ConditionShape::AfterColumn, key);
-    return key + " " + (IsDateType(type) ? StoredDates(trimmed, tokens, dateFormat) : trimmed);
-  }
-  if (IsDateType(type)) {
-    TDateTime date;
-    return key + " = " +
-           QuotedLiteral(ParseQbeDate(trimmed, dateFormat, date) ? StoredDateText(date) : trimmed,
-                         key);
+  if (trimmed[0] == '<' || trimmed[0] == '>') {
+    reader.Read(trimmed, ConditionShape::AfterColumn, key);
+    return key + " " + trimmed;
   }
   if (FindText(trimmed, "EXPR") != std::string::npos) {
     const std::string inner = trimmed.substr(4);

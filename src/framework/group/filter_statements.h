@@ -51,8 +51,8 @@ struct SavedFilter {
 // Reads the entries of a saved filter: each "SQL" entry (key = column, value = condition) becomes
 // one condition by the rules of the saved filters, after the condition reader has accepted it
 // over `fields` (qualified or not by `alias`); an entry whose value is the date placeholder (or
-// holds "yyyy", "/yy", "yy/") is skipped. `dateFormat` is the one dates are typed in; a date
-// typed in it is written as the server stores dates.
+// holds "yyyy", "/yy", "yy/") is skipped. An entry of a date column reads as the query's date
+// row does (DateConditionAfterColumn), with the dates typed in `dateFormat`.
 SavedFilter ReadSavedFilter(const SavedQuery& query, const std::vector<FilterField>& fields,
                             const std::string& alias, const std::string& dateFormat);
 

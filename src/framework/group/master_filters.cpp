@@ -78,6 +78,7 @@ void MasterFilters::MyPopupHandler(const std::string& caption) {
       FilterBaseStatement(master_.FilterBase(), alias, company), filter, alias, company);
   main_.Close();
   main_.SetCommandText(statement);
+  qbe_.OrderRowsFor(statement);
   main_.Open();
 }
 
@@ -115,6 +116,7 @@ void MasterFilters::SpFecFiltrClick(const std::string& start, const std::string&
   const std::vector<ParamValue> saved = SaveParams(main_.Params());
   main_.Close();
   main_.SetCommandText(AuditDateStatement(base, alias));
+  qbe_.OrderRowsFor(main_.CommandText());
   RestoreParams(main_.Params(), saved);
   main_.Params().ParamByName(kAuditStartParam).SetAsDateTime(from);
   main_.Params().ParamByName(kAuditEndParam).SetAsDateTime(to + 1);

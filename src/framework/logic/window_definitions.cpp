@@ -107,8 +107,10 @@ void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSe
   dataSet.ProviderName = "DtsPTemporal";
   dataSet.SMainTable = window.mainTable;
   dataSet.SetCommandText(window.statement);
+  // A filter of the window may replace the statement by one that names the company itself.
   dataSet.BeforeOpen = [company](TDataSet& ds) {
-    static_cast<SClientDataSet&>(ds).Params().ParamByName("P_COD_EMPR").SetAsInteger(company());
+    if (TParam* p = static_cast<SClientDataSet&>(ds).Params().FindParam("P_COD_EMPR"))
+      p->SetAsInteger(company());
   };
   dataSet.AfterOpen = [&window, auditColumns](TDataSet& ds) {
     LabelWindowFields(window, ds, auditColumns && auditColumns());

@@ -56,10 +56,11 @@ const std::vector<WindowDefinition>& WindowDefinitions();
 const WindowDefinition* FindWindowDefinition(const std::string& name);
 
 // Points `dataSet` at the window's main statement through "DtsPTemporal": its main table, its
-// command text, its sort order, P_COD_EMPR set to `company` before every open, the fields'
-// labels and visibility after every open, and new records of that company. `company` is asked at
-// each open and each new record, so a window that changes company follows. `auditColumns` says, at
-// each open, whether the audit columns are shown (an auditor's window); none means never.
+// command text, its sort order, P_COD_EMPR set to `company` before every open whose statement
+// has it (a saved filter's statement names the company itself), the fields' labels and visibility
+// after every open, and new records of that company. `company` is asked at each open and each new
+// record, so a window that changes company follows. `auditColumns` says, at each open, whether the
+// audit columns are shown (an auditor's window); none means never.
 void PrepareWindowDataset(const WindowDefinition& window, SClientDataSet& dataSet,
                           std::function<int()> company, std::function<bool()> auditColumns = {});
 // Gives the fields of `dataSet` the window's labels and shows exactly the fields the window names,

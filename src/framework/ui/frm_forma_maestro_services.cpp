@@ -128,10 +128,13 @@ void TfrmFormaMaestro::FinishStart(SDCOMConnection& connection, const std::strin
   notes_->ExistenNotas();
 
   // Every query button of the form, a derived window's own ones too, reads and writes dates in
-  // the session's date format.
-  if (controller_ && !controller_->gStFormatoFecha().empty())
-    for (QbeButton* qbe : findChildren<QbeButton*>())
+  // the session's date format, and keeps its saved queries under the form's class name ("T" and
+  // the form's name, the folder of the saved-filter drop-down too).
+  for (QbeButton* qbe : findChildren<QbeButton*>()) {
+    if (controller_ && !controller_->gStFormatoFecha().empty())
       qbe->Component().FormatoFecha = controller_->gStFormatoFecha();
+    qbe->Component().FormClassName = "T" + objectName().toStdString();
+  }
 
   SetUpGlyphs();
   // The language of the user; the form stays in Spanish when anything fails.

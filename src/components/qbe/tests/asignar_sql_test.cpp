@@ -58,13 +58,64 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"D", "2024/03/15", " and FEC_INGR = '2024-03-15 00:00:00'"},
         Case{"D", "between '2024/01/01' and '2024/12/31'",
              " and (FEC_INGR between '2024-01-01 00:00:00' and '2024-12-31 00:00:00')"},
-        Case{"D", "> '2024-06-01'", " and (FEC_INGR > '2024-06-01')"},
+        Case{"D", "> '2024-06-01'", " and (FEC_INGR > '2024-06-01 00:00:00')"},
         Case{"D", "is null", " and (FEC_INGR is null)"}, Case{"M", "IN ('a')", ""},
         Case{"M", "texto", " and OBS_EMPL like 'texto'"},
         Case{"M", "is not null", " and (OBS_EMPL is not null)"},
         Case{"S", "expr(SAL_BASI > 5 or NOM_EMPL = 'X')", " and (SAL_BASI > 5 or NOM_EMPL = 'X')"},
         Case{"I", "Expr ( SAL_BASI > 1 )", " and ( SAL_BASI > 1 )"},
         Case{"S", "EXPR(NOM_EMPL IN (SELECT COD_USUA FROM GN_USUAR))", ""}));
+
+// Dates as the session writes them (dd/mm/yyyy), bare or quoted, become the date the server
+// compares; the date alone means equality.
+struct DateCase {
+  const char* condition;
+  const char* expected;
+};
+
+class AsignarSqlSessionDate : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(AsignarSqlSessionDate, ComparesTheColumnAsADate) {
+  const std::vector<TArCampos> rows = {
+      {"FEC_NACI", "Fecha de Nacimiento", "D", GetParam().condition}};
+  QbeSqlOptions options;
+  options.dateFormat = "dd/mm/yyyy";
+  EXPECT_EQ(AsignarSQL(rows, {}, options), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, AsignarSqlSessionDate,
+    ::testing::Values(
+        DateCase{"> 01/01/2000", " and (FEC_NACI > '2000-01-01 00:00:00')"},
+        DateCase{">=31/12/1999", " and (FEC_NACI >='1999-12-31 00:00:00')"},
+        DateCase{"15/03/1980", " and FEC_NACI = '1980-03-15 00:00:00'"},
+        DateCase{"between 01/01/1970 and '31/12/1979'",
+                 " and (FEC_NACI between '1970-01-01 00:00:00' and '1979-12-31 00:00:00')"},
+        DateCase{"< 2000-01-01 or FEC_NACI is null",
+                 " and (FEC_NACI < '2000-01-01 00:00:00' or FEC_NACI is null)"},
+        DateCase{"not in (01/01/2000, '02/01/2000')",
+                 " and (FEC_NACI not in ('2000-01-01 00:00:00', '2000-01-02 00:00:00'))"},
+        DateCase{"> dd/mm/yyyy", ""}));
+
+// A date that cannot be read is refused, naming the field and the date.
+TEST(AsignarSql, RefusesADateThatCannotBeRead) {
+  for (const char* bad : {"> 31/02/2000", "> 1/1/2000", "> 2000/01/01", "= 'mañana'", "32/01/2000",
+                          "> 01/01/2000-5"}) {
+    SCOPED_TRACE(bad);
+    const std::vector<TArCampos> rows = {{"FEC_NACI", "Fecha de Nacimiento", "D", bad}};
+    QbeSqlOptions options;
+    options.dateFormat = "dd/mm/yyyy";
+    try {
+      AsignarSQL(rows, {}, options);
+      ADD_FAILURE() << "accepted";
+    } catch (const ConditionError& e) {
+      EXPECT_EQ(e.Field(), "Fecha de Nacimiento");
+      EXPECT_NE(std::string(e.what()).find("fecha no válida, se escribe dd/mm/yyyy"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
 
 TEST(AsignarSql, AnExpressionCannotEscapeItsParentheses) {
   std::vector<TArCampos> rows = {{"SAL_BASI", "Salario", "I", "expr(1 = 1) or (2 = 2)"}};

@@ -131,11 +131,40 @@ TEST_F(QbeDialogWidget, TheDatePickerWritesTheChosenDate) {
   dialog_->OpenDatePicker(2);
   emit dialog_->DatePicker()->clicked(QDate(2024, 12, 31));
   EXPECT_EQ(Cell(2), "between '2024/12/31'");
-  // The type cell of other rows opens nothing; the condition cell takes the column.
+  // The type cell of other rows opens nothing; the column's name goes into the condition.
   emit dialog_->Grid()->cellDoubleClicked(1, 2);
   EXPECT_FALSE(dialog_->DatePicker()->isVisible());
-  emit dialog_->Grid()->cellDoubleClicked(1, 1);
+  emit dialog_->Grid()->cellDoubleClicked(1, 3);
   EXPECT_EQ(Cell(1), "E.NOM_EMPL");
+}
+
+// With the mouse and the keys: clicking a condition cell leaves it as it is, a double click
+// opens its editor, and Delete clears it.
+TEST_F(QbeDialogWidget, ClicksOpenTheConditionAndDeleteClearsIt) {
+  Make();
+  QTableWidget* grid = dialog_->Grid();
+  QWidget* cells = grid->viewport();
+  const QPoint name = grid->visualItemRect(grid->item(1, 1)).center();
+  QTest::mouseClick(cells, Qt::LeftButton, {}, name);
+  QTest::mouseClick(cells, Qt::LeftButton, {}, name);
+  EXPECT_EQ(Cell(1), "");
+  QTest::mouseDClick(cells, Qt::LeftButton, {}, name);
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(1, 1)));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "");
+  QTest::keyClicks(editor, "ana%");
+  QTest::keyClick(editor, Qt::Key_Tab);
+  EXPECT_EQ(controller_->Row(1).lStValoCampo, "ana%");
+  // Back on the cell, its editor closed: Delete empties it; a date row gets its placeholder.
+  QTest::mouseClick(cells, Qt::LeftButton, {}, name);
+  ASSERT_EQ(grid->indexWidget(grid->model()->index(1, 1)), nullptr);
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(Cell(1), "");
+  EXPECT_EQ(controller_->Row(1).lStValoCampo, "");
+  grid->item(2, 1)->setText("2024/01/01");
+  QTest::mouseClick(cells, Qt::LeftButton, {}, grid->visualItemRect(grid->item(2, 1)).center());
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(Cell(2), "yyyy/mm/dd");
 }
 
 TEST_F(QbeDialogWidget, LimpiarClearsEveryCondition) {
@@ -209,9 +238,11 @@ TEST_F(QbeDialogWidget, SortButtonsAndSavedQueries) {
   dialog_->Grid()->setCurrentCell(0, 1);
   Button("Ordenar")->click();
   ASSERT_EQ(dialog_->SortList()->count(), 2);
-  EXPECT_EQ(dialog_->SortList()->item(1)->text(), "E.COD_EMPL - ASC");
+  // The list shows the fields' labels.
+  EXPECT_EQ(dialog_->SortList()->item(1)->text(), "Código Empleado - ASC");
   dialog_->findChild<QPushButton*>("SortUp")->click();
-  EXPECT_EQ(dialog_->SortList()->item(0)->text(), "E.COD_EMPL - ASC");
+  EXPECT_EQ(dialog_->SortList()->item(0)->text(), "Código Empleado - ASC");
+  EXPECT_EQ(controller_->SortList()[0], "E.COD_EMPL - ASC");
   dialog_->Grid()->item(1, 1)->setText("an%");
   Button("Nueva Consulta")->click();
   ASSERT_EQ(dialog_->QueryList()->count(), 1);

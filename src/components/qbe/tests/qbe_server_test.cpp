@@ -46,7 +46,7 @@ TEST_P(QZ_SUITE(QbeServer), AUseOfTheButtonFiltersAndSortsAndKeepsTheConditions)
   EXPECT_EQ(
       ds_.CommandText(),
       "SELECT E.COD_EMPR, E.COD_EMPL, E.NOM_EMPL, E.FEC_NACI FROM BI_EMPLE E WHERE E.COD_EMPR = 1 and "
-      "(E.NOM_EMPL = 'Ana') and (E.FEC_NACI > '1980-01-01') order by E.COD_EMPL DESC");
+      "(E.NOM_EMPL = 'Ana') and (E.FEC_NACI > '1980-01-01 00:00:00') order by E.COD_EMPL DESC");
   EXPECT_EQ(
       ds_.RecordCount(),
       Count(
@@ -66,7 +66,7 @@ TEST_P(QZ_SUITE(QbeServer), AUseOfTheButtonFiltersAndSortsAndKeepsTheConditions)
   EXPECT_EQ(
       ds_.CommandText(),
       "SELECT E.COD_EMPR, E.COD_EMPL, E.NOM_EMPL, E.FEC_NACI FROM BI_EMPLE E WHERE E.COD_EMPR = 1 and "
-      "E.COD_EMPL = 1001 and (E.FEC_NACI > '1980-01-01')");
+      "E.COD_EMPL = 1001 and (E.FEC_NACI > '1980-01-01 00:00:00')");
 }
 
 TEST_P(QZ_SUITE(QbeServer), RefrescarOffersTheCompanyButTheSessionsCompanyStays) {
@@ -107,6 +107,43 @@ TEST_P(QZ_SUITE(QbeServer), DateRowsCompareOnEveryDatabase) {
   Script({{"FEC_NACI", born.substr(0, 4) + "/" + born.substr(5, 2) + "/" + born.substr(8, 2)}});
   qbe_.Click();
   EXPECT_GE(ds_.RecordCount(), 1);
+}
+
+// Dates written as the session shows them (dd/mm/yyyy), on the field's row and on the personal
+// data page, compare as dates; a date that cannot be read is refused, naming the field.
+TEST_P(QZ_SUITE(QbeServer), DatesInTheSessionsFormatCompareAsDates) {
+  Bind(kEmployees);
+  qbe_.FormatoFecha = "dd/mm/yyyy";
+  qbe_.Kquery("");
+  const int total = ds_.RecordCount();
+  int bornAfter = 0;  // counted here, from the dates the server hands back
+  for (ds_.First(); !ds_.Eof(); ds_.Next())
+    if (ds_.FieldByName("FEC_NACI").AsDateTime() > EncodeDate(2000, 1, 1)) ++bornAfter;
+  ASSERT_GT(bornAfter, 0);
+  ASSERT_LT(bornAfter, total);
+
+  Script({{"FEC_NACI", "> 01/01/2000"}});
+  qbe_.Click();
+  EXPECT_EQ(ds_.RecordCount(), bornAfter);
+  for (ds_.First(); !ds_.Eof(); ds_.Next())
+    EXPECT_GT(ds_.FieldByName("FEC_NACI").AsDateTime(), EncodeDate(2000, 1, 1));
+
+  qbe_.gArCampos.clear();
+  qbe_.Filtros.personalOn = true;
+  qbe_.Filtros.personal[6] = "> 01/01/2000";  // "Fecha de Nacimiento"
+  Script({});
+  qbe_.Click();
+  EXPECT_EQ(ds_.RecordCount(), bornAfter);
+
+  const std::string before = ds_.CommandText();
+  qbe_.Filtros = {};
+  Script({{"FEC_NACI", "> 31/02/2000"}});
+  qbe_.Click();
+  EXPECT_EQ(ds_.CommandText(), before);
+  ASSERT_FALSE(prompt_.History().empty());
+  EXPECT_NE(prompt_.History().back().text.find("\"FEC_NACI\" cerca de \"31/02/2000\""),
+            std::string::npos)
+      << prompt_.History().back().text;
 }
 
 TEST_P(QZ_SUITE(QbeServer), KqueryJoinFiltersByContractStatusAndPersonalData) {

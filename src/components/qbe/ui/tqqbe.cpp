@@ -139,7 +139,7 @@ QWidget* TQQBE::BuildQueryPage() {
   grid_->verticalHeader()->hide();
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-                         QAbstractItemView::SelectedClicked);
+                         QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
   grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   grid_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
@@ -156,14 +156,18 @@ QWidget* TQQBE::BuildQueryPage() {
     c_.SetCondition(item->row(), S(item->text()));
     RefreshRow(item->row());
   });
+  // A double click on the condition cell opens its editor, as in any grid; the field's column
+  // is appended by a double click on its name (CAMPO).
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int r, int column) {
-    if (column == 1) {
+    if (column == 3) {
+      CommitEditor();
       c_.AppendColumn(r);
       RefreshRow(r);
     } else if (column == 2 && c_.OpensDatePicker(r)) {
       OpenDatePicker(r);
     }
   });
+  grid_->installEventFilter(this);
   connect(grid_, &QTableWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -421,7 +425,8 @@ void TQQBE::RefreshGrid() {
 
 void TQQBE::RefreshSort(int select) {
   sortList_->clear();
-  for (const std::string& e : c_.SortList()) sortList_->addItem(Q(e));
+  for (int i = 0; i < static_cast<int>(c_.SortList().size()); ++i)
+    sortList_->addItem(Q(c_.SortCaption(i)));
   if (select >= 0 && select < sortList_->count()) sortList_->setCurrentRow(select);
 }
 
@@ -455,6 +460,18 @@ void TQQBE::RefreshEmployeePage() {
 void TQQBE::Aceptar() {
   CommitEditor();
   if (c_.Aceptar()) accept();
+}
+
+bool TQQBE::eventFilter(QObject* watched, QEvent* event) {
+  // Delete on a condition cell (its editor closed) clears the condition.
+  if (watched == grid_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && grid_->currentColumn() == 1 &&
+      CurrentRow() >= 0) {
+    c_.SetCondition(CurrentRow(), "");
+    RefreshRow(CurrentRow());
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TQQBE::keyPressEvent(QKeyEvent* event) {

@@ -48,6 +48,7 @@ class TQQBE : public QDialog {
   void Aceptar();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
