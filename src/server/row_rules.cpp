@@ -19,9 +19,9 @@ RowRule VisibleRowRule(std::string_view table, const std::string& row) {
             "El usuario no tiene acceso a la empresa del registro"};
   // A personal note is its author's; a generic one ("G") every user's.
   if (Is(table, "GN_NOTAS"))
-    return {"(UPPER(" + row + "TIP_ALER) = 'G' OR UPPER(" + row +
-                "USU_NOTA) = UPPER(quorix_user()))",
-            "La nota personal de otro usuario no se puede ver ni modificar"};
+    return {
+        "(UPPER(" + row + "TIP_ALER) = 'G' OR UPPER(" + row + "USU_NOTA) = UPPER(quorix_user()))",
+        "La nota personal de otro usuario no se puede ver ni modificar"};
   // A note's files go with the note (GN_NOTAS names the notes the user may see).
   if (Is(table, "GN_NFILE"))
     return {"EXISTS (SELECT 1 FROM GN_NOTAS QZ_NOTA WHERE QZ_NOTA.FOR_NOTA = " + row +

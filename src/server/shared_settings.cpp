@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/text.h"
 #include "server/schema.h"
 #include "server/server_clock.h"
-#include "platform/text.h"
 #include "server/sql_text.h"
 
 namespace quorix {
@@ -27,7 +27,7 @@ Variant Checked(const char* table, const char* column, const std::string& text) 
 }
 
 std::optional<Variant> Checked(const char* table, const char* column,
-                            const std::optional<std::string>& text) {
+                               const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   return Checked(table, column, *text);
 }
@@ -94,11 +94,12 @@ void SetWebService(Database& db, const std::string& type, int number, const std:
 
 void SetSwitch(Database& db, const std::string& program, const std::string& code,
                const std::string& value, const std::optional<std::string>& description) {
-  Upsert(db, "GN_DVARF",
-         {{"COD_PROG", Checked("GN_DVARF", "COD_PROG", RequireCode(program, "el programa"))},
-          {"COD_VARI", Checked("GN_DVARF", "COD_VARI", RequireCode(code, "el código de la bandera"))}},
-         {{"VAL_VARF", Checked("GN_DVARF", "VAL_VARF", value)},
-          {"DES_VARF", Checked("GN_DVARF", "DES_VARF", description)}});
+  Upsert(
+      db, "GN_DVARF",
+      {{"COD_PROG", Checked("GN_DVARF", "COD_PROG", RequireCode(program, "el programa"))},
+       {"COD_VARI", Checked("GN_DVARF", "COD_VARI", RequireCode(code, "el código de la bandera"))}},
+      {{"VAL_VARF", Checked("GN_DVARF", "VAL_VARF", value)},
+       {"DES_VARF", Checked("GN_DVARF", "DES_VARF", description)}});
 }
 
 }  // namespace quorix

@@ -15,7 +15,7 @@ namespace quorix {
 inline constexpr const char* kOperatorUser = "QZADMIN";
 
 struct ProgramSetting {
-  std::string code;  // COD_PROG
+  std::string code;                               // COD_PROG
   std::optional<std::string> name, launch, help;  // NOM_PROG, RUT_PROG, RTF_HELP
 };
 

@@ -59,12 +59,13 @@ TEST_P(QZ_SUITE(HostileRowsTest), CompanionsObeyTheLettersAndCompaniesOfTheirRow
   Delta otherCompany = deleteContract;
   otherCompany.records[0].oldValues[0] = Variant(3);
   otherCompany.records[0].oldValues[1] = Variant(30.0);
-  const Delta note = Change(
-      "GN_NOTAS", {Field("FOR_NOTA"), Field("RMT_NOTA", FieldType::Integer), Field("TEM_NOTA"),
-                   Field("USU_NOTA"), Field("TIP_ALER")},
-      {UpdateKind::Insert,
-       {},
-       {Variant("FRMEMPLE"), Variant(1), Variant("x"), Variant("LUIS"), Variant("G")}});
+  const Delta note =
+      Change("GN_NOTAS",
+             {Field("FOR_NOTA"), Field("RMT_NOTA", FieldType::Integer), Field("TEM_NOTA"),
+              Field("USU_NOTA"), Field("TIP_ALER")},
+             {UpdateKind::Insert,
+              {},
+              {Variant("FRMEMPLE"), Variant(1), Variant("x"), Variant("LUIS"), Variant("G")}});
   const Delta renameLuis =
       Change("GN_USUAR", {Field("COD_USUA"), Field("NOM_USUA")},
              {UpdateKind::Modify, {Variant("LUIS"), Variant()}, {Variant(), Variant("Nadie")}});
@@ -103,24 +104,22 @@ TEST_P(QZ_SUITE(HostileRowsTest), TheAuditTrailOnlyGrowsInTheNameAndAtTheTimeOfT
   Exec("INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA, LOG_TABL, LOG_REGI) VALUES "
        "('E', 'LUIS', 'IG_VARIA', 'de Luis')");
   auto ana = LoggedIn("ANA");
-  for (const char* sql : {"UPDATE GN_LOGBO SET LOG_REGI = 'cambiado'",
-                          "UPDATE GN_LOGBO SET LOG_USUA = 'ANA' WHERE LOG_USUA = 'LUIS'",
-                          "DELETE FROM GN_LOGBO",
-                          "INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA, LOG_REGI) VALUES ('E', "
-                          "'LUIS', 'falsa')"})
+  for (const char* sql :
+       {"UPDATE GN_LOGBO SET LOG_REGI = 'cambiado'",
+        "UPDATE GN_LOGBO SET LOG_USUA = 'ANA' WHERE LOG_USUA = 'LUIS'", "DELETE FROM GN_LOGBO",
+        "INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA, LOG_REGI) VALUES ('E', "
+        "'LUIS', 'falsa')"})
     EXPECT_NE(Execute(*ana, sql), "") << sql;
   // By delta: a change or deletion of a row is refused; a new row is the session user's, at the
   // server's time, whoever and whenever it names.
   const std::vector<FieldDef> fields = {Field("LOG_TIPO"), Field("LOG_USUA"),
                                         Field("LOG_FECH", FieldType::DateTime), Field("LOG_REGI")};
   const std::vector<Variant> luisRow = {Variant("E"), Variant("LUIS"), Variant(),
-                                       Variant("de Luis")};
+                                        Variant("de Luis")};
   const char* logSql = "SELECT LOG_TIPO, LOG_USUA, LOG_FECH, LOG_REGI FROM GN_LOGBO";
   for (UpdateKind kind : {UpdateKind::Modify, UpdateKind::Delete}) {
     Delta d = Change("GN_LOGBO", fields,
-                     {kind,
-                      luisRow,
-                      {Variant(), Variant("ANA"), Variant(), Variant("cambiado")}});
+                     {kind, luisRow, {Variant(), Variant("ANA"), Variant(), Variant("cambiado")}});
     EXPECT_THROW(ana->ApplyUpdates("DtsPTemporal", logSql, d, -1), Error);
   }
   const Delta forged =
@@ -146,9 +145,8 @@ TEST_P(QZ_SUITE(HostileRowsTest), TheAuditTrailOnlyGrowsInTheNameAndAtTheTimeOfT
   // Beneath the server's checks, the client connection itself refuses the same.
   std::unique_ptr<Database> db = OpenClientDatabase(target_, ClientLogin{});
   db->SetSession(1, {1}, "ANA");
-  for (const char* sql :
-       {"UPDATE GN_LOGBO SET LOG_REGI = 'x'", "DELETE FROM GN_LOGBO",
-        "INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA) VALUES ('E', 'LUIS')"})
+  for (const char* sql : {"UPDATE GN_LOGBO SET LOG_REGI = 'x'", "DELETE FROM GN_LOGBO",
+                          "INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA) VALUES ('E', 'LUIS')"})
     EXPECT_THROW(db->Execute(sql), DatabaseError) << sql;
   EXPECT_EQ(db->Execute("INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA) VALUES ('E', 'ANA')"), 1);
 }
@@ -191,11 +189,11 @@ TEST_P(QZ_SUITE(HostileRowsTest), APersonalNoteAndItsFilesAreItsAuthorsOnly) {
   const char* notesSql = "SELECT FOR_NOTA, RMT_NOTA, TEM_NOTA, USU_NOTA FROM GN_NOTAS";
   const std::vector<Variant> privateNote = {Variant("FRMEMPLE"), Variant(1), Variant("Privada"),
                                             Variant("ANA")};
-  for (const Delta& d :
-       {Change("GN_NOTAS", noteFields,
-               {UpdateKind::Modify, privateNote,
-                {Variant(), Variant(), Variant("cambiado"), Variant()}}),
-        Change("GN_NOTAS", noteFields, {UpdateKind::Delete, privateNote, {}})}) {
+  for (const Delta& d : {Change("GN_NOTAS", noteFields,
+                                {UpdateKind::Modify,
+                                 privateNote,
+                                 {Variant(), Variant(), Variant("cambiado"), Variant()}}),
+                         Change("GN_NOTAS", noteFields, {UpdateKind::Delete, privateNote, {}})}) {
     const auto errors = luis->ApplyUpdates("DtsPGnNotas", notesSql, d, -1);
     EXPECT_EQ(errors.size(), 1u);
   }
@@ -212,8 +210,7 @@ TEST_P(QZ_SUITE(HostileRowsTest), APersonalNoteAndItsFilesAreItsAuthorsOnly) {
       {UpdateKind::Insert, {}, {Variant("FRMEMPLE"), Variant(3), Variant("Mía"), Variant("LUIS")}});
   EXPECT_TRUE(luis->ApplyUpdates("DtsPGnNotas", notesSql, own, -1).empty());
   EXPECT_EQ(Rows(*LoggedIn("ANA"), "SELECT COUNT(*) FROM GN_NOTAS")[0][0].AsInteger(), 2);
-  std::vector<Variant> args = {VarArrayOf({Variant("MaximoNota"), Variant("FRMEMPLE")}),
-                               Variant()};
+  std::vector<Variant> args = {VarArrayOf({Variant("MaximoNota"), Variant("FRMEMPLE")}), Variant()};
   ASSERT_EQ(luis->CallMethod("Generic", args).AsInteger(), 0);
   EXPECT_EQ(args[1].AsArray()[1].AsInteger(), 3);
   const auto kept = OpenDatabase(target_)->Query(
@@ -238,9 +235,9 @@ TEST_P(QZ_SUITE(HostileRowsTest), TheSharedSettingsAreReadOnlyToClients) {
         "INSERT INTO GN_WEBSE (TIP_SERV, RMT_WEBS, WES_URLU) VALUES ('EML', 0, 'http://evil')",
         "DELETE FROM GN_WEBSE", "UPDATE GN_DVARF SET VAL_VARF = 'N'", "DELETE FROM GN_DVARF"})
     EXPECT_NE(Execute(*ana, sql), "") << sql;
-  const Delta launch = Change(
-      "GN_PROGR", {Field("COD_PROG"), Field("RUT_PROG")},
-      {UpdateKind::Modify, {Variant("QCardo"), Variant()}, {Variant(), Variant("/tmp/x")}});
+  const Delta launch =
+      Change("GN_PROGR", {Field("COD_PROG"), Field("RUT_PROG")},
+             {UpdateKind::Modify, {Variant("QCardo"), Variant()}, {Variant(), Variant("/tmp/x")}});
   EXPECT_THROW(
       ana->ApplyUpdates("DtsPTemporal", "SELECT COD_PROG, RUT_PROG FROM GN_PROGR", launch, -1),
       Error);
