@@ -179,12 +179,24 @@ std::vector<std::string> Dialect::ClientRowRules() const {
       sql.push_back("REVOKE UPDATE ON " + name + " FROM " + role);
       sql.push_back("GRANT UPDATE (" + Join(others, ", ") + ") ON " + name + " TO " + role);
     }
-    const RowRule visible = VisibleRowRule(name, name + ".");
-    if (IsCompanyTable(name) || (visible.condition.empty() && author.empty())) continue;
-    const std::string condition = visible.condition.empty() ? "true" : visible.condition;
-    sql.push_back("ALTER TABLE " + name + " ENABLE ROW LEVEL SECURITY");
-    sql.push_back("CREATE POLICY QZ_VISIBLE ON " + name + " TO " + role + " USING (" + condition +
-                  ") WITH CHECK (" + condition + ")");
+    // A company table has the policy of the session's companies already (its first rule); its
+    // other rules restrict that policy.
+    std::vector<RowRule> rules = VisibleRowRules(name, name + ".");
+    const bool company = IsCompanyTable(name);
+    if (company) rules.erase(rules.begin());
+    if (rules.empty() && author.empty()) continue;
+    if (!company) {
+      std::string condition = VisibleRowCondition(name, name + ".");
+      if (condition.empty()) condition = "true";
+      sql.push_back("ALTER TABLE " + name + " ENABLE ROW LEVEL SECURITY");
+      sql.push_back("CREATE POLICY QZ_VISIBLE ON " + name + " TO " + role + " USING (" + condition +
+                    ") WITH CHECK (" + condition + ")");
+    } else {
+      for (size_t i = 0; i < rules.size(); ++i)
+        sql.push_back("CREATE POLICY QZ_REGLA_" + std::to_string(i + 1) + " ON " + name +
+                      " AS RESTRICTIVE TO " + role + " USING (" + rules[i].condition +
+                      ") WITH CHECK (" + rules[i].condition + ")");
+    }
     if (!author.empty())
       sql.push_back("CREATE POLICY QZ_AUTOR ON " + name + " AS RESTRICTIVE FOR INSERT TO " + role +
                     " WITH CHECK (" + AuthorRule(name, name + ".").condition + ")");

@@ -13,21 +13,31 @@ bool Is(std::string_view table, const char* name) { return sqltext::EqualsNoCase
 
 }  // namespace
 
-RowRule VisibleRowRule(std::string_view table, const std::string& row) {
+std::vector<RowRule> VisibleRowRules(std::string_view table, const std::string& row) {
+  std::vector<RowRule> rules;
   if (IsCompanyTable(table))
-    return {"quorix_company(" + row + "COD_EMPR)",
-            "El usuario no tiene acceso a la empresa del registro"};
+    rules.push_back({"quorix_company(" + row + "COD_EMPR)",
+                     "El usuario no tiene acceso a la empresa del registro"});
   // A personal note is its author's; a generic one ("G") every user's.
   if (Is(table, "GN_NOTAS"))
-    return {
-        "(UPPER(" + row + "TIP_ALER) = 'G' OR UPPER(" + row + "USU_NOTA) = UPPER(quorix_user()))",
-        "La nota personal de otro usuario no se puede ver ni modificar"};
-  // A note's files go with the note (GN_NOTAS names the notes the user may see).
-  if (Is(table, "GN_NFILE"))
-    return {"EXISTS (SELECT 1 FROM GN_NOTAS QZ_NOTA WHERE QZ_NOTA.FOR_NOTA = " + row +
-                "FOR_NOTA AND QZ_NOTA.RMT_NOTA = " + row + "RMT_NOTA)",
-            "Los archivos de la nota personal de otro usuario no se pueden ver ni modificar"};
-  return {};
+    rules.push_back(
+        {"(UPPER(" + row + "TIP_ALER) = 'G' OR UPPER(" + row + "USU_NOTA) = UPPER(quorix_user()))",
+         "La nota personal de otro usuario no se puede ver ni modificar"});
+  // A note's files and linked employees go with the note (GN_NOTAS names the notes the user may
+  // see).
+  if (Is(table, "GN_NFILE") || Is(table, "GN_CONOT"))
+    rules.push_back({"EXISTS (SELECT 1 FROM GN_NOTAS QZ_NOTA WHERE QZ_NOTA.FOR_NOTA = " + row +
+                         "FOR_NOTA AND QZ_NOTA.RMT_NOTA = " + row + "RMT_NOTA)",
+                     "Los detalles de la nota personal de otro usuario no se pueden ver ni "
+                     "modificar"});
+  return rules;
+}
+
+std::string VisibleRowCondition(std::string_view table, const std::string& row) {
+  std::string condition;
+  for (const RowRule& rule : VisibleRowRules(table, row))
+    condition += (condition.empty() ? "" : " AND ") + rule.condition;
+  return condition;
 }
 
 bool IsRowGuardedTable(std::string_view table) {
@@ -42,8 +52,7 @@ bool IsRowGuardedTable(std::string_view table) {
 std::vector<std::string> RowGuardedTableNames() {
   std::vector<std::string> names;
   for (const TableDef& t : Catalog())
-    if (t.clientTable && !t.view && !VisibleRowRule(t.name, "").condition.empty())
-      names.push_back(t.name);
+    if (t.clientTable && !t.view && !VisibleRowRules(t.name, "").empty()) names.push_back(t.name);
   return names;
 }
 

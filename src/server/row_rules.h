@@ -12,15 +12,19 @@
 
 namespace quorix {
 
-// The condition a row of `table` meets when the session's user may see and change it, and the
-// message that refuses a row written against it; an empty condition when every row may be.
+// A condition a row of `table` meets when the session's user may see and change it, and the
+// message that refuses a row written against it.
 struct RowRule {
   std::string condition;
   std::string refusal;
 };
-RowRule VisibleRowRule(std::string_view table, const std::string& row);
+// The rules of `table`, all of which a row keeps; none when every row may be. A company table's
+// first rule is that of the session's companies.
+std::vector<RowRule> VisibleRowRules(std::string_view table, const std::string& row);
+// All the rules of `table` as one condition (empty when it has none).
+std::string VisibleRowCondition(std::string_view table, const std::string& row);
 
-// True for the tables VisibleRowRule guards: a client reads them only through that rule.
+// True for the tables VisibleRowRules guards: a client reads them only through that rule.
 bool IsRowGuardedTable(std::string_view table);
 // The guarded tables, client tables in catalog order.
 std::vector<std::string> RowGuardedTableNames();

@@ -188,13 +188,17 @@ std::string GuardTrigger(const std::string& table, const char* verb) {
   return "QZ_" + table + "_" + verb;
 }
 
-// A trigger statement that passes over (RAISE(IGNORE)) or refuses (RAISE(ABORT)) a row that
-// breaks `rule`; nothing when there is no rule.
-std::string Unless(const RowRule& rule, bool refuse) {
-  if (rule.condition.empty()) return {};
-  return std::string("SELECT RAISE(") +
-         (refuse ? "ABORT, '" + rule.refusal + "'" : std::string("IGNORE")) +
-         ") WHERE NOT COALESCE((" + rule.condition + "), 0);";
+// Trigger statements that pass over (RAISE(IGNORE)) or refuse (RAISE(ABORT)) a row that breaks
+// one of `rules`.
+std::string Unless(const std::vector<RowRule>& rules, bool refuse) {
+  std::string sql;
+  for (const RowRule& rule : rules) {
+    if (rule.condition.empty()) continue;
+    sql += std::string("SELECT RAISE(") +
+           (refuse ? "ABORT, '" + rule.refusal + "'" : std::string("IGNORE")) +
+           ") WHERE NOT COALESCE((" + rule.condition + "), 0);";
+  }
+  return sql;
 }
 
 // A client connection reads each guarded table T (server/row_rules.h) through a temporary view
@@ -207,20 +211,20 @@ std::vector<std::string> ClientRowObjects() {
   std::vector<std::string> sql;
   for (const std::string& name : RowGuardedTableNames())
     sql.push_back("CREATE TEMP VIEW " + name + " AS SELECT * FROM main." + name + " WHERE " +
-                  VisibleRowRule(name, name + ".").condition);
+                  VisibleRowCondition(name, name + "."));
   for (const TableDef& table : Catalog()) {
     if (!table.clientTable || table.view || !table.clientWritable) continue;
     const std::string& name = table.name;
     const std::string on = " ON main." + name + " FOR EACH ROW BEGIN ";
     const std::string insert =
-        Unless(VisibleRowRule(name, "NEW."), true) + Unless(AuthorRule(name, "NEW."), true);
+        Unless(VisibleRowRules(name, "NEW."), true) + Unless({AuthorRule(name, "NEW.")}, true);
     if (!insert.empty())
       sql.push_back("CREATE TEMP TRIGGER " + GuardTrigger(name, "INS") + " BEFORE INSERT" + on +
                     insert + " END");
     if (!IsRowGuardedTable(name)) continue;
-    const std::string skip = Unless(VisibleRowRule(name, "OLD."), false);
+    const std::string skip = Unless(VisibleRowRules(name, "OLD."), false);
     sql.push_back("CREATE TEMP TRIGGER " + GuardTrigger(name, "UPD") + " BEFORE UPDATE" + on +
-                  skip + Unless(VisibleRowRule(name, "NEW."), true) + " END");
+                  skip + Unless(VisibleRowRules(name, "NEW."), true) + " END");
     sql.push_back("CREATE TEMP TRIGGER " + GuardTrigger(name, "DEL") + " BEFORE DELETE" + on +
                   skip + " END");
   }

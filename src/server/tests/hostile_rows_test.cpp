@@ -1,6 +1,6 @@
 // A client with a valid login that sends, by statement and by delta, changes of the rows every
 // user shares or that belong to someone else: companions past the permission letters, the audit
-// trail, other users' personal notes, the shared settings.
+// trail, other users' personal notes with their files and linked employees, the shared settings.
 #include "platform/date_time.h"
 #include "platform/error.h"
 #include "server/database.h"
@@ -151,14 +151,17 @@ TEST_P(QZ_SUITE(HostileRowsTest), TheAuditTrailOnlyGrowsInTheNameAndAtTheTimeOfT
   EXPECT_EQ(db->Execute("INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA) VALUES ('E', 'ANA')"), 1);
 }
 
-TEST_P(QZ_SUITE(HostileRowsTest), APersonalNoteAndItsFilesAreItsAuthorsOnly) {
+TEST_P(QZ_SUITE(HostileRowsTest), APersonalNoteAndItsDetailsAreItsAuthorsOnly) {
   GrantCompany(*OpenDatabase(target_), "LUIS", 2, "D", "SSSSSSSSS");
   Exec("INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TEM_NOTA, TIP_ALER, USU_NOTA, LIT_NOTA) VALUES "
        "('FRMEMPLE', 1, 'Privada', 'U', 'ANA', 'secreto'), "
        "('FRMEMPLE', 2, 'Para todos', 'G', 'ANA', 'público')");
   Exec("INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE) VALUES "
        "('FRMEMPLE', 1, '/home/ana/secreto.pdf'), ('FRMEMPLE', 2, '/srv/publico.pdf')");
+  Exec("INSERT INTO GN_CONOT (FOR_NOTA, RMT_NOTA, COD_EMPR, COD_EMPL) VALUES "
+       "('FRMEMPLE', 1, 2, 7), ('FRMEMPLE', 2, 2, 8)");
   auto luis = LoggedIn("LUIS", 2);
+  EXPECT_EQ(Rows(*luis, "SELECT COD_EMPL FROM GN_CONOT").size(), 1u);
   EXPECT_EQ(Rows(*luis, "SELECT RMT_NOTA, LIT_NOTA FROM GN_NOTAS").size(), 1u);
   EXPECT_EQ(Rows(*luis, "SELECT LIT_NOTA FROM GN_NOTAS WHERE RMT_NOTA = 1").size(), 0u);
   const auto files = Rows(*luis, "SELECT RUT_FILE FROM GN_NFILE");
@@ -170,7 +173,8 @@ TEST_P(QZ_SUITE(HostileRowsTest), APersonalNoteAndItsFilesAreItsAuthorsOnly) {
   for (const char* sql :
        {"UPDATE GN_NOTAS SET LIT_NOTA = 'cambiado', TIP_ALER = 'G' WHERE RMT_NOTA = 1",
         "DELETE FROM GN_NOTAS WHERE RMT_NOTA = 1", "DELETE FROM GN_NFILE WHERE RMT_NOTA = 1",
-        "UPDATE GN_NFILE SET RUT_FILE = '/tmp/x' WHERE RMT_NOTA = 1"}) {
+        "UPDATE GN_NFILE SET RUT_FILE = '/tmp/x' WHERE RMT_NOTA = 1",
+        "DELETE FROM GN_CONOT WHERE RMT_NOTA = 1"}) {
     int64_t changed = -1;
     EXPECT_EQ(Execute(*luis, sql, &changed), "") << sql;
     EXPECT_EQ(changed, 0) << sql;
@@ -180,6 +184,8 @@ TEST_P(QZ_SUITE(HostileRowsTest), APersonalNoteAndItsFilesAreItsAuthorsOnly) {
         "INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TEM_NOTA, TIP_ALER, USU_NOTA) VALUES "
         "('FRMEMPLE', 9, 'Falsa', 'G', 'ANA')",
         "INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE) VALUES ('FRMEMPLE', 1, '/tmp/x')",
+        "INSERT INTO GN_CONOT (FOR_NOTA, RMT_NOTA, COD_EMPR, COD_EMPL) VALUES ('FRMEMPLE', 1, 2, "
+        "9)",
         "UPDATE GN_NOTAS SET TIP_ALER = 'U' WHERE RMT_NOTA = 2"})
     EXPECT_NE(Execute(*luis, sql), "") << sql;
   // By delta, the same.
@@ -217,6 +223,7 @@ TEST_P(QZ_SUITE(HostileRowsTest), APersonalNoteAndItsFilesAreItsAuthorsOnly) {
       "SELECT N.LIT_NOTA, N.TIP_ALER, N.USU_NOTA, F.RUT_FILE FROM GN_NOTAS N JOIN GN_NFILE F "
       "ON F.FOR_NOTA = N.FOR_NOTA AND F.RMT_NOTA = N.RMT_NOTA WHERE N.RMT_NOTA = 1");
   ASSERT_EQ(kept.rows.size(), 1u);
+  EXPECT_EQ(Count(target_, "SELECT COUNT(*) FROM GN_CONOT WHERE RMT_NOTA = 1"), 1);
   EXPECT_EQ(VarToStr(kept.rows[0][0]), "secreto");
   EXPECT_EQ(VarToStr(kept.rows[0][1]), "U");
   EXPECT_EQ(VarToStr(kept.rows[0][2]), "ANA");
