@@ -241,10 +241,11 @@ DataPacket NotesController::Query(const std::string& sql, const std::vector<Para
 Variant NotesController::HighestNumber(const std::string& form) {
   std::vector<Variant> args = {VarArrayOf({Variant("MaximoNota"), Variant(form)}), Variant()};
   const int status = services_.connection->AppServer().CallMethod("Generic", args).AsInteger();
-  if (!args[1].IsArray() || args[1].AsArray().Count() < 2)
-    throw Error("No se pudo numerar la nota");
-  const VariantArray& out = args[1].AsArray();  // [error text, highest number]
-  if (status != 0) throw Error("No se pudo numerar la nota: " + VarToStr(out[out.LowBound()]));
+  const VariantArray out = args[1].IsArray() ? args[1].AsArray() : VariantArray(0, -1);
+  // [error text, highest number]
+  if (status != 0 || out.Count() < 2)
+    throw Error("No se pudo numerar la nota: " +
+                (out.Count() > 0 ? VarToStr(out[out.LowBound()]) : std::string()));
   return out[out.LowBound() + 1];
 }
 
