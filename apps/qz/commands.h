@@ -20,6 +20,7 @@ int Seed(const Args& args);
 int User(const Args& args);
 int UserRights(const Args& args);
 int Company(const Args& args);
+int Setting(const Args& args);
 int Serve(const Args& args);
 int Backup(const Args& args);
 int Panel(const Args& args);
@@ -52,6 +53,7 @@ int Report(const Args& args);
   QZ_COMMAND(                                                                                                                                                                                                                                  \
       "user", qz::User,                                                                                                                                                                                                                        \
       "user add|passwd --db PATH USER [--name NAME] [--company N --type C|D|A --permissions LETTERS] (password on stdin) | user grant --db PATH USER --company N --type C|D|A --permissions LETTERS | user revoke --db PATH USER --company N") \
+  QZ_COMMAND("setting", qz::Setting, "setting program --db PATH [--name TEXT] [--launch TEXT] [--help FILE] CODE | setting webservice --db PATH TYPE NUMBER ADDRESS | setting switch --db PATH [--description TEXT] PROGRAM CODE VALUE") \
   QZ_COMMAND("company", qz::Company,                                                                                                                                                                                                           \
              "company add|rename --db PATH CODE NAME | company list --db PATH")                                                                                                                                                                \
   QZ_COMMAND(                                                                                                                                                                                                                                  \

@@ -7,6 +7,7 @@
 #include "server/permissions.h"
 #include "server/providers.h"
 #include "server/request_log.h"
+#include "server/row_rules.h"
 #include "server/schema.h"
 #include "server/secrets.h"
 #include "server/server_connection.h"
@@ -146,17 +147,23 @@ int CompanyOf(const DeltaTarget& target, const std::vector<Variant>& values) {
   }
 }
 
-// Refuses a record of a company the session's user has no rights to.
-void CheckRecordCompanies(const Session& session, const DeltaTarget& target,
-                          const DeltaRecord& record) {
-  if (target.Field("COD_EMPR") < 0) return;
-  for (const std::vector<Variant>* values : {&record.oldValues, &record.newValues}) {
-    if (At(*values, target.Field("COD_EMPR")).IsEmpty()) continue;
-    const int company = CompanyOf(target, *values);
-    if (!session.MayUseCompany(company) || company == 0)
-      throw Error("El usuario " + session.user + " no tiene acceso a la empresa " +
-                  std::to_string(company));
+// The letter a record needs: that of its kind, except for a row of the audit trail, which is
+// only ever added and records an edit ("E") or a deletion ("D"): it needs the letter of what it
+// records.
+Permission NeededLetter(const DeltaTarget& target, const DeltaRecord& record) {
+  const TableDef& table = *target.table;
+  if (table.clientInsertsOnly && record.kind != UpdateKind::Insert)
+    throw Error("La tabla " + table.name + " solo admite registros nuevos");
+  if (table.name == "GN_LOGBO") {
+    const std::string kind =
+        sqltext::Upper(sqltext::Trim(VarToStr(At(record.newValues, target.Field("LOG_TIPO")))));
+    if (kind == "E") return Permission::Modify;
+    if (kind == "D") return Permission::Delete;
+    throw Error("Tipo de registro de auditoría desconocido: " + kind);
   }
+  return record.kind == UpdateKind::Insert   ? Permission::Insert
+         : record.kind == UpdateKind::Modify ? Permission::Modify
+                                             : Permission::Delete;
 }
 
 // Refuses a record the session's user may not change: a row of a company without rights, or an
@@ -164,9 +171,7 @@ void CheckRecordCompanies(const Session& session, const DeltaTarget& target,
 void CheckRecordRights(const Session& session, const DeltaTarget& target,
                        const DeltaRecord& record) {
   const std::string& table = target.table->name;
-  const Permission needed = record.kind == UpdateKind::Insert   ? Permission::Insert
-                            : record.kind == UpdateKind::Modify ? Permission::Modify
-                                                                : Permission::Delete;
+  const Permission needed = NeededLetter(target, record);
   // Without the table's own COD_EMPR among the fields the session's company is the one; such a
   // record of a company table is refused anyway, as it lacks a key field (the database refuses
   // an insert without a company).
@@ -185,12 +190,27 @@ void CheckRecordRights(const Session& session, const DeltaTarget& target,
 
 // The name a change writes the table under (see ClientChangeSql).
 std::string WrittenName(const TableDef& table, Dialect::Kind dialect) {
-  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(table.name) ? "main." + table.name
-                                                                        : table.name;
+  return dialect == Dialect::Kind::Sqlite && IsRowGuardedTable(table.name) ? "main." + table.name
+                                                                           : table.name;
+}
+
+// What the server writes into a new row itself, whatever the client sent: who wrote a row of the
+// audit trail, and when.
+using Stamps = std::vector<std::pair<const ColumnDef*, Variant>>;
+Stamps StampsOf(const TableDef& table, const Session& session, TDateTime now) {
+  if (table.name != "GN_LOGBO") return {};
+  return {{table.FindColumn("LOG_USUA"), Variant(session.user)},
+          {table.FindColumn("LOG_FECH"), Variant(now)}};
+}
+
+bool IsStamped(const Stamps& stamps, const ColumnDef* column) {
+  for (const auto& [stamped, value] : stamps)
+    if (stamped == column) return true;
+  return false;
 }
 
 Change BuildChange(const DeltaTarget& target, const Delta& delta, const DeltaRecord& record,
-                   const Sealer& sealer, Dialect::Kind dialect) {
+                   const Sealer& sealer, const Stamps& stamps, Dialect::Kind dialect) {
   const TableDef& table = *target.table;
   const std::string name = WrittenName(table, dialect);
   Change change;
@@ -200,10 +220,15 @@ Change BuildChange(const DeltaTarget& target, const Delta& delta, const DeltaRec
       for (size_t i = 0; i < delta.fields.size(); ++i) {
         const ColumnDef* column = target.columns[i];
         const Variant v = At(record.newValues, static_cast<int>(i));
-        if (!column || v.IsEmpty()) continue;
+        if (!column || v.IsEmpty() || IsStamped(stamps, column)) continue;
         cols += (cols.empty() ? "" : ", ") + column->name;
         marks += marks.empty() ? "?" : ", ?";
         change.values.push_back(sealer.Store(static_cast<int>(i), record, v));
+      }
+      for (const auto& [column, value] : stamps) {
+        cols += (cols.empty() ? "" : ", ") + column->name;
+        marks += marks.empty() ? "?" : ", ?";
+        change.values.push_back(value);
       }
       if (cols.empty()) throw Error("El registro nuevo no tiene valores");
       change.sql = "INSERT INTO " + name + " (" + cols + ") VALUES (" + marks + ")";
@@ -261,7 +286,7 @@ QueryResult RunClientQuery(Database& db, const Session& session, const ClientSta
 }
 
 std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dialect) {
-  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(statement.target)
+  return dialect == Dialect::Kind::Sqlite && IsRowGuardedTable(statement.target)
              ? WithTargetSchema(statement, "main")
              : statement.sql;
 }
@@ -328,9 +353,12 @@ namespace {
 
 // Writes one record of a delta inside the caller's transaction; a failure leaves nothing of it
 // and throws Error.
-void ApplyRecord(Database& db, const DeltaTarget& target, const Delta& delta,
-                 const DeltaRecord& record, const Sealer& sealer) {
-  const Change change = BuildChange(target, delta, record, sealer, db.GetDialect().GetKind());
+void ApplyRecord(Database& db, const Session& session, const DeltaTarget& target,
+                 const Delta& delta, const DeltaRecord& record, const Sealer& sealer,
+                 const Stamps& stamps) {
+  if (target.table->name == "GN_USUAR") CheckOwnUserRow(target, delta, record, session.user);
+  const Change change =
+      BuildChange(target, delta, record, sealer, stamps, db.GetDialect().GetKind());
   if (change.sql.empty()) return;
   db.Savepoint("qz_record");
   try {
@@ -362,30 +390,31 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   db->SetSession(session.id, session.Companies(), session.user);
   Transaction tx(*db);
   const DeltaTarget target = ResolveDeltaTarget(*db, provider, statement.get(), delta);
-  const Sealer sealer(connection.Server().Settings(), target);
-  // The companions' tables, checked before anything is written.
+  const ServerSettings& settings = connection.Server().Settings();
+  const TDateTime now = connection.Server().Now();
+  const Sealer sealer(settings, target);
+  const Stamps stamps = StampsOf(*target.table, session, now);
   std::vector<DeltaTarget> companionTargets;
   for (const Delta& companion : delta.companions)
     companionTargets.push_back(CompanionTarget(companion, target.table->name));
-  // Nothing is written when one record is refused by the rights of the session's user. The
-  // companions' rows go with a change the letters allow; they stay within the user's companies.
+  // Nothing is written when one record is refused by the rights of the session's user, a
+  // companion's record as much as one of the delta's own.
   for (const DeltaRecord& record : delta.records) CheckRecordRights(session, target, record);
   for (size_t c = 0; c < delta.companions.size(); ++c)
     for (const DeltaRecord& record : delta.companions[c].records)
-      CheckRecordCompanies(session, companionTargets[c], record);
+      CheckRecordRights(session, companionTargets[c], record);
   ClientScope client(*db);
-  WriteTargetScope written(*db,
-                           IsCompanyTable(target.table->name) ? target.table->name : std::string());
-  for (size_t i = 0; i < delta.records.size(); ++i) {
-    try {
-      if (target.table->name == "GN_USUAR")
-        CheckOwnUserRow(target, delta, delta.records[i], session.user);
-      ApplyRecord(*db, target, delta, delta.records[i], sealer);
-    } catch (const Error& e) {
-      LogFailedRequest(&session, "apply " + providerName, e, {});
-      errors.push_back({static_cast<int>(i), e.what(), 1});
-      if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors)
-        return errors;  // rolled back
+  {
+    WriteTargetScope written(*db, target.table->name);
+    for (size_t i = 0; i < delta.records.size(); ++i) {
+      try {
+        ApplyRecord(*db, session, target, delta, delta.records[i], sealer, stamps);
+      } catch (const Error& e) {
+        LogFailedRequest(&session, "apply " + providerName, e, {});
+        errors.push_back({static_cast<int>(i), e.what(), 1});
+        if (maxErrors >= 0 && static_cast<int>(errors.size()) > maxErrors)
+          return errors;  // rolled back
+      }
     }
   }
   // An apply with companions is all or nothing: a refused record keeps nothing, and a companion
@@ -394,11 +423,13 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
     if (!errors.empty()) return errors;  // rolled back
     for (size_t c = 0; c < delta.companions.size(); ++c) {
       const Delta& companion = delta.companions[c];
-      const Sealer companionSealer(connection.Server().Settings(), companionTargets[c]);
-      const std::string& name = companionTargets[c].table->name;
-      WriteTargetScope companionWritten(*db, IsCompanyTable(name) ? name : std::string());
+      const DeltaTarget& companionTarget = companionTargets[c];
+      const Sealer companionSealer(settings, companionTarget);
+      const Stamps companionStamps = StampsOf(*companionTarget.table, session, now);
+      WriteTargetScope written(*db, companionTarget.table->name);
       for (const DeltaRecord& record : companion.records)
-        ApplyRecord(*db, companionTargets[c], companion, record, companionSealer);
+        ApplyRecord(*db, session, companionTarget, companion, record, companionSealer,
+                    companionStamps);
     }
   }
   db->SetClientMode(false);

@@ -1,5 +1,6 @@
 #include "server/dialect.h"
 
+#include "server/row_rules.h"
 #include "server/schema.h"
 
 namespace quorix {
@@ -151,6 +152,56 @@ std::vector<std::string> Dialect::OwnUserRowPolicy() const {
       "CREATE POLICY QZ_PROPIO ON GN_USUAR FOR UPDATE TO " + role +
           " USING (UPPER(COD_USUA) = UPPER(current_setting('quorix.login', true)))",
   };
+}
+
+std::vector<std::string> Dialect::ClientRowRules() const {
+  if (kind_ != Kind::Postgres) return {};
+  const std::string role = kClientRole;
+  std::vector<std::string> sql = {
+      "CREATE OR REPLACE FUNCTION quorix_user() RETURNS text LANGUAGE sql STABLE AS "
+      "$$ SELECT NULLIF(current_setting('quorix.login', true), '') $$",
+      // The user's own row of GN_USUAR, through the one function that names the user.
+      "DROP POLICY IF EXISTS QZ_PROPIO ON GN_USUAR",
+      "CREATE POLICY QZ_PROPIO ON GN_USUAR FOR UPDATE TO " + role +
+          " USING (UPPER(COD_USUA) = UPPER(quorix_user()))",
+      "REVOKE INSERT, UPDATE, DELETE ON " + Join(ClientTableNames(false), ", ") + " FROM " + role,
+  };
+  for (const TableDef& table : Catalog()) {
+    if (!table.clientTable || table.view || !table.clientWritable) continue;
+    const std::string& name = table.name;
+    const std::string author = AuthorColumn(name);
+    if (table.clientInsertsOnly) {
+      sql.push_back("REVOKE UPDATE, DELETE ON " + name + " FROM " + role);
+    } else if (!author.empty()) {
+      std::vector<std::string> others;
+      for (const ColumnDef& c : table.columns)
+        if (c.name != author) others.push_back(c.name);
+      sql.push_back("REVOKE UPDATE ON " + name + " FROM " + role);
+      sql.push_back("GRANT UPDATE (" + Join(others, ", ") + ") ON " + name + " TO " + role);
+    }
+    // A company table has the policy of the session's companies already (its first rule); its
+    // other rules restrict that policy.
+    std::vector<RowRule> rules = VisibleRowRules(name, name + ".");
+    const bool company = IsCompanyTable(name);
+    if (company) rules.erase(rules.begin());
+    if (rules.empty() && author.empty()) continue;
+    if (!company) {
+      std::string condition = VisibleRowCondition(name, name + ".");
+      if (condition.empty()) condition = "true";
+      sql.push_back("ALTER TABLE " + name + " ENABLE ROW LEVEL SECURITY");
+      sql.push_back("CREATE POLICY QZ_VISIBLE ON " + name + " TO " + role + " USING (" + condition +
+                    ") WITH CHECK (" + condition + ")");
+    } else {
+      for (size_t i = 0; i < rules.size(); ++i)
+        sql.push_back("CREATE POLICY QZ_REGLA_" + std::to_string(i + 1) + " ON " + name +
+                      " AS RESTRICTIVE TO " + role + " USING (" + rules[i].condition +
+                      ") WITH CHECK (" + rules[i].condition + ")");
+    }
+    if (!author.empty())
+      sql.push_back("CREATE POLICY QZ_AUTOR ON " + name + " AS RESTRICTIVE FOR INSERT TO " + role +
+                    " WITH CHECK (" + AuthorRule(name, name + ".").condition + ")");
+  }
+  return sql;
 }
 
 std::string Dialect::LockSchemaVersion() const {

@@ -40,6 +40,13 @@ class Dialect {
   // Statements that let the client role change only the session user's own row of GN_USUAR
   // (PostgreSQL only; on SQLite each client connection does the same for itself).
   std::vector<std::string> OwnUserRowPolicy() const;
+  // Statements that hold the client role to the row rules of server/row_rules.h beyond the
+  // session's companies (whose policies come with ClientLoginAndPolicies), to reading the tables
+  // clients only read, to adding rows to the tables they only add to, and to leaving a row's
+  // author as it is; they also create quorix_user(), the session's user, which every rule that
+  // names the user reads (PostgreSQL only; on SQLite each client connection does the same for
+  // itself).
+  std::vector<std::string> ClientRowRules() const;
   // The statement that locks the schema version table for a migration (empty on SQLite, whose
   // write transactions already exclude each other).
   std::string LockSchemaVersion() const;

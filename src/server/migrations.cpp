@@ -52,6 +52,12 @@ void CreateLevelTree(Database& db) {
   for (const std::string& sql : dialect.NewClientTable("NM_NIVEL", true)) db.ExecuteScript(sql);
 }
 
+// Clients only read the shared settings, only add to the audit trail, and keep to the row
+// rules of notes and log rows.
+void RestrictSharedRows(Database& db) {
+  for (const std::string& sql : db.GetDialect().ClientRowRules()) db.ExecuteScript(sql);
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -63,6 +69,10 @@ const std::vector<Migration>& Migrations() {
        &RestrictClients},
       {5, "Cada usuario modifica solo su propia fila de GN_USUAR", &RestrictUserRows},
       {6, "Árbol organizacional de niveles (NM_NIVEL)", &CreateLevelTree},
+      {7,
+       "Configuración compartida de solo lectura, bitácora solo de altas y notas personales "
+       "de su autor",
+       &RestrictSharedRows},
   };
   return list;
 }

@@ -104,22 +104,30 @@ std::vector<TableDef> BuildCatalog() {
                   {"COD_USUA", "COD_EMPR"}};
   rights.clientWritable = false;
   t.push_back(rights);
-  t.push_back({"GN_PROGR",
-               Cat(Audit(false), {NN(Vc("COD_PROG", 20)), Vc("NOM_PROG", 100), Vc("RUT_PROG", 999),
-                                  Vc("RTF_HELP", 150)}),
-               {"COD_PROG"}});
-  t.push_back({"GN_WEBSE",
-               Cat(Audit(false), {NN(Vc("TIP_SERV", 3)), NN(Si("RMT_WEBS")), Vc("WES_URLU", 255)}),
-               {"TIP_SERV", "RMT_WEBS"}});
-  t.push_back({"GN_DVARF",
-               Cat(Audit(false), {NN(Vc("COD_PROG", 20)), NN(Vc("COD_VARI", 15)),
-                                  Vc("VAL_VARF", 255), Vc("DES_VARF", 100)}),
-               {"COD_PROG", "COD_VARI"}});
+  // Settings shared by every user: the programs' launch texts, the services' addresses and
+  // the programs' switches. Clients read them; an operator changes them (qz setting).
+  const auto shared = [&](TableDef d) {
+    d.clientWritable = false;
+    t.push_back(std::move(d));
+  };
+  shared({"GN_PROGR",
+          Cat(Audit(false), {NN(Vc("COD_PROG", 20)), Vc("NOM_PROG", 100), Vc("RUT_PROG", 999),
+                             Vc("RTF_HELP", 150)}),
+          {"COD_PROG"}});
+  shared({"GN_WEBSE",
+          Cat(Audit(false), {NN(Vc("TIP_SERV", 3)), NN(Si("RMT_WEBS")), Vc("WES_URLU", 255)}),
+          {"TIP_SERV", "RMT_WEBS"}});
+  shared({"GN_DVARF",
+          Cat(Audit(false), {NN(Vc("COD_PROG", 20)), NN(Vc("COD_VARI", 15)), Vc("VAL_VARF", 255),
+                             Vc("DES_VARF", 100)}),
+          {"COD_PROG", "COD_VARI"}});
   // The group-operation and change log: the first eight columns are filled by position.
-  t.push_back({"GN_LOGBO",
+  TableDef log{"GN_LOGBO",
                {Vc("LOG_TIPO", 1), Vc("LOG_USUA", 8), Dt("LOG_FECH"), Vc("LOG_TABL", 30),
                 Me("LOG_REGI"), Me("LOG_DIPM"), Vc("LOG_MAQU", 100), Fl("LOG_EMPL")},
-               {}});
+               {}};
+  log.clientInsertsOnly = true;
+  t.push_back(std::move(log));
   t.push_back({"GN_DREPO",
                Cat(Audit(true), {NN(Vc("FOR_DREP", 20)), NN(In("RMT_DREP")), NN(Vc("NOM_DREP", 50)),
                                  NN(Vc("RUT_DREP", 150)), Bl("REP_PLAN")}),
@@ -237,6 +245,11 @@ std::vector<std::string> ClientTableNames(bool writable, int version) {
 bool IsClientReadOnlyTable(std::string_view name) {
   const TableDef* t = FindTable(name);
   return t && t->clientTable && !t->clientWritable;
+}
+
+bool IsClientInsertOnlyTable(std::string_view name) {
+  const TableDef* t = FindTable(name);
+  return t && t->clientTable && t->clientInsertsOnly;
 }
 
 bool IsServerTable(std::string_view name) {

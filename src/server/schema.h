@@ -25,10 +25,11 @@ struct TableDef {
   std::string name;
   std::vector<ColumnDef> columns;
   std::vector<std::string> primaryKey;
-  bool clientTable = true;     // client statements may read it
-  bool clientWritable = true;  // ... and change it
-  bool view = false;           // created by the dialect's snapshot objects, not by CREATE TABLE
-  int since = 1;               // the schema version (migration) that creates it
+  bool clientTable = true;         // client statements may read it
+  bool clientWritable = true;      // ... and change it
+  bool clientInsertsOnly = false;  // ... only by adding rows (the audit trail)
+  bool view = false;               // created by the dialect's snapshot objects, not by CREATE TABLE
+  int since = 1;                   // the schema version (migration) that creates it
 
   const ColumnDef* FindColumn(std::string_view column) const;  // case-insensitive
 };
@@ -46,6 +47,9 @@ bool IsServerTable(std::string_view name);
 // True for client tables that clients read but only the administration changes (the users'
 // company rights).
 bool IsClientReadOnlyTable(std::string_view name);
+// True for client tables that clients only add rows to, never change or delete (the audit
+// trail GN_LOGBO).
+bool IsClientInsertOnlyTable(std::string_view name);
 
 // True for client tables whose rows belong to a company (a COD_EMPR column): client statements
 // see and change only the rows of the companies the session's user has rights to.

@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "server/database.h"
 #include "server/lru_cache.h"
+#include "server/row_rules.h"
 #include "server/schema.h"
 #include "server/sql_text.h"
 #include "server/sqlite_database.h"
@@ -182,32 +183,49 @@ bool IsSnapshotPath(const char* inner) {
   return false;
 }
 
-// The names of the triggers that guard a company table on a client connection.
-std::string CompanyTrigger(const std::string& table, const char* verb) {
+// The name of a trigger that guards a table on a client connection.
+std::string GuardTrigger(const std::string& table, const char* verb) {
   return "QZ_" + table + "_" + verb;
 }
 
-// A client connection reads each company table T through a temporary view of the same name
-// (searched before the main schema) that shows the rows of the session's companies. Changes go
-// to the table itself (the server names it main.T), where temporary triggers pass over the rows
-// of other companies and refuse a row written into one. The authorizer lets client statements
-// read the tables themselves only through these views, or as the table a change writes.
-std::vector<std::string> CompanyViews() {
+// Trigger statements that pass over (RAISE(IGNORE)) or refuse (RAISE(ABORT)) a row that breaks
+// one of `rules`.
+std::string Unless(const std::vector<RowRule>& rules, bool refuse) {
+  std::string sql;
+  for (const RowRule& rule : rules) {
+    if (rule.condition.empty()) continue;
+    sql += std::string("SELECT RAISE(") +
+           (refuse ? "ABORT, '" + rule.refusal + "'" : std::string("IGNORE")) +
+           ") WHERE NOT COALESCE((" + rule.condition + "), 0);";
+  }
+  return sql;
+}
+
+// A client connection reads each guarded table T (server/row_rules.h) through a temporary view
+// of the same name (searched before the main schema) that shows the rows the session may see.
+// Changes go to the table itself (the server names it main.T), where temporary triggers pass
+// over the rows the session may not see and refuse a row written against the rules. The
+// authorizer lets client statements read the tables themselves only through these views, or as
+// the table a change writes.
+std::vector<std::string> ClientRowObjects() {
   std::vector<std::string> sql;
-  const std::string skip = "SELECT RAISE(IGNORE) WHERE NOT quorix_company(OLD.COD_EMPR);";
-  const std::string refuse =
-      "SELECT RAISE(ABORT, 'El usuario no tiene acceso a la empresa del registro') WHERE NOT "
-      "quorix_company(NEW.COD_EMPR);";
-  for (const std::string& name : CompanyTableNames()) {
-    sql.push_back("CREATE TEMP VIEW " + name + " AS SELECT * FROM main." + name +
-                  " WHERE quorix_company(COD_EMPR)");
-    if (!FindTable(name)->clientWritable) continue;
+  for (const std::string& name : RowGuardedTableNames())
+    sql.push_back("CREATE TEMP VIEW " + name + " AS SELECT * FROM main." + name + " WHERE " +
+                  VisibleRowCondition(name, name + "."));
+  for (const TableDef& table : Catalog()) {
+    if (!table.clientTable || table.view || !table.clientWritable) continue;
+    const std::string& name = table.name;
     const std::string on = " ON main." + name + " FOR EACH ROW BEGIN ";
-    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "INS") + " BEFORE INSERT" + on +
-                  refuse + " END");
-    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "UPD") + " BEFORE UPDATE" + on +
-                  skip + refuse + " END");
-    sql.push_back("CREATE TEMP TRIGGER " + CompanyTrigger(name, "DEL") + " BEFORE DELETE" + on +
+    const std::string insert =
+        Unless(VisibleRowRules(name, "NEW."), true) + Unless({AuthorRule(name, "NEW.")}, true);
+    if (!insert.empty())
+      sql.push_back("CREATE TEMP TRIGGER " + GuardTrigger(name, "INS") + " BEFORE INSERT" + on +
+                    insert + " END");
+    if (!IsRowGuardedTable(name)) continue;
+    const std::string skip = Unless(VisibleRowRules(name, "OLD."), false);
+    sql.push_back("CREATE TEMP TRIGGER " + GuardTrigger(name, "UPD") + " BEFORE UPDATE" + on +
+                  skip + Unless(VisibleRowRules(name, "NEW."), true) + " END");
+    sql.push_back("CREATE TEMP TRIGGER " + GuardTrigger(name, "DEL") + " BEFORE DELETE" + on +
                   skip + " END");
   }
   // A user changes his own row of GN_USUAR only; the others are passed over.
@@ -262,7 +280,7 @@ class SqliteDatabase final : public Database {
     sqlite3_set_authorizer(db_, &Authorize, this);
     sqlite3_progress_handler(db_, 1000, &Progress, this);
     if (client) {
-      for (const std::string& sql : CompanyViews()) ExecuteScript(sql);
+      for (const std::string& sql : ClientRowObjects()) ExecuteScript(sql);
       statementTimeout_ = std::chrono::milliseconds(client->statementTimeoutMs);
       clientOnly_ = true;
       clientMode_ = true;
@@ -496,10 +514,10 @@ class SqliteDatabase final : public Database {
       case SQLITE_DELETE:
         // The snapshot rows are reached only through the view IG_HISTT and its triggers.
         if (a && IsServerTable(a) && !IsSnapshotPath(inner)) return SQLITE_DENY;
-        // On a client connection a company table is read only through its company view, or as
-        // the table the change being prepared writes.
+        // On a client connection a guarded table is read only through its view, or as the
+        // table the change being prepared writes.
         if (a && action == SQLITE_READ && self->clientOnly_ && schema &&
-            !sqltext::EqualsNoCase(schema, "temp") && IsCompanyTable(a) &&
+            !sqltext::EqualsNoCase(schema, "temp") && IsRowGuardedTable(a) &&
             !(inner && sqltext::EqualsNoCase(inner, a)) &&
             !sqltext::EqualsNoCase(a, self->writeTarget_))
           return SQLITE_DENY;
@@ -510,6 +528,11 @@ class SqliteDatabase final : public Database {
              (action == SQLITE_UPDATE && !IsPersonalUserColumn(b))))
           return SQLITE_DENY;
         if (a && action != SQLITE_READ && IsClientReadOnlyTable(a)) return SQLITE_DENY;
+        // The audit trail only grows; no one changes who wrote a row.
+        if (a && (action == SQLITE_UPDATE || action == SQLITE_DELETE) && IsClientInsertOnlyTable(a))
+          return SQLITE_DENY;
+        if (a && b && action == SQLITE_UPDATE && sqltext::EqualsNoCase(b, AuthorColumn(a)))
+          return SQLITE_DENY;
         if (a &&
             (sqltext::EqualsNoCase(a, "sqlite_master") ||
              sqltext::EqualsNoCase(a, "sqlite_schema")) &&

@@ -221,6 +221,30 @@ TEST_F(QzOperatorTest, DataFilesArePrivateAndTheSettingsStayAsWritten) {
   EXPECT_EQ(quorix::ReadFileIfExists(home_ / "appserver.ini").value(), settings);
   EXPECT_NE(quorix::ReadFileIfExists(home_ / "keys.ini").value().find("mailbox_key = "),
             std::string::npos);
+// The shared settings clients only read: qz setting writes them, a wrong call writes nothing.
+TEST_F(QzOperatorTest, SettingWritesTheSharedSettings) {
+  Seed();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"setting", "program", "--db", db_, "--launch",
+                                 "https://site/qcardo?K=", "QCardo"},
+        std::vector<std::string>{"setting", "webservice", "--db", db_, "EML", "1",
+                                 "http://127.0.0.1:8213/idiox"},
+        std::vector<std::string>{"setting", "switch", "--db", db_, "--description", "En línea",
+                                 "QZELMI", "MOSTRAR_ONLINE", "S"}}) {
+    const Outcome o = RunQz(args, env_);
+    EXPECT_EQ(o.status, 0) << o.err;
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"setting", "program", "--db", db_},
+        std::vector<std::string>{"setting", "other", "--db", db_, "X"},
+        std::vector<std::string>{"setting", "switch", "--db", db_, "--name", "x", "A", "B", "C"}})
+    EXPECT_NE(RunQz(args, env_).status, 0);
+  const auto db = quorix::OpenDatabase(db_);
+  EXPECT_EQ(quorix::VarToStr(db->Query("SELECT RUT_PROG FROM GN_PROGR").rows.at(0)[0]),
+            "https://site/qcardo?K=");
+  EXPECT_EQ(quorix::VarToStr(db->Query("SELECT WES_URLU FROM GN_WEBSE").rows.at(0)[0]),
+            "http://127.0.0.1:8213/idiox");
+  EXPECT_EQ(quorix::VarToStr(db->Query("SELECT DES_VARF FROM GN_DVARF").rows.at(0)[0]), "En línea");
 }
 
 }  // namespace

@@ -236,6 +236,19 @@ DataPacket NotesController::Query(const std::string& sql, const std::vector<Para
   return services_.connection->AppServer().GetRecords(kProviderConsulta, sql, params);
 }
 
+// The server numbers among every note of the form, the personal notes of others included, which
+// this user's statements do not see.
+Variant NotesController::HighestNumber(const std::string& form) {
+  std::vector<Variant> args = {VarArrayOf({Variant("MaximoNota"), Variant(form)}), Variant()};
+  const int status = services_.connection->AppServer().CallMethod("Generic", args).AsInteger();
+  const VariantArray out = args[1].IsArray() ? args[1].AsArray() : VariantArray(0, -1);
+  // [error text, highest number]
+  if (status != 0 || out.Count() < 2)
+    throw Error("No se pudo numerar la nota: " +
+                (out.Count() > 0 ? VarToStr(out[out.LowBound()]) : std::string()));
+  return out[out.LowBound() + 1];
+}
+
 TDateTime NotesController::ServerDate() {
   std::vector<Variant> args;
   return services_.connection->AppServer().CallMethod("BuscarFechaServidor", args).AsDateTime();
@@ -339,9 +352,7 @@ void NotesController::AntesDeGuardar() {
   if (Trim(Str(d, "TEM_NOTA")).empty()) throw Error("No Existe Tema/Objeto de NOTA/ALERTA!!!");
   TField& number = d.FieldByName("RMT_NOTA");
   if (number.IsNull()) {
-    const DataPacket max =
-        Query(SqlMaximoNota(), {Text("P_FOR_NOTA", LikeValue(Str(d, "FOR_NOTA")))});
-    const Variant highest = max.rows.empty() ? Variant::Null() : max.rows[0][0];
+    const Variant highest = HighestNumber(Str(d, "FOR_NOTA"));
     FRMT_NOTA_ = highest.IsEmptyOrNull() ? 1 : highest.AsInteger() + 1;
     number.SetAsInteger(FRMT_NOTA_);
   }

@@ -111,6 +111,7 @@ class NotesController {
              const std::string& field, const std::string& fieldTitle, const std::string& value);
   DataPacket Query(const std::string& sql, const std::vector<ParamValue>& params);
   TDateTime ServerDate();
+  Variant HighestNumber(const std::string& form);
   void RefreshDetails();
   void NotaNueva();
   void NotaEditada();

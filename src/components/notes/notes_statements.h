@@ -25,10 +25,8 @@ std::string SqlExisteNotas(bool recordLevel);
 std::string SqlListaNotas(bool recordLevel);
 // One note of the user by number: P_FOR_NOTA, P_USU_NOTA, P_RMT_NOTA.
 std::string SqlNotaUnica();
-// One note of any author: FOR_NOTA, RMT_NOTA.
+// One note of any author the user may see (his own, or a generic one): FOR_NOTA, RMT_NOTA.
 std::string SqlVerNota();
-// The highest note number of a form: P_FOR_NOTA.
-std::string SqlMaximoNota();
 // The files of a note: PST_FOR_NOTA (upper-cased, trimmed), PIN_RMT_NOTA.
 std::string SqlArchivosNota();
 // The linked employees of a note: FOR_NOTA, RMT_NOTA.

@@ -309,7 +309,8 @@ TEST_P(QZ_SUITE(ChangeLogTest), TheListCreatesOneLogPerDatasetAndAddingAgainReEn
   contracts_.Delete();
   const auto rows = LogRows();
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].usua, "ANA");
+  // The server writes the row in the name of the session's user, whatever the log names.
+  EXPECT_EQ(rows[0].usua, "DEMO");
 }
 
 // A dataset of a kind the log does not know.

@@ -371,23 +371,21 @@ TEST_P(QZ_SUITE(MasterServices), CreationRegistersTheParametersMenuAndTheLanguag
   EXPECT_FALSE(LibraryShared().registry);
 }
 
-TEST_P(QZ_SUITE(MasterServices), TheSystemFlagsDialogSavesAChangedValue) {
+// The switches are shared settings: the dialog shows the program's, and no user changes them.
+TEST_P(QZ_SUITE(MasterServices), TheSystemFlagsDialogShowsTheProgramsValuesReadOnly) {
   Exec("INSERT INTO GN_DVARF (COD_PROG, COD_VARI, VAL_VARF, DES_VARF) VALUES "
        "('QZELMI', 'MOSTRAR_ONLINE', 'S', 'Permite recalcular en línea'), "
        "('OTRO', 'AJENA', 'S', 'De otro programa')");
   Open();
   EXPECT_TRUE(form_->MMnFrm()->findChild<QAction*>("MnuIGnVarf")->isEnabled());
-  TfrmIGnVarf flags(connection_, "QZelmi", "ANA", form_.get());
+  TfrmIGnVarf flags(connection_, "QZelmi", form_.get());
   ASSERT_EQ(flags.Grid()->model()->rowCount(), 1);
   EXPECT_EQ(flags.Grid()->model()->index(0, 0).data().toString(), "MOSTRAR_ONLINE");
-  flags.Flags().Edit();
-  flags.Flags().FieldByName("VAL_VARF").SetAsString("N");
-  flags.reject();  // closing saves what was typed
-  const QueryResult rows = OpenDatabase(target_)->Query(
-      "SELECT VAL_VARF, ACT_USUA FROM GN_DVARF WHERE COD_VARI = 'MOSTRAR_ONLINE'");
-  EXPECT_EQ(VarToStr(rows.rows.at(0)[0]), "N");
-  EXPECT_EQ(VarToStr(rows.rows.at(0)[1]), "ANA");
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM GN_DVARF WHERE VAL_VARF = 'S'"), 1);
+  EXPECT_FALSE(flags.Grid()->model()->flags(flags.Grid()->model()->index(0, 1)) &
+               Qt::ItemIsEditable);
+  EXPECT_THROW(flags.Flags().Edit(), Error);
+  flags.reject();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM GN_DVARF WHERE VAL_VARF = 'S'"), 2);
 }
 
 TEST_P(QZ_SUITE(MasterServices), HookedReportPreviewsShowTheApplicationTitleAndOnlyTheSystemMenu) {

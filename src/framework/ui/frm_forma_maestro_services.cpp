@@ -255,7 +255,7 @@ void TfrmFormaMaestro::zzz1Click() {
 void TfrmFormaMaestro::MnuIGnVarfClick() {
   if (!controller_ || controller_->ProgramVariables().empty()) return;
   Guarded([this] {
-    TfrmIGnVarf dialog(controller_->Connection(), NombrePrograma, user_, this);
+    TfrmIGnVarf dialog(controller_->Connection(), NombrePrograma, this);
     dialog.exec();
   });
 }

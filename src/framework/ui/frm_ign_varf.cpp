@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "components/ui/q_quorix_dbgrid.h"
-#include "data/field.h"
 #include "data/s_client_dataset.h"
 #include "platform/text.h"
 #include "session/application.h"
@@ -19,23 +18,17 @@ constexpr const char* kFlagsSql =
     " FROM GN_DVARF WHERE UPPER(LTRIM(RTRIM(COD_PROG))) = :P_COD_PROG ORDER BY COD_VARI";
 }  // namespace
 
-TfrmIGnVarf::TfrmIGnVarf(SDCOMConnection& connection, const std::string& program,
-                         const std::string& user, QWidget* parent)
-    : QDialog(parent), flags_(std::make_unique<SClientDataSet>("CdsGnDvarf")), user_(user) {
+TfrmIGnVarf::TfrmIGnVarf(SDCOMConnection& connection, const std::string& program, QWidget* parent)
+    : QDialog(parent), flags_(std::make_unique<SClientDataSet>("CdsGnDvarf")) {
   setObjectName("frmIGnVarf");
   setWindowTitle(QString::fromUtf8("Banderas del Sistema - ") + QString::fromStdString(program));
   flags_->SetRemoteServer(&connection);
   flags_->ProviderName = "DtsPTemporal";
-  flags_->SMainTable = "GN_DVARF";
   flags_->SetCommandText(kFlagsSql);
   flags_->Params().ParamByName("P_COD_PROG").SetAsString(UpperCase(Trim(program)));
-  flags_->BeforePost = [this](TDataSet& d) {
-    if (TField* f = d.FindField("ACT_USUA")) f->SetAsString(user_);
-    if (TField* f = d.FindField("ACT_ESTA")) f->SetAsString("M");
-  };
+  // The switches are shared by every user: an operator changes them (qz setting switch).
+  flags_->SetReadOnly(true);
   flags_->Open();
-  for (const char* readOnly : {"COD_VARI", "DES_VARF", "COD_PROG"})
-    if (TField* f = flags_->FindField(readOnly)) f->ReadOnly = true;
   for (const char* hidden : {"COD_PROG", "ACT_USUA", "ACT_HORA", "ACT_ESTA"})
     if (TField* f = flags_->FindField(hidden)) f->Visible = false;
 
@@ -45,7 +38,7 @@ TfrmIGnVarf::TfrmIGnVarf(SDCOMConnection& connection, const std::string& program
   grid_ = new TQuorixDBgrid(this);
   grid_->setObjectName("DBGVarf");
   grid_->SetPrompt(&Application().Prompt());
-  grid_->SetPermissions(true, false);
+  grid_->SetPermissions(false, false);
   grid_->SetDataSet(flags_.get());
   layout->addWidget(grid_, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -55,16 +48,5 @@ TfrmIGnVarf::TfrmIGnVarf(SDCOMConnection& connection, const std::string& program
 }
 
 TfrmIGnVarf::~TfrmIGnVarf() { grid_->SetDataSet(nullptr); }
-
-void TfrmIGnVarf::done(int result) {
-  // A value being typed is saved before the window goes.
-  try {
-    if (flags_->State() == DataSetState::Edit) flags_->Post();
-  } catch (const std::exception& e) {
-    Application().HandleException(e);
-    return;
-  }
-  QDialog::done(result);
-}
 
 }  // namespace quorix

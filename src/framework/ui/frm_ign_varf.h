@@ -1,6 +1,6 @@
 #pragma once
 // TfrmIGnVarf: the system flags of a program's variable codes (GN_DVARF): one row per code with
-// its value and description; a changed value is saved when the row is left or the window closed.
+// its value and description, to read; the flags are shared settings an operator changes.
 
 #include <QDialog>
 #include <memory>
@@ -16,20 +16,15 @@ class TfrmIGnVarf : public QDialog {
   Q_OBJECT
  public:
   // Opens the flags of `program` on the connection. Throws the server's Error.
-  TfrmIGnVarf(SDCOMConnection& connection, const std::string& program, const std::string& user,
-              QWidget* parent = nullptr);
+  TfrmIGnVarf(SDCOMConnection& connection, const std::string& program, QWidget* parent = nullptr);
   ~TfrmIGnVarf() override;
 
   SClientDataSet& Flags() { return *flags_; }
   TQuorixDBgrid* Grid() const { return grid_; }
 
- protected:
-  void done(int result) override;
-
  private:
   std::unique_ptr<SClientDataSet> flags_;
   TQuorixDBgrid* grid_ = nullptr;
-  std::string user_;
 };
 
 }  // namespace quorix

@@ -33,6 +33,19 @@ Variant SessionFunction(ServerConnection& c, const std::vector<Variant>&, std::s
   return Variant(0);
 }
 
+// The highest number of a form's notes, among the notes of every user, personal ones included
+// (which the user cannot see): a new note takes the next. [form name] -> [number, Null for none].
+Variant HighestNoteFunction(ServerConnection& c, const std::vector<Variant>& in, std::string&,
+                            std::vector<Variant>& out) {
+  c.RequireSession();
+  if (in.empty()) throw Error("Falta el nombre de la forma de la nota");
+  ConnectionPool::Lease db = c.Server().Pool().Acquire();
+  const QueryResult r = db->Query("SELECT MAX(RMT_NOTA) FROM GN_NOTAS WHERE FOR_NOTA = ?",
+                                  {Variant(VarToStr(in[0]))});
+  out.push_back(r.rows.empty() ? Variant::Null() : r.rows[0][0]);
+  return Variant(0);
+}
+
 struct NamedFunction {
   const char* name;
   ServerFunction function;
@@ -42,6 +55,7 @@ const NamedFunction kFunctions[] = {
     {"Version", &VersionFunction},
     {"FechaServidor", &ServerDateFunction},
     {"Sesion", &SessionFunction},
+    {"MaximoNota", &HighestNoteFunction},
 };
 
 }  // namespace

@@ -90,6 +90,12 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
     for (const std::string& table : st.tables)
       if (table == "GN_USUAR" || table == "GN_UEMPR")
         throw Error("Los usuarios y sus permisos no se modifican con EjecutarSQL");
+    if (IsClientReadOnlyTable(st.target))
+      throw Error("La tabla " + st.target + " solo se modifica desde la administración");
+    // A log row is written by the server, with the change it records and in its user's name.
+    if (IsClientInsertOnlyTable(st.target))
+      throw Error("La tabla " + st.target +
+                  " no se modifica con EjecutarSQL: el servidor escribe sus registros");
     // Mailbox passwords are sealed by the server; a statement cannot store one in clear.
     if (sqltext::Upper(st.sql).find("PAS_MBOX") != std::string::npos &&
         st.kind != StatementKind::Delete)
@@ -129,7 +135,7 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
     int64_t changed;
     {
       ClientScope client(*db);
-      WriteTargetScope target(*db, IsCompanyTable(st.target) ? st.target : std::string());
+      WriteTargetScope target(*db, st.target);
       changed = db->Execute(ClientChangeSql(st, db->GetDialect().GetKind()), values);
     }
     if (!logKind.empty())

@@ -225,7 +225,8 @@ TEST_P(QZ_SUITE(NotesEditing), LinkedEmployeesTakeTheirCompanyAndNameAndWaitWhil
 
 TEST_P(QZ_SUITE(NotesEditing), OneNoteOffersOnlyItsOwnButtonsAndAViewedNoteMayBeAnyAuthors) {
   AddNote("FRMEMPLE", 3, "ANA", "U", "COD_EMPL", "101", "de Ana");
-  AddNote("FRMEMPLE", 5, "LUIS", "U", "", "", "de Luis");
+  AddNote("FRMEMPLE", 5, "LUIS", "G", "", "", "de Luis");
+  AddNote("FRMEMPLE", 6, "LUIS", "U", "", "", "personal de Luis");
   NotesController& c = Controller();
   c.PGenerarNotaUnica("ANA", "FRMEMPLE", "Empleados", "COD_EMPL", "Identificación", "101", 3);
   EXPECT_EQ(c.QryNotas().RecordCount(), 1);
@@ -240,6 +241,8 @@ TEST_P(QZ_SUITE(NotesEditing), OneNoteOffersOnlyItsOwnButtonsAndAViewedNoteMayBe
   EXPECT_EQ(c.Caption(), "Nota");
   ASSERT_EQ(c.QryNotas().RecordCount(), 1);
   EXPECT_EQ(F(c.QryNotas(), "TEM_NOTA"), "de Luis");
+  c.PVerNota("ANA", "frmemple", 6);  // another's personal note is his alone
+  EXPECT_TRUE(c.QryNotas().IsEmpty());
   EXPECT_EQ(c.StatusPanels()[0], "ANA");
   EXPECT_EQ(c.ReportVariable("gStCodUsua"), "ANA");
   c.FormShow();

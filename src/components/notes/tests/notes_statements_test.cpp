@@ -15,7 +15,7 @@ TEST(NotesStatements, LikeValuesMatchOnlyThemselves) {
 
 TEST(NotesStatements, EveryLikeOfAParameterEscapesAndNoValueIsSpliced) {
   for (const std::string& sql : {SqlExisteNotas(false), SqlExisteNotas(true), SqlListaNotas(false),
-                                 SqlListaNotas(true), SqlNotaUnica(), SqlMaximoNota()}) {
+                                 SqlListaNotas(true), SqlNotaUnica()}) {
     const std::string upper = UpperCase(sql);
     size_t pos = 0, likes = 0;
     while ((pos = upper.find("LIKE :", pos)) != std::string::npos) {
