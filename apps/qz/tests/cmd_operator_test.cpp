@@ -221,6 +221,8 @@ TEST_F(QzOperatorTest, DataFilesArePrivateAndTheSettingsStayAsWritten) {
   EXPECT_EQ(quorix::ReadFileIfExists(home_ / "appserver.ini").value(), settings);
   EXPECT_NE(quorix::ReadFileIfExists(home_ / "keys.ini").value().find("mailbox_key = "),
             std::string::npos);
+}
+
 // The shared settings clients only read: qz setting writes them, a wrong call writes nothing.
 TEST_F(QzOperatorTest, SettingWritesTheSharedSettings) {
   Seed();
