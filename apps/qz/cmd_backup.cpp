@@ -28,6 +28,7 @@ int Backup(const Args& args) {
   if (quorix::IsPostgresTarget(db))
     throw quorix::Error(
         "qz backup copia bases SQLite; una base PostgreSQL se respalda con pg_dump --format=custom");
+  quorix::RequireSeededDatabase(db);
   const quorix::BackupResult r = quorix::BackupSqlite(db, out);
   std::printf("%s: %lld pages, %lld bytes\n", out.c_str(), static_cast<long long>(r.pages),
               static_cast<long long>(r.bytes));

@@ -96,6 +96,8 @@ int Serve(const Args& args) {
   options.tlsKey = settings.tlsKey;
   options.limits.workers = settings.workers;
   options.limits.perAddress = settings.connectionsPerAddress;
+  options.limits.handshakeSeconds = settings.tlsHandshakeSeconds;
+  options.maxRequestMemoryBytes = static_cast<uint64_t>(settings.requestMemoryMb) << 20;
   const std::string target = settings.database;
 
   // Signals are taken by this thread only; the server's threads never see them.

@@ -83,8 +83,21 @@ bool Reader::PeekFloat() const {
   return b == 0xF9 || b == 0xFA || b == 0xFB;
 }
 
-std::string Reader::Bytes() { return std::string(BytesView()); }
-std::string Reader::Text() { return std::string(TextView()); }
+void Reader::ChargeFailed() const {
+  throw BudgetError("Invalid message from the peer: it needs more memory than allowed (byte " +
+                    std::to_string(pos_) + ")");
+}
+
+std::string Reader::Bytes() {
+  const std::string_view bytes = BytesView();
+  Charge(bytes.size());
+  return std::string(bytes);
+}
+std::string Reader::Text() {
+  const std::string_view text = TextView();
+  Charge(text.size());
+  return std::string(text);
+}
 
 uint64_t Reader::MapHead() {
   const uint64_t n = Head(kMap);

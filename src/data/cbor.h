@@ -1,7 +1,8 @@
 #pragma once
 // A small CBOR (RFC 8949) writer and reader: definite lengths only, integers, byte and text
 // strings, arrays, maps, tags, simple values and 64-bit floats. The reader checks every length
-// against the bytes that remain and refuses nesting deeper than a limit.
+// against the bytes that remain, refuses nesting deeper than a limit and counts the memory its
+// caller makes from the message against a budget.
 
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,12 @@ namespace quorix::cbor {
 class FormatError : public Error {
  public:
   using Error::Error;
+};
+
+// A message whose reading would take more memory than its reader may give it.
+class BudgetError : public FormatError {
+ public:
+  using FormatError::FormatError;
 };
 
 enum Major : uint8_t {
@@ -70,7 +77,16 @@ class Writer {
 
 class Reader {
  public:
-  explicit Reader(std::string_view data) : data_(data) {}
+  // `budget`: the bytes of memory that what is read from the message may take (see Charge).
+  explicit Reader(std::string_view data, uint64_t budget = UINT64_MAX)
+      : data_(data), budget_(budget) {}
+
+  // Counts `bytes` of memory made from the message against the budget; throws BudgetError once
+  // they pass it. Bytes() and Text() count their copies themselves.
+  void Charge(uint64_t bytes) {
+    if (bytes > budget_) ChargeFailed();
+    budget_ -= bytes;
+  }
 
   bool AtEnd() const { return pos_ >= data_.size(); }
   // The initial byte of the next item (throws at the end).
@@ -162,11 +178,13 @@ class Reader {
     return s;
   }
   [[noreturn]] void WrongType(uint8_t expectedMajor);
+  [[noreturn]] void ChargeFailed() const;
   double ShortDouble();
 
   std::string_view data_;
   size_t pos_ = 0;
   int depth_ = 0;
+  uint64_t budget_;
 };
 
 }  // namespace quorix::cbor

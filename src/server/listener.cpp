@@ -4,11 +4,9 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
-
-#include <atomic>
-#include <chrono>
 
 #include "data/wire_codec.h"
 #include "platform/error.h"
@@ -24,13 +22,37 @@ namespace {
 
 std::string ErrorBody(const std::string& message) { return wire::EncodeErrorReply(Error(message)); }
 
-// True for a call that needs no session: the login, and the connection kind sent before it.
-bool OpensSession(const wire::Request& request) {
-  const auto* call = std::get_if<wire::CallRequest>(&request);
-  if (!call) return false;
-  const MethodEntry* m = FindMethod(call->method);
+// True for a method that needs no session: the login, and the connection kind sent before it.
+bool OpensSession(const std::string& method) {
+  const MethodEntry* m = method.empty() ? nullptr : FindMethod(method);
   return m && !m->needsSession;
 }
+
+// Marks a connection busy with a request for the object's lifetime; a connection that is busy
+// already is not taken.
+class InFlight {
+ public:
+  InFlight(std::mutex& mutex, std::set<const ServerConnection*>& busy,
+           const ServerConnection* connection)
+      : mutex_(mutex), busy_(busy), connection_(connection) {
+    std::lock_guard lock(mutex_);
+    taken_ = busy_.insert(connection_).second;
+  }
+  ~InFlight() {
+    if (!taken_) return;
+    std::lock_guard lock(mutex_);
+    busy_.erase(connection_);
+  }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+  bool Taken() const { return taken_; }
+
+ private:
+  std::mutex& mutex_;
+  std::set<const ServerConnection*>& busy_;
+  const ServerConnection* connection_;
+  bool taken_ = false;
+};
 
 }  // namespace
 
@@ -126,13 +148,11 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
                                   const std::string& body, const std::string& peer) {
   if (contentType.rfind("application/cbor", 0) != 0)
     return {415, ErrorBody("El servidor de aplicaciones solo acepta application/cbor"), {}};
-  wire::Request request;
-  try {
-    request = wire::DecodeRequest(body);
-  } catch (const std::exception& e) {
+  const auto malformed = [&](const std::exception& e) -> Answer {
     Log(LogLevel::Warning, "request-malformed", {{"address", peer}, {"message", e.what()}});
-    return {400, ErrorBody(std::string("Petición mal formada: ") + e.what()), {}};
-  }
+    const int status = dynamic_cast<const cbor::BudgetError*>(&e) ? 413 : 400;
+    return {status, ErrorBody(std::string("Petición mal formada: ") + e.what()), {}};
+  };
   std::shared_ptr<ServerConnection> connection;
   if (!token.empty()) {
     std::lock_guard lock(mutex_);
@@ -143,11 +163,33 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
       sessions_.erase(it);
     }
   }
+  // Without a session only a login is read, and only one of a login's size: nothing of a body
+  // is built before the session is known.
   if (!connection) {
-    if (!OpensSession(request))
+    if (body.size() > options_.maxLoginBodyBytes)
+      return {
+          413, ErrorBody("Petición demasiado grande sin una sesión: inicie sesión primero"), {}};
+    std::string method;
+    try {
+      method = wire::PeekMethod(body);
+    } catch (const std::exception& e) {
+      return malformed(e);
+    }
+    if (!OpensSession(method))
       return {401, ErrorBody("La sesión no existe o ha expirado: inicie sesión de nuevo"), {}};
     connection = server_.NewConnection();
     connection->peerAddress = peer;
+  }
+  // A session answers one request at a time; another one sent meanwhile is refused rather than
+  // left to hold a worker while it waits.
+  const InFlight inFlight(mutex_, busy_, connection.get());
+  if (!inFlight.Taken())
+    return {409, ErrorBody("La sesión ya tiene una petición en curso: espere su respuesta"), {}};
+  wire::Request request;
+  try {
+    request = wire::DecodeRequest(body, options_.maxRequestMemoryBytes);
+  } catch (const std::exception& e) {
+    return malformed(e);
   }
   std::string reply = wire::Serve(*connection, request);
   if (!token.empty() && connection->HasSession()) return {200, std::move(reply), token};

@@ -2,12 +2,15 @@
 // Listener: the application server on a TCP port (qz serve, qz-appserver). Every request is
 // "POST /rpc" with a CBOR body of data/wire_codec.h; a successful "ProgramLogin" answers with the
 // header "X-Quorix-Session", and every later request of that client carries it. Each token maps
-// to its own ServerConnection, so network clients get exactly what bridge clients get.
+// to its own ServerConnection, so network clients get exactly what bridge clients get. The
+// session is found from the header before the body is decoded, a session answers one request at
+// a time, and the decoded values of a request are bounded in memory.
 
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -28,6 +31,10 @@ struct ListenerOptions {
   std::string tlsCert;  // PEM certificate and key: HTTPS when both are given
   std::string tlsKey;
   size_t maxBodyBytes = 64u << 20;
+  // A request without a session (a login) is at most this long.
+  size_t maxLoginBodyBytes = 64u << 10;
+  // The memory the values of one request may take once decoded.
+  uint64_t maxRequestMemoryBytes = 128u << 20;
   ConnectionLimits limits;
 };
 
@@ -67,6 +74,7 @@ class Listener {
   std::atomic<bool> ended_{false};
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<ServerConnection>> sessions_;
+  std::set<const ServerConnection*> busy_;  // connections answering a request
 };
 
 }  // namespace quorix
