@@ -62,8 +62,8 @@ TEST_P(QZ_SUITE(ResourceLimitsTest), SixtyMillionNullsAreNeverBuilt) {
   const auto login = http.Post("/rpc", LoginBody("clave-ana-1"), "application/cbor");
   const httplib::Headers session{
       {Listener::kSessionHeader, login->get_header_value(Listener::kSessionHeader)}};
-  const auto bounded =
-      http.Post("/rpc", session, CallOfNulls("BuscarFechaServidor", 60'000'000), "application/cbor");
+  const auto bounded = http.Post("/rpc", session, CallOfNulls("BuscarFechaServidor", 60'000'000),
+                                 "application/cbor");
   ASSERT_TRUE(bounded);
   EXPECT_EQ(bounded->status, 413);
   std::vector<Variant> args;
@@ -74,8 +74,8 @@ TEST_P(QZ_SUITE(ResourceLimitsTest), SixtyMillionNullsAreNeverBuilt) {
     EXPECT_NE(std::string(e.what()).find("more memory than allowed"), std::string::npos)
         << e.what();
   }
-  const auto date = http.Post("/rpc", session, CallOfNulls("BuscarFechaServidor", 0),
-                              "application/cbor");
+  const auto date =
+      http.Post("/rpc", session, CallOfNulls("BuscarFechaServidor", 0), "application/cbor");
   EXPECT_EQ(date->status, 200);
 }
 
@@ -142,7 +142,7 @@ TEST_P(QZ_SUITE(ResourceLimitsTest), ASixthUserIsServedWhileFiveSessionsRunEndle
       } catch (const Error& e) {
         std::lock_guard lock(m);
         ++(std::string(e.what()).find("sentencias a la vez") != std::string::npos ? refused
-                                                                                   : stopped);
+                                                                                  : stopped);
       }
       cv.notify_all();
     });
