@@ -28,28 +28,35 @@ bool OpensSession(const std::string& method) {
   return m && !m->needsSession;
 }
 
-// Marks a connection busy with a request for the object's lifetime; a connection that is busy
-// already is not taken.
+constexpr const char* kEndSession = "CerrarSesion";
+
+// Marks a connection busy with a request until Release or the end of the object; a connection
+// that is busy already is not taken.
 class InFlight {
  public:
-  InFlight(std::mutex& mutex, std::set<const ServerConnection*>& busy,
-           const ServerConnection* connection)
+  using Busy = std::map<const ServerConnection*, bool>;  // true: the client ended the session
+  InFlight(std::mutex& mutex, Busy& busy, const ServerConnection* connection)
       : mutex_(mutex), busy_(busy), connection_(connection) {
     std::lock_guard lock(mutex_);
-    taken_ = busy_.insert(connection_).second;
+    taken_ = busy_.emplace(connection_, false).second;
   }
-  ~InFlight() {
-    if (!taken_) return;
-    std::lock_guard lock(mutex_);
-    busy_.erase(connection_);
-  }
+  ~InFlight() { Release(); }
   InFlight(const InFlight&) = delete;
   InFlight& operator=(const InFlight&) = delete;
   bool Taken() const { return taken_; }
+  // Ends the mark; true when the client ended the session meanwhile.
+  bool Release() {
+    if (!taken_) return false;
+    taken_ = false;
+    std::lock_guard lock(mutex_);
+    const bool ended = busy_[connection_];
+    busy_.erase(connection_);
+    return ended;
+  }
 
  private:
   std::mutex& mutex_;
-  std::set<const ServerConnection*>& busy_;
+  Busy& busy_;
   const ServerConnection* connection_;
   bool taken_ = false;
 };
@@ -182,9 +189,34 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
   }
   // A session answers one request at a time; another one sent meanwhile is refused rather than
   // left to hold a worker while it waits.
-  const InFlight inFlight(mutex_, busy_, connection.get());
-  if (!inFlight.Taken())
-    return {409, ErrorBody("La sesión ya tiene una petición en curso: espere su respuesta"), {}};
+  InFlight inFlight(mutex_, busy_, connection.get());
+  if (!inFlight.Taken()) {
+    // A client that is done ends its session while an answer it gave up on is still being
+    // worked out: the session ends once that request is answered.
+    std::string method;
+    try {
+      method = wire::PeekMethod(body);
+    } catch (const std::exception& e) {
+      return malformed(e);
+    }
+    if (method != kEndSession)
+      return {409, ErrorBody("La sesión ya tiene una petición en curso: espere su respuesta"), {}};
+    bool marked = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (const auto it = busy_.find(connection.get()); it != busy_.end())
+        marked = it->second = true;
+    }
+    // That request has been answered meanwhile: the session ends now.
+    if (!marked) {
+      std::vector<Variant> none;
+      connection->CallMethod(kEndSession, none);
+      std::lock_guard lock(mutex_);
+      if (const auto it = sessions_.find(token); it != sessions_.end() && it->second == connection)
+        sessions_.erase(it);
+    }
+    return {200, wire::EncodeCallReply(Variant(), {}), {}};
+  }
   wire::Request request;
   try {
     request = wire::DecodeRequest(body, options_.maxRequestMemoryBytes);
@@ -192,6 +224,10 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
     return malformed(e);
   }
   std::string reply = wire::Serve(*connection, request);
+  if (inFlight.Release()) {
+    std::vector<Variant> none;
+    connection->CallMethod(kEndSession, none);
+  }
   if (!token.empty() && connection->HasSession()) return {200, std::move(reply), token};
   if (!token.empty()) {
     // The session ended (CerrarSesion, expiry): its token goes with it.

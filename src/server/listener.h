@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -74,7 +73,8 @@ class Listener {
   std::atomic<bool> ended_{false};
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<ServerConnection>> sessions_;
-  std::set<const ServerConnection*> busy_;  // connections answering a request
+  // Connections answering a request; true for those whose client ended the session meanwhile.
+  std::map<const ServerConnection*, bool> busy_;
 };
 
 }  // namespace quorix

@@ -79,8 +79,8 @@ TEST_P(QZ_SUITE(ResourceLimitsTest), SixtyMillionNullsAreNeverBuilt) {
   EXPECT_EQ(date->status, 200);
 }
 
-// A request sent on a session that is answering another one is refused at once; the session
-// answers the next one.
+// A request sent on a session that is answering another one is refused at once; the end of the
+// session, sent meanwhile, ends it once that request is answered.
 TEST_P(QZ_SUITE(ResourceLimitsTest), ASessionAnswersOneRequestAtATime) {
   std::mutex m;
   std::condition_variable cv;
@@ -109,13 +109,17 @@ TEST_P(QZ_SUITE(ResourceLimitsTest), ASessionAnswersOneRequestAtATime) {
   }
   const std::string date = CallOfNulls("BuscarFechaServidor", 0);
   EXPECT_EQ(http.Post("/rpc", session, date, "application/cbor")->status, 409);
+  EXPECT_EQ(http.Post("/rpc", session, CallOfNulls("CerrarSesion", 0), "application/cbor")->status,
+            200);
+  EXPECT_EQ(listener_->SessionCount(), 1u);
   {
     std::lock_guard lock(m);
     release = true;
   }
   cv.notify_all();
   held.join();
-  EXPECT_EQ(http.Post("/rpc", session, date, "application/cbor")->status, 200);
+  EXPECT_EQ(listener_->SessionCount(), 0u);
+  EXPECT_EQ(http.Post("/rpc", session, date, "application/cbor")->status, 401);
 }
 
 // Five sessions of one user run endless statements: he runs two of them, and another user is
