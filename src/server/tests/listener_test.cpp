@@ -159,7 +159,7 @@ TEST_P(QZ_SUITE(ListenerTest), AStatementWhoseClientHasGoneIsCancelled) {
 // the object.
 struct TestCertificate {
   explicit TestCertificate(const std::string& name)
-      : dir(std::filesystem::temp_directory_path() / name),
+      : dir(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))),
         cert((dir / "cert.pem").string()),
         key((dir / "key.pem").string()) {
     std::filesystem::create_directories(dir);
