@@ -99,6 +99,7 @@ int Serve(const Args& args) {
   options.limits.perAddress = settings.connectionsPerAddress;
   options.limits.handshakeSeconds = settings.tlsHandshakeSeconds;
   options.maxRequestMemoryBytes = static_cast<uint64_t>(settings.requestMemoryMb) << 20;
+  options.maxRequestsMemoryBytes = static_cast<uint64_t>(settings.allRequestsMemoryMb) << 20;
   const std::string target = settings.database;
 
   // Signals are taken by this thread only; the server's threads never see them.

@@ -1,5 +1,6 @@
 #include "data/cbor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -81,6 +82,26 @@ bool Reader::PeekFloat() const {
   if (pos_ >= data_.size()) return false;
   const auto b = static_cast<uint8_t>(data_[pos_]);
   return b == 0xF9 || b == 0xFA || b == 0xFB;
+}
+
+Allowance::~Allowance() {
+  if (pool_) pool_->left_.fetch_add(reserved_);
+}
+
+bool Allowance::Reserve(uint64_t bytes) {
+  if (!pool_) {
+    reserved_ += bytes;
+    return true;
+  }
+  // In steps, so that the pool is not asked for every value.
+  constexpr uint64_t kStep = 64 * 1024;
+  const uint64_t step = std::min(std::max(bytes, kStep), limit_ - reserved_);
+  uint64_t left = pool_->left_.load();
+  do {
+    if (left < bytes) return false;
+  } while (!pool_->left_.compare_exchange_weak(left, left - std::min(step, left)));
+  reserved_ += std::min(step, left);
+  return true;
 }
 
 void Reader::ChargeFailed() const {

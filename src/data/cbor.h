@@ -2,8 +2,9 @@
 // A small CBOR (RFC 8949) writer and reader: definite lengths only, integers, byte and text
 // strings, arrays, maps, tags, simple values and 64-bit floats. The reader checks every length
 // against the bytes that remain, refuses nesting deeper than a limit and counts the memory its
-// caller makes from the message against a budget.
+// caller makes from the message against an allowance.
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -75,17 +76,53 @@ class Writer {
   std::string out_;
 };
 
+// Memory that the messages decoded at one time may take together.
+class MemoryPool {
+ public:
+  explicit MemoryPool(uint64_t bytes) : left_(bytes) {}
+  MemoryPool(const MemoryPool&) = delete;
+  MemoryPool& operator=(const MemoryPool&) = delete;
+
+ private:
+  friend class Allowance;
+  std::atomic<uint64_t> left_;
+};
+
+// The memory one message may take as it is decoded: at most `limit` bytes, taken from `pool` (if
+// any) as they are needed and given back when the allowance goes, so it outlives what was
+// decoded with it.
+class Allowance {
+ public:
+  Allowance(MemoryPool* pool, uint64_t limit) : pool_(pool), limit_(limit) {}
+  ~Allowance();
+  Allowance(const Allowance&) = delete;
+  Allowance& operator=(const Allowance&) = delete;
+  // False when `bytes` more would pass the limit or the pool has no room for them.
+  bool Take(uint64_t bytes) {
+    if (bytes > limit_ - taken_) return false;
+    if (taken_ + bytes > reserved_ && !Reserve(taken_ + bytes - reserved_)) return false;
+    taken_ += bytes;
+    return true;
+  }
+
+ private:
+  bool Reserve(uint64_t bytes);
+  MemoryPool* pool_;
+  uint64_t limit_;
+  uint64_t taken_ = 0;
+  uint64_t reserved_ = 0;  // taken from the pool, in steps
+};
+
 class Reader {
  public:
-  // `budget`: the bytes of memory that what is read from the message may take (see Charge).
-  explicit Reader(std::string_view data, uint64_t budget = UINT64_MAX)
-      : data_(data), budget_(budget) {}
+  // What is read from the message counts against `allowance` (none: no limit; see Charge).
+  explicit Reader(std::string_view data, Allowance* allowance = nullptr)
+      : data_(data), allowance_(allowance) {}
 
-  // Counts `bytes` of memory made from the message against the budget; throws BudgetError once
-  // they pass it. Bytes() and Text() count their copies themselves.
+  // Counts `bytes` of memory made from the message against the allowance; throws BudgetError
+  // once it has no room for them. Bytes() and Text() count their copies themselves.
   void Charge(uint64_t bytes) {
-    if (bytes > budget_) ChargeFailed();
-    budget_ -= bytes;
+    if (allowance_ && !allowance_->Take(bytes)) ChargeFailed();
   }
 
   bool AtEnd() const { return pos_ >= data_.size(); }
@@ -184,7 +221,7 @@ class Reader {
   std::string_view data_;
   size_t pos_ = 0;
   int depth_ = 0;
-  uint64_t budget_;
+  Allowance* allowance_;
 };
 
 }  // namespace quorix::cbor

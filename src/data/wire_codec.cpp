@@ -281,7 +281,7 @@ namespace {
 
 // Reads one value and hands `put` what its Variant is made from: the value itself, or a whole
 // Variant for null, empty and arrays. Returns what `put` returns. The Variant and the bytes of
-// its text or blob count against the reader's budget.
+// its text or blob count against the reader's allowance.
 template <typename Put>
 auto ReadValue(cbor::Reader& r, Put&& put) -> decltype(put(0)) {
   r.Charge(sizeof(Variant));
@@ -421,8 +421,8 @@ std::string PeekMethod(std::string_view bytes) {
   return op == "call" ? method : std::string();
 }
 
-Request DecodeRequest(std::string_view bytes, uint64_t budget) {
-  cbor::Reader r(bytes, budget);
+Request DecodeRequest(std::string_view bytes, cbor::Allowance* allowance) {
+  cbor::Reader r(bytes, allowance);
   std::string op, provider, command, method;
   std::vector<ParamValue> params;
   std::vector<Variant> args;

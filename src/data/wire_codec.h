@@ -69,8 +69,8 @@ using Request = std::variant<OpenRequest, ApplyRequest, CallRequest>;
 
 std::string EncodeRequest(const Request& request);
 // Throws cbor::FormatError for a malformed request, and cbor::BudgetError for one whose values
-// would take more than `budget` bytes of memory.
-Request DecodeRequest(std::string_view bytes, uint64_t budget = UINT64_MAX);
+// would take more memory than `allowance` gives (none: no limit).
+Request DecodeRequest(std::string_view bytes, cbor::Allowance* allowance = nullptr);
 // The method a call request names, read without its arguments (which are skipped, not built);
 // empty for the other requests. Throws cbor::FormatError for a malformed request.
 std::string PeekMethod(std::string_view bytes);

@@ -64,7 +64,7 @@ class InFlight {
 }  // namespace
 
 Listener::Listener(ApplicationServer& server, ListenerOptions options)
-    : server_(server), options_(std::move(options)) {}
+    : server_(server), options_(std::move(options)), decoded_(options_.maxRequestsMemoryBytes) {}
 
 Listener::~Listener() { Stop(); }
 
@@ -217,9 +217,11 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
     }
     return {200, wire::EncodeCallReply(Variant(), {}), {}};
   }
+  // What the request is decoded into counts until its answer is made.
+  cbor::Allowance allowance(&decoded_, options_.maxRequestMemoryBytes);
   wire::Request request;
   try {
-    request = wire::DecodeRequest(body, options_.maxRequestMemoryBytes);
+    request = wire::DecodeRequest(body, &allowance);
   } catch (const std::exception& e) {
     return malformed(e);
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "data/cbor.h"
 #include "server/guarded_http_server.h"
 
 namespace httplib {
@@ -32,8 +33,10 @@ struct ListenerOptions {
   size_t maxBodyBytes = 64u << 20;
   // A request without a session (a login) is at most this long.
   size_t maxLoginBodyBytes = 64u << 10;
-  // The memory the values of one request may take once decoded.
+  // The memory the values of one request may take once decoded, and of all the requests being
+  // answered at once.
   uint64_t maxRequestMemoryBytes = 128u << 20;
+  uint64_t maxRequestsMemoryBytes = 512u << 20;
   ConnectionLimits limits;
 };
 
@@ -73,6 +76,7 @@ class Listener {
   std::atomic<bool> ended_{false};
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<ServerConnection>> sessions_;
+  cbor::MemoryPool decoded_;  // what the requests being answered were decoded into
   // Connections answering a request; true for those whose client ended the session meanwhile.
   std::map<const ServerConnection*, bool> busy_;
 };

@@ -110,6 +110,8 @@ void ReadSetting(ServerSettings& s, const std::string& key, const std::string& v
     s.tlsHandshakeSeconds = std::max(1, ToInt(key, value));
   } else if (key == "request_memory_mb") {
     s.requestMemoryMb = std::max(1, ToInt(key, value));
+  } else if (key == "all_requests_memory_mb") {
+    s.allRequestsMemoryMb = std::max(1, ToInt(key, value));
   } else if (key == "statement_timeout_ms") {
     s.statementTimeoutMs = ToInt(key, value);
   } else if (key == "workers") {

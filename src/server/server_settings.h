@@ -38,8 +38,10 @@ struct ServerSettings {
   int connectionsPerAddress = 16;
   // The whole TLS handshake of a new connection (key "tls_handshake_seconds").
   int tlsHandshakeSeconds = 10;
-  // The memory the decoded values of one request may take (key "request_memory_mb").
+  // The memory the decoded values of one request may take (key "request_memory_mb"), and of all
+  // the requests being answered at once (key "all_requests_memory_mb").
   int requestMemoryMb = 128;
+  int allRequestsMemoryMb = 512;
   // PostgreSQL: the password of the client login quorix_client (key "client_password"; empty
   // when the server reaches PostgreSQL without one, as over a trusted local socket).
   std::string clientPassword;

@@ -166,8 +166,8 @@ TEST(WireCodec, MalformedInputIsRefused) {
   EXPECT_THROW(wire::DecodeRequest("\xa1\x62op\x63zzz"), cbor::FormatError);
 }
 
-// What a request makes counts against its budget, whichever part of it makes it; the method of
-// a call is read without its arguments.
+// What a request makes counts against its allowance, whichever part of it makes it; the method
+// of a call is read without its arguments.
 TEST(WireCodec, ARequestDecodesWithinItsBudget) {
   Delta delta;
   delta.fields.resize(1000);
@@ -180,9 +180,21 @@ TEST(WireCodec, ARequestDecodesWithinItsBudget) {
       wire::ApplyRequest{"P", "S", delta, -1}};
   for (const wire::Request& request : requests) {
     const std::string bytes = wire::EncodeRequest(request);
-    EXPECT_THROW(wire::DecodeRequest(bytes, 16000), cbor::BudgetError) << bytes.size();
-    EXPECT_NO_THROW(wire::DecodeRequest(bytes, 1u << 20)) << bytes.size();
+    cbor::Allowance small(nullptr, 16000), large(nullptr, 1u << 20);
+    EXPECT_THROW(wire::DecodeRequest(bytes, &small), cbor::BudgetError) << bytes.size();
+    EXPECT_NO_THROW(wire::DecodeRequest(bytes, &large)) << bytes.size();
   }
+  // Requests decoded at once share their pool until their allowances go.
+  cbor::MemoryPool pool(1u << 20);
+  const std::string nulls = wire::EncodeRequest(requests[0]);
+  {
+    cbor::Allowance first(&pool, 1u << 20);
+    EXPECT_TRUE(first.Take((1u << 20) - 1000));
+    cbor::Allowance second(&pool, 1u << 20);
+    EXPECT_THROW(wire::DecodeRequest(nulls, &second), cbor::BudgetError);
+  }
+  cbor::Allowance third(&pool, 1u << 20);
+  EXPECT_NO_THROW(wire::DecodeRequest(nulls, &third));
   EXPECT_EQ(wire::PeekMethod(wire::EncodeRequest(requests[0])), "M");
   EXPECT_EQ(wire::PeekMethod(wire::EncodeRequest(requests[2])), "");
   EXPECT_THROW(wire::PeekMethod("\xa1\x62op"), cbor::FormatError);

@@ -38,7 +38,8 @@ TEST_F(ServerSettingsTest, ReadsEveryDocumentedKey) {
                                "client_connections = 24\n"
                                "statements_per_user = 4\n"
                                "tls_handshake_seconds = 5\n"
-                               "request_memory_mb = 64\n"));
+                               "request_memory_mb = 64\n"
+                               "all_requests_memory_mb = 256\n"));
   EXPECT_EQ(s.database, "postgresql://quorix@db.example/quorix");
   EXPECT_EQ(s.listen, "0.0.0.0:8443");
   EXPECT_EQ(s.tlsCert, "/etc/quorix/tls/server.crt");
@@ -51,6 +52,7 @@ TEST_F(ServerSettingsTest, ReadsEveryDocumentedKey) {
   EXPECT_EQ(s.statementsPerUser, 4);
   EXPECT_EQ(s.tlsHandshakeSeconds, 5);
   EXPECT_EQ(s.requestMemoryMb, 64);
+  EXPECT_EQ(s.allRequestsMemoryMb, 256);
 }
 
 TEST_F(ServerSettingsTest, AMissingFileGivesTheDefaults) {
