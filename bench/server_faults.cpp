@@ -7,9 +7,12 @@
 //   server-kill   the server SIGKILLed while a client applies deltas, many times, on SQLite
 //                 and on PostgreSQL (QUORIX_TEST_PG): after every restart the database passes
 //                 its integrity check and every delta is there whole or not at all
+//   memory        one session sends 48 different statements of 4 MB and then ends, and calls of
+//                 60 million nulls come with and without a session, on SQLite and on PostgreSQL:
+//                 the server's memory before, after and after the logout stays within bounds
 // Each run stops by itself. Exit status 1 when a check fails.
 //
-//   bench_server_faults [--only load|client-kill|server-kill] [--seconds 60] [--sessions 50]
+//   bench_server_faults [--only load|client-kill|server-kill|memory] [--seconds 60] [--sessions 50]
 //                       [--client-kills 100] [--server-kills 50]
 // Other arguments (those ./quorix bench passes to every benchmark) are ignored.
 #include <signal.h>
@@ -27,9 +30,12 @@
 #include <thread>
 #include <vector>
 
+#include "data/cbor.h"
+#include "data/wire_codec.h"
 #include "load/load_client.h"
 #include "load/load_database.h"
 #include "load/server_process.h"
+#include "network/http_connection.h"
 #include "platform/error.h"
 
 namespace quorix::load {
@@ -316,6 +322,66 @@ bool RunServerKills(const Options& o, LoadDatabase::Engine engine) {
   return ok;
 }
 
+// A call of `method` with `count` nulls as its arguments, posted as it is: the client never
+// builds them.
+int PostNulls(const ServerProcess& server, const std::string& method, uint64_t count,
+              const std::string& token) {
+  cbor::Writer w;
+  w.MapHead(3);
+  w.Text("op"), w.Text("call");
+  w.Text("method"), w.Text(method);
+  w.Text("args"), w.ArrayHead(count);
+  std::string body = w.Take();
+  body.append(count, '\xF6');
+  HttpConnection http("127.0.0.1", server.Port(), {});
+  std::vector<std::pair<std::string, std::string>> headers;
+  if (!token.empty()) headers.emplace_back("X-Quorix-Session", token);
+  return http.Exchange("POST", "/rpc", headers, "application/cbor", body).status;
+}
+
+bool RunMemory(const Options&, LoadDatabase::Engine engine) {
+  std::printf("\n== memory: 48 statements of 4 MB from one session, 60 million nulls (%s)\n",
+              EngineName(engine));
+  LoadDatabase db(engine);
+  ServerProcess server(QZ_BINARY, db.Target(), db.Home());
+  server.Start();
+  const long before = server.RssKiB();
+  long after = 0;
+  {
+    auto client = LoggedIn(server.Address());
+    for (int i = 0; i < 48; ++i) {
+      const std::string sql = "SELECT '" + std::string(4u << 20, static_cast<char>('a' + i % 26)) +
+                              std::to_string(i) + "' AS A";
+      client->GetRecords("DtsPTemporal", sql, {});
+    }
+    after = server.RssKiB();
+  }
+  const long loggedOut = server.RssKiB();
+  const int sessionless = PostNulls(server, "ProgramLogin", 60'000'000, {});
+  HttpConnection http("127.0.0.1", server.Port(), {});
+  std::vector<Variant> args = {
+      VarArrayOf({Variant("load"), Variant(LoadDatabase::kUser), Variant(LoadDatabase::kPassword),
+                  Variant("D"), Variant(1), Variant("QZelmi"), Variant("127.0.0.1"),
+                  Variant("DCOM")}),
+      Variant(VariantArray(0, -1)), Variant(std::string())};
+  const std::string token =
+      http.Exchange("POST", "/rpc", {}, "application/cbor",
+                    wire::EncodeRequest(wire::CallRequest{"ProgramLogin", args}))
+          .Header("X-Quorix-Session");
+  const int withSession = PostNulls(server, "BuscarFechaServidor", 60'000'000, token);
+  const long afterNulls = server.RssKiB();
+  server.Stop();
+  std::printf("resident memory: %ld MB before, %ld MB after the statements, %ld MB after the "
+              "logout, %ld MB after the nulls (answered %d without a session, %d with one)\n",
+              before / 1024, after / 1024, loggedOut / 1024, afterNulls / 1024, sessionless,
+              withSession);
+  // Generous bounds: what the caches keep is a few megabytes per connection.
+  const bool ok = after - before < 160 * 1024 && loggedOut - before < 96 * 1024 &&
+                  afterNulls - before < 160 * 1024 && sessionless == 413 && withSession == 413;
+  std::printf("%s\n", ok ? "met" : "MISSED");
+  return ok;
+}
+
 }  // namespace
 }  // namespace quorix::load
 
@@ -351,6 +417,7 @@ int main(int argc, char** argv) {
     if (o.only.empty() || o.only == "load") onBoth("load", RunLoad);
     if (o.only.empty() || o.only == "client-kill") ok &= RunClientKills(o);
     if (o.only.empty() || o.only == "server-kill") onBoth("server-kill", RunServerKills);
+    if (o.only.empty() || o.only == "memory") onBoth("memory", RunMemory);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_server_faults: %s\n", e.what());
     return 1;

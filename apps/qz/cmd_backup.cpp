@@ -29,6 +29,7 @@ int Backup(const Args& args) {
   if (quorix::IsPostgresTarget(db))
     throw quorix::Error(
         "qz backup copia bases SQLite; una base PostgreSQL se respalda con pg_dump --format=custom");
+  quorix::RequireSeededDatabase(db);
   const quorix::BackupResult r = quorix::BackupSqlite(db, out);
   // A backup holds every row of the site: private to its owner, as the database is.
   quorix::MakePrivateFile(out);

@@ -2,6 +2,7 @@
 //          [--log-level LEVEL] [--settings FILE]
 // Runs the application server until SIGINT or SIGTERM. Also the whole of qz-appserver. Each
 // option given on the command line wins over the same setting of the settings file.
+#include <malloc.h>
 #include <signal.h>
 #include <string.h>
 
@@ -96,6 +97,9 @@ int Serve(const Args& args) {
   options.tlsKey = settings.tlsKey;
   options.limits.workers = settings.workers;
   options.limits.perAddress = settings.connectionsPerAddress;
+  options.limits.handshakeSeconds = settings.tlsHandshakeSeconds;
+  options.maxRequestMemoryBytes = static_cast<uint64_t>(settings.requestMemoryMb) << 20;
+  options.maxRequestsMemoryBytes = static_cast<uint64_t>(settings.allRequestsMemoryMb) << 20;
   const std::string target = settings.database;
 
   // Signals are taken by this thread only; the server's threads never see them.
@@ -109,6 +113,10 @@ int Serve(const Args& args) {
               {{"version", quorix::ApplicationServer::Version()},
                {"database", quorix::RedactTarget(target)},
                {"settings", settingsPath}});
+  // Blocks of a quarter of a megabyte and more (long statements, their answers, large requests)
+  // are mapped on their own and go back to the system when freed: left to the allocator's own
+  // threshold, which grows with what was freed, they stay in the heap of each worker thread.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   quorix::ApplicationServer server(target, std::move(settings));
   quorix::Listener listener(server, options);
   const int port = listener.Start();

@@ -27,7 +27,7 @@ int User(const Args& args) {
   std::getline(std::cin, password);
   if (!password.empty() && password.back() == '\r') password.pop_back();
   const quorix::ServerSettings settings = quorix::LoadServerSettings(quorix::DefaultSettingsPath());
-  quorix::RequireExistingDatabase(o.db);
+  quorix::RequireSeededDatabase(o.db);
   std::unique_ptr<quorix::Database> database = quorix::OpenDatabase(o.db);
   quorix::Migrate(*database);
   if (o.action == "add") {

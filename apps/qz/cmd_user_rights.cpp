@@ -22,7 +22,7 @@ int UserRights(const Args& args) {
   if ((!grant && o.action != "revoke") || o.db.empty() || o.user.empty() || o.company < 0 ||
       grant == (o.type.empty() || o.permissions.empty()))
     throw quorix::Error(usage);
-  quorix::RequireExistingDatabase(o.db);
+  quorix::RequireSeededDatabase(o.db);
   std::unique_ptr<quorix::Database> database = quorix::OpenDatabase(o.db);
   quorix::Migrate(*database);
   if (grant) {

@@ -1,5 +1,6 @@
 #include "data/cbor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -83,8 +84,41 @@ bool Reader::PeekFloat() const {
   return b == 0xF9 || b == 0xFA || b == 0xFB;
 }
 
-std::string Reader::Bytes() { return std::string(BytesView()); }
-std::string Reader::Text() { return std::string(TextView()); }
+Allowance::~Allowance() {
+  if (pool_) pool_->left_.fetch_add(reserved_);
+}
+
+bool Allowance::Reserve(uint64_t bytes) {
+  if (!pool_) {
+    reserved_ += bytes;
+    return true;
+  }
+  // In steps, so that the pool is not asked for every value.
+  constexpr uint64_t kStep = 64 * 1024;
+  const uint64_t step = std::min(std::max(bytes, kStep), limit_ - reserved_);
+  uint64_t left = pool_->left_.load();
+  do {
+    if (left < bytes) return false;
+  } while (!pool_->left_.compare_exchange_weak(left, left - std::min(step, left)));
+  reserved_ += std::min(step, left);
+  return true;
+}
+
+void Reader::ChargeFailed() const {
+  throw BudgetError("Invalid message from the peer: it needs more memory than allowed (byte " +
+                    std::to_string(pos_) + ")");
+}
+
+std::string Reader::Bytes() {
+  const std::string_view bytes = BytesView();
+  Charge(bytes.size());
+  return std::string(bytes);
+}
+std::string Reader::Text() {
+  const std::string_view text = TextView();
+  Charge(text.size());
+  return std::string(text);
+}
 
 uint64_t Reader::MapHead() {
   const uint64_t n = Head(kMap);

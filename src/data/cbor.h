@@ -1,8 +1,10 @@
 #pragma once
 // A small CBOR (RFC 8949) writer and reader: definite lengths only, integers, byte and text
 // strings, arrays, maps, tags, simple values and 64-bit floats. The reader checks every length
-// against the bytes that remain and refuses nesting deeper than a limit.
+// against the bytes that remain, refuses nesting deeper than a limit and counts the memory its
+// caller makes from the message against an allowance.
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,6 +18,12 @@ namespace quorix::cbor {
 class FormatError : public Error {
  public:
   using Error::Error;
+};
+
+// A message whose reading would take more memory than its reader may give it.
+class BudgetError : public FormatError {
+ public:
+  using FormatError::FormatError;
 };
 
 enum Major : uint8_t {
@@ -68,9 +76,54 @@ class Writer {
   std::string out_;
 };
 
+// Memory that the messages decoded at one time may take together.
+class MemoryPool {
+ public:
+  explicit MemoryPool(uint64_t bytes) : left_(bytes) {}
+  MemoryPool(const MemoryPool&) = delete;
+  MemoryPool& operator=(const MemoryPool&) = delete;
+
+ private:
+  friend class Allowance;
+  std::atomic<uint64_t> left_;
+};
+
+// The memory one message may take as it is decoded: at most `limit` bytes, taken from `pool` (if
+// any) as they are needed and given back when the allowance goes, so it outlives what was
+// decoded with it.
+class Allowance {
+ public:
+  Allowance(MemoryPool* pool, uint64_t limit) : pool_(pool), limit_(limit) {}
+  ~Allowance();
+  Allowance(const Allowance&) = delete;
+  Allowance& operator=(const Allowance&) = delete;
+  // False when `bytes` more would pass the limit or the pool has no room for them.
+  bool Take(uint64_t bytes) {
+    if (bytes > limit_ - taken_) return false;
+    if (taken_ + bytes > reserved_ && !Reserve(taken_ + bytes - reserved_)) return false;
+    taken_ += bytes;
+    return true;
+  }
+
+ private:
+  bool Reserve(uint64_t bytes);
+  MemoryPool* pool_;
+  uint64_t limit_;
+  uint64_t taken_ = 0;
+  uint64_t reserved_ = 0;  // taken from the pool, in steps
+};
+
 class Reader {
  public:
-  explicit Reader(std::string_view data) : data_(data) {}
+  // What is read from the message counts against `allowance` (none: no limit; see Charge).
+  explicit Reader(std::string_view data, Allowance* allowance = nullptr)
+      : data_(data), allowance_(allowance) {}
+
+  // Counts `bytes` of memory made from the message against the allowance; throws BudgetError
+  // once it has no room for them. Bytes() and Text() count their copies themselves.
+  void Charge(uint64_t bytes) {
+    if (allowance_ && !allowance_->Take(bytes)) ChargeFailed();
+  }
 
   bool AtEnd() const { return pos_ >= data_.size(); }
   // The initial byte of the next item (throws at the end).
@@ -162,11 +215,13 @@ class Reader {
     return s;
   }
   [[noreturn]] void WrongType(uint8_t expectedMajor);
+  [[noreturn]] void ChargeFailed() const;
   double ShortDouble();
 
   std::string_view data_;
   size_t pos_ = 0;
   int depth_ = 0;
+  Allowance* allowance_;
 };
 
 }  // namespace quorix::cbor

@@ -73,7 +73,10 @@ void WriteTexts(cbor::Writer& w, const std::vector<std::string>& texts) {
 
 std::vector<std::string> ReadTexts(cbor::Reader& r) {
   std::vector<std::string> out;
-  ReadArray(r, [&] { out.push_back(r.Text()); });
+  ReadArray(r, [&] {
+    r.Charge(sizeof(std::string));
+    out.push_back(r.Text());
+  });
   return out;
 }
 
@@ -92,6 +95,7 @@ void WriteFieldDefs(cbor::Writer& w, const std::vector<FieldDef>& fields) {
 std::vector<FieldDef> ReadFieldDefs(cbor::Reader& r) {
   std::vector<FieldDef> out;
   ReadArray(r, [&] {
+    r.Charge(sizeof(FieldDef));
     FieldDef f;
     ReadMap(r, [&](const std::string& key) {
       if (key == "name")
@@ -150,13 +154,17 @@ Delta ReadDelta(cbor::Reader& r, bool companion = false) {
       d.mainTable = r.Text();
     else if (key == "companions") {
       if (companion) r.Fail("a companion change carries no companions");
-      ReadArray(r, [&] { d.companions.push_back(ReadDelta(r, true)); });
+      ReadArray(r, [&] {
+        r.Charge(sizeof(Delta));
+        d.companions.push_back(ReadDelta(r, true));
+      });
     } else if (key == "fields")
       d.fields = ReadFieldDefs(r);
     else if (key == "keys")
       d.keyFields = ReadTexts(r);
     else if (key == "records")
       ReadArray(r, [&] {
+        r.Charge(sizeof(DeltaRecord));
         DeltaRecord rec;
         ReadMap(r, [&](const std::string& k) {
           if (k == "kind") {
@@ -272,9 +280,11 @@ void WriteVariant(cbor::Writer& w, const Variant& v) {
 namespace {
 
 // Reads one value and hands `put` what its Variant is made from: the value itself, or a whole
-// Variant for null, empty and arrays. Returns what `put` returns.
+// Variant for null, empty and arrays. Returns what `put` returns. The Variant and the bytes of
+// its text or blob count against the reader's allowance.
 template <typename Put>
 auto ReadValue(cbor::Reader& r, Put&& put) -> decltype(put(0)) {
+  r.Charge(sizeof(Variant));
   const uint8_t initial = r.PeekByte();
   switch (initial) {
     case 0xF7: return r.Undefined(), put(Variant());
@@ -291,9 +301,14 @@ auto ReadValue(cbor::Reader& r, Put&& put) -> decltype(put(0)) {
       if (i >= INT32_MIN && i <= INT32_MAX) return put(static_cast<int>(i));
       return put(static_cast<long long>(i));
     }
-    case cbor::kText: return put(r.TextView());
+    case cbor::kText: {
+      const std::string_view s = r.TextView();
+      r.Charge(s.size());
+      return put(s);
+    }
     case cbor::kBytes: {
       const std::string_view s = r.BytesView();
+      r.Charge(s.size());
       return put(Blob{std::vector<uint8_t>(s.begin(), s.end())});
     }
     case cbor::kArray: {
@@ -390,8 +405,24 @@ std::string EncodeRequest(const Request& request) {
   return w.Take();
 }
 
-Request DecodeRequest(std::string_view bytes) {
+std::string PeekMethod(std::string_view bytes) {
   cbor::Reader r(bytes);
+  std::string op, method;
+  ReadMap(r, [&](const std::string& key) {
+    if (key == "op")
+      op = r.Text();
+    else if (key == "method")
+      method = r.Text();
+    else
+      return false;
+    return true;
+  });
+  r.ExpectEnd();
+  return op == "call" ? method : std::string();
+}
+
+Request DecodeRequest(std::string_view bytes, cbor::Allowance* allowance) {
+  cbor::Reader r(bytes, allowance);
   std::string op, provider, command, method;
   std::vector<ParamValue> params;
   std::vector<Variant> args;
@@ -414,6 +445,7 @@ Request DecodeRequest(std::string_view bytes) {
       args = ReadVariants(r);
     else if (key == "params")
       ReadArray(r, [&] {
+        r.Charge(sizeof(ParamValue));
         ParamValue p;
         ReadMap(r, [&](const std::string& k) {
           if (k == "name")

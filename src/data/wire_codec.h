@@ -68,8 +68,12 @@ struct CallRequest {
 using Request = std::variant<OpenRequest, ApplyRequest, CallRequest>;
 
 std::string EncodeRequest(const Request& request);
-// Throws cbor::FormatError for a malformed request.
-Request DecodeRequest(std::string_view bytes);
+// Throws cbor::FormatError for a malformed request, and cbor::BudgetError for one whose values
+// would take more memory than `allowance` gives (none: no limit).
+Request DecodeRequest(std::string_view bytes, cbor::Allowance* allowance = nullptr);
+// The method a call request names, read without its arguments (which are skipped, not built);
+// empty for the other requests. Throws cbor::FormatError for a malformed request.
+std::string PeekMethod(std::string_view bytes);
 
 // ---- answers
 std::string EncodeOpenReply(const DataPacket& packet);

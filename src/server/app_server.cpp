@@ -11,10 +11,10 @@ namespace quorix {
 
 namespace {
 
-// The target, after checking that a SQLite file exists: opening a wrong path must not create an
-// empty database.
+// The target, after checking that it is a seeded database: opening a wrong path or an empty file
+// must not create a database.
 const std::string& Existing(const std::string& target) {
-  RequireExistingDatabase(target);
+  RequireSeededDatabase(target);
   return target;
 }
 
@@ -34,7 +34,8 @@ ApplicationServer::ApplicationServer(const std::string& target, ServerSettings s
                                                   : Dialect::Kind::Sqlite),
       pool_([target] { return OpenDatabase(target); }, settings_.connections),
       dummyHash_(HashPassword(RandomToken(), settings_.hashCost)),
-      throttle_(settings_.failedLoginDelayMs, settings_.failedLoginMaxDelayMs) {
+      throttle_(settings_.failedLoginDelayMs, settings_.failedLoginMaxDelayMs),
+      slots_(settings_.statementsPerUser) {
   if (!settings_.sleep)
     settings_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   {
@@ -44,7 +45,12 @@ ApplicationServer::ApplicationServer(const std::string& target, ServerSettings s
   // Client connections open on the migrated schema.
   clientPool_ = std::make_unique<ConnectionPool>(
       [target, login = LoginOf(settings_)] { return OpenClientDatabase(target, login); },
-      settings_.connections);
+      settings_.clientConnections);
+}
+
+ClientLease ApplicationServer::AcquireClient(const Session& session) {
+  StatementSlots::Slot slot = slots_.Take(session.user);
+  return ClientLease{std::move(slot), clientPool_->Acquire()};
 }
 
 void ApplicationServer::InterruptStatements() { clientPool_->InterruptAll(); }

@@ -12,10 +12,20 @@
 #include "server/login_throttle.h"
 #include "server/server_clock.h"
 #include "server/server_settings.h"
+#include "server/statement_slots.h"
 
 namespace quorix {
 
 class ServerConnection;
+struct Session;
+
+// A connection for one client statement, counted against its user's share while it is held.
+struct ClientLease {
+  StatementSlots::Slot slot;
+  ConnectionPool::Lease lease;
+  Database& operator*() const { return *lease; }
+  Database* operator->() const { return lease.operator->(); }
+};
 
 class ApplicationServer {
  public:
@@ -33,6 +43,10 @@ class ApplicationServer {
   // Connections for the server's own work, and connections for client statements.
   ConnectionPool& Pool() { return pool_; }
   ConnectionPool& ClientPool() { return *clientPool_; }
+  // A client connection for a statement of the session's user. Throws Error when the user runs
+  // as many statements as the settings let him (statementsPerUser), DatabaseError when no
+  // connection can be opened.
+  ClientLease AcquireClient(const Session& session);
   Dialect::Kind DialectKind() const { return dialect_; }
   // A password hash of the settings' cost that no password matches, tried for unknown users.
   const std::string& DummyHash() const { return dummyHash_; }
@@ -56,6 +70,7 @@ class ApplicationServer {
   std::unique_ptr<ConnectionPool> clientPool_;
   std::string dummyHash_;
   LoginThrottle throttle_;
+  StatementSlots slots_;
 };
 
 }  // namespace quorix

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 
 #include "server/postgres_database.h"
+#include "server/request_log.h"
 #include "server/sqlite_database.h"
 
 namespace quorix {
@@ -38,6 +39,22 @@ void RequireExistingDatabase(const std::string& target) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(target, ec))
     throw Error("La base de datos " + target + " no existe");
+}
+
+void RequireSeededDatabase(const std::string& target) {
+  RequireExistingDatabase(target);
+  bool seeded;
+  if (IsPostgresTarget(target)) {
+    seeded = !OpenPostgres(target)
+                  ->Query("SELECT 1 FROM information_schema.tables WHERE table_schema = "
+                          "current_schema() AND UPPER(table_name) = 'QZ_SCHEMA_VERSION'")
+                  .rows.empty();
+  } else {
+    seeded = SqliteHasSchemaVersion(target);
+  }
+  if (!seeded)
+    throw Error("La base de datos " + RedactTarget(target) +
+                " no es una base de Quorix: créela con qz seed --db");
 }
 
 Transaction::Transaction(Database& db, TxMode mode) : db_(db) { db_.Begin(mode); }

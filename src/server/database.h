@@ -78,6 +78,10 @@ std::unique_ptr<Database> OpenDatabase(const std::string& target);
 bool IsPostgresTarget(const std::string& target);
 // Throws Error naming the path when `target` is a SQLite path and no such file exists.
 void RequireExistingDatabase(const std::string& target);
+// Throws Error naming the target unless it is a database that `qz seed` made (it holds the
+// schema's versions): only the seed creates one, every other program opens what exists. A SQLite
+// file is read without being changed.
+void RequireSeededDatabase(const std::string& target);
 
 // How client connections reach the database and how long their statements may run.
 struct ClientLogin {

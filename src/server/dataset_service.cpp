@@ -321,7 +321,7 @@ DataPacket OpenDataset(ServerConnection& connection, const std::string& provider
       });
   QueryResult r;
   {
-    ConnectionPool::Lease db = connection.Server().ClientPool().Acquire();
+    ClientLease db = connection.Server().AcquireClient(session);
     r = RunClientQuery(*db, session, statement, values);
   }
   OpenSecrets(r, connection.Server().Settings(), session.user);
@@ -386,7 +386,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
   if (!sqltext::Trim(text).empty()) statement = connection.Parsed(text);
 
   std::vector<UpdateError> errors;
-  ConnectionPool::Lease db = connection.Server().ClientPool().Acquire();
+  ClientLease db = connection.Server().AcquireClient(session);
   db->SetSession(session.id, session.Companies(), session.user);
   Transaction tx(*db);
   const DeltaTarget target = ResolveDeltaTarget(*db, provider, statement.get(), delta);

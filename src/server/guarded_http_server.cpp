@@ -75,6 +75,32 @@ std::string PeerAddress(int fd, int* port = nullptr) {
   return text;
 }
 
+// Runs the server's side of the TLS handshake on `fd`; false when it fails or is not done
+// within `seconds` as a whole, however the client paces its bytes.
+bool Handshake(SSL* ssl, int fd, int seconds) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int rc;
+    {
+      SigpipeHold hold;  // a client that has gone must not end the server
+      rc = SSL_accept(ssl);
+    }
+    if (rc == 1) return true;
+    const int kind = SSL_get_error(ssl, rc);
+    if (kind != SSL_ERROR_WANT_READ && kind != SSL_ERROR_WANT_WRITE) return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, static_cast<short>(kind == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+    int n;
+    do {
+      n = ::poll(&p, 1, static_cast<int>(left));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+  }
+}
+
 // One connection, read and written within the limits; over TLS when `ssl` is given. What a
 // request writes is gathered and leaves in one write when the answer is complete (Flush), so that
 // headers and body travel together; a read asks the socket first and waits in poll only when
@@ -350,11 +376,7 @@ class Guarded final : public Base {
       ssl = SSL_new(this->ssl_context());
       if (!ssl) return false;
       SSL_set_fd(ssl, sock);
-      // The handshake, too, within the request limit.
-      timeval limit{limits_.requestSeconds, 0};
-      ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-      ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-      if (SSL_accept(ssl) != 1) {
+      if (!Handshake(ssl, sock, limits_.handshakeSeconds)) {
         SSL_free(ssl);
         return false;
       }

@@ -1,8 +1,9 @@
 #pragma once
-// The HTTP server of the listener, guarded against clients that hold it up: every request must
-// arrive whole (headers and body) within a time limit, a read that waits too long for the next
-// bytes ends the connection, one address holds at most a few connections, and the last free
-// worker serves connections one request at a time, so that a new client always finds a worker.
+// The HTTP server of the listener, guarded against clients that hold it up: the TLS handshake
+// and every request (headers and body) must be done whole within a time limit, a read that waits
+// too long for the next bytes ends the connection, one address holds at most a few connections,
+// and the last free worker serves connections one request at a time, so that a new client always
+// finds a worker.
 
 #include <functional>
 #include <memory>
@@ -16,12 +17,13 @@ class Server;
 namespace quorix {
 
 struct ConnectionLimits {
-  int workers = 64;          // threads serving connections
-  int perAddress = 16;       // connections served at once for one client address
-  int idleReadSeconds = 5;   // a read that gets no byte for this long ends the connection
-  int requestSeconds = 30;   // the whole of one request: headers and body
-  int keepAliveSeconds = 5;  // how long a kept connection waits for its next request
-  int writeSeconds = 30;     // a reply the client does not read for this long is dropped
+  int workers = 64;           // threads serving connections
+  int perAddress = 16;        // connections served at once for one client address
+  int idleReadSeconds = 5;    // a read that gets no byte for this long ends the connection
+  int requestSeconds = 30;    // the whole of one request: headers and body
+  int keepAliveSeconds = 5;   // how long a kept connection waits for its next request
+  int writeSeconds = 30;      // a reply the client does not read for this long is dropped
+  int handshakeSeconds = 10;  // the whole TLS handshake of a new connection
   int keepAliveRequests = 1000;
 };
 

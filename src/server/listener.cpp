@@ -4,11 +4,9 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
-
-#include <atomic>
-#include <chrono>
 
 #include "data/wire_codec.h"
 #include "platform/error.h"
@@ -24,18 +22,49 @@ namespace {
 
 std::string ErrorBody(const std::string& message) { return wire::EncodeErrorReply(Error(message)); }
 
-// True for a call that needs no session: the login, and the connection kind sent before it.
-bool OpensSession(const wire::Request& request) {
-  const auto* call = std::get_if<wire::CallRequest>(&request);
-  if (!call) return false;
-  const MethodEntry* m = FindMethod(call->method);
+// True for a method that needs no session: the login, and the connection kind sent before it.
+bool OpensSession(const std::string& method) {
+  const MethodEntry* m = method.empty() ? nullptr : FindMethod(method);
   return m && !m->needsSession;
 }
+
+constexpr const char* kEndSession = "CerrarSesion";
+
+// Marks a connection busy with a request until Release or the end of the object; a connection
+// that is busy already is not taken.
+class InFlight {
+ public:
+  using Busy = std::map<const ServerConnection*, bool>;  // true: the client ended the session
+  InFlight(std::mutex& mutex, Busy& busy, const ServerConnection* connection)
+      : mutex_(mutex), busy_(busy), connection_(connection) {
+    std::lock_guard lock(mutex_);
+    taken_ = busy_.emplace(connection_, false).second;
+  }
+  ~InFlight() { Release(); }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+  bool Taken() const { return taken_; }
+  // Ends the mark; true when the client ended the session meanwhile.
+  bool Release() {
+    if (!taken_) return false;
+    taken_ = false;
+    std::lock_guard lock(mutex_);
+    const bool ended = busy_[connection_];
+    busy_.erase(connection_);
+    return ended;
+  }
+
+ private:
+  std::mutex& mutex_;
+  Busy& busy_;
+  const ServerConnection* connection_;
+  bool taken_ = false;
+};
 
 }  // namespace
 
 Listener::Listener(ApplicationServer& server, ListenerOptions options)
-    : server_(server), options_(std::move(options)) {}
+    : server_(server), options_(std::move(options)), decoded_(options_.maxRequestsMemoryBytes) {}
 
 Listener::~Listener() { Stop(); }
 
@@ -130,13 +159,11 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
                                   const std::string& body, const std::string& peer) {
   if (contentType.rfind("application/cbor", 0) != 0)
     return {415, ErrorBody("El servidor de aplicaciones solo acepta application/cbor"), {}};
-  wire::Request request;
-  try {
-    request = wire::DecodeRequest(body);
-  } catch (const std::exception& e) {
+  const auto malformed = [&](const std::exception& e) -> Answer {
     Log(LogLevel::Warning, "request-malformed", {{"address", peer}, {"message", e.what()}});
-    return {400, ErrorBody(std::string("Petición mal formada: ") + e.what()), {}};
-  }
+    const int status = dynamic_cast<const cbor::BudgetError*>(&e) ? 413 : 400;
+    return {status, ErrorBody(std::string("Petición mal formada: ") + e.what()), {}};
+  };
   std::shared_ptr<ServerConnection> connection;
   if (!token.empty()) {
     std::lock_guard lock(mutex_);
@@ -147,13 +174,66 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
       sessions_.erase(it);
     }
   }
+  // Without a session only a login is read, and only one of a login's size: nothing of a body
+  // is built before the session is known.
   if (!connection) {
-    if (!OpensSession(request))
+    if (body.size() > options_.maxLoginBodyBytes)
+      return {
+          413, ErrorBody("Petición demasiado grande sin una sesión: inicie sesión primero"), {}};
+    std::string method;
+    try {
+      method = wire::PeekMethod(body);
+    } catch (const std::exception& e) {
+      return malformed(e);
+    }
+    if (!OpensSession(method))
       return {401, ErrorBody("La sesión no existe o ha expirado: inicie sesión de nuevo"), {}};
     connection = server_.NewConnection();
     connection->peerAddress = peer;
   }
+  // A session answers one request at a time; another one sent meanwhile is refused rather than
+  // left to hold a worker while it waits.
+  InFlight inFlight(mutex_, busy_, connection.get());
+  if (!inFlight.Taken()) {
+    // A client that is done ends its session while an answer it gave up on is still being
+    // worked out: the session ends once that request is answered.
+    std::string method;
+    try {
+      method = wire::PeekMethod(body);
+    } catch (const std::exception& e) {
+      return malformed(e);
+    }
+    if (method != kEndSession)
+      return {409, ErrorBody("La sesión ya tiene una petición en curso: espere su respuesta"), {}};
+    bool marked = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (const auto it = busy_.find(connection.get()); it != busy_.end())
+        marked = it->second = true;
+    }
+    // That request has been answered meanwhile: the session ends now.
+    if (!marked) {
+      std::vector<Variant> none;
+      connection->CallMethod(kEndSession, none);
+      std::lock_guard lock(mutex_);
+      if (const auto it = sessions_.find(token); it != sessions_.end() && it->second == connection)
+        sessions_.erase(it);
+    }
+    return {200, wire::EncodeCallReply(Variant(), {}), {}};
+  }
+  // What the request is decoded into counts until its answer is made.
+  cbor::Allowance allowance(&decoded_, options_.maxRequestMemoryBytes);
+  wire::Request request;
+  try {
+    request = wire::DecodeRequest(body, &allowance);
+  } catch (const std::exception& e) {
+    return malformed(e);
+  }
   std::string reply = wire::Serve(*connection, request);
+  if (inFlight.Release()) {
+    std::vector<Variant> none;
+    connection->CallMethod(kEndSession, none);
+  }
   if (!token.empty() && connection->HasSession()) return {200, std::move(reply), token};
   if (!token.empty()) {
     // The session ended (CerrarSesion, expiry): its token goes with it.

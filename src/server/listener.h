@@ -2,7 +2,9 @@
 // Listener: the application server on a TCP port (qz serve, qz-appserver). Every request is
 // "POST /rpc" with a CBOR body of data/wire_codec.h; a successful "ProgramLogin" answers with the
 // header "X-Quorix-Session", and every later request of that client carries it. Each token maps
-// to its own ServerConnection, so network clients get exactly what bridge clients get.
+// to its own ServerConnection, so network clients get exactly what bridge clients get. The
+// session is found from the header before the body is decoded, a session answers one request at
+// a time, and the decoded values of a request are bounded in memory.
 
 #include <atomic>
 #include <map>
@@ -11,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "data/cbor.h"
 #include "server/guarded_http_server.h"
 
 namespace httplib {
@@ -28,6 +31,12 @@ struct ListenerOptions {
   std::string tlsCert;  // PEM certificate and key: HTTPS when both are given
   std::string tlsKey;
   size_t maxBodyBytes = 64u << 20;
+  // A request without a session (a login) is at most this long.
+  size_t maxLoginBodyBytes = 64u << 10;
+  // The memory the values of one request may take once decoded, and of all the requests being
+  // answered at once.
+  uint64_t maxRequestMemoryBytes = 128u << 20;
+  uint64_t maxRequestsMemoryBytes = 512u << 20;
   ConnectionLimits limits;
 };
 
@@ -67,6 +76,9 @@ class Listener {
   std::atomic<bool> ended_{false};
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<ServerConnection>> sessions_;
+  cbor::MemoryPool decoded_;  // what the requests being answered were decoded into
+  // Connections answering a request; true for those whose client ended the session meanwhile.
+  std::map<const ServerConnection*, bool> busy_;
 };
 
 }  // namespace quorix

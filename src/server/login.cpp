@@ -88,11 +88,8 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
   const bool ok = known && matches && !sqltext::EqualsNoCase(VarToStr(who.rows[0][2]), "I");
   if (!ok) {
     // The delay holds no database connection.
-    const int delay = throttle.Failed(user);
-    if (delay > 0) {
-      LoginThrottle::Delaying waiting(throttle);
-      server.Settings().sleep(delay);
-    }
+    const LoginThrottle::Delay delay = throttle.Failed(user);
+    if (delay.Milliseconds() > 0) server.Settings().sleep(delay.Milliseconds());
     return refuse("refused");
   }
   throttle.Succeeded(user);
@@ -137,7 +134,11 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
                 ". Verifique Permisos de Usuarios y Empresas. Bloqueado Acceso!"
           : std::string();
 
-  {
+  // A launch refused into a company opens no session: the answer carries the refusal for the
+  // client to show, and no call works after it.
+  if (refused) {
+    s.id = 0;
+  } else {
     Transaction tx(*db);
     db->Execute(
         "INSERT INTO QZ_SESION (ID_SESI, COD_USUA, NOM_PROG, HOS_SESI, DIR_IP, TIP_CONX, COD_EMPR, FEC_INIC, FEC_ULTI) "
@@ -175,23 +176,25 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
       Variant(false),                          // 15 server flag
   };
   args[1] = VarArrayOf(std::move(answer));
-  Log(LogLevel::Info, "login",
-      {{"user", code},
-       {"company", std::to_string(s.company)},
-       {"program", program},
-       {"address", c.peerAddress},
-       {"workstation", address},
-       {"session", std::to_string(s.id)}});
-  if (refused)
+  if (refused) {
     Log(LogLevel::Warning, "company-refused",
         {{"user", code}, {"company", std::to_string(askedCompany)}});
+  } else {
+    Log(LogLevel::Info, "login",
+        {{"user", code},
+         {"company", std::to_string(s.company)},
+         {"program", program},
+         {"address", c.peerAddress},
+         {"workstation", address},
+         {"session", std::to_string(s.id)}});
+  }
   // The password goes no further than this call: the login data comes back without it.
   if (args[0].IsArray() && args[0].AsArray().Count() > 2) {
     VariantArray echoed = args[0].AsArray();
     echoed[echoed.LowBound() + 2] = Variant(std::string());
     args[0] = Variant(std::move(echoed));
   }
-  c.StartSession(std::move(s));
+  if (!refused) c.StartSession(std::move(s));
   return Variant(server.Settings().requireHandOff ? 2 : 0);
 }
 

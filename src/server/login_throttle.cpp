@@ -13,7 +13,7 @@ bool LoginThrottle::MayTry(const std::string& user) {
   return delaying_ < maxDelaying_ || failures_.count(Key(user)) == 0;
 }
 
-int LoginThrottle::Failed(const std::string& user) {
+LoginThrottle::Delay LoginThrottle::Failed(const std::string& user) {
   std::lock_guard lock(mutex_);
   // Invented user codes must not make the table grow without end.
   if (failures_.size() >= kMaxUsers && failures_.count(Key(user)) == 0) failures_.clear();
@@ -21,7 +21,9 @@ int LoginThrottle::Failed(const std::string& user) {
   ++count;
   long long delay = base_;
   for (int i = 1; i < count && delay < max_; ++i) delay *= 2;
-  return static_cast<int>(delay > max_ ? max_ : delay);
+  if (delay <= 0 || delaying_ >= maxDelaying_) return Delay(nullptr, 0);
+  ++delaying_;
+  return Delay(this, static_cast<int>(delay > max_ ? max_ : delay));
 }
 
 void LoginThrottle::Succeeded(const std::string& user) {
@@ -29,14 +31,10 @@ void LoginThrottle::Succeeded(const std::string& user) {
   failures_.erase(Key(user));
 }
 
-LoginThrottle::Delaying::Delaying(LoginThrottle& throttle) : throttle_(throttle) {
-  std::lock_guard lock(throttle_.mutex_);
-  ++throttle_.delaying_;
-}
-
-LoginThrottle::Delaying::~Delaying() {
-  std::lock_guard lock(throttle_.mutex_);
-  --throttle_.delaying_;
+LoginThrottle::Delay::~Delay() {
+  if (!throttle_) return;
+  std::lock_guard lock(throttle_->mutex_);
+  --throttle_->delaying_;
 }
 
 }  // namespace quorix

@@ -1,6 +1,8 @@
 #pragma once
-// LruCache: values kept by a text key, at most `capacity` of them; inserting into a full cache
-// drops the least recently used value (handing it to the drop function first).
+// LruCache: values kept by a text key, at most `capacity` of them and at most `maxBytes` of
+// memory as their inserters weigh them; inserting into a full cache drops the least recently
+// used values (handing each to the drop function first) until the new one fits. A value heavier
+// than the whole bound is kept alone, and goes with the next insert.
 
 #include <cstddef>
 #include <functional>
@@ -14,8 +16,8 @@ namespace quorix {
 template <class V>
 class LruCache {
  public:
-  explicit LruCache(size_t capacity, std::function<void(V&)> onDrop = {})
-      : capacity_(capacity < 1 ? 1 : capacity), onDrop_(std::move(onDrop)) {}
+  LruCache(size_t capacity, size_t maxBytes, std::function<void(V&)> onDrop = {})
+      : capacity_(capacity < 1 ? 1 : capacity), maxBytes_(maxBytes), onDrop_(std::move(onDrop)) {}
   ~LruCache() { Clear(); }
   LruCache(const LruCache&) = delete;
   LruCache& operator=(const LruCache&) = delete;
@@ -25,35 +27,50 @@ class LruCache {
     const auto it = index_.find(key);
     if (it == index_.end()) return nullptr;
     order_.splice(order_.begin(), order_, it->second);
-    return &it->second->second;
+    return &it->second->value;
   }
 
-  // Keeps `value` under a key that is not in the cache yet; returns it.
-  V& Insert(std::string key, V value) {
-    if (index_.size() >= capacity_) {
-      if (onDrop_) onDrop_(order_.back().second);
-      index_.erase(order_.back().first);
-      order_.pop_back();
-    }
-    order_.emplace_front(std::move(key), std::move(value));
-    index_.emplace(order_.front().first, order_.begin());
-    return order_.front().second;
+  // Keeps `value`, which holds `bytes` of memory besides its key, under a key that is not in the
+  // cache yet; returns it.
+  V& Insert(std::string key, V value, size_t bytes) {
+    const size_t weight = 2 * key.size() + bytes;  // the list and the index each hold the key
+    while (!order_.empty() && (index_.size() >= capacity_ || bytes_ + weight > maxBytes_))
+      DropOldest();
+    order_.push_front({std::move(key), std::move(value), weight});
+    index_.emplace(order_.front().key, order_.begin());
+    bytes_ += weight;
+    return order_.front().value;
   }
 
   void Clear() {
-    if (onDrop_)
-      for (auto& entry : order_) onDrop_(entry.second);
-    index_.clear();
-    order_.clear();
+    while (!order_.empty()) DropOldest();
   }
 
   size_t Size() const { return index_.size(); }
+  // The weight of what is kept: the keys and the bytes their values were inserted with.
+  size_t Bytes() const { return bytes_; }
 
  private:
+  struct Entry {
+    std::string key;
+    V value;
+    size_t weight;
+  };
+
+  void DropOldest() {
+    Entry& oldest = order_.back();
+    if (onDrop_) onDrop_(oldest.value);
+    bytes_ -= oldest.weight;
+    index_.erase(oldest.key);
+    order_.pop_back();
+  }
+
   size_t capacity_;
+  size_t maxBytes_;
+  size_t bytes_ = 0;
   std::function<void(V&)> onDrop_;
-  std::list<std::pair<std::string, V>> order_;  // most recently used first
-  std::unordered_map<std::string, typename std::list<std::pair<std::string, V>>::iterator> index_;
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
 };
 
 }  // namespace quorix

@@ -342,7 +342,9 @@ class PostgresDatabase final : public Database {
     Result res(PQprepare(conn_, name.c_str(), numbered.c_str(), static_cast<int>(types.size()),
                          types.data()));
     Check(res.get(), sql);
-    return prepared_.Insert(std::move(key), std::move(name));
+    // The server keeps the statement's text and plan; its text stands for both here.
+    const size_t bytes = name.size() + 2 * numbered.size();
+    return prepared_.Insert(std::move(key), std::move(name), bytes);
   }
 
   void Check(PGresult* res, const std::string& sql) {
@@ -390,8 +392,9 @@ class PostgresDatabase final : public Database {
   int timeoutMs_ = 0;
   // Named prepared statements of this session, by rules, parameter types and text.
   static constexpr size_t kPreparedCapacity = 1024;
+  static constexpr size_t kPreparedBytes = 8u << 20;
   uint64_t preparedCount_ = 0;
-  LruCache<std::string> prepared_{kPreparedCapacity, [this](std::string& name) {
+  LruCache<std::string> prepared_{kPreparedCapacity, kPreparedBytes, [this](std::string& name) {
                                     if (conn_)
                                       Result res(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
                                   }};

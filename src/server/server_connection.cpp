@@ -77,10 +77,24 @@ std::chrono::steady_clock::duration ServerConnection::IdleFor() {
   return std::chrono::steady_clock::now() - session_->lastUsed;
 }
 
+namespace {
+
+// The memory a read statement holds besides its text.
+size_t Weight(const ClientStatement& st) {
+  size_t bytes = sizeof st + st.sql.size() + st.target.size();
+  for (const auto* names : {&st.params, &st.tables})
+    for (const std::string& name : *names) bytes += sizeof name + name.size();
+  return bytes;
+}
+
+}  // namespace
+
 std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::string& text) {
   if (const auto* kept = parsed_.Find(text)) return *kept;
-  return parsed_.Insert(text, std::make_shared<const ClientStatement>(
-                                  ParseClientStatement(text, server_.DialectKind())));
+  auto parsed =
+      std::make_shared<const ClientStatement>(ParseClientStatement(text, server_.DialectKind()));
+  const size_t weight = Weight(*parsed);
+  return parsed_.Insert(text, std::move(parsed), weight);
 }
 
 template <class Body>

@@ -58,8 +58,10 @@ class ServerConnection final : public IAppServer {
  private:
   ApplicationServer& server_;
   std::optional<Session> session_;
-  LruCache<std::shared_ptr<const ClientStatement>> parsed_{kParsedCapacity};
+  // The statements of one session's requests: a few hundred of ordinary length.
   static constexpr size_t kParsedCapacity = 256;
+  static constexpr size_t kParsedBytes = 1u << 20;
+  LruCache<std::shared_ptr<const ClientStatement>> parsed_{kParsedCapacity, kParsedBytes};
   std::mutex mutex_;
 
   // Runs one request, logging it when it fails or is slow.

@@ -110,6 +110,16 @@ void ReadSetting(ServerSettings& s, const std::string& key, const std::string& v
     s.sessionIdleMinutes = ToInt(key, value);
   } else if (key == "connections") {
     s.connections = std::max(1, ToInt(key, value));
+  } else if (key == "client_connections") {
+    s.clientConnections = std::max(1, ToInt(key, value));
+  } else if (key == "statements_per_user") {
+    s.statementsPerUser = std::max(1, ToInt(key, value));
+  } else if (key == "tls_handshake_seconds") {
+    s.tlsHandshakeSeconds = std::max(1, ToInt(key, value));
+  } else if (key == "request_memory_mb") {
+    s.requestMemoryMb = std::max(1, ToInt(key, value));
+  } else if (key == "all_requests_memory_mb") {
+    s.allRequestsMemoryMb = std::max(1, ToInt(key, value));
   } else if (key == "statement_timeout_ms") {
     s.statementTimeoutMs = ToInt(key, value);
   } else if (key == "workers") {

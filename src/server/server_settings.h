@@ -22,9 +22,12 @@ struct ServerSettings {
   int failedLoginMaxDelayMs = 16000;
   // A session unused for this long ends (key "session_idle_minutes").
   int sessionIdleMinutes = 480;
-  // Database connections kept open (key "connections"), for the server's own work and as many
-  // again for client statements.
+  // Database connections kept open for the server's own work (key "connections"), and at most
+  // for client statements (key "client_connections"), of which one user runs at most a few at
+  // once (key "statements_per_user") and a session one.
   int connections = 4;
+  int clientConnections = 16;
+  int statementsPerUser = 3;
   // A client statement running longer than this is cancelled (key "statement_timeout_ms"; 0: no
   // limit).
   int statementTimeoutMs = 60000;
@@ -33,6 +36,12 @@ struct ServerSettings {
   // need more).
   int workers = 64;
   int connectionsPerAddress = 16;
+  // The whole TLS handshake of a new connection (key "tls_handshake_seconds").
+  int tlsHandshakeSeconds = 10;
+  // The memory the decoded values of one request may take (key "request_memory_mb"), and of all
+  // the requests being answered at once (key "all_requests_memory_mb").
+  int requestMemoryMb = 128;
+  int allRequestsMemoryMb = 512;
   // PostgreSQL: the password of the client login quorix_client (key "client_password"; empty
   // when the server reaches PostgreSQL without one, as over a trusted local socket).
   std::string clientPassword;

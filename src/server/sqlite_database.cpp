@@ -120,8 +120,10 @@ class Statement {
 // prepared for the server is never handed to a client request, nor the other way round).
 class StatementCache {
  public:
-  // Enough for the distinct statements of a large online run (every base SQL of a company).
+  // Enough for the distinct statements of a large online run (every base SQL of a company); the
+  // memory they hold is bounded too, so that a few long statements do not stay behind.
   static constexpr size_t kCapacity = 1024;
+  static constexpr size_t kMaxBytes = 8u << 20;
 
   // A prepared statement with what its first query learnt of its columns.
   struct Prepared {
@@ -145,7 +147,8 @@ class StatementCache {
     if (Prepared* p = cache_.Find(key)) return *p;
     Prepared p;
     p.st = Prepare(db, sql);
-    return cache_.Insert(std::move(key), std::move(p));
+    const auto bytes = static_cast<size_t>(sqlite3_stmt_status(p.st, SQLITE_STMTSTATUS_MEMUSED, 0));
+    return cache_.Insert(std::move(key), std::move(p), bytes);
   }
 
   // Drops every statement (after the schema may have changed).
@@ -171,7 +174,7 @@ class StatementCache {
     return st;
   }
 
-  LruCache<Prepared> cache_{kCapacity, [](Prepared& p) { sqlite3_finalize(p.st); }};
+  LruCache<Prepared> cache_{kCapacity, kMaxBytes, [](Prepared& p) { sqlite3_finalize(p.st); }};
 };
 
 // True when the innermost view or trigger of an access is the snapshot view or one of its
@@ -569,6 +572,27 @@ class SqliteDatabase final : public Database {
 };
 
 }  // namespace
+
+bool SqliteHasSchemaVersion(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw DatabaseError("No se pudo abrir la base de datos " + path + ": " + msg);
+  }
+  sqlite3_busy_timeout(db, 10000);
+  sqlite3_stmt* st = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                         "UPPER(name) = 'QZ_SCHEMA_VERSION'",
+                         -1, &st, nullptr) == SQLITE_OK)
+    found = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return found;
+}
 
 std::unique_ptr<Database> OpenSqlite(const std::string& path) {
   return std::make_unique<SqliteDatabase>(path, true, nullptr);

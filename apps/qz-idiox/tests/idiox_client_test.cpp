@@ -118,6 +118,46 @@ TEST_F(IdioxClientTest, OnlyHttpAddressesAreFollowed) {
   EXPECT_FALSE(error_.empty());
 }
 
+// An envelope of `operation` whose array field `field` holds `depth` arrays, each inside the
+// last (30,000 of them make about 900 KB: the items inside the first are named as briefly as
+// the reader lets them be).
+std::string NestedArrays(const std::string& operation, const std::string& field, int depth) {
+  std::string open = "<b:anyType i:type=\"b:ArrayOfanyType\">", close;
+  for (int i = 1; i < depth; ++i) {
+    open += "<a i:type=\"ArrayOfanyType\">";
+    close += "</a>";
+  }
+  close += "</b:anyType>";
+  return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><" + operation +
+         " xmlns=\"http://tempuri.org/\"><" + field + " xmlns:b=\"" + idiox::kArraysNamespace +
+         "\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">" + open + close + "</" + field +
+         "></" + operation + "></s:Body></s:Envelope>";
+}
+
+const char* DeepReply() {
+  static const std::string reply = NestedArrays("TranslateResponse", "pDataOUT", 30000);
+  return reply.c_str();
+}
+
+// The service, without a login, answers a request of arrays nested 30,000 deep with a fault and
+// goes on serving.
+TEST_F(IdioxClientTest, DeeplyNestedArraysAreAFaultOfTheService) {
+  httplib::Client http("127.0.0.1", port_);
+  const httplib::Headers action{{"SOAPAction", idiox::SoapAction(idiox::kTranslate)}};
+  const httplib::Result res =
+      http.Post(idiox::kServicePath, action, NestedArrays(idiox::kTranslate, "pDataIN", 30000),
+                "text/xml; charset=utf-8");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500);
+  EXPECT_NE(res->body.find("anidados"), std::string::npos) << res->body;
+  // Arrays as deep as the limit are read.
+  const idiox::SoapMessage limit =
+      idiox::ParseMessage(NestedArrays(idiox::kTranslate, "pDataIN", idiox::kMaxArrayDepth));
+  ASSERT_NE(limit.Field("pDataIN"), nullptr);
+  EXPECT_EQ(limit.Field("pDataIN")->array.size(), 1u);
+  EXPECT_EQ(Especificacion(VarArrayOf({Variant(1), Variant("QZelmi")})), 0) << error_;
+}
+
 // A peer that answers every request with a fixed reply.
 class HostilePeerTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 
@@ -161,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_pair(
             "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><Otra/></s:Body>"
             "</s:Envelope>",
-            "sin el elemento")));
+            "sin el elemento"),
+        std::make_pair(DeepReply(), "anidados")));
 
 TEST(IdioxSoap, TheRequestsNameTheOperationsAndFieldsOfTheService) {
   EXPECT_EQ(idiox::SoapAction("GetEspecificactionByLenguage"),

@@ -140,6 +140,30 @@ TEST_F(QzOperatorTest, BackupRefusesAMissingDatabaseAndPostgres) {
   EXPECT_EQ(RunQz({"backup", "--db", db_}, env_).status, 1);
 }
 
+// Only qz seed makes a database: the other commands refuse an empty file and leave it empty.
+TEST_F(QzOperatorTest, AnEmptyFileIsNoDatabaseButForTheSeed) {
+  std::ofstream(db_).close();
+  Env env = env_;
+  env["QZ_PASSWORD"] = "clave-ana-1";
+  const std::vector<std::vector<std::string>> commands = {
+      {"serve", "--db", db_, "--listen", "127.0.0.1:0"},
+      {"panel", "--db", db_, "--user", "ANA", "--company", "1"},
+      {"user", "add", "--db", db_, "ANA"},
+      {"user", "grant", "--db", db_, "ANA", "--company", "1", "--type", "C", "--permissions",
+       "SSSSSNNNN"},
+      {"backup", "--db", db_, (home_ / "copy.sqlite").string()}};
+  for (const auto& command : commands) {
+    const Outcome o = RunQz(command, env, "clave-ana-1\n");
+    EXPECT_EQ(o.status, 1) << command[0] << ": " << o.out;
+    EXPECT_NE(o.err.find("no es una base de Quorix: créela con qz seed"), std::string::npos)
+        << command[0] << ": " << o.err;
+    EXPECT_EQ(std::filesystem::file_size(db_), 0u) << command[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(home_ / "copy.sqlite"));
+  EXPECT_EQ(RunQz({"seed", "--db", db_}, env_).status, 0);
+  EXPECT_EQ(RunQz({"user", "add", "--db", db_, "ANA"}, env_, "clave-ana-1\n").status, 0);
+}
+
 TEST_F(QzOperatorTest, SeedOnAnExistingDatabaseRunsOnlyThePendingMigrations) {
   const Outcome first = RunQz({"seed", "--db", db_}, env_);
   ASSERT_EQ(first.status, 0) << first.err;

@@ -166,6 +166,40 @@ TEST(WireCodec, MalformedInputIsRefused) {
   EXPECT_THROW(wire::DecodeRequest("\xa1\x62op\x63zzz"), cbor::FormatError);
 }
 
+// What a request makes counts against its allowance, whichever part of it makes it; the method
+// of a call is read without its arguments.
+TEST(WireCodec, ARequestDecodesWithinItsBudget) {
+  Delta delta;
+  delta.fields.resize(1000);
+  delta.records.resize(1000);
+  const std::vector<wire::Request> requests = {
+      wire::CallRequest{"M", std::vector<Variant>(1000, Variant::Null())},
+      wire::CallRequest{"M", {Variant(std::string(20000, 'x'))}},
+      wire::OpenRequest{"P", std::string(20000, 'x'), {}},
+      wire::OpenRequest{"P", "S", std::vector<ParamValue>(1000)},
+      wire::ApplyRequest{"P", "S", delta, -1}};
+  for (const wire::Request& request : requests) {
+    const std::string bytes = wire::EncodeRequest(request);
+    cbor::Allowance small(nullptr, 16000), large(nullptr, 1u << 20);
+    EXPECT_THROW(wire::DecodeRequest(bytes, &small), cbor::BudgetError) << bytes.size();
+    EXPECT_NO_THROW(wire::DecodeRequest(bytes, &large)) << bytes.size();
+  }
+  // Requests decoded at once share their pool until their allowances go.
+  cbor::MemoryPool pool(1u << 20);
+  const std::string nulls = wire::EncodeRequest(requests[0]);
+  {
+    cbor::Allowance first(&pool, 1u << 20);
+    EXPECT_TRUE(first.Take((1u << 20) - 1000));
+    cbor::Allowance second(&pool, 1u << 20);
+    EXPECT_THROW(wire::DecodeRequest(nulls, &second), cbor::BudgetError);
+  }
+  cbor::Allowance third(&pool, 1u << 20);
+  EXPECT_NO_THROW(wire::DecodeRequest(nulls, &third));
+  EXPECT_EQ(wire::PeekMethod(wire::EncodeRequest(requests[0])), "M");
+  EXPECT_EQ(wire::PeekMethod(wire::EncodeRequest(requests[2])), "");
+  EXPECT_THROW(wire::PeekMethod("\xa1\x62op"), cbor::FormatError);
+}
+
 class EchoServer : public IAppServer {
  public:
   DataPacket GetRecords(const std::string&, const std::string&,

@@ -123,14 +123,19 @@ pugi::xml_node WriteArrayField(pugi::xml_node op, const char* name, const Varian
   return field;
 }
 
-Variant ReadAnyType(pugi::xml_node item) {
+// `depth` counts the arrays around `item`; a message nested deeper than kMaxArrayDepth is refused
+// before its reading could exhaust the stack.
+Variant ReadAnyType(pugi::xml_node item, int depth) {
   if (Attribute(item, "nil") == "true") return Variant::Null();
   const std::string type = LocalName(Attribute(item, "type").c_str());
   const std::string text = item.text().get();
   if (type == "ArrayOfanyType") {
+    if (depth >= kMaxArrayDepth)
+      throw Error("Mensaje SOAP mal formado: arreglos anidados en más de " +
+                  std::to_string(kMaxArrayDepth) + " niveles");
     std::vector<Variant> items;
     for (pugi::xml_node c : item.children())
-      if (c.type() == pugi::node_element) items.push_back(ReadAnyType(c));
+      if (c.type() == pugi::node_element) items.push_back(ReadAnyType(c, depth + 1));
     return VarArrayOf(std::move(items));
   }
   if (type == "boolean") return Variant(text == "true" || text == "1");
@@ -157,7 +162,7 @@ SoapField ReadField(pugi::xml_node node) {
     if (c.type() != pugi::node_element) continue;
     f.hasChildren = true;
     if (LocalName(c.name()) == "anyType")
-      f.array.push_back(ReadAnyType(c));
+      f.array.push_back(ReadAnyType(c, 0));
     else
       f.members.emplace_back(LocalName(c.name()), c.text().get());
   }

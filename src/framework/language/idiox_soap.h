@@ -59,6 +59,9 @@ struct SoapMessage {
   const SoapField* Field(const std::string& name) const;
 };
 
+// Arrays of anyType nest at most this deep in a message that is read.
+inline constexpr int kMaxArrayDepth = 32;
+
 // Requests.
 std::string StringsRequest(const std::string& operation,
                            const std::vector<std::pair<std::string, std::string>>& fields);
@@ -69,8 +72,9 @@ std::string ArrayResponse(const std::string& operation, int result, const Varian
                           const std::string& pStError);
 std::string FaultMessage(const std::string& code, const std::string& text);
 
-// Reads an envelope. Throws Error for text that is no well-formed SOAP envelope, and for a
-// document that carries a document type declaration (entities are never expanded).
+// Reads an envelope. Throws Error for text that is no well-formed SOAP envelope, for a document
+// that carries a document type declaration (entities are never expanded) and for arrays nested
+// deeper than kMaxArrayDepth.
 SoapMessage ParseMessage(const std::string& xml);
 
 }  // namespace quorix::idiox

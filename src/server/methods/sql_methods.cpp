@@ -128,7 +128,7 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
                                   ? Permission::GroupUpdateByStatement
                                   : Permission::GroupDeleteByStatement;
     RequirePermission(s, st.target, s.company, needed);
-    ConnectionPool::Lease db = c.Server().ClientPool().Acquire();
+    ClientLease db = c.Server().AcquireClient(s);
     db->SetSession(s.id, st.target == "IG_HISTT" ? s.Companies() : CompaniesWith(s, needed),
                    s.user);
     Transaction tx(*db);
@@ -174,7 +174,7 @@ Variant Procedimientos(ServerConnection& c, std::vector<Variant>& args) {
         return false;
       return true;
     });
-    ConnectionPool::Lease db = c.Server().ClientPool().Acquire();
+    ClientLease db = c.Server().AcquireClient(s);
     QueryResult r = RunClientQuery(*db, s, st, values);
     OpenSecrets(r, c.Server().Settings(), s.user);
     Variant value = Variant::Null();

@@ -172,16 +172,30 @@ TEST_P(QZ_SUITE(ListenerTest), AStatementWhoseClientHasGoneIsCancelled) {
   EXPECT_EQ(Rows(*next, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
 }
 
+// A self-signed certificate for localhost and 127.0.0.1 in a folder of its own, removed with
+// the object.
+struct TestCertificate {
+  explicit TestCertificate(const std::string& name)
+      : dir(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))),
+        cert((dir / "cert.pem").string()),
+        key((dir / "key.pem").string()) {
+    std::filesystem::create_directories(dir);
+    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+                            "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " +
+                            key + " -out " + cert + " >/dev/null 2>&1";
+    made = std::system(cmd.c_str()) == 0;
+  }
+  ~TestCertificate() { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+  std::string cert, key;
+  bool made = false;
+};
+
 TEST_P(QZ_SUITE(ListenerTest), ServesOverTlsWithAVerifiedCertificate) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("qz-tls-" + std::to_string(port_) + "-" + pgDatabase_ +
-                    std::to_string(reinterpret_cast<uintptr_t>(this)));
-  std::filesystem::create_directories(dir);
-  const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-  const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
-                          "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " +
-                          key + " -out " + cert + " >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
+  const TestCertificate certificate("qz-tls-" + pgDatabase_ +
+                                    std::to_string(reinterpret_cast<uintptr_t>(this)));
+  if (!certificate.made) GTEST_SKIP() << "openssl is not available";
+  const std::string &cert = certificate.cert, &key = certificate.key;
   StartServer();
   ListenerOptions options;
   options.port = 0;
@@ -201,7 +215,45 @@ TEST_P(QZ_SUITE(ListenerTest), ServesOverTlsWithAVerifiedCertificate) {
   broken.tlsKey = cert;
   EXPECT_THROW(Listener(*server_, broken).Start(), Error);
   tls.Stop();
-  std::filesystem::remove_all(dir);
+}
+
+// A handshake sent a byte at a time, each well within the read limit, is ended by the handshake's
+// own limit.
+TEST_P(QZ_SUITE(ListenerTest), ATlsHandshakeHasADeadlineAsAWhole) {
+  const TestCertificate certificate("qz-tls-drip-" + pgDatabase_ +
+                                    std::to_string(reinterpret_cast<uintptr_t>(this)));
+  if (!certificate.made) GTEST_SKIP() << "openssl is not available";
+  StartServer();
+  ListenerOptions options;
+  options.port = 0;
+  options.tlsCert = certificate.cert;
+  options.tlsKey = certificate.key;
+  options.limits.idleReadSeconds = 30;
+  options.limits.requestSeconds = 30;
+  options.limits.handshakeSeconds = 1;
+  Listener tls(*server_, options);
+  const int port = tls.Start();
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  // The head of a handshake record of 16 KB, then its bytes one at a time: 60 of them, a quarter
+  // of a second apart, take far longer than the handshake may.
+  const char head[] = {0x16, 0x03, 0x01, 0x40, 0x00};
+  ASSERT_EQ(::send(fd, head, sizeof head, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof head));
+  bool closed = false;
+  for (int i = 0; i < 60 && !closed; ++i) {
+    const char drip = 0;
+    closed = ::send(fd, &drip, 1, MSG_NOSIGNAL) != 1 || ClosedWithin(fd, 250);
+  }
+  EXPECT_TRUE(closed);
+  ::close(fd);
+  NetworkOptions trust;
+  trust.caCertFile = certificate.cert;
+  NetworkAppServer client("https://127.0.0.1:" + std::to_string(port), trust);
+  EXPECT_EQ(Login(client, "ANA", "clave-ana-1", 1), 0);
 }
 
 // The backlog a listening TCP socket of this process on `port` was given, or -1 (Linux reports it

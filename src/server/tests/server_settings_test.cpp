@@ -40,7 +40,12 @@ TEST_F(ServerSettingsTest, ReadsEveryDocumentedKey) {
                                "session_idle_minutes = 30\n"
                                "log_level = DEBUG\n"
                                "slow_request_ms = 500\n"
-                               "require_hand_off = no\n"));
+                               "require_hand_off = no\n"
+                               "client_connections = 24\n"
+                               "statements_per_user = 4\n"
+                               "tls_handshake_seconds = 5\n"
+                               "request_memory_mb = 64\n"
+                               "all_requests_memory_mb = 256\n"));
   EXPECT_EQ(s.database, "postgresql://quorix@db.example/quorix");
   EXPECT_EQ(s.listen, "0.0.0.0:8443");
   EXPECT_EQ(s.tlsCert, "/etc/quorix/tls/server.crt");
@@ -49,6 +54,11 @@ TEST_F(ServerSettingsTest, ReadsEveryDocumentedKey) {
   EXPECT_EQ(s.logLevel, LogLevel::Debug);
   EXPECT_EQ(s.slowRequestMs, 500);
   EXPECT_FALSE(s.requireHandOff);
+  EXPECT_EQ(s.clientConnections, 24);
+  EXPECT_EQ(s.statementsPerUser, 4);
+  EXPECT_EQ(s.tlsHandshakeSeconds, 5);
+  EXPECT_EQ(s.requestMemoryMb, 64);
+  EXPECT_EQ(s.allRequestsMemoryMb, 256);
 }
 
 TEST_F(ServerSettingsTest, AMissingFileGivesTheDefaults) {
@@ -73,6 +83,7 @@ TEST_F(ServerSettingsTest, ABadSettingStopsWithAMessageNamingIt) {
       {"mailbox_key = 1234", "mailbox_key"},
       {"database =", "database"},
       {"as_of = yesterday", "as_of"},
+      {"statements_per_user = many", "statements_per_user"},
   };
   for (const auto& c : cases) {
     const std::string path = Write("[server]\n" + c.line + "\n");
