@@ -261,9 +261,9 @@ QueryResult RunClientQuery(Database& db, const Session& session, const ClientSta
 }
 
 std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dialect) {
-  return dialect == Dialect::Kind::Sqlite && IsCompanyTable(statement.target)
-             ? WithTargetSchema(statement, "main")
-             : statement.sql;
+  if (dialect != Dialect::Kind::Sqlite || !IsCompanyTable(statement.target)) return statement.sql;
+  return WithTargetSchema(statement, "main",
+                          "quorix_company(" + statement.targetRef + ".COD_EMPR)");
 }
 
 void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std::string& user) {

@@ -40,6 +40,15 @@ class Dialect {
   // Statements that let the client role change only the session user's own row of GN_USUAR
   // (PostgreSQL only; on SQLite each client connection does the same for itself).
   std::vector<std::string> OwnUserRowPolicy() const;
+  // Statements that make what the client role's policies and the snapshot view let through
+  // depend on the table QZ_CONEX, which the server alone writes, by the backend of each client
+  // connection (PostgreSQL only; nothing a client statement sets changes it).
+  std::vector<std::string> ConnectionSessions() const;
+  // The statement that stores what a client connection's backend may see: `?` markers for the
+  // backend, the session, the companies (an array text "{1,2}") and the user. Then the statement
+  // that clears it, with a marker for the backend. PostgreSQL only.
+  static const char* BindConnectionSql();
+  static const char* UnbindConnectionSql();
   // The statement that locks the schema version table for a migration (empty on SQLite, whose
   // write transactions already exclude each other).
   std::string LockSchemaVersion() const;

@@ -52,6 +52,11 @@ void CreateLevelTree(Database& db) {
   for (const std::string& sql : dialect.NewClientTable("NM_NIVEL", true)) db.ExecuteScript(sql);
 }
 
+// What a client connection may see is kept by the server, not by the connection's settings.
+void KeepConnectionSessions(Database& db) {
+  for (const std::string& sql : db.GetDialect().ConnectionSessions()) db.ExecuteScript(sql);
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -63,6 +68,8 @@ const std::vector<Migration>& Migrations() {
        &RestrictClients},
       {5, "Cada usuario modifica solo su propia fila de GN_USUAR", &RestrictUserRows},
       {6, "Árbol organizacional de niveles (NM_NIVEL)", &CreateLevelTree},
+      {7, "Lo que ve cada conexión de cliente lo guarda el servidor, no la conexión",
+       &KeepConnectionSessions},
   };
   return list;
 }

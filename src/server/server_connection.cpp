@@ -79,8 +79,9 @@ std::chrono::steady_clock::duration ServerConnection::IdleFor() {
 
 std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::string& text) {
   if (const auto* kept = parsed_.Find(text)) return *kept;
-  return parsed_.Insert(text, std::make_shared<const ClientStatement>(
-                                  ParseClientStatement(text, server_.DialectKind())));
+  ClientStatement statement = ParseClientStatement(text, server_.DialectKind());
+  RequireClientNames(statement);
+  return parsed_.Insert(text, std::make_shared<const ClientStatement>(std::move(statement)));
 }
 
 template <class Body>

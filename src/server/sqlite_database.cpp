@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "data/sql_functions.h"
 #include "data/sqlite_values.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -519,10 +520,14 @@ class SqliteDatabase final : public Database {
       case SQLITE_SELECT:
       case SQLITE_RECURSIVE: return SQLITE_OK;
       case SQLITE_FUNCTION:
-        if (b && (sqltext::EqualsNoCase(b, "load_extension") ||
-                  sqltext::EqualsNoCase(b, "readfile") || sqltext::EqualsNoCase(b, "writefile")))
-          return SQLITE_DENY;
-        return SQLITE_OK;
+        // The client functions, LIKE, and the server's own functions of its views and triggers.
+        return b && (sqlfunctions::IsClientFunction(sqltext::Upper(b)) ||
+                     sqltext::EqualsNoCase(b, "like") ||
+                     sqltext::EqualsNoCase(b, "quorix_company") ||
+                     sqltext::EqualsNoCase(b, "quorix_session") ||
+                     sqltext::EqualsNoCase(b, "quorix_user"))
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
       default:
         // ATTACH, DETACH, PRAGMA, every CREATE, DROP and ALTER, transactions and the rest.
         return SQLITE_DENY;
