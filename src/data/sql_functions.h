@@ -11,9 +11,9 @@
 
 namespace quorix::sqlfunctions {
 
-inline constexpr const char* kCondition[] = {"UPPER",  "LOWER",   "TRIM", "LTRIM", "RTRIM",
-                                             "LENGTH", "SUBSTR",  "REPLACE", "ABS", "ROUND",
-                                             "COALESCE", "NULLIF"};
+inline constexpr const char* kCondition[] = {"UPPER", "LOWER",  "TRIM",     "LTRIM",
+                                             "RTRIM", "LENGTH", "SUBSTR",   "REPLACE",
+                                             "ABS",   "ROUND",  "COALESCE", "NULLIF"};
 inline constexpr const char* kStatement[] = {"COUNT", "SUM", "MIN", "MAX", "AVG", "ROW_NUMBER"};
 
 // `upper` is the name in upper case.
@@ -22,9 +22,8 @@ inline bool IsConditionFunction(std::string_view upper) {
                      [&](const char* name) { return upper == name; });
 }
 inline bool IsClientFunction(std::string_view upper) {
-  return IsConditionFunction(upper) ||
-         std::any_of(std::begin(kStatement), std::end(kStatement),
-                     [&](const char* name) { return upper == name; });
+  return IsConditionFunction(upper) || std::any_of(std::begin(kStatement), std::end(kStatement),
+                                                   [&](const char* name) { return upper == name; });
 }
 
 }  // namespace quorix::sqlfunctions
