@@ -153,7 +153,8 @@ std::vector<std::string> Dialect::OwnUserRowPolicy() const {
   };
 }
 
-std::vector<std::string> Dialect::ConnectionSessions() const {
+std::vector<std::string> Dialect::ConnectionSessions(
+    const std::vector<std::string>& companyTables) const {
   if (kind_ != Kind::Postgres) return {};
   // The functions run with their owner's rights on the table, with the schema named and the
   // temporary schema searched last, so that no object of a client's can stand in for the table.
@@ -168,14 +169,14 @@ std::vector<std::string> Dialect::ConnectionSessions() const {
            "current_schema()); END $do$";
   };
   const std::string role = kClientRole;
-  return {
+  std::vector<std::string> sql = {
       "CREATE TABLE QZ_CONEX (PID_CONE INTEGER PRIMARY KEY, SES_CONE BIGINT, "
       "EMP_CONE INTEGER[] NOT NULL, USU_CONE VARCHAR(8))",
       "REVOKE ALL ON QZ_CONEX FROM PUBLIC",
       definer("quorix_session()", "bigint", "SES_CONE"),
       definer("quorix_companies()", "integer[]", "EMP_CONE"),
       definer("quorix_login()", "text", "USU_CONE"),
-      // The policies of the company tables call quorix_company, which the planner writes out.
+      // The policy of a company table created later calls quorix_company.
       "CREATE OR REPLACE FUNCTION quorix_company(code integer) RETURNS boolean LANGUAGE sql "
       "STABLE AS $$ SELECT code = ANY (quorix_companies()) $$",
       "DROP POLICY QZ_PROPIO ON GN_USUAR",
@@ -185,6 +186,14 @@ std::vector<std::string> Dialect::ConnectionSessions() const {
       // view's own.
       "ALTER VIEW IG_HISTT SET (security_barrier = true)",
   };
+  // The companies are read once per statement, not once per row.
+  const std::string companies = "(COD_EMPR = ANY ((SELECT quorix_companies())::integer[]))";
+  for (const std::string& table : companyTables) {
+    sql.push_back("DROP POLICY QZ_EMPRESA ON " + table);
+    sql.push_back("CREATE POLICY QZ_EMPRESA ON " + table + " TO " + role + " USING " + companies +
+                  " WITH CHECK " + companies);
+  }
+  return sql;
 }
 
 const char* Dialect::BindConnectionSql() {

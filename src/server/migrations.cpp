@@ -54,7 +54,8 @@ void CreateLevelTree(Database& db) {
 
 // What a client connection may see is kept by the server, not by the connection's settings.
 void KeepConnectionSessions(Database& db) {
-  for (const std::string& sql : db.GetDialect().ConnectionSessions()) db.ExecuteScript(sql);
+  for (const std::string& sql : db.GetDialect().ConnectionSessions(CompanyTableNames(7)))
+    db.ExecuteScript(sql);
 }
 
 }  // namespace

@@ -14,12 +14,10 @@ class QZ_SUITE(StatementReachTest) : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    Exec(
-        "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL) VALUES (1, 10, 'Eva', "
-        "'Ruiz'), (2, 20, 'Juan', 'Mora'), (3, 30, 'Sofía', 'Ospina Pérez')");
-    Exec(
-        "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, SAL_BASI) VALUES (1, 10, 1, 1000), "
-        "(2, 20, 1, 4321987), (3, 30, 1, 7654321)");
+    Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL) VALUES (1, 10, 'Eva', "
+         "'Ruiz'), (2, 20, 'Juan', 'Mora'), (3, 30, 'Sofía', 'Ospina Pérez')");
+    Exec("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, SAL_BASI) VALUES (1, 10, 1, 1000), "
+         "(2, 20, 1, 4321987), (3, 30, 1, 7654321)");
     // A user of company 1 alone, with every letter there.
     std::unique_ptr<Database> db = OpenDatabase(target_);
     AddUser(*db, "EVA", "Eva Ruiz", "clave-eva-1", HashCost::Minimal);
@@ -62,8 +60,7 @@ class QZ_SUITE(StatementReachTest) : public ServerTest {
     return rows;
   }
 
-  const std::vector<std::string> untouched_ = {"1 Eva 1000", "2 Juan 4321987",
-                                               "3 Sofía 7654321"};
+  const std::vector<std::string> untouched_ = {"1 Eva 1000", "2 Juan 4321987", "3 Sofía 7654321"};
 };
 
 // Nothing of companies 2 and 3 may appear in an answer to EVA.
@@ -129,13 +126,12 @@ TEST_P(QZ_SUITE(StatementReachTest), AConditionIsNeverEvaluatedOnAnotherCompanys
   EXPECT_EQ(Everything(), untouched_);
   // Nor on another session's snapshot rows.
   auto other = Eva();
-  ASSERT_EQ(Execute(*other,
-                    "INSERT INTO IG_HISTT (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_HIST, "
-                    "TIP_VARI, VAL_VARI, COD_VARI) VALUES ('EVA', '2026-01-05 10:00:00', 'A', 1, "
-                    "1, 'V', 123.5, 'SECRETA')"),
-            "");
-  EXPECT_NE(Open(*other, "SELECT COUNT(*) FROM IG_HISTT WHERE " + failsOn("VAL_VARI = 123.5")),
-            "");
+  ASSERT_EQ(
+      Execute(*other, "INSERT INTO IG_HISTT (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_HIST, "
+                      "TIP_VARI, VAL_VARI, COD_VARI) VALUES ('EVA', '2026-01-05 10:00:00', 'A', 1, "
+                      "1, 'V', 123.5, 'SECRETA')"),
+      "");
+  EXPECT_NE(Open(*other, "SELECT COUNT(*) FROM IG_HISTT WHERE " + failsOn("VAL_VARI = 123.5")), "");
   EXPECT_EQ(Open(*eva, "SELECT COUNT(*) FROM IG_HISTT WHERE " + failsOn("VAL_VARI = 123.5")), "");
 }
 
