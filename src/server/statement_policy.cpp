@@ -307,9 +307,29 @@ size_t Closing(const std::vector<Token>& words, size_t open) {
   return words.size();
 }
 
-// True when the name at `k` is declared by the statement: a WITH name ("x AS (", "x AS
-// MATERIALIZED (", "x (a, b) AS (").
+// The index of the parenthesis that opens the one that closes at `close`, or the end.
+size_t Opening(const std::vector<Token>& words, size_t close) {
+  int depth = 0;
+  for (size_t k = close + 1; k-- > 0;) {
+    if (IsSign(words[k], ')')) ++depth;
+    if (IsSign(words[k], '(') && --depth == 0) return k;
+  }
+  return words.size();
+}
+
+// True when the name at `k` is declared by the statement: a name of its WITH list ("WITH x AS
+// (", "WITH RECURSIVE x (a, b) AS (", "..., y AS MATERIALIZED ("), not a function whose rows
+// get their columns ("FROM f(...) AS (a int)").
 bool DeclaresName(const std::vector<Token>& words, size_t k) {
+  if (k == 0) return false;
+  const bool listed = [&] {
+    if (IsKeyword(words[k - 1], "WITH") || IsKeyword(words[k - 1], "RECURSIVE")) return true;
+    if (k < 3 || !IsSign(words[k - 1], ',') || !IsSign(words[k - 2], ')')) return false;
+    const size_t open = Opening(words, k - 2);
+    return open > 0 && open < words.size() &&
+           (IsKeyword(words[open - 1], "AS") || IsKeyword(words[open - 1], "MATERIALIZED"));
+  }();
+  if (!listed) return false;
   size_t m = k + 1;
   if (m < words.size() && IsSign(words[m], '(')) m = Closing(words, m) + 1;
   if (m >= words.size() || !IsKeyword(words[m], "AS")) return false;

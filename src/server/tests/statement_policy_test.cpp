@@ -135,6 +135,11 @@ TEST(StatementPolicy, ClientStatementsNameOnlyTheSuitesTablesAndFunctions) {
       {K::Postgres, "SELECT * FROM (BI_EMPLE), pg_roles", "PG_ROLES"},
       {K::Postgres, "SELECT (TABLE pg_authid)", "PG_AUTHID"},
       {K::Postgres, "WITH pg_class AS (SELECT 1) SELECT * FROM pg_catalog.pg_class", "PG_CLASS"},
+      {K::Postgres, "SELECT * FROM BI_EMPLE, json_to_record('{}') AS (a int)", "JSON_TO_RECORD"},
+      {K::Postgres,
+       "WITH a AS (SELECT 1), b (x) AS MATERIALIZED (SELECT 2) SELECT * FROM a, b, "
+       "query_to_xml('SELECT 1', true, true, '') AS (x xml)",
+       "QUERY_TO_XML"},
       {K::Sqlite, "SELECT name FROM sqlite_master", "SQLITE_MASTER"},
       {K::Sqlite, "SELECT * FROM BI_EMPLE, LATERAL pragma_table_info('x')", "PRAGMA_TABLE_INFO"},
       {K::Sqlite, "SELECT HAS_CLAV FROM QZ_CLAVE", "QZ_CLAVE"},
@@ -150,6 +155,8 @@ TEST(StatementPolicy, ClientStatementsNameOnlyTheSuitesTablesAndFunctions) {
        "BI_EMPLE WHERE EXISTS (SELECT 1 FROM GN_EMPRE)",
        ""},
       {K::Sqlite, "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (1, 2)", ""},
+      {K::Postgres, "WITH a AS (SELECT 1), b (x) AS MATERIALIZED (SELECT 2) SELECT * FROM a, b",
+       ""},
   };
   for (const NamesCase& c : cases) {
     try {
