@@ -217,7 +217,7 @@ class PostgresDatabase final : public Database {
         };
       }
       // What an earlier backend of the same number was let see goes.
-      OwnerStatement(Dialect::UnbindConnectionSql(), {Variant(backend_)});
+      ownerStatement_(Dialect::UnbindConnectionSql(), {Variant(backend_)});
     }
   }
   ~PostgresDatabase() override {
@@ -306,16 +306,16 @@ class PostgresDatabase final : public Database {
                   const std::string& user) override {
     if (!clientOnly_) return;
     if (sessionId == 0 && companies.empty() && user.empty()) {
-      if (bound_) OwnerStatement(Dialect::UnbindConnectionSql(), {Variant(backend_)});
+      if (bound_) ownerStatement_(Dialect::UnbindConnectionSql(), {Variant(backend_)});
       bound_ = false;
       return;
     }
     std::string list;
     for (int c : companies) list += (list.empty() ? "" : ",") + std::to_string(c);
-    OwnerStatement(Dialect::BindConnectionSql(),
-                   {Variant(backend_),
-                    sessionId == 0 ? Variant::Null() : Variant(static_cast<long long>(sessionId)),
-                    Variant("{" + list + "}"), Variant(user)});
+    ownerStatement_(Dialect::BindConnectionSql(),
+                    {Variant(backend_),
+                     sessionId == 0 ? Variant::Null() : Variant(static_cast<long long>(sessionId)),
+                     Variant("{" + list + "}"), Variant(user)});
     bound_ = true;
   }
 
@@ -398,10 +398,6 @@ class PostgresDatabase final : public Database {
       if (it == columnNames_.end()) return {};
     }
     return it->second;
-  }
-
-  void OwnerStatement(const char* sql, const std::vector<Variant>& params) {
-    ownerStatement_(sql, params);
   }
 
   PGconn* conn_ = nullptr;
