@@ -511,11 +511,8 @@ class SqliteDatabase final : public Database {
              (action == SQLITE_UPDATE && !IsPersonalUserColumn(b))))
           return SQLITE_DENY;
         if (a && action != SQLITE_READ && IsClientReadOnlyTable(a)) return SQLITE_DENY;
-        if (a &&
-            (sqltext::EqualsNoCase(a, "sqlite_master") ||
-             sqltext::EqualsNoCase(a, "sqlite_schema")) &&
-            action != SQLITE_READ)
-          return SQLITE_DENY;
+        // The engine's own tables (the schema, statistics, sequences) are no client's.
+        if (a && sqltext::Upper(a).rfind("SQLITE_", 0) == 0) return SQLITE_DENY;
         return SQLITE_OK;
       case SQLITE_SELECT:
       case SQLITE_RECURSIVE: return SQLITE_OK;

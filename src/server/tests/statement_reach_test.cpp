@@ -3,6 +3,8 @@
 // that fail on one row only. Each is sent as the client sent it, over the network.
 #include "platform/error.h"
 #include "server/database.h"
+#include "server/dataset_service.h"
+#include "server/statement_policy.h"
 #include "server/user_admin.h"
 #include "testing/test_backend.h"
 
@@ -135,23 +137,38 @@ TEST_P(QZ_SUITE(StatementReachTest), AConditionIsNeverEvaluatedOnAnotherCompanys
   EXPECT_EQ(Open(*eva, "SELECT COUNT(*) FROM IG_HISTT WHERE " + failsOn("VAL_VARI = 123.5")), "");
 }
 
-// Behind the statement reader: on PostgreSQL a client connection that changes the settings the
-// policies once read still sees only its session's companies.
-TEST_P(QZ_SUITE(StatementReachTest), NoSettingOfTheClientConnectionWidensItsCompanies) {
-  if (!IsPostgres()) GTEST_SKIP() << "the settings are PostgreSQL's";
+// Behind the statement reader the client connection holds the same rules: on PostgreSQL the
+// settings the policies once read widen nothing; on SQLite the engine's tables and functions
+// outside the list are refused.
+TEST_P(QZ_SUITE(StatementReachTest), BehindTheReaderTheClientConnectionHoldsTheSameRules) {
   StartServer();
   std::unique_ptr<Database> db = OpenClientDatabase(target_, ClientLogin{});
   db->SetSession(1, {1}, "EVA");
-  db->Query("SELECT set_config('quorix.companies', '1,2,3', false), "
-            "set_config('quorix.session', '2', false), set_config('quorix.login', 'ANA', false)");
+  if (IsPostgres()) {
+    db->Query("SELECT set_config('quorix.companies', '1,2,3', false), "
+              "set_config('quorix.session', '2', false), set_config('quorix.login', 'ANA', false)");
+    EXPECT_THROW(db->Query("SELECT * FROM QZ_CONEX"), DatabaseError);
+    EXPECT_THROW(db->Execute("UPDATE QZ_CONEX SET EMP_CONE = '{1,2,3}'"), DatabaseError);
+  } else {
+    for (const char* sql : {"SELECT name FROM sqlite_master", "SELECT * FROM sqlite_temp_master",
+                            "SELECT json_extract('{}', NOM_EMPL) FROM BI_EMPLE",
+                            "SELECT COUNT(*) FROM BI_EMPLE WHERE sqlite_version() > ''"})
+      EXPECT_THROW(db->Query(sql), DatabaseError) << sql;
+  }
   EXPECT_EQ(db->Query("SELECT COUNT(*) FROM BI_EMPLE").rows[0][0].AsInteger(), 1);
-  EXPECT_EQ(db->Execute("UPDATE BI_EMPLE SET NOM_EMPL = 'X' WHERE COD_EMPR = 3"), 0);
-  EXPECT_EQ(db->Execute("UPDATE GN_USUAR SET NOM_USUA = 'X' WHERE COD_USUA = 'ANA'"), 0);
-  EXPECT_THROW(db->Query("SELECT * FROM QZ_CONEX"), DatabaseError);
-  EXPECT_THROW(db->Execute("UPDATE QZ_CONEX SET EMP_CONE = '{1,2,3}'"), DatabaseError);
+  // A change as the server runs it.
+  const auto change = [&](const char* sql) {
+    const Dialect::Kind kind = db->GetDialect().GetKind();
+    const ClientStatement st = ParseClientStatement(sql, kind);
+    WriteTargetScope written(*db, st.target);
+    return db->Execute(ClientChangeSql(st, kind));
+  };
+  EXPECT_EQ(change("UPDATE BI_EMPLE SET NOM_EMPL = 'X' WHERE COD_EMPR = 3"), 0);
+  EXPECT_EQ(change("UPDATE GN_USUAR SET NOM_USUA = 'X' WHERE COD_USUA = 'ANA'"), 0);
   // Cleared, the connection sees no company at all.
   db->SetSession(0);
   EXPECT_EQ(db->Query("SELECT COUNT(*) FROM BI_EMPLE").rows[0][0].AsInteger(), 0);
+  EXPECT_EQ(Everything(), untouched_);
 }
 
 QZ_OVER_NETWORK(QZ_SUITE(StatementReachTest));
