@@ -42,10 +42,14 @@ ApplicationServer::ApplicationServer(const std::string& target, ServerSettings s
     ConnectionPool::Lease db = pool_.Acquire();
     Migrate(*db);
   }
-  // Client connections open on the migrated schema.
+  // Client connections open on the migrated schema. What each may see is written on the
+  // server's own connections.
+  ClientLogin login = LoginOf(settings_);
+  login.ownerStatement = [this](const std::string& sql, const std::vector<Variant>& params) {
+    pool_.Acquire()->Execute(sql, params);
+  };
   clientPool_ = std::make_unique<ConnectionPool>(
-      [target, login = LoginOf(settings_)] { return OpenClientDatabase(target, login); },
-      settings_.clientConnections);
+      [target, login] { return OpenClientDatabase(target, login); }, settings_.clientConnections);
 }
 
 ClientLease ApplicationServer::AcquireClient(const Session& session) {

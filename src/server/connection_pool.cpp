@@ -55,6 +55,7 @@ void ConnectionPool::Release(std::unique_ptr<Database> db) {
   try {
     db->SetClientMode(false);
     db->Rollback();
+    db->SetSession(0);  // nothing of the last session stays with the connection
   } catch (...) {
     // A connection that cannot be reset is dropped.
     std::lock_guard lock(mutex_);

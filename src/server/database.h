@@ -3,6 +3,7 @@
 // the RAII transaction. Statements use "?" markers, bound in order from a vector of variants.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +62,8 @@ class Database {
   virtual void SetClientMode(bool on) = 0;
   // The session whose rows the snapshot view IG_HISTT shows (0 = none), the companies whose rows
   // the client statements of a client connection see and change, and the user whose own row of
-  // GN_USUAR they may change.
+  // GN_USUAR they may change. On PostgreSQL the server writes them for the connection's backend
+  // on an owner connection; all empty clears them.
   virtual void SetSession(int64_t sessionId, const std::vector<int>& companies = {},
                           const std::string& user = {}) = 0;
   // The company table the next client changes write (empty: none). On SQLite those changes
@@ -90,6 +92,10 @@ struct ClientLogin {
   std::string password;
   // A client statement running longer than this fails (0: no limit).
   int statementTimeoutMs = 0;
+  // PostgreSQL: runs a statement of the server's own on a connection of the owner; what a client
+  // connection's backend may see is written there. Unset, the client connection opens an owner
+  // connection of its own for it.
+  std::function<void(const std::string& sql, const std::vector<Variant>& params)> ownerStatement;
 };
 // A connection for client statements only: on SQLite the authorizer's client rules hold for
 // every statement and each company table is reached through a view of the session's companies;

@@ -286,9 +286,11 @@ QueryResult RunClientQuery(Database& db, const Session& session, const ClientSta
 }
 
 std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dialect) {
-  return dialect == Dialect::Kind::Sqlite && IsRowGuardedTable(statement.target)
-             ? WithTargetSchema(statement, "main")
-             : statement.sql;
+  if (dialect != Dialect::Kind::Sqlite || !IsRowGuardedTable(statement.target)) return statement.sql;
+  // The change reaches only the rows the session may see: its own condition and SET are never
+  // evaluated on the others.
+  return WithTargetSchema(statement, "main",
+                          VisibleRowCondition(statement.target, statement.targetRef + "."));
 }
 
 void OpenSecrets(QueryResult& result, const ServerSettings& settings, const std::string& user) {

@@ -35,7 +35,9 @@ std::vector<Variant> BindParams(
 QueryResult RunClientQuery(Database& db, const Session& session, const ClientStatement& statement,
                            const std::vector<Variant>& values);
 // The text of a client change statement as a client connection runs it: on SQLite a change of
-// a company table names the table in the main schema, past the connection's company view.
+// a company table names the table in the main schema, past the connection's company view, and
+// an update or delete holds the condition of the session's companies before its own, so that
+// its WHERE and SET see no row of another company.
 std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dialect);
 
 // Replaces every sealed secret of the result by its plain text when it belongs to `user`, and by

@@ -204,6 +204,60 @@ std::vector<std::string> Dialect::ClientRowRules() const {
   return sql;
 }
 
+std::vector<std::string> Dialect::ConnectionSessions(
+    const std::vector<std::string>& companyTables) const {
+  if (kind_ != Kind::Postgres) return {};
+  // The functions run with their owner's rights on the table, with the schema named and the
+  // temporary schema searched last, so that no object of a client's can stand in for the table.
+  const auto definer = [](const std::string& name, const std::string& returns,
+                          const std::string& column) {
+    return "DO $do$ BEGIN EXECUTE format('CREATE OR REPLACE FUNCTION " + name + " RETURNS " +
+           returns +
+           " LANGUAGE sql STABLE SECURITY DEFINER SET search_path = %I, pg_temp AS "
+           "$f$ SELECT " +
+           column +
+           " FROM %I.QZ_CONEX WHERE PID_CONE = pg_backend_pid() $f$', current_schema(), "
+           "current_schema()); END $do$";
+  };
+  const std::string role = kClientRole;
+  std::vector<std::string> sql = {
+      "CREATE TABLE QZ_CONEX (PID_CONE INTEGER PRIMARY KEY, SES_CONE BIGINT, "
+      "EMP_CONE INTEGER[] NOT NULL, USU_CONE VARCHAR(8))",
+      "REVOKE ALL ON QZ_CONEX FROM PUBLIC",
+      definer("quorix_session()", "bigint", "SES_CONE"),
+      definer("quorix_companies()", "integer[]", "EMP_CONE"),
+      definer("quorix_login()", "text", "USU_CONE"),
+      // The rules that name the session's user (notes, log rows) read it from there too.
+      "CREATE OR REPLACE FUNCTION quorix_user() RETURNS text LANGUAGE sql STABLE AS "
+      "$$ SELECT quorix_login() $$",
+      // The policy of a company table created later calls quorix_company.
+      "CREATE OR REPLACE FUNCTION quorix_company(code integer) RETURNS boolean LANGUAGE sql "
+      "STABLE AS $$ SELECT code = ANY (quorix_companies()) $$",
+      "DROP POLICY QZ_PROPIO ON GN_USUAR",
+      "CREATE POLICY QZ_PROPIO ON GN_USUAR FOR UPDATE TO " + role +
+          " USING (UPPER(COD_USUA) = UPPER(quorix_login()))",
+      // A condition of a client statement is not evaluated on other sessions' rows before the
+      // view's own.
+      "ALTER VIEW IG_HISTT SET (security_barrier = true)",
+  };
+  // The companies are read once per statement, not once per row.
+  const std::string companies = "(COD_EMPR = ANY ((SELECT quorix_companies())::integer[]))";
+  for (const std::string& table : companyTables) {
+    sql.push_back("DROP POLICY QZ_EMPRESA ON " + table);
+    sql.push_back("CREATE POLICY QZ_EMPRESA ON " + table + " TO " + role + " USING " + companies +
+                  " WITH CHECK " + companies);
+  }
+  return sql;
+}
+
+const char* Dialect::BindConnectionSql() {
+  return "INSERT INTO QZ_CONEX (PID_CONE, SES_CONE, EMP_CONE, USU_CONE) VALUES (?, ?, "
+         "CAST(? AS INTEGER[]), ?) ON CONFLICT (PID_CONE) DO UPDATE SET SES_CONE = "
+         "EXCLUDED.SES_CONE, EMP_CONE = EXCLUDED.EMP_CONE, USU_CONE = EXCLUDED.USU_CONE";
+}
+
+const char* Dialect::UnbindConnectionSql() { return "DELETE FROM QZ_CONEX WHERE PID_CONE = ?"; }
+
 std::string Dialect::LockSchemaVersion() const {
   return kind_ == Kind::Postgres ? "LOCK TABLE QZ_SCHEMA_VERSION IN EXCLUSIVE MODE" : "";
 }

@@ -35,7 +35,8 @@ class Dialect {
   std::vector<std::string> ClientLoginAndPolicies(
       const std::vector<std::string>& companyTables) const;
   // Statements that give the client role a client table created after the first schema: its
-  // rights and, for a company table, the policy of the session's companies (PostgreSQL only).
+  // rights and, for a company table, the policy of the session's companies (PostgreSQL only;
+  // the policy calls quorix_company once per row, see ConnectionSessions for the faster one).
   std::vector<std::string> NewClientTable(const std::string& table, bool companyRows) const;
   // Statements that let the client role change only the session user's own row of GN_USUAR
   // (PostgreSQL only; on SQLite each client connection does the same for itself).
@@ -47,6 +48,16 @@ class Dialect {
   // names the user reads (PostgreSQL only; on SQLite each client connection does the same for
   // itself).
   std::vector<std::string> ClientRowRules() const;
+  // Statements that make what the client role's policies and the snapshot view let through
+  // depend on the table QZ_CONEX, which the server alone writes, by the backend of each client
+  // connection (PostgreSQL only; nothing a client statement sets changes it). The policies of
+  // `companyTables` are written anew to read the session's companies once per statement.
+  std::vector<std::string> ConnectionSessions(const std::vector<std::string>& companyTables) const;
+  // The statement that stores what a client connection's backend may see: `?` markers for the
+  // backend, the session, the companies (an array text "{1,2}") and the user. Then the statement
+  // that clears it, with a marker for the backend. PostgreSQL only.
+  static const char* BindConnectionSql();
+  static const char* UnbindConnectionSql();
   // The statement that locks the schema version table for a migration (empty on SQLite, whose
   // write transactions already exclude each other).
   std::string LockSchemaVersion() const;

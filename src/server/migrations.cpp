@@ -58,6 +58,12 @@ void RestrictSharedRows(Database& db) {
   for (const std::string& sql : db.GetDialect().ClientRowRules()) db.ExecuteScript(sql);
 }
 
+// What a client connection may see is kept by the server, not by the connection's settings.
+void KeepConnectionSessions(Database& db) {
+  for (const std::string& sql : db.GetDialect().ConnectionSessions(CompanyTableNames(8)))
+    db.ExecuteScript(sql);
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -73,6 +79,8 @@ const std::vector<Migration>& Migrations() {
        "Configuración compartida de solo lectura, bitácora solo de altas y notas personales "
        "de su autor",
        &RestrictSharedRows},
+      {8, "Lo que ve cada conexión de cliente lo guarda el servidor, no la conexión",
+       &KeepConnectionSessions},
   };
   return list;
 }

@@ -207,6 +207,17 @@ class PostgresDatabase final : public Database {
       clientOnly_ = true;
       timeoutMs_ = client->statementTimeoutMs;
       ExecuteScript("SET statement_timeout = " + std::to_string(client->statementTimeoutMs));
+      backend_ = PQbackendPID(conn_);
+      ownerStatement_ = client->ownerStatement;
+      if (!ownerStatement_) {
+        ownerStatement_ = [this, conninfo](const std::string& sql,
+                                           const std::vector<Variant>& params) {
+          if (!owner_) owner_ = std::make_unique<PostgresDatabase>(conninfo, nullptr);
+          owner_->Execute(sql, params);
+        };
+      }
+      // What an earlier backend of the same number was let see goes.
+      ownerStatement_(Dialect::UnbindConnectionSql(), {Variant(backend_)});
     }
   }
   ~PostgresDatabase() override {
@@ -289,16 +300,23 @@ class PostgresDatabase final : public Database {
     clientMode_ = on;
   }
 
-  // Numbers and a user code written by the server itself (a code that is no plain name is left
-  // out): SET takes no parameters.
+  // Written for this connection's backend by the owner (see Dialect::ConnectionSessions); an
+  // owner connection has no client session.
   void SetSession(int64_t sessionId, const std::vector<int>& companies,
                   const std::string& user) override {
+    if (!clientOnly_) return;
+    if (sessionId == 0 && companies.empty() && user.empty()) {
+      if (bound_) ownerStatement_(Dialect::UnbindConnectionSql(), {Variant(backend_)});
+      bound_ = false;
+      return;
+    }
     std::string list;
     for (int c : companies) list += (list.empty() ? "" : ",") + std::to_string(c);
-    ExecuteScript("SET quorix.session = '" +
-                  (sessionId == 0 ? std::string() : std::to_string(sessionId)) +
-                  "'; SET quorix.companies = '" + list + "'; SET quorix.login = '" +
-                  (sqltext::IsIdentifier(user) ? user : std::string()) + "'");
+    ownerStatement_(Dialect::BindConnectionSql(),
+                    {Variant(backend_),
+                     sessionId == 0 ? Variant::Null() : Variant(static_cast<long long>(sessionId)),
+                     Variant("{" + list + "}"), Variant(user)});
+    bound_ = true;
   }
 
   void Interrupt() override {
@@ -386,6 +404,10 @@ class PostgresDatabase final : public Database {
 
   PGconn* conn_ = nullptr;
   PGcancel* cancel_ = nullptr;
+  int backend_ = 0;     // the backend's process id, which keys its row of QZ_CONEX
+  bool bound_ = false;  // a row of QZ_CONEX is written for it
+  std::function<void(const std::string&, const std::vector<Variant>&)> ownerStatement_;
+  std::unique_ptr<Database> owner_;  // when no owner connection was handed in
   Dialect dialect_{Dialect::Kind::Postgres};
   bool clientMode_ = false;
   bool clientOnly_ = false;  // logged in as the client role

@@ -81,8 +81,8 @@ namespace {
 
 // The memory a read statement holds besides its text.
 size_t Weight(const ClientStatement& st) {
-  size_t bytes = sizeof st + st.sql.size() + st.target.size();
-  for (const auto* names : {&st.params, &st.tables})
+  size_t bytes = sizeof st + st.sql.size() + st.target.size() + st.targetRef.size();
+  for (const auto* names : {&st.params, &st.tables, &st.functions, &st.declared, &st.qualified})
     for (const std::string& name : *names) bytes += sizeof name + name.size();
   return bytes;
 }
@@ -91,8 +91,9 @@ size_t Weight(const ClientStatement& st) {
 
 std::shared_ptr<const ClientStatement> ServerConnection::Parsed(const std::string& text) {
   if (const auto* kept = parsed_.Find(text)) return *kept;
-  auto parsed =
-      std::make_shared<const ClientStatement>(ParseClientStatement(text, server_.DialectKind()));
+  ClientStatement statement = ParseClientStatement(text, server_.DialectKind());
+  RequireClientNames(statement);
+  auto parsed = std::make_shared<const ClientStatement>(std::move(statement));
   const size_t weight = Weight(*parsed);
   return parsed_.Insert(text, std::move(parsed), weight);
 }

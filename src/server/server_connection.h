@@ -40,7 +40,7 @@ class ServerConnection final : public IAppServer {
   void StartSession(Session session);
   void EndSession();
   // The client statement read from `text`, kept for the next request with the same text.
-  // Throws what ParseClientStatement throws.
+  // Throws what ParseClientStatement and RequireClientNames throw.
   std::shared_ptr<const ClientStatement> Parsed(const std::string& text);
   // The session, or null before the login.
   const Session* CurrentSession() const { return session_ ? &*session_ : nullptr; }

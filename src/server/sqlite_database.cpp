@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "data/sql_functions.h"
 #include "data/sqlite_values.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -536,19 +537,20 @@ class SqliteDatabase final : public Database {
           return SQLITE_DENY;
         if (a && b && action == SQLITE_UPDATE && sqltext::EqualsNoCase(b, AuthorColumn(a)))
           return SQLITE_DENY;
-        if (a &&
-            (sqltext::EqualsNoCase(a, "sqlite_master") ||
-             sqltext::EqualsNoCase(a, "sqlite_schema")) &&
-            action != SQLITE_READ)
-          return SQLITE_DENY;
+        // The engine's own tables (the schema, statistics, sequences) are no client's.
+        if (a && sqltext::Upper(a).rfind("SQLITE_", 0) == 0) return SQLITE_DENY;
         return SQLITE_OK;
       case SQLITE_SELECT:
       case SQLITE_RECURSIVE: return SQLITE_OK;
       case SQLITE_FUNCTION:
-        if (b && (sqltext::EqualsNoCase(b, "load_extension") ||
-                  sqltext::EqualsNoCase(b, "readfile") || sqltext::EqualsNoCase(b, "writefile")))
-          return SQLITE_DENY;
-        return SQLITE_OK;
+        // The client functions, LIKE, and the server's own functions of its views and triggers.
+        return b && (sqlfunctions::IsClientFunction(sqltext::Upper(b)) ||
+                     sqltext::EqualsNoCase(b, "like") ||
+                     sqltext::EqualsNoCase(b, "quorix_company") ||
+                     sqltext::EqualsNoCase(b, "quorix_session") ||
+                     sqltext::EqualsNoCase(b, "quorix_user"))
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
       default:
         // ATTACH, DETACH, PRAGMA, every CREATE, DROP and ALTER, transactions and the rest.
         return SQLITE_DENY;

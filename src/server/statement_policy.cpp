@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "data/sql_functions.h"
 #include "platform/error.h"
+#include "server/schema.h"
 #include "server/sql_text.h"
 
 namespace quorix {
@@ -26,61 +28,19 @@ struct Token {
   size_t pos;        // where it starts in the rewritten statement
 };
 
-// Functions that reach past what one client statement may do: set or read the connection's
-// settings and role, run other statements given as text, read or write files and large objects,
-// sleep, lock beyond the statement, signal other connections, load code.
-constexpr const char* kRefusedFunctions[] = {
-    "SET_CONFIG",
-    "CURRENT_SETTING",
-    "QUERY_TO_XML",
-    "QUERY_TO_XMLSCHEMA",
-    "QUERY_TO_XML_AND_XMLSCHEMA",
-    "CURSOR_TO_XML",
-    "CURSOR_TO_XMLSCHEMA",
-    "TABLE_TO_XML",
-    "TABLE_TO_XMLSCHEMA",
-    "TABLE_TO_XML_AND_XMLSCHEMA",
-    "SCHEMA_TO_XML",
-    "SCHEMA_TO_XMLSCHEMA",
-    "SCHEMA_TO_XML_AND_XMLSCHEMA",
-    "DATABASE_TO_XML",
-    "DATABASE_TO_XMLSCHEMA",
-    "DATABASE_TO_XML_AND_XMLSCHEMA",
-    "XPATH_TABLE",
-    "DBLINK",
-    "DBLINK_EXEC",
-    "PG_READ_FILE",
-    "PG_READ_BINARY_FILE",
-    "PG_LS_DIR",
-    "PG_STAT_FILE",
-    "LO_IMPORT",
-    "LO_EXPORT",
-    "LO_FROM_BYTEA",
-    "LO_PUT",
-    "LO_CREATE",
-    "LO_UNLINK",
-    "PG_SLEEP",
-    "PG_SLEEP_FOR",
-    "PG_SLEEP_UNTIL",
-    "PG_ADVISORY_LOCK",
-    "PG_ADVISORY_LOCK_SHARED",
-    "PG_ADVISORY_XACT_LOCK",
-    "PG_TRY_ADVISORY_LOCK",
-    "PG_TERMINATE_BACKEND",
-    "PG_CANCEL_BACKEND",
-    "PG_RELOAD_CONF",
-    "PG_ROTATE_LOGFILE",
-    "PG_NOTIFY",
-    "LOAD_EXTENSION",
-    "READFILE",
-    "WRITEFILE",
-    "EDIT",
-    "FTS3_TOKENIZER",
+// Words that stand before a parenthesis without calling a function.
+constexpr const char* kParenthesisWords[] = {
+    "SELECT", "FROM",      "WHERE",  "AND",      "OR",           "NOT",     "IN",
+    "EXISTS", "VALUES",    "ON",     "USING",    "JOIN",         "OVER",    "FILTER",
+    "UNION",  "INTERSECT", "EXCEPT", "ALL",      "ANY",          "SOME",    "DISTINCT",
+    "BY",     "HAVING",    "THEN",   "ELSE",     "WHEN",         "CASE",    "BETWEEN",
+    "LIKE",   "IS",        "SET",    "LIMIT",    "OFFSET",       "AS",      "RETURNING",
+    "ESCAPE", "CAST",      "ROW",    "CONFLICT", "MATERIALIZED", "LATERAL",
 };
 
-bool IsRefusedFunction(const std::string& upperName) {
-  for (const char* name : kRefusedFunctions)
-    if (upperName == name) return true;
+bool IsParenthesisWord(const std::string& upper) {
+  for (const char* word : kParenthesisWords)
+    if (upper == word) return true;
   return false;
 }
 
@@ -335,17 +295,118 @@ bool IsSign(const Token& t, char sign) {
 
 }  // namespace
 
+namespace {
+
+// The index of the parenthesis that closes the one at `open`, or the end.
+size_t Closing(const std::vector<Token>& words, size_t open) {
+  int depth = 0;
+  for (size_t k = open; k < words.size(); ++k) {
+    if (IsSign(words[k], '(')) ++depth;
+    if (IsSign(words[k], ')') && --depth == 0) return k;
+  }
+  return words.size();
+}
+
+// The index of the parenthesis that opens the one that closes at `close`, or the end.
+size_t Opening(const std::vector<Token>& words, size_t close) {
+  int depth = 0;
+  for (size_t k = close + 1; k-- > 0;) {
+    if (IsSign(words[k], ')')) ++depth;
+    if (IsSign(words[k], '(') && --depth == 0) return k;
+  }
+  return words.size();
+}
+
+// True when the name at `k` is declared by the statement: a name of its WITH list ("WITH x AS
+// (", "WITH RECURSIVE x (a, b) AS (", "..., y AS MATERIALIZED ("), not a function whose rows
+// get their columns ("FROM f(...) AS (a int)").
+bool DeclaresName(const std::vector<Token>& words, size_t k) {
+  if (k == 0) return false;
+  const bool listed = [&] {
+    if (IsKeyword(words[k - 1], "WITH") || IsKeyword(words[k - 1], "RECURSIVE")) return true;
+    if (k < 3 || !IsSign(words[k - 1], ',') || !IsSign(words[k - 2], ')')) return false;
+    const size_t open = Opening(words, k - 2);
+    return open > 0 && open < words.size() &&
+           (IsKeyword(words[open - 1], "AS") || IsKeyword(words[open - 1], "MATERIALIZED"));
+  }();
+  if (!listed) return false;
+  size_t m = k + 1;
+  if (m < words.size() && IsSign(words[m], '(')) m = Closing(words, m) + 1;
+  if (m >= words.size() || !IsKeyword(words[m], "AS")) return false;
+  ++m;
+  if (m < words.size() && IsKeyword(words[m], "NOT")) ++m;
+  if (m < words.size() && IsKeyword(words[m], "MATERIALIZED")) ++m;
+  return m < words.size() && IsSign(words[m], '(');
+}
+
+// Reads the calls of functions and the names the statement declares. A word or quoted name
+// before "(" calls a function unless it is an SQL word, an alias or type after AS, a table after
+// INTO or a name the statement declares; a call qualified by a schema keeps its schema.
+void ReadCallsAndDeclarations(const std::vector<Token>& words, ClientStatement& st) {
+  for (size_t k = 0; k < words.size(); ++k) {
+    const Token& w = words[k];
+    if (w.kind != TokenKind::Word && w.kind != TokenKind::Name) continue;
+    if (DeclaresName(words, k)) {
+      st.declared.push_back(w.word);
+      continue;
+    }
+    if (k + 1 >= words.size() || !IsSign(words[k + 1], '(')) continue;
+    const bool qualified = k >= 2 && IsSign(words[k - 1], '.');
+    if (qualified) {
+      st.functions.push_back(words[k - 2].word + "." + w.word);
+      continue;
+    }
+    if (w.kind == TokenKind::Word && IsParenthesisWord(w.word)) continue;
+    if (k > 0 && (IsKeyword(words[k - 1], "AS") || IsKeyword(words[k - 1], "INTO"))) continue;
+    st.functions.push_back(w.word);
+  }
+}
+
+// Where an UPDATE's or DELETE's own condition starts and ends, and the name its target goes by
+// (its alias, or its name), from the token after the target's name at `after`. `shift` is what
+// the text grew by before the target ("DELETE table" gets its "FROM").
+void ReadChangeCondition(const std::vector<Token>& words, size_t after, size_t shift,
+                         ClientStatement& st) {
+  st.targetRef = st.target;
+  auto quoted = [](const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+  };
+  size_t m = after;
+  if (m + 1 < words.size() && IsKeyword(words[m], "AS")) {
+    st.targetRef = quoted(words[m + 1].word);
+    m += 2;
+  } else if (m < words.size() &&
+             (words[m].kind == TokenKind::Name ||
+              (words[m].kind == TokenKind::Word && !IsKeyword(words[m], "SET") &&
+               !IsKeyword(words[m], "WHERE") && !IsKeyword(words[m], "INDEXED") &&
+               !IsKeyword(words[m], "NOT") && !IsKeyword(words[m], "RETURNING")))) {
+    st.targetRef = quoted(words[m].word);
+    ++m;
+  }
+  int depth = 0;
+  for (; m < words.size(); ++m) {
+    if (IsSign(words[m], '(')) ++depth;
+    if (IsSign(words[m], ')')) --depth;
+    if (depth != 0) continue;
+    if (IsKeyword(words[m], "WHERE") && st.whereStart == std::string::npos) {
+      st.whereStart = words[m].pos + shift + 5;
+    } else if (IsKeyword(words[m], "RETURNING") || IsKeyword(words[m], "ORDER") ||
+               IsKeyword(words[m], "LIMIT")) {
+      st.whereEnd = words[m].pos + shift;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 ClientStatement ParseClientStatement(const std::string& text, Dialect::Kind dialect) {
   ClientStatement st;
   const std::vector<Token> words = Reader(text, dialect, st).Read();
   if (words.empty()) throw Error("La sentencia está vacía", text);
-
-  for (size_t k = 0; k + 1 < words.size(); ++k) {
-    const bool named = words[k].kind == TokenKind::Word || words[k].kind == TokenKind::Name;
-    if (named && IsSign(words[k + 1], '(') && IsRefusedFunction(words[k].word))
-      throw Error(
-          "La función " + words[k].word + " no se permite en las sentencias de los clientes", text);
-  }
+  ReadCallsAndDeclarations(words, st);
 
   size_t first = 0;
   while (first < words.size() && IsSign(words[first], '(')) ++first;
@@ -374,49 +435,61 @@ ClientStatement ParseClientStatement(const std::string& text, Dialect::Kind dial
     }
   }
   size_t namePos = std::string::npos;
+  auto isName = [&](size_t at) {
+    return at < words.size() &&
+           (words[at].kind == TokenKind::Word || words[at].kind == TokenKind::Name ||
+            (sqlite && words[at].kind == TokenKind::Text)) &&
+           !IsKeyword(words[at], "SELECT") && !IsKeyword(words[at], "WITH") &&
+           !IsKeyword(words[at], "VALUES");
+  };
   auto nameAt = [&](size_t m, std::string& name) -> size_t {
-    auto isName = [&](size_t at) {
-      return at < words.size() &&
-             (words[at].kind == TokenKind::Word || words[at].kind == TokenKind::Name ||
-              (sqlite && words[at].kind == TokenKind::Text));
-    };
-    if (!isName(m) || IsKeyword(words[m], "SELECT")) return m;
+    if (!isName(m)) return m;
     name = words[m].word;
     namePos = words[m].pos;
     if (m + 2 < words.size() && IsSign(words[m + 1], '.') && isName(m + 2)) {
       name = words[m + 2].word;
+      st.qualified.push_back(name);
       return m + 3;
     }
     return m + 1;
   };
-  // Words between the verb and the table: UPDATE OR IGNORE t, UPDATE ONLY t, DELETE FROM ONLY t.
-  auto skipModifiers = [&](size_t m) {
+  // Words between the verb and the table: UPDATE OR IGNORE t, UPDATE ONLY t, DELETE FROM ONLY t,
+  // FROM LATERAL f; and the parentheses of a join written inside them.
+  auto skipModifiers = [&](size_t m, bool parentheses) {
     if (m + 1 < words.size() && IsKeyword(words[m], "OR")) m += 2;
-    if (m < words.size() && IsKeyword(words[m], "ONLY")) ++m;
+    while (parentheses && m < words.size() && IsSign(words[m], '(')) ++m;
+    if (m < words.size() && (IsKeyword(words[m], "ONLY") || IsKeyword(words[m], "LATERAL"))) ++m;
     return m;
   };
 
+  size_t shift = 0;
+  size_t targetAfter = std::string::npos;
   if (st.kind == StatementKind::Delete && first + 1 < words.size() &&
       !IsKeyword(words[first + 1], "FROM")) {
     // The suite writes "DELETE table WHERE ..."; both engines want "DELETE FROM table".
     st.sql.insert(words[first].pos + 6, " FROM");
+    shift = 5;
     std::string name;
-    nameAt(first + 1, name);
+    const size_t after = nameAt(first + 1, name);
     if (!name.empty()) {
       st.target = name;
       st.targetPos = namePos + 5;
       st.tables.push_back(name);
+      targetAfter = after;
     }
   }
 
-  // Table names: the name after FROM, JOIN, INTO and UPDATE, and after each comma of a FROM list.
-  bool inFromList = false;
+  // Table names: the name after FROM, JOIN, INTO, UPDATE, TABLE and USING, and after each comma
+  // of a FROM list, at every depth of parentheses.
+  std::vector<bool> inFromList{false};
   for (size_t k = 0; k < words.size(); ++k) {
     const Token& w = words[k];
     const bool verb = (IsKeyword(w, "UPDATE") && k == first) || IsKeyword(w, "INTO");
-    if (IsKeyword(w, "FROM") || IsKeyword(w, "JOIN") || verb) {
+    const bool listed = IsSign(w, ',') && inFromList.back();
+    if (IsKeyword(w, "FROM") || IsKeyword(w, "JOIN") || IsKeyword(w, "TABLE") ||
+        IsKeyword(w, "USING") || verb || listed) {
       std::string name;
-      nameAt(skipModifiers(k + 1), name);
+      const size_t after = nameAt(skipModifiers(k + 1, !verb && !IsKeyword(w, "USING")), name);
       if (!name.empty()) {
         st.tables.push_back(name);
         const bool targetHere = (st.kind == StatementKind::Update && verb) ||
@@ -425,25 +498,65 @@ ClientStatement ParseClientStatement(const std::string& text, Dialect::Kind dial
         if (targetHere && st.target.empty()) {
           st.target = name;
           st.targetPos = namePos;
+          targetAfter = after;
         }
       }
-      inFromList = IsKeyword(w, "FROM");
-    } else if (IsSign(w, ',') && inFromList) {
-      std::string name;
-      nameAt(k + 1, name);
-      if (!name.empty()) st.tables.push_back(name);
+      if (IsKeyword(w, "FROM")) inFromList.back() = true;
+    } else if (IsSign(w, '(')) {
+      // A parenthesis of a FROM list holds tables and joins, unless it is a query of its own.
+      const bool joins =
+          k > 0 &&
+          (IsKeyword(words[k - 1], "FROM") || IsKeyword(words[k - 1], "JOIN") ||
+           ((IsSign(words[k - 1], ',') || IsSign(words[k - 1], '(')) && inFromList.back())) &&
+          isName(k + 1);
+      inFromList.push_back(joins);
+    } else if (IsSign(w, ')')) {
+      if (inFromList.size() > 1) inFromList.pop_back();
     } else if (IsKeyword(w, "WHERE") || IsKeyword(w, "GROUP") || IsKeyword(w, "ORDER") ||
-               IsKeyword(w, "HAVING") || IsKeyword(w, "SET") || IsSign(w, '(') || IsSign(w, ')') ||
-               IsKeyword(w, "UNION") || IsKeyword(w, "ON") || IsKeyword(w, "VALUES")) {
-      inFromList = false;
+               IsKeyword(w, "HAVING") || IsKeyword(w, "SET") || IsKeyword(w, "UNION") ||
+               IsKeyword(w, "ON") || IsKeyword(w, "VALUES")) {
+      inFromList.back() = false;
     }
   }
+  if ((st.kind == StatementKind::Update || st.kind == StatementKind::Delete) &&
+      targetAfter != std::string::npos)
+    ReadChangeCondition(words, targetAfter, shift, st);
   return st;
 }
 
-std::string WithTargetSchema(const ClientStatement& statement, const std::string& schema) {
+void RequireClientNames(const ClientStatement& statement) {
+  for (const std::string& name : statement.functions)
+    if (!sqlfunctions::IsClientFunction(name))
+      throw Error("La función " + name + " no se permite en las sentencias de los clientes",
+                  statement.sql);
+  auto has = [](const std::vector<std::string>& list, const std::string& name) {
+    for (const std::string& item : list)
+      if (item == name) return true;
+    return false;
+  };
+  for (const std::string& name : statement.tables) {
+    const TableDef* table = FindTable(name);
+    if (table && table->clientTable) continue;
+    if (!has(statement.qualified, name) && has(statement.declared, name)) continue;
+    throw Error("La tabla " + name + " no se permite en las sentencias de los clientes",
+                statement.sql);
+  }
+}
+
+std::string WithTargetSchema(const ClientStatement& statement, const std::string& schema,
+                             const std::string& rowCondition) {
   if (statement.targetPos == std::string::npos) return statement.sql;
   std::string sql = statement.sql;
+  if (!rowCondition.empty() &&
+      (statement.kind == StatementKind::Update || statement.kind == StatementKind::Delete)) {
+    const size_t end = statement.whereEnd == std::string::npos ? sql.size() : statement.whereEnd;
+    if (statement.whereStart == std::string::npos) {
+      sql.insert(end, " WHERE " + rowCondition + " ");
+    } else {
+      sql.insert(end, ")");
+      sql.insert(statement.whereStart, " " + rowCondition + " AND (");
+    }
+  }
   sql.insert(statement.targetPos, schema + ".");
   return sql;
 }

@@ -20,19 +20,33 @@ struct ClientStatement {
   std::vector<std::string> tables;  // upper-case names after FROM, JOIN, INTO, UPDATE
   std::string target;               // the table an INSERT, UPDATE or DELETE changes, upper case
   size_t targetPos = std::string::npos;  // where the target's name starts in `sql`
+  std::vector<std::string> functions;  // the functions it calls, upper case ("S.F" when qualified)
+  std::vector<std::string> declared;   // the names its WITH declares
+  std::vector<std::string> qualified;  // the tables named with their schema
+  // An UPDATE's or DELETE's own condition: where its text starts after WHERE (npos: none) and
+  // where it ends (npos: at the end of the statement); the name the target goes by in it.
+  size_t whereStart = std::string::npos;
+  size_t whereEnd = std::string::npos;
+  std::string targetRef;
 };
 
 // Reads a client statement as the engine of `dialect` reads it. A trailing ";" is dropped;
 // "DELETE table ..." gets its "FROM". Throws Error for an empty text, a second statement after
-// ";", a marker other than ":name", a table named with its SQLite schema, and a call of a function
-// that reaches past the statement's own rights (settings, files, other statements given as text,
-// sleeping, other connections).
+// ";", a marker other than ":name" and a table named with its SQLite schema.
 ClientStatement ParseClientStatement(const std::string& text,
                                      Dialect::Kind dialect = Dialect::Kind::Sqlite);
 
-// The statement with its target named in `schema` ("main.NM_CONTR"); the statement itself when
-// it has no target.
-std::string WithTargetSchema(const ClientStatement& statement, const std::string& schema);
+// Throws Error, naming it, for a function the statement calls that is not one of the client
+// functions (data/sql_functions.h), and for a table that is neither a client table of the
+// catalog nor a name the statement declares: no engine's catalog, settings, files or other
+// connections are within a client's reach.
+void RequireClientNames(const ClientStatement& statement);
+
+// The statement with its target named in `schema` ("main.NM_CONTR"), and an UPDATE or DELETE
+// with `rowCondition` before its own condition ("WHERE c AND (its own)"); the statement itself
+// when it has no target.
+std::string WithTargetSchema(const ClientStatement& statement, const std::string& schema,
+                             const std::string& rowCondition = {});
 
 // Throws Error unless the statement is a SELECT (or WITH ... SELECT).
 void RequireSelect(const ClientStatement& statement);

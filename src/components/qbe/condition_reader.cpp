@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/sql_functions.h"
 #include "platform/text.h"
 #include "platform/utf.h"
 
@@ -11,8 +12,6 @@ namespace quorix {
 namespace {
 
 constexpr const char* kKeywords[] = {"AND", "OR", "NOT", "IN", "BETWEEN", "IS", "NULL", "LIKE"};
-constexpr const char* kFunctions[] = {"UPPER",  "LOWER",   "TRIM", "LTRIM", "RTRIM",    "LENGTH",
-                                      "SUBSTR", "REPLACE", "ABS",  "ROUND", "COALESCE", "NULLIF"};
 // Longest first, so "<=" is not read as "<" and "=".
 constexpr const char* kSymbols[] = {"<>", "!=", "<=", ">=", "||", "=", "<", ">",
                                     "+",  "-",  "*",  "/",  "(",  ")", ","};
@@ -368,7 +367,8 @@ std::vector<ConditionToken> ConditionReader::Tokens(std::string_view text,
       if (InList(kKeywords, up)) {
         out.push_back({ConditionTokenKind::Keyword, word, i});
       } else if (call) {
-        if (!InList(kFunctions, up)) throw ConditionError(f, word, "función no permitida");
+        if (!sqlfunctions::IsConditionFunction(up))
+          throw ConditionError(f, word, "función no permitida");
         out.push_back({ConditionTokenKind::Function, word, i});
       } else if (AllowsColumn(word)) {
         out.push_back({ConditionTokenKind::Column, word, i});

@@ -14,7 +14,8 @@
 //                     reader is given, plain or qualified by one of its table prefixes;
 //                     arithmetic + - * / and the concatenation ||; the functions UPPER LOWER
 //                     TRIM LTRIM RTRIM LENGTH SUBSTR REPLACE ABS ROUND COALESCE NULLIF, which
-//                     SQLite and PostgreSQL both have
+//                     SQLite and PostgreSQL both have (data/sql_functions.h, the list the
+//                     application server holds client statements to)
 // Refused: a second statement (";"), comments, sub-selects and UNION (their words are no
 // column), unknown names and functions, quoted identifiers, prefixed literals (E'..', X'..'),
 // unterminated literals, every other character (look-alike quotes included), control

@@ -95,16 +95,98 @@ TEST(StatementPolicy, ReadsEveryQuotingOfANameAsTheEngineDoes) {
   EXPECT_EQ(WithTargetSchema(del, "main"), "DELETE FROM main.NM_CONTR WHERE COD_EMPR = 1");
 }
 
+// Read and held to the client names, as the server holds every client statement.
+void ReadForAClient(const char* text, Dialect::Kind dialect) {
+  RequireClientNames(ParseClientStatement(text, dialect));
+}
+
 TEST(StatementPolicy, RefusesFunctionsSchemasAndMarkersThatReachPastTheStatement) {
   using K = Dialect::Kind;
   for (const char* text :
        {"SELECT set_config('role', 'none', true)", "SELECT pg_catalog.SET_CONFIG('a', 'b', false)",
         "SELECT \"query_to_xml\"('select 1', true, false, '')", "SELECT pg_sleep (5)", "SELECT $1",
         "SELECT U&\"x"})
-    EXPECT_THROW(ParseClientStatement(text, K::Postgres), Error) << text;
+    EXPECT_THROW(ReadForAClient(text, K::Postgres), Error) << text;
   for (const char* text : {"SELECT load_extension('x')", "SELECT * FROM main.BI_EMPLE", "SELECT @x",
                            "SELECT $x", "UPDATE [GN_USUAR SET A = 1"})
-    EXPECT_THROW(ParseClientStatement(text, K::Sqlite), Error) << text;
+    EXPECT_THROW(ReadForAClient(text, K::Sqlite), Error) << text;
+}
+
+struct NamesCase {
+  Dialect::Kind dialect;
+  const char* text;
+  const char* refused;  // the function or table the refusal names; empty: accepted
+};
+
+// Only the suite's tables and the names a statement declares, only the client functions; the
+// refusal names what it refuses.
+TEST(StatementPolicy, ClientStatementsNameOnlyTheSuitesTablesAndFunctions) {
+  using K = Dialect::Kind;
+  const NamesCase cases[] = {
+      {K::Postgres,
+       "SELECT * FROM ts_stat('SELECT to_tsvector(set_config(''quorix.companies'',''1,2,3'',true))')",
+       "TS_STAT"},
+      {K::Sqlite, "SELECT json_extract('{}', NOM_EMPL) FROM BI_EMPLE", "JSON_EXTRACT"},
+      {K::Postgres, "SELECT pg_catalog.upper('a')", "PG_CATALOG.UPPER"},
+      {K::Postgres, "SELECT * FROM pg_stat_activity", "PG_STAT_ACTIVITY"},
+      {K::Postgres, "SELECT * FROM information_schema.tables", "TABLES"},
+      {K::Postgres, "SELECT * FROM BI_EMPLE, (pg_catalog.pg_class)", "PG_CLASS"},
+      {K::Postgres, "SELECT * FROM (BI_EMPLE E JOIN pg_authid A ON true)", "PG_AUTHID"},
+      {K::Postgres, "SELECT * FROM (BI_EMPLE), pg_roles", "PG_ROLES"},
+      {K::Postgres, "SELECT (TABLE pg_authid)", "PG_AUTHID"},
+      {K::Postgres, "WITH pg_class AS (SELECT 1) SELECT * FROM pg_catalog.pg_class", "PG_CLASS"},
+      {K::Postgres, "SELECT * FROM BI_EMPLE, json_to_record('{}') AS (a int)", "JSON_TO_RECORD"},
+      {K::Postgres,
+       "WITH a AS (SELECT 1), b (x) AS MATERIALIZED (SELECT 2) SELECT * FROM a, b, "
+       "query_to_xml('SELECT 1', true, true, '') AS (x xml)",
+       "QUERY_TO_XML"},
+      {K::Sqlite, "SELECT name FROM sqlite_master", "SQLITE_MASTER"},
+      {K::Sqlite, "SELECT * FROM BI_EMPLE, LATERAL pragma_table_info('x')", "PRAGMA_TABLE_INFO"},
+      {K::Sqlite, "SELECT HAS_CLAV FROM QZ_CLAVE", "QZ_CLAVE"},
+      {K::Sqlite,
+       "SELECT COUNT(*), MAX(UPPER(RTRIM(NOM_EMPL))) FROM BI_EMPLE E JOIN NM_CONTR C ON "
+       "C.COD_EMPL = E.COD_EMPL WHERE E.COD_EMPR IN (SELECT COD_EMPR FROM GN_EMPRE)",
+       ""},
+      {K::Postgres,
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n",
+       ""},
+      {K::Postgres,
+       "SELECT ROW_NUMBER() OVER (ORDER BY COD_EMPL) AS N, CAST(COD_EMPL AS VARCHAR(10)) FROM "
+       "BI_EMPLE WHERE EXISTS (SELECT 1 FROM GN_EMPRE)",
+       ""},
+      {K::Sqlite, "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (1, 2)", ""},
+      {K::Postgres, "WITH a AS (SELECT 1), b (x) AS MATERIALIZED (SELECT 2) SELECT * FROM a, b",
+       ""},
+  };
+  for (const NamesCase& c : cases) {
+    try {
+      ReadForAClient(c.text, c.dialect);
+      EXPECT_STREQ(c.refused, "") << c.text;
+    } catch (const Error& e) {
+      ASSERT_STRNE(c.refused, "") << c.text << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(std::string(" ") + c.refused + " no se permite"),
+                std::string::npos)
+          << c.text << ": " << e.what();
+    }
+  }
+}
+
+// On SQLite an UPDATE or DELETE of a client holds the company condition before its own.
+TEST(StatementPolicy, AChangeGetsTheRowConditionBeforeItsOwn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"UPDATE BI_EMPLE SET NOM_EMPL=NOM_EMPL WHERE COD_EMPR=3 AND X IS NULL",
+       "UPDATE main.BI_EMPLE SET NOM_EMPL=NOM_EMPL WHERE c(BI_EMPLE) AND ( COD_EMPR=3 AND X IS "
+       "NULL)"},
+      {"DELETE NM_CONTR", "DELETE FROM main.NM_CONTR WHERE c(NM_CONTR) "},
+      {"UPDATE BI_EMPLE AS e SET NOM_EMPL = (SELECT 1 WHERE 1) RETURNING 1",
+       "UPDATE main.BI_EMPLE AS e SET NOM_EMPL = (SELECT 1 WHERE 1)  WHERE c(\"E\") RETURNING 1"},
+      {"DELETE FROM BI_EMPLE e WHERE (COD_EMPR = 1) OR 1 = 1",
+       "DELETE FROM main.BI_EMPLE e WHERE c(\"E\") AND ( (COD_EMPR = 1) OR 1 = 1)"},
+  };
+  for (const auto& [text, expected] : cases) {
+    const ClientStatement st = ParseClientStatement(text);
+    EXPECT_EQ(WithTargetSchema(st, "main", "c(" + st.targetRef + ")"), expected) << text;
+  }
 }
 
 TEST(StatementPolicy, OpensTakeSelectsAndExecuteTakesChanges) {
