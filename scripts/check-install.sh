@@ -126,7 +126,7 @@ for s in postinst prerm postrm; do
 done
 stubs="$ROOT/stubs"
 mkdir -p "$stubs" "$ROOT/run/systemd/system"
-for cmd in adduser install chown chmod systemctl; do
+for cmd in adduser install chown chmod systemctl deb-systemd-invoke; do
   printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\n' "$cmd" "$ROOT" >"$stubs/$cmd"
   chmod +x "$stubs/$cmd"
 done
@@ -144,6 +144,6 @@ done
 if grep -q "restart" <<<"$calls"; then fail "a first postinst starts the server"; fi
 run_postinst configure 0.1.0
 calls=$(cat "$ROOT/calls")
-grep -q "systemctl restart qz-appserver.service" <<<"$calls" || fail "an upgrade does not restart a running server: $calls"
+grep -q "deb-systemd-invoke try-restart qz-appserver.service" <<<"$calls" || fail "an upgrade does not restart a running server: $calls"
 if grep -q "chown\|chmod" <<<"$calls"; then fail "an upgrade changes the settings' owner or mode: $calls"; fi
 echo "check-install: $installed files installed under $PREFIX, all in place"

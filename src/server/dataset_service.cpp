@@ -286,7 +286,8 @@ QueryResult RunClientQuery(Database& db, const Session& session, const ClientSta
 }
 
 std::string ClientChangeSql(const ClientStatement& statement, Dialect::Kind dialect) {
-  if (dialect != Dialect::Kind::Sqlite || !IsRowGuardedTable(statement.target)) return statement.sql;
+  if (dialect != Dialect::Kind::Sqlite || !IsRowGuardedTable(statement.target))
+    return statement.sql;
   // The change reaches only the rows the session may see: its own condition and SET are never
   // evaluated on the others.
   return WithTargetSchema(statement, "main",

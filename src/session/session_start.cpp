@@ -195,7 +195,14 @@ bool SessionStart::ValidarUsuario(const Variant& message, const Variant& refuse)
     gHandleTareas = registry.ReadInteger("ADMON");
   }
 
-  if (matches || !refuse.AsBoolean()) return true;
+  // A launch from the menu passes on its matching handle, unless the server refused a company
+  // the user does not have and opened no session (session number 0): no call of the panel would
+  // be answered. (A user without any company goes on to the panel's own message for that.)
+  const VariantArray& answer = answer_.AsArray();
+  const int low = answer.LowBound();
+  const bool refusedCompany = answer.HighBound() >= low + 12 && answer[low + 6].AsBoolean() &&
+                              answer[low + 12].IsNumeric() && answer[low + 12].AsInt64() == 0;
+  if (!refuse.AsBoolean() || (matches && !refusedCompany)) return true;
 
   std::string text;
   if (message.Type() == VarType::Text || message.IsNumeric()) text = message.AsString();

@@ -259,14 +259,17 @@ TEST_F(ZelmiSession, RefusalSwitchBlocksAHandleThatDoesNotMatchAndDeletesTheKey)
   EXPECT_FALSE(LaunchKeyExists());
 }
 
-TEST_F(ZelmiSession, MatchingHandleLetsARefusedLaunchThroughOnTheFirstCompany) {
+// The server opens no session for a company the user has no rights to: even a launch whose
+// handle matches is refused with the server's message, instead of a panel no call would answer.
+TEST_F(ZelmiSession, ARefusedCompanyIsRefusedEvenWithAMatchingHandle) {
   const int32_t handle = HandOffs();
   EXPECT_EQ(Run(Launch("3", 'C', handle)), "");
-  EXPECT_FALSE(app_.Terminated());
-  EXPECT_TRUE(Shown().empty());
-  EXPECT_EQ(panel_.shown, 1);
-  EXPECT_EQ(panel_.selected, 0);
-  EXPECT_EQ(app_.Tag(), 1);
+  EXPECT_TRUE(app_.Terminated());
+  EXPECT_EQ(panel_.made, 0);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0],
+            "Error|Quorix\rEl usuario ANA no tiene acceso a la empresa 3. Verifique Permisos de "
+            "Usuarios y Empresas. Bloqueado Acceso!");
   EXPECT_FALSE(LaunchKeyExists());
 }
 
