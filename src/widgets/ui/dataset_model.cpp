@@ -3,7 +3,9 @@
 #include <cmath>
 #include <exception>
 
+#include "data/number_text.h"
 #include "platform/date_time.h"
+#include "platform/error.h"
 
 namespace quorix {
 
@@ -184,11 +186,23 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
          (field->DataType() == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
+template <typename F>
+bool DataSetModel::Change(F change) {
+  try {
+    return change();
+  } catch (const SilentAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    emit errorRaised(QString::fromStdString(e.what()));
+    return false;
+  }
+}
+
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
     return false;
   TField* field = ColumnField(index.column());
-  try {
+  return Change([&] {
     SetCurrentRow(index.row());
     Variant v;
     if (role == Qt::CheckStateRole)
@@ -211,20 +225,38 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
       field->SetValue(v);
     }
     return true;
-  } catch (const std::exception& e) {
-    emit errorRaised(QString::fromStdString(e.what()));
-    return false;
-  }
+  });
+}
+
+bool DataSetModel::SetTypedText(const QModelIndex& index, const QString& text,
+                                const FormatSettings& settings) {
+  if (!index.isValid() || !(flags(index) & Qt::ItemIsEditable)) return false;
+  TField* field = ColumnField(index.column());
+  return Change([&] {
+    const Variant v = FieldValueOfText(*field, text.toStdString(), settings);
+    SetCurrentRow(index.row());
+    if (dataSet_->State() == DataSetState::Browse) dataSet_->Edit();
+    field->SetValue(v);
+    return true;
+  });
+}
+
+bool DataSetModel::BeginEdit(const QModelIndex& index) {
+  if (!index.isValid() || !(flags(index) & Qt::ItemIsEditable)) return false;
+  return Change([&] {
+    SetCurrentRow(index.row());
+    if (dataSet_->State() == DataSetState::Browse) dataSet_->Edit();
+    return true;
+  });
 }
 
 void DataSetModel::sort(int column, Qt::SortOrder order) {
   const TField* field = ColumnField(column);
   if (!field || !dataSet_) return;
-  try {
+  Change([&] {
     dataSet_->SetSortOrder({SortField{field->FieldName(), order == Qt::DescendingOrder, false}});
-  } catch (const std::exception& e) {
-    emit errorRaised(QString::fromStdString(e.what()));
-  }
+    return true;
+  });
 }
 
 QVariant DataSetModel::ToQt(const Variant& value, FieldType type) {
