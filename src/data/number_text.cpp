@@ -100,8 +100,8 @@ Variant FieldValueOfText(const TField& field, const std::string& text,
     return Variant(static_cast<double>(*number));
   }
   throw ConvertError("El valor \"" + Trim(text) + "\" no es un número " +
-                     (integral ? "entero " : "") + "válido para el campo \"" +
-                     field.DisplayName() + "\".");
+                     (integral ? "entero " : "") + "válido para el campo \"" + field.DisplayName() +
+                     "\".");
 }
 
 }  // namespace quorix

@@ -272,7 +272,10 @@ void TQuorixDBgrid::currentChanged(const QModelIndex& current, const QModelIndex
   changingRow_ = true;
   QTableView::currentChanged(current, previous);  // an open editor is committed and closed
   changingRow_ = false;
-  if (following_ || !current.isValid() || current.row() == previous.row()) return;
+  // A row the dataset takes out or puts in moves the current cell: the dataset's own cursor
+  // decides where it ends (FollowDataSetRow).
+  if (following_ || model_->RowsChanging() || !current.isValid() || current.row() == previous.row())
+    return;
   try {
     model_->SetCurrentRow(current.row());  // leaving a row posts it
   } catch (const SilentAbort&) {

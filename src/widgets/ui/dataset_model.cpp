@@ -329,10 +329,22 @@ void DataSetModel::DataSetEvent(DataEvent event, TField* field) {
 
 void DataSetModel::DataSetRowEvent(RowEvent event, int row) {
   switch (event) {
-    case RowEvent::AboutToInsert: beginInsertRows({}, row, row); break;
-    case RowEvent::Inserted: endInsertRows(); break;
-    case RowEvent::AboutToRemove: beginRemoveRows({}, row, row); break;
-    case RowEvent::Removed: endRemoveRows(); break;
+    case RowEvent::AboutToInsert:
+      rowsChanging_ = true;
+      beginInsertRows({}, row, row);
+      break;
+    case RowEvent::Inserted:
+      endInsertRows();
+      rowsChanging_ = false;
+      break;
+    case RowEvent::AboutToRemove:
+      rowsChanging_ = true;
+      beginRemoveRows({}, row, row);
+      break;
+    case RowEvent::Removed:
+      endRemoveRows();
+      rowsChanging_ = false;
+      break;
     case RowEvent::Changed:
       if (columnCount() > 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
       break;

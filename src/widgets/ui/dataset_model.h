@@ -46,6 +46,9 @@ class DataSetModel : public QAbstractTableModel, private IDataLink {
   void SetTitleLook(int column, const QFont& font, const QColor& color);
   void ClearTitleLooks();
 
+  // True while the dataset is taking a row out or putting one in (between the row events): a
+  // view that moves its current cell then follows the dataset, it does not move it.
+  bool RowsChanging() const { return rowsChanging_; }
   // Moves the dataset's cursor to `row` (posting an edit in progress, as every move does).
   // Throws what the dataset throws; the model stays consistent.
   void SetCurrentRow(int row);
@@ -105,6 +108,7 @@ class DataSetModel : public QAbstractTableModel, private IDataLink {
   bool canModify_ = true;
   bool canInsert_ = true;
   int lastRow_ = -1;
+  bool rowsChanging_ = false;
   std::map<int, std::pair<QFont, QColor>> titleLooks_;
 };
 
