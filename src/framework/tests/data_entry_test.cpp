@@ -111,16 +111,16 @@ class QZ_SUITE(DataEntry) : public ServerTest {
     return form_->DBGFrm()->model()->index(row, Column(QString::fromUtf8(title))).data().toString();
   }
   Variant Stored(const char* column, const char* code) {
-    const auto rows = Rows(connection_.AppServer(), std::string("SELECT ") + column +
-                                                        " FROM IG_VARIA WHERE COD_VARI = '" +
-                                                        code + "'");
+    const auto rows =
+        Rows(connection_.AppServer(),
+             std::string("SELECT ") + column + " FROM IG_VARIA WHERE COD_VARI = '" + code + "'");
     return rows.empty() ? Variant() : rows.at(0).at(0);
   }
   int StoredCount(int company) {
-    return static_cast<int>(Rows(connection_.AppServer(),
-                                 "SELECT COD_VARI FROM IG_VARIA WHERE COD_EMPR = " +
-                                     std::to_string(company))
-                                .size());
+    return static_cast<int>(
+        Rows(connection_.AppServer(),
+             "SELECT COD_VARI FROM IG_VARIA WHERE COD_EMPR = " + std::to_string(company))
+            .size());
   }
   QString RecordCount() { return form_->StatusPanel("pnlVacio")->text(); }
   SClientDataSet& Query() { return form_->MainQuery(); }
@@ -141,10 +141,10 @@ TEST_P(QZ_SUITE(DataEntry), TheTypedValueIsSavedWithoutLeavingTheField) {
     bool enter;  // posted with Enter, else with the toolbar's post button
     const char* typed;
   };
-  for (const Way& way : {Way{"grid, post button", true, false, "9.5"},
-                         Way{"grid, Enter", true, true, "19.5"},
-                         Way{"form view, post button", false, false, "29.5"},
-                         Way{"form view, Enter", false, true, "39.5"}}) {
+  for (const Way& way :
+       {Way{"grid, post button", true, false, "9.5"}, Way{"grid, Enter", true, true, "19.5"},
+        Way{"form view, post button", false, false, "29.5"},
+        Way{"form view, Enter", false, true, "39.5"}}) {
     SCOPED_TRACE(way.name);
     Open(kPeriodDecimals);
     // COSTOS is the first row.

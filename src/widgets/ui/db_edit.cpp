@@ -48,7 +48,7 @@ void TDBEdit::DataSetEvent(DataEvent event, TField* field) {
   if (event == DataEvent::FieldChange && field && field->FieldName() != field_) return;
   // While the person types, the edit that entered edit state keeps the text; a cancel or a
   // post shows the field again.
-  if (event == DataEvent::StateChange && hasFocus() && typed_ && source_ &&
+  if (event == DataEvent::StateChange && typed_ && source_ &&
       source_->DataSet()->State() != DataSetState::Browse)
     return;
   Refresh();
