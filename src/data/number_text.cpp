@@ -15,10 +15,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsIntegral(FieldType t) {
-  return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::LargeInt;
-}
-
 // The range of an integer field's type.
 std::pair<long double, long double> Range(FieldType t) {
   switch (t) {
@@ -73,25 +69,13 @@ std::string NumberEditText(long double value, const FormatSettings& settings) {
   return text;
 }
 
-bool IsNumberField(const TField& field) {
-  switch (field.DataType()) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD: return true;
-    default: return false;
-  }
-}
-
 Variant FieldValueOfText(const TField& field, const std::string& text,
                          const FormatSettings& settings) {
   const bool isText = field.DataType() == FieldType::String || field.DataType() == FieldType::Memo;
   if (!isText && Trim(text).empty()) return Variant::Null();
-  if (!IsNumberField(field)) return Variant(text);
+  if (!IsNumberType(field.DataType())) return Variant(text);
   const std::optional<long double> number = ReadNumberText(text, settings);
-  const bool integral = IsIntegral(field.DataType());
+  const bool integral = IsIntegerType(field.DataType());
   if (integral && number) {
     const auto [low, high] = Range(field.DataType());
     if (*number == std::trunc(*number) && *number >= low && *number <= high)

@@ -23,9 +23,6 @@ std::optional<long double> ReadNumberText(std::string_view text, const FormatSet
 // settings and no thousands separators.
 std::string NumberEditText(long double value, const FormatSettings& settings);
 
-// True for the field types that hold numbers.
-bool IsNumberField(const TField& field);
-
 // The value a text typed into a field gives it: a blank text clears a field that holds no text;
 // a number field reads the text with the settings' separators (a whole number within the type's
 // range for the integer types); any other field takes the text as it is. Throws ConvertError

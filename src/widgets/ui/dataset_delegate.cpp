@@ -13,12 +13,6 @@ namespace quorix {
 
 namespace {
 
-bool IsIntegral(FieldType t) {
-  return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::LargeInt;
-}
-bool IsNumber(FieldType t) {
-  return IsIntegral(t) || t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD;
-}
 bool IsDate(FieldType t) {
   return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
 }
@@ -102,11 +96,11 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
       model->BeginEdit(cell);
     });
   }
-  if (IsNumber(type)) {
+  if (IsNumberType(type)) {
     const QString sep = QRegularExpression::escape(QString(QChar(settings_.decimal_separator)));
     const QString thousands =
         QRegularExpression::escape(QString(QChar(settings_.thousand_separator)));
-    const QString pattern = IsIntegral(type)
+    const QString pattern = IsIntegerType(type)
                                 ? QStringLiteral("-?[0-9%1]*").arg(thousands)
                                 : QStringLiteral("-?[0-9%1]*(%2[0-9]*)?").arg(thousands, sep);
     line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
@@ -135,9 +129,9 @@ void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     if (line->property(kTypedProperty).toBool()) return;  // what the person typed stays
     const TField* field = FieldOf(index);
-    if (field && IsNumber(field->DataType()) && value.isValid()) {
-      QString text = IsIntegral(field->DataType()) ? QString::number(value.toLongLong())
-                                                   : QString::number(value.toDouble(), 'g', 15);
+    if (field && IsNumberType(field->DataType()) && value.isValid()) {
+      QString text = IsIntegerType(field->DataType()) ? QString::number(value.toLongLong())
+                                                      : QString::number(value.toDouble(), 'g', 15);
       if (settings_.decimal_separator != '.')
         text.replace(QChar('.'), QChar(settings_.decimal_separator));
       line->setText(text);
@@ -159,7 +153,7 @@ void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
     model->setData(index, date->dateTime());
   } else if (auto* line = qobject_cast<QLineEdit*>(editor);
-             line && field && IsNumber(field->DataType())) {
+             line && field && IsNumberType(field->DataType())) {
     // Read with the session's separators; a text that is no number of the field's type leaves
     // the value as it was and says so.
     if (auto* dataModel = qobject_cast<DataSetModel*>(model))

@@ -34,7 +34,7 @@ void TDBEdit::Refresh() {
   TField* f = Field();
   showing_ = true;
   QString text;
-  if (f && IsNumberField(*f) && f->DisplayFormat.empty() && !f->IsNull())
+  if (f && IsNumberType(f->DataType()) && f->DisplayFormat.empty() && !f->IsNull())
     text = QString::fromStdString(NumberEditText(f->Value().AsExtended(), settings_));
   else if (f)
     text = QString::fromStdString(f->DisplayText());
