@@ -163,6 +163,15 @@ void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   }
 }
 
+void DataSetDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                      const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  const TField* field = FieldOf(index);
+  if (field && IsNumberType(field->DataType()) && !IsIntegerType(field->DataType()) &&
+      field->DisplayFormat.empty() && settings_.decimal_separator != '.')
+    option->text.replace(QChar('.'), QChar(settings_.decimal_separator));
+}
+
 void DataSetDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const {
   if (dynamic_cast<QPlainTextEdit*>(editor)) {

@@ -32,6 +32,8 @@ class DataSetDelegate : public QStyledItemDelegate {
                     const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
+  // A number without a display mask of its own shows with the session's decimal separator.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
   // The Qt date-time format of a dataset date mask ("dd/mm/yyyy hh:nn" -> "dd/MM/yyyy HH:mm");
   // a field without a mask gets the session's date (and time) format.
