@@ -135,16 +135,18 @@ class QZ_SUITE(DataEntry) : public ServerTest {
 // ---- every way of posting takes the open editor's text
 
 TEST_P(QZ_SUITE(DataEntry), TheTypedValueIsSavedWithoutLeavingTheField) {
+  enum class How { PostButton, Enter, NextButton };
   struct Way {
     const char* name;
-    bool grid;   // typed into a grid cell, else into the form view's edit
-    bool enter;  // posted with Enter, else with the toolbar's post button
+    bool grid;  // typed into a grid cell, else into the form view's edit
+    How how;
     const char* typed;
   };
-  for (const Way& way :
-       {Way{"grid, post button", true, false, "9.5"}, Way{"grid, Enter", true, true, "19.5"},
-        Way{"form view, post button", false, false, "29.5"},
-        Way{"form view, Enter", false, true, "39.5"}}) {
+  for (const Way& way : {Way{"grid, post button", true, How::PostButton, "9.5"},
+                         Way{"grid, Enter", true, How::Enter, "19.5"},
+                         Way{"form view, post button", false, How::PostButton, "29.5"},
+                         Way{"form view, Enter", false, How::Enter, "39.5"},
+                         Way{"form view, the navigator's next", false, How::NextButton, "49.5"}}) {
     SCOPED_TRACE(way.name);
     Open(kPeriodDecimals);
     // COSTOS is the first row.
@@ -156,15 +158,16 @@ TEST_P(QZ_SUITE(DataEntry), TheTypedValueIsSavedWithoutLeavingTheField) {
       TypeInForm("MET_SATI", way.typed);
       typedInto = Edit("MET_SATI");
     }
-    if (way.enter)
-      PressEnter(typedInto);
-    else
-      Navigator(NavigatorButton::Post);  // without leaving the field
+    switch (way.how) {  // without leaving the field
+      case How::PostButton: Navigator(NavigatorButton::Post); break;
+      case How::Enter: PressEnter(typedInto); break;
+      case How::NextButton: Navigator(NavigatorButton::Next); break;
+    }
 
     EXPECT_EQ(Query().State(), DataSetState::Browse);
     EXPECT_DOUBLE_EQ(Stored("MET_SATI", "COSTOS").AsDouble(), std::stod(way.typed));
     EXPECT_EQ(Cell(0, "Meta Satisfactoria"), way.typed);
-    if (!way.grid) {
+    if (way.how != How::NextButton && !way.grid) {
       EXPECT_EQ(Edit("MET_SATI")->text(), way.typed);
     }
     EXPECT_TRUE(prompt_.History().empty());
