@@ -299,7 +299,9 @@ void TQuorixDBgrid::FollowDataSetRow(int row) {
 }
 
 void TQuorixDBgrid::ShowError(const std::string& message) {
-  if (prompt_) prompt_->ShowError(message, "Quorix");
+  // Titled as the grid's window is, as the other messages of that window are.
+  const QString title = window()->windowTitle();
+  if (prompt_) prompt_->ShowError(message, title.isEmpty() ? "Quorix" : title.toStdString());
 }
 
 }  // namespace quorix

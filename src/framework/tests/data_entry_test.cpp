@@ -341,6 +341,7 @@ TEST_P(QZ_SUITE(DataEntry), ATextThatIsNoNumberIsRefusedNamingTheFieldAndNothing
   ASSERT_EQ(prompt_.History().size(), 2u);
   EXPECT_EQ(prompt_.History()[1].text,
             "El valor \"1.30\" no es un número válido para el campo \"Meta Satisfactoria\".");
+  EXPECT_EQ(prompt_.History()[1].caption, "Variables de Gestión");
   EXPECT_DOUBLE_EQ(Stored("MET_SATI", "VENTAS").AsDouble(), 100);
 }
 
