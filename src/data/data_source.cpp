@@ -43,6 +43,12 @@ void SDataSource::DataSetRowEvent(RowEvent event, int row) {
   for (IDataLink* link : links) link->DataSetRowEvent(event, row);
 }
 
+void SDataSource::UpdateRecord() {
+  if (!Enabled) return;
+  const auto links = links_;
+  for (IDataLink* link : links) link->UpdateRecord();
+}
+
 void SDataSource::DataSetDestroyed() {
   dataSet_ = nullptr;
   const auto links = links_;

@@ -41,6 +41,7 @@ class SDataSource : public IDataLink {
   // rows that came, went or changed (with no field).
   void DataSetEvent(DataEvent event, TField* field) override;
   void DataSetRowEvent(RowEvent event, int row) override;
+  void UpdateRecord() override;
   void DataSetDestroyed() override;
 
  private:

@@ -557,6 +557,7 @@ void TDataSet::Edit() {
 void TDataSet::Post() {
   CheckActive();
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  UpdateRecord();
   BeginChange();
   Fire(BeforePost, *this);
   for (const auto& f : fields_) {
@@ -663,6 +664,12 @@ void TDataSet::Delete() {
   AfterInternalDelete();
   Fire(AfterDelete, *this);
   Fire(AfterScroll, *this);
+}
+
+void TDataSet::UpdateRecord() {
+  if (disableCount_ > 0 || override_) return;
+  const auto links = links_;  // a link may remove itself
+  for (IDataLink* link : links) link->UpdateRecord();
 }
 
 void TDataSet::CheckBrowseMode() {

@@ -218,6 +218,11 @@ class TDataSet {
   void Delete();
   // Posts an edit in progress.
   void CheckBrowseMode();
+  // Asks the data-aware controls to write what they hold into the fields of the record being
+  // edited (the text typed in an editor not yet left). Every Post does it first; a control that
+  // cannot write its text throws, and the post does not happen. Nothing while controls are
+  // disabled.
+  void UpdateRecord();
   bool Modified() const { return modified_; }
   // The fields' display properties (visibility, labels) changed while open: the links lay
   // themselves out again.
@@ -404,6 +409,9 @@ class IDataLink {
     if (event != RowEvent::AboutToInsert && event != RowEvent::AboutToRemove)
       DataSetEvent(DataEvent::DataSetChange, nullptr);
   }
+  // The record is about to be posted: a control writes the text it holds into its field, and
+  // throws when it cannot (see TDataSet::UpdateRecord).
+  virtual void UpdateRecord() {}
   // The dataset is being destroyed; the link must forget it.
   virtual void DataSetDestroyed() = 0;
 };

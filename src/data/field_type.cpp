@@ -28,4 +28,13 @@ FieldType FieldTypeFromName(const std::string& name) {
   return FieldType::Unknown;
 }
 
+bool IsIntegerType(FieldType type) {
+  return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
+}
+
+bool IsNumberType(FieldType type) {
+  return IsIntegerType(type) || type == FieldType::Float || type == FieldType::Currency ||
+         type == FieldType::BCD;
+}
+
 }  // namespace quorix

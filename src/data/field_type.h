@@ -27,4 +27,9 @@ const char* FieldTypeName(FieldType type);
 // The type named by FieldTypeName's text; Unknown for any other text.
 FieldType FieldTypeFromName(const std::string& name);
 
+// The whole-number types (SmallInt, Integer, LargeInt), and every type that holds a number
+// (those and Float, Currency, BCD).
+bool IsIntegerType(FieldType type);
+bool IsNumberType(FieldType type);
+
 }  // namespace quorix

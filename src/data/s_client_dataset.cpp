@@ -56,6 +56,8 @@ void SClientDataSet::ApplyAutomatically() {
   if (!AutoApply || ChangeCount() == 0) return;
   try {
     ApplyUpdates(-1);
+  } catch (const SilentAbort&) {
+    throw;  // a handler stopped the action and said why
   } catch (const Error& e) {
     throw Error(Name() + ": " + e.what(), e.Statement());
   } catch (const std::exception& e) {

@@ -56,6 +56,7 @@ void TApplication::Reset() {
   tag_ = 0;
   terminated_ = false;
   OnException = nullptr;
+  numberSettings_ = UserNumberSettings();
 }
 
 TApplication& Application() {

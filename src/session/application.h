@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/application_shell.h"
+#include "platform/format_settings.h"
 
 namespace quorix {
 
@@ -48,6 +49,11 @@ class TApplication {
   void SetProgress(IProgress* progress) { progress_ = progress; }
   void SetShell(IApplicationShell* shell) { shell_ = shell; }
 
+  // The separators numbers are typed and shown with in the session's windows: the user's
+  // numeric locale's until set.
+  const FormatSettings& NumberSettings() const { return numberSettings_; }
+  void SetNumberSettings(const FormatSettings& settings) { numberSettings_ = settings; }
+
   // The standard exception handler: shows the exception's message in an error box; a
   // SilentAbort shows nothing.
   void HandleException(const std::exception& e) const;
@@ -64,8 +70,8 @@ class TApplication {
   // standard handler hands it every exception but the silent abort.
   std::function<void(const std::exception&)> OnException;
 
-  // Back to the state of a new object (tag 0, not terminated); the prompt, the dialogs
-  // and the shell stay.
+  // Back to the state of a new object (tag 0, not terminated, the locale's separators); the
+  // prompt, the dialogs and the shell stay.
   void Reset();
 
  private:
@@ -77,6 +83,7 @@ class TApplication {
   IColorDialog* colorDialog_ = nullptr;
   IProgress* progress_ = nullptr;
   IApplicationShell* shell_ = nullptr;
+  FormatSettings numberSettings_ = UserNumberSettings();
 };
 
 // The application object of the process.

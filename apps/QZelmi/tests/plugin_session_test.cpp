@@ -175,6 +175,48 @@ TEST_F(PluginSession, AVariableEditedInItsWindowShowsChangedInThePanel) {
   EXPECT_TRUE(found);
 }
 
+// The variables window as a person uses it: a goal typed and posted with the toolbar's button
+// without leaving the field, then a name typed and the window closed with Esc, answered "Sí"
+// to saving it. Both reach the database.
+TEST_F(PluginSession, TheVariablesWindowKeepsWhatIsTypedWhenPostingOrClosingWithoutLeaving) {
+  {
+    std::unique_ptr<Database> db = OpenDatabase(home_.Database().string());
+    db->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
+                "(2, 'VENTAS', 'Ventas del mes', 40)");
+  }
+  std::vector<std::string> seen;
+  host_.OnWindow = [&seen](QDialog& window) {
+    auto* goal = window.findChild<QLineEdit*>("DBEditMET_SATI");
+    auto* name = window.findChild<QLineEdit*>("DBEditNOM_VARI");
+    if (window.objectName() != "frmIgVaria" || !goal || !name) return true;
+    QTest::mouseClick(window.findChild<QToolButton*>("SpeedButton1"), Qt::LeftButton);  // form
+    QTest::mouseClick(window.findChild<QToolButton*>("QNvgdrFrm6"), Qt::LeftButton);    // edit
+    goal->setFocus();
+    goal->selectAll();
+    QTest::keyClicks(goal, "9.5");
+    QTest::mouseClick(window.findChild<QToolButton*>("QNvgdrFrm7"), Qt::LeftButton);  // post
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Ventas netas");
+    ModalAnswers answers(window, seen, [](QDialog&) {});
+    QTest::keyClick(name, Qt::Key_Escape);
+    return true;
+  };
+  host_.OpenFormW("frmIgVaria", Arguments(Launch("2", WriteHandOffs("QZelmi", "ANA"))));
+  host_.Unload();
+  EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0],
+            "box:El registro tiene cambios sin guardar.\n¿Desea guardarlos antes de cerrar la "
+            "ventana?");
+  std::unique_ptr<Database> db = OpenDatabase(home_.Database().string());
+  const auto rows =
+      db->Query("SELECT MET_SATI, NOM_VARI FROM IG_VARIA WHERE COD_VARI = 'VENTAS'").rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(rows[0][0].AsDouble(), 9.5);
+  EXPECT_EQ(rows[0][1].AsString(), "Ventas netas");
+}
+
 // The chart library, found beside the plug-in: a chart of the variables generated from the tools
 // menu and saved, the graph list rebuilt with it, the saved graph opened from its row, deleted.
 TEST_F(PluginSession, TheVariablesWindowChartsItsRowsThroughTheChartLibrary) {

@@ -162,31 +162,41 @@ TEST_P(GridTest, PaintsOddEvenAndCurrentRowsAndKeepsFixedColumnColours) {
   EXPECT_EQ(grid_->model()->headerData(2, Qt::Horizontal).toString(), "NOM_EMPL");
 }
 
-TEST_P(GridTest, TypingEditsLeavingTheRowPostsAndEscapeCancels) {
+TEST_P(GridTest, TypingEditsEnterAndLeavingTheRowPostAndEscapeCancels) {
   grid_->show();
   grid_->setFocus();
   grid_->setCurrentIndex(grid_->model()->index(0, 2));
   QTest::keyClicks(grid_.get(), "Z");  // the first key starts the edit
   QApplication::processEvents();
+  EXPECT_EQ(employees_.State(), DataSetState::Edit);
   QWidget* editor = QApplication::focusWidget();
   ASSERT_NE(editor, grid_.get());
   QTest::keyClicks(editor, "oe");
   QTest::keyClick(editor, Qt::Key_Return);
   QApplication::processEvents();  // the editor commits and closes through the event loop
-  EXPECT_EQ(employees_.State(), DataSetState::Edit);
-  QTest::keyClick(grid_.get(), Qt::Key_Down);  // leaving the row posts it
-  EXPECT_EQ(employees_.State(), DataSetState::Browse);
+  EXPECT_EQ(employees_.State(), DataSetState::Browse);  // Enter posts
   EXPECT_EQ(Stored(1001), "Zoe");
 
   grid_->setCurrentIndex(grid_->model()->index(1, 2));
+  QTest::keyClicks(grid_.get(), "Y");
+  QTest::keyClicks(QApplication::focusWidget(), "va");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // on to the next cell of the row
+  QApplication::processEvents();
+  EXPECT_EQ(employees_.State(), DataSetState::Edit);
+  QTest::keyClick(grid_.get(), Qt::Key_Down);  // leaving the row posts it
+  EXPECT_EQ(employees_.State(), DataSetState::Browse);
+  EXPECT_EQ(Stored(1002), "Yva");
+
+  grid_->setCurrentIndex(grid_->model()->index(2, 2));
   QTest::keyClicks(grid_.get(), "X");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the editor's text goes
   QApplication::processEvents();
   ASSERT_EQ(employees_.State(), DataSetState::Edit);
-  QTest::keyClick(grid_.get(), Qt::Key_Escape);
+  QTest::keyClick(grid_.get(), Qt::Key_Escape);  // and the record's edit
   EXPECT_EQ(employees_.State(), DataSetState::Browse);
-  EXPECT_EQ(Text(1, 2), "Bruno");
-  EXPECT_EQ(Stored(1002), "Bruno");
+  EXPECT_EQ(Text(2, 2), "Carla");
+  EXPECT_EQ(Stored(1003), "Carla");
+  EXPECT_TRUE(prompt_.History().empty());
 }
 
 TEST_P(GridTest, DownOnTheLastRowAppendsOnlyWithInsertPermission) {

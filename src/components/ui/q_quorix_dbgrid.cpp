@@ -82,8 +82,11 @@ TQuorixDBgrid::TQuorixDBgrid(QWidget* parent)
     ResolveColumnColors();
     FollowDataSetRow(model_->CurrentRow());
   });
-  connect(model_.get(), &DataSetModel::errorRaised, this,
-          [this](const QString& m) { ShowError(m.toStdString()); });
+  connect(model_.get(), &DataSetModel::errorRaised, this, [this](const QString& m) {
+    refused_ = true;
+    ShowError(m.toStdString());
+  });
+  model_->OnUpdateRecord = [this] { CommitEditor(); };
 }
 
 TQuorixDBgrid::~TQuorixDBgrid() { setModel(nullptr); }
@@ -189,9 +192,60 @@ bool TQuorixDBgrid::eventFilter(QObject* watched, QEvent* event) {
   return QTableView::eventFilter(watched, event);
 }
 
+void TQuorixDBgrid::CommitEditor() {
+  if (state() != EditingState) return;
+  QWidget* editor = indexWidget(currentIndex());
+  if (!editor) return;
+  // An editor left behind on another record than the one posted gives it nothing.
+  if (currentIndex().row() != model_->CurrentRow())
+    return QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  refused_ = false;
+  commitData(editor);
+  if (refused_) {
+    editor->setFocus();
+    Abort();
+  }
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TQuorixDBgrid::PostRecord() {
+  TDataSet* dataSet = model_->DataSet();
+  if (!dataSet || !dataSet->Active()) return;
+  try {
+    if (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert)
+      dataSet->Post();
+  } catch (const SilentAbort&) {
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+bool TQuorixDBgrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // A key typed into a cell changes the record: it enters edit state before the editor takes
+  // the key (a record refused for editing gets no editor).
+  if (trigger == AnyKeyPressed && state() != EditingState && event &&
+      event->type() == QEvent::KeyPress && (model_->flags(index) & Qt::ItemIsEditable)) {
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !model_->BeginEdit(index)) return false;
+  }
+  return QTableView::edit(index, trigger, event);
+}
+
+void TQuorixDBgrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // Enter in an editor posts the record; leaving the row posts it on its own way.
+  const bool submit = hint == QAbstractItemDelegate::SubmitModelCache;
+  QTableView::closeEditor(editor, submit ? QAbstractItemDelegate::NoHint : hint);
+  if (submit && !changingRow_) PostRecord();
+}
+
 void TQuorixDBgrid::keyPressEvent(QKeyEvent* event) {
   TDataSet* dataSet = model_->DataSet();
   if (dataSet && dataSet->Active() && state() != EditingState) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert)) {
+      PostRecord();
+      return;
+    }
     try {
       if (event->key() == Qt::Key_Escape &&
           (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert)) {
@@ -204,6 +258,8 @@ void TQuorixDBgrid::keyPressEvent(QKeyEvent* event) {
         if (model_->CanInsert() && dataSet->State() == DataSetState::Browse) dataSet->Append();
         return;
       }
+    } catch (const SilentAbort&) {
+      return;
     } catch (const std::exception& e) {
       ShowError(e.what());
       return;
@@ -213,10 +269,17 @@ void TQuorixDBgrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void TQuorixDBgrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  QTableView::currentChanged(current, previous);
-  if (following_ || !current.isValid() || current.row() == previous.row()) return;
+  changingRow_ = true;
+  QTableView::currentChanged(current, previous);  // an open editor is committed and closed
+  changingRow_ = false;
+  // A row the dataset takes out or puts in moves the current cell: the dataset's own cursor
+  // decides where it ends (FollowDataSetRow).
+  if (following_ || model_->RowsChanging() || !current.isValid() || current.row() == previous.row())
+    return;
   try {
     model_->SetCurrentRow(current.row());  // leaving a row posts it
+  } catch (const SilentAbort&) {
+    // the post was refused and said so: the grid stays on the record
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
@@ -236,7 +299,9 @@ void TQuorixDBgrid::FollowDataSetRow(int row) {
 }
 
 void TQuorixDBgrid::ShowError(const std::string& message) {
-  if (prompt_) prompt_->ShowError(message, "Quorix");
+  // Titled as the grid's window is, as the other messages of that window are.
+  const QString title = window()->windowTitle();
+  if (prompt_) prompt_->ShowError(message, title.isEmpty() ? "Quorix" : title.toStdString());
 }
 
 }  // namespace quorix

@@ -1,9 +1,11 @@
 #pragma once
 // TQuorixDBgrid: the data grid of the maintenance windows, over a DataSetModel. It paints odd
 // and even records and the current row in its colours (fixed column colours kept in every row),
-// edits as such a grid is expected to (the first key starts an edit, leaving the row posts, Esc
-// cancels, Down on the last row appends when inserting is allowed), sorts by a title click on
-// the client, and opens the program linked to a column title on a right-button press.
+// edits as such a grid is expected to (the first key starts an edit and puts the record in edit
+// state, Enter and leaving the row post, Esc cancels, Down on the last row appends when inserting
+// is allowed; every post of the record, from wherever, first takes the open editor's text),
+// sorts by a title click on the client, and opens the program linked to a column title on a
+// right-button press.
 
 #include <QTableView>
 #include <functional>
@@ -65,10 +67,17 @@ class TQuorixDBgrid : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   class Painter;
   void FollowDataSetRow(int row);
+  // The record is being posted: the open editor's text goes into its field first, and the
+  // editor closes. Throws SilentAbort (the refusal shown) when the field refuses the text.
+  void CommitEditor();
+  // Posts the record in edit; a failure is shown (nothing for a silent abort).
+  void PostRecord();
   void ShowError(const std::string& message);
   void UpdateTitles();
   bool LinksActive() const;
@@ -86,6 +95,8 @@ class TQuorixDBgrid : public QTableView {
   std::function<void(const std::string&)> giveHandOff_;
   std::function<int()> company_;
   bool following_ = false;
+  bool changingRow_ = false;
+  bool refused_ = false;  // the model refused what an editor gave it
 };
 
 }  // namespace quorix

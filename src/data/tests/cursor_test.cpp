@@ -405,6 +405,42 @@ TEST_F(CursorTest, DisabledControlsHearOneChangeAtTheEnd) {
   EXPECT_EQ(grid.events, 2);
 }
 
+// An editor that holds a text its field has not received yet.
+class EditorLink : public IDataLink {
+ public:
+  std::string typed;
+  bool refuse = false;
+  TField* field = nullptr;
+  void DataSetEvent(DataEvent, TField*) override {}
+  void UpdateRecord() override {
+    if (refuse) throw ConvertError("no es un número");
+    if (field && !typed.empty()) field->SetAsString(typed);
+  }
+  void DataSetDestroyed() override {}
+};
+
+TEST_F(CursorTest, APostTakesTheTextTheControlsStillHold) {
+  SDataSource source;
+  EditorLink editor;
+  editor.field = &ds.FieldByName("NOM_EMPL");
+  source.AddLink(&editor);
+  source.SetDataSet(&ds);
+  ds.Edit();
+  editor.typed = "Ana Ruiz";
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("NOM_EMPL").AsString(), "Ana Ruiz");
+  // A control that cannot write its text stops the post: the edit stays open.
+  ds.Edit();
+  editor.refuse = true;
+  EXPECT_THROW(ds.Post(), ConvertError);
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  // Code that disabled the controls posts what the fields hold.
+  ds.DisableControls();
+  ds.Post();
+  ds.EnableControls();
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+}
+
 TEST_F(CursorTest, DeletingTheLastRecordEndsALoop) {
   // Deleting some records while walking: each record is seen once.
   std::vector<int> seen;

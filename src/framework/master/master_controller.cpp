@@ -59,6 +59,8 @@ MasterController::~MasterController() {
   main_.BeforeDelete = savedBeforeDelete_;
   main_.BeforeEdit = savedBeforeEdit_;
   main_.BeforeInsert = savedBeforeInsert_;
+  main_.AfterCancel = savedAfterCancel_;
+  main_.ReconcilePrompt = savedReconcilePrompt_;
 }
 
 void MasterController::HookMainDataset() {
@@ -70,6 +72,10 @@ void MasterController::HookMainDataset() {
   main_.BeforeDelete = [this](TDataSet& ds) { BeforeDeleteMaestro(ds); };
   main_.BeforeEdit = [this](TDataSet& ds) { BeforeEditMaestro(ds); };
   main_.BeforeInsert = [this](TDataSet& ds) { BeforeInsertMaestro(ds); };
+  savedAfterCancel_ = main_.AfterCancel;
+  main_.AfterCancel = [this](TDataSet& ds) { AfterCancelMaestro(ds); };
+  savedReconcilePrompt_ = main_.ReconcilePrompt;
+  main_.ReconcilePrompt = this;
   hooked_ = true;
 }
 
@@ -260,6 +266,7 @@ void MasterController::AfterOpenMaestro(TDataSet& dataSet) {
 }
 
 void MasterController::dtsFrmDataChange() {
+  view_.ShowRecordCount(std::to_string(main_.RecordCount()));
   if (!main_.Active()) return;
   view_.SetAutoEdit(permissions_.Modify() && !main_.IsEmpty());
   view_.EnableEditButton(permissions_.Modify() && !main_.IsEmpty());
@@ -272,7 +279,7 @@ void MasterController::BeforeDeleteMaestro(TDataSet& dataSet) {
 }
 
 void MasterController::BeforeEditMaestro(TDataSet& dataSet) {
-  if (!permissions_.Modify()) Abort();
+  if (!permissions_.Modify() && !correcting_) Abort();
   if (savedBeforeEdit_) savedBeforeEdit_(dataSet);
 }
 
@@ -306,6 +313,45 @@ void MasterController::SpbPegarClick() {
 }
 
 void MasterController::SpbCortarClick() { clipboard_.Cut(main_); }
+
+ReconcileAction MasterController::ShowUpdateError(const ReconcileErrorInfo& info) {
+  const char* caption = info.kind == UpdateKind::Delete   ? "Registro no eliminado"
+                        : info.kind == UpdateKind::Insert ? "Registro no adicionado"
+                                                          : "Registro no modificado";
+  prompt_.ShowError(info.message, caption);
+  // A deletion the server refused is undone: the record is shown again.
+  if (info.kind == UpdateKind::Delete) return ReconcileAction::Cancel;
+  // The refused record stays open for the person (whatever the rights, since it was theirs to
+  // make), and what posted it stops there: the grid stays on it, the window stays open.
+  correcting_ = true;
+  try {
+    main_.Edit();
+  } catch (...) {
+    correcting_ = false;
+    throw;
+  }
+  correcting_ = false;
+  Abort();
+}
+
+void MasterController::AfterCancelMaestro(TDataSet& dataSet) {
+  // The changes an auto-applying dataset still holds are those the server refused: cancelling
+  // the correction returns the rows to what the database holds.
+  if (main_.AutoApply && main_.ChangeCount() > 0) main_.CancelUpdates();
+  if (savedAfterCancel_) savedAfterCancel_(dataSet);
+}
+
+bool MasterController::CanClose() {
+  if (!main_.Active() ||
+      (main_.State() != DataSetState::Edit && main_.State() != DataSetState::Insert))
+    return true;
+  switch (prompt_.AskYesNoCancel(kPendingChangesQuestion, session_.title)) {
+    case PromptAnswer::Yes: main_.Post(); return main_.State() == DataSetState::Browse;
+    case PromptAnswer::No: main_.Cancel(); return true;
+    case PromptAnswer::Cancel: break;
+  }
+  return false;
+}
 
 void MasterController::FormClose(const GridColors& colors, const std::filesystem::path& textsFile) {
   if (colorsChanged_ &&

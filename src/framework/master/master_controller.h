@@ -40,17 +40,18 @@ struct MasterSession {
   std::vector<std::string> addresses;  // the workstation's IP addresses
 };
 
-class MasterController {
+class MasterController : private IReconcilePrompt {
  public:
   // The connection must be open and logged in; every reference must outlive the controller.
   MasterController(TApplication& app, SDCOMConnection& connection, SClientDataSet& main,
                    TQSDBQbe& qbe, IPrompt& prompt, IMasterView& view, MasterSession session);
   MasterController(const MasterController&) = delete;
   MasterController& operator=(const MasterController&) = delete;
-  ~MasterController();
+  ~MasterController() override;
 
   // Gives the main dataset the form's after-open, before-delete, before-edit and before-insert
-  // handlers; the handlers it had run from them.
+  // handlers (the handlers it had run from them), and says itself what the server refused of
+  // it (see ShowUpdateError).
   void HookMainDataset();
   // The user check on the login answer: false (with the refusal shown) for an empty session user
   // or a refused launch (element 4).
@@ -73,8 +74,9 @@ class MasterController {
   void BeforeDeleteMaestro(TDataSet& dataSet);
   void BeforeEditMaestro(TDataSet& dataSet);
   void BeforeInsertMaestro(TDataSet& dataSet);
-  // Every data change of the main dataset: automatic editing on, and off with the edit button
-  // disabled when the dataset is empty.
+  // Every data change of the main dataset: the record count follows it (an insert, a delete, a
+  // group delete), automatic editing on, and off with the edit button disabled when the dataset
+  // is empty.
   void dtsFrmDataChange();
 
   // The press of the query button: the first one (while Bandera is set) rebuilds the tools
@@ -110,6 +112,14 @@ class MasterController {
   const std::string& gStMaquina() const { return maquina_; }
   const std::string& gStDirIP() const { return dirIP_; }
 
+  // ---- closing
+  // Whatever closes the window asks first about an edit in progress of the main dataset: "Sí"
+  // posts it, "No" discards it, "Cancelar" stays. True when the window may close; false to stay
+  // (the post refused, or the person chose to stay). Throws what the post throws.
+  bool CanClose();
+  static constexpr const char* kPendingChangesQuestion =
+      "El registro tiene cambios sin guardar.\n¿Desea guardarlos antes de cerrar la ventana?";
+
   // ---- colours and closing
   // A colour of the grid was changed by the user (the grid keeps the colours).
   void MarkColorsChanged() { colorsChanged_ = true; }
@@ -139,6 +149,12 @@ class MasterController {
   bool PositionedLoad();
   void LoadProgramVariables();
   void AsignaEmpresa(int company);
+  // A record of the main dataset the server refused: its message in an error box titled with
+  // what did not happen. A deletion is undone; an insert or a change stays open in edit state
+  // for the person to correct or cancel, and the post stops silently (SilentAbort).
+  ReconcileAction ShowUpdateError(const ReconcileErrorInfo& info) override;
+  // Cancelling the correction of a refused record undoes what the server refused.
+  void AfterCancelMaestro(TDataSet& dataSet);
 
   TApplication& app_;
   SDCOMConnection& connection_;
@@ -152,6 +168,9 @@ class MasterController {
   SClientDataSet cdsTemporal_{"CdsTemporal"};
   // The handlers the main dataset had before HookMainDataset.
   TDataSet::Event savedAfterOpen_, savedBeforeDelete_, savedBeforeEdit_, savedBeforeInsert_;
+  TDataSet::Event savedAfterCancel_;
+  IReconcilePrompt* savedReconcilePrompt_ = nullptr;
+  bool correcting_ = false;  // the refused record is opened for correction
   bool hooked_ = false;
 
   MasterPermissions permissions_;

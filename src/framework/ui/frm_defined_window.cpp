@@ -26,7 +26,10 @@ TfrmDefinedWindow::TfrmDefinedWindow(const WindowDefinition& window,
   auto* layout = new QFormLayout(FormView());
   for (const WindowField& f : window.fields) {
     auto* edit = new TDBEdit(dtsFrm(), f.field, FormView());
-    edit->OnError = [](const std::exception& e) { Application().HandleException(e); };
+    // A text the field refuses (no number) is said in a message box titled with the window.
+    edit->OnError = [this](const std::exception& e) {
+      Application().Prompt().ShowError(e.what(), windowTitle().toStdString());
+    };
     auto* label = new QLabel(QString::fromUtf8(f.label), FormView());
     label->setBuddy(edit);
     layout->addRow(label, edit);

@@ -38,6 +38,7 @@
 #include "session/application.h"
 #include "session/launch_text.h"
 #include "session/session_start.h"
+#include "widgets/ui/dataset_delegate.h"
 #include "widgets/ui/db_edit.h"
 
 namespace quorix {
@@ -513,6 +514,10 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
   main_->SetRemoteServer(&connection);
   grid_->SetPrompt(&Application().Prompt());
   qbe_->Prompt = &Application().Prompt();
+  // Numbers are typed and shown with the session's separators in the grid and the form view.
+  grid_->Delegate().SetFormatSettings(Application().NumberSettings());
+  for (TDBEdit* edit : findChildren<TDBEdit*>())
+    edit->SetNumberSettings(Application().NumberSettings());
   MasterSession session;
   session.user = user;
   session.program = NombrePrograma;
@@ -598,8 +603,21 @@ void TfrmFormaMaestro::showEvent(QShowEvent* event) {
 }
 
 void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
+  bool close = !controller_;
+  if (controller_) Guarded([&] { close = controller_->CanClose(); });
+  if (!close) {
+    event->ignore();
+    return;
+  }
   if (controller_) Guarded([this] { controller_->FormClose(grid_->Colors(), TextosIniPath()); });
-  QDialog::closeEvent(event);
+  closing_ = true;
+  QDialog::closeEvent(event);  // rejects the dialog: a modal run ends
+  closing_ = false;
+}
+
+void TfrmFormaMaestro::reject() {
+  if (closing_) return QDialog::reject();
+  close();
 }
 
 bool TfrmFormaMaestro::event(QEvent* event) {

@@ -172,7 +172,11 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   // window that owns its main dataset calls it in its destructor.
   void ReleaseMainDataset();
   void showEvent(QShowEvent* event) override;
+  // Whatever closes the window (its close button, the host, Esc) asks first about an edit in
+  // progress (MasterController::CanClose), then offers the colours and reports the exit.
   void closeEvent(QCloseEvent* event) override;
+  // Esc closes the window as its close button does.
+  void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -186,7 +190,7 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   void SetUpGlyphs();
   // The keys of the grid (and of its editors): true when the key was handled.
   bool GridKey(QObject* watched, QKeyEvent* key);
-  // Tab outside a grid moves the focus; true when handled.
+  // Tab outside a grid moves the focus; Enter posts the record in edit. True when handled.
   bool FormKeyPress(QKeyEvent* key);
   void ApplyConstraints();
   QWidget* BuildTop();
@@ -228,6 +232,7 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   bool shown_ = false;
   bool auditorColumns_ = false;
   bool autoEdit_ = true;
+  bool closing_ = false;  // the close was agreed: the dialog's rejection ends it
 
   QMenuBar* menuBar_ = nullptr;
   QMenu* gridPopup_ = nullptr;

@@ -1,5 +1,5 @@
 // The keys of the master form: upper case in the grid's tag-1 columns, no new row at the end of
-// the grid without the insert right, Tab between the form's controls outside a grid.
+// the grid without the insert right, Tab between the form's controls outside a grid, Enter posts.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -40,6 +40,13 @@ bool TfrmFormaMaestro::GridKey(QObject* watched, QKeyEvent* key) {
 }
 
 bool TfrmFormaMaestro::FormKeyPress(QKeyEvent* key) {
+  // Enter that no control took (an edit of the form view, the grid without an open editor)
+  // posts the record in edit; the post takes the text of the edit first.
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && main_ && main_->Active() &&
+      (main_->State() == DataSetState::Edit || main_->State() == DataSetState::Insert)) {
+    Guarded([this] { main_->Post(); });
+    return true;
+  }
   if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
   for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
     if (qobject_cast<QAbstractItemView*>(w)) return false;  // grids keep their own Tab

@@ -110,6 +110,22 @@ TEST_F(DelegateTest, NumbersAreTypedWithTheSessionSeparatorsAndWithinTheirRange)
   EXPECT_TRUE(rows_.FieldByName("EDAD").IsNull());
 }
 
+TEST_F(DelegateTest, NumbersShowWithTheSessionsDecimalSeparator) {
+  struct Shown : DataSetDelegate {
+    QString Text(const QModelIndex& index) const {
+      QStyleOptionViewItem option;
+      initStyleOption(&option, index);
+      return option.text;
+    }
+  } shown;
+  shown.SetFormatSettings(delegate_.Settings());
+  rows_.Edit();
+  rows_.FieldByName("SALARIO").SetAsFloat(1234.5);
+  rows_.Post();
+  EXPECT_EQ(shown.Text(Cell("SALARIO")), "1234,5");
+  EXPECT_EQ(shown.Text(Cell("EDAD")), "30");
+}
+
 TEST_F(DelegateTest, TagOneUpperCasesAsTypedAndALookupSetsItsKey) {
   rows_.FieldByName("NOMBRE").Tag = 1;
   auto* name = qobject_cast<QLineEdit*>(Editor("NOMBRE"));

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
-#include <limits>
 
 #include "data/field.h"
 #include "widgets/ui/dataset_model.h"
@@ -14,26 +13,12 @@ namespace quorix {
 
 namespace {
 
-bool IsIntegral(FieldType t) {
-  return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::LargeInt;
-}
-bool IsNumber(FieldType t) {
-  return IsIntegral(t) || t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD;
-}
 bool IsDate(FieldType t) {
   return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
 }
 
-// The range of an integral field's type.
-std::pair<qlonglong, qlonglong> Range(FieldType t) {
-  switch (t) {
-    case FieldType::SmallInt:
-      return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
-    case FieldType::Integer:
-      return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-    default: return {std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max()};
-  }
-}
+// Set on a line editor once the person typed into it.
+constexpr const char* kTypedProperty = "quorixTyped";
 
 // A popup text editor for memo fields: it opens larger than the cell, over the grid.
 class MemoEditor : public QPlainTextEdit {
@@ -79,21 +64,6 @@ QString DataSetDelegate::QtDateFormat(const std::string& mask, bool date, bool t
   return out;
 }
 
-QVariant DataSetDelegate::ReadNumber(const QString& text, const FormatSettings& s, bool integral,
-                                     bool* ok) {
-  *ok = true;
-  QString t = text.trimmed();
-  if (t.isEmpty()) return {};
-  t.remove(QChar(s.thousand_separator));
-  if (s.decimal_separator != '.') t.replace(QChar(s.decimal_separator), QChar('.'));
-  if (integral) {
-    const qlonglong v = t.toLongLong(ok);
-    return *ok ? QVariant(v) : QVariant();
-  }
-  const double v = t.toDouble(ok);
-  return *ok ? QVariant(v) : QVariant();
-}
-
 QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
   const TField* field = FieldOf(index);
@@ -118,11 +88,19 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   }
   auto* line = new QLineEdit(parent);
   line->setFrame(false);
-  if (IsNumber(type)) {
+  // Typing into the cell puts its record in edit state, so that any post takes the text.
+  if (auto* model = const_cast<DataSetModel*>(ModelOf(index))) {
+    const QPersistentModelIndex cell(index);
+    connect(line, &QLineEdit::textEdited, line, [line, model, cell] {
+      line->setProperty(kTypedProperty, true);  // the record's state change keeps the text
+      model->BeginEdit(cell);
+    });
+  }
+  if (IsNumberType(type)) {
     const QString sep = QRegularExpression::escape(QString(QChar(settings_.decimal_separator)));
     const QString thousands =
         QRegularExpression::escape(QString(QChar(settings_.thousand_separator)));
-    const QString pattern = IsIntegral(type)
+    const QString pattern = IsIntegerType(type)
                                 ? QStringLiteral("-?[0-9%1]*").arg(thousands)
                                 : QStringLiteral("-?[0-9%1]*(%2[0-9]*)?").arg(thousands, sep);
     line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
@@ -149,10 +127,11 @@ void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
   } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
     date->setDateTime(value.isValid() ? value.toDateTime() : QDateTime::currentDateTime());
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    if (line->property(kTypedProperty).toBool()) return;  // what the person typed stays
     const TField* field = FieldOf(index);
-    if (field && IsNumber(field->DataType()) && value.isValid()) {
-      QString text = IsIntegral(field->DataType()) ? QString::number(value.toLongLong())
-                                                   : QString::number(value.toDouble(), 'g', 15);
+    if (field && IsNumberType(field->DataType()) && value.isValid()) {
+      QString text = IsIntegerType(field->DataType()) ? QString::number(value.toLongLong())
+                                                      : QString::number(value.toDouble(), 'g', 15);
       if (settings_.decimal_separator != '.')
         text.replace(QChar('.'), QChar(settings_.decimal_separator));
       line->setText(text);
@@ -174,18 +153,23 @@ void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
     model->setData(index, date->dateTime());
   } else if (auto* line = qobject_cast<QLineEdit*>(editor);
-             line && field && IsNumber(field->DataType())) {
-    bool ok = false;
-    const QVariant number = ReadNumber(line->text(), settings_, IsIntegral(field->DataType()), &ok);
-    if (!ok) return;  // the validator lets only numbers through; anything else keeps the value
-    if (number.isValid() && IsIntegral(field->DataType())) {
-      const auto [low, high] = Range(field->DataType());
-      if (number.toLongLong() < low || number.toLongLong() > high) return;
-    }
-    model->setData(index, number);
+             line && field && IsNumberType(field->DataType())) {
+    // Read with the session's separators; a text that is no number of the field's type leaves
+    // the value as it was and says so.
+    if (auto* dataModel = qobject_cast<DataSetModel*>(model))
+      dataModel->SetTypedText(index, line->text(), settings_);
   } else {
     QStyledItemDelegate::setModelData(editor, model, index);
   }
+}
+
+void DataSetDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                      const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  const TField* field = FieldOf(index);
+  if (field && IsNumberType(field->DataType()) && !IsIntegerType(field->DataType()) &&
+      field->DisplayFormat.empty() && settings_.decimal_separator != '.')
+    option->text.replace(QChar('.'), QChar(settings_.decimal_separator));
 }
 
 void DataSetDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -32,14 +32,12 @@ class DataSetDelegate : public QStyledItemDelegate {
                     const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
+  // A number without a display mask of its own shows with the session's decimal separator.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
   // The Qt date-time format of a dataset date mask ("dd/mm/yyyy hh:nn" -> "dd/MM/yyyy HH:mm");
   // a field without a mask gets the session's date (and time) format.
   static QString QtDateFormat(const std::string& mask, bool date, bool time);
-  // A typed number read with these separators (thousands separators ignored); `ok` is false
-  // when the text is no number. An empty text reads as null (an invalid QVariant).
-  static QVariant ReadNumber(const QString& text, const FormatSettings& settings, bool integral,
-                             bool* ok);
 
  protected:
   static const TField* FieldOf(const QModelIndex& index);

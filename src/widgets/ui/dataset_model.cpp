@@ -3,23 +3,13 @@
 #include <cmath>
 #include <exception>
 
+#include "data/number_text.h"
 #include "platform/date_time.h"
+#include "platform/error.h"
 
 namespace quorix {
 
 namespace {
-
-bool IsNumber(FieldType t) {
-  switch (t) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD: return true;
-    default: return false;
-  }
-}
 
 QDateTime ToQDateTime(TDateTime d) {
   const DateParts date = DecodeDate(d);
@@ -143,7 +133,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
                  ? Qt::Unchecked
                  : Qt::Checked;
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue((IsNumber(type) ? Qt::AlignRight : Qt::AlignLeft) |
+      return QVariant::fromValue((IsNumberType(type) ? Qt::AlignRight : Qt::AlignLeft) |
                                  Qt::AlignVCenter);
     default: return {};
   }
@@ -184,11 +174,23 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
          (field->DataType() == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
+template <typename F>
+bool DataSetModel::Change(F change) {
+  try {
+    return change();
+  } catch (const SilentAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    emit errorRaised(QString::fromStdString(e.what()));
+    return false;
+  }
+}
+
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
     return false;
   TField* field = ColumnField(index.column());
-  try {
+  return Change([&] {
     SetCurrentRow(index.row());
     Variant v;
     if (role == Qt::CheckStateRole)
@@ -211,20 +213,38 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
       field->SetValue(v);
     }
     return true;
-  } catch (const std::exception& e) {
-    emit errorRaised(QString::fromStdString(e.what()));
-    return false;
-  }
+  });
+}
+
+bool DataSetModel::SetTypedText(const QModelIndex& index, const QString& text,
+                                const FormatSettings& settings) {
+  if (!index.isValid() || !(flags(index) & Qt::ItemIsEditable)) return false;
+  TField* field = ColumnField(index.column());
+  return Change([&] {
+    const Variant v = FieldValueOfText(*field, text.toStdString(), settings);
+    SetCurrentRow(index.row());
+    if (dataSet_->State() == DataSetState::Browse) dataSet_->Edit();
+    field->SetValue(v);
+    return true;
+  });
+}
+
+bool DataSetModel::BeginEdit(const QModelIndex& index) {
+  if (!index.isValid() || !(flags(index) & Qt::ItemIsEditable)) return false;
+  return Change([&] {
+    SetCurrentRow(index.row());
+    if (dataSet_->State() == DataSetState::Browse) dataSet_->Edit();
+    return true;
+  });
 }
 
 void DataSetModel::sort(int column, Qt::SortOrder order) {
   const TField* field = ColumnField(column);
   if (!field || !dataSet_) return;
-  try {
+  Change([&] {
     dataSet_->SetSortOrder({SortField{field->FieldName(), order == Qt::DescendingOrder, false}});
-  } catch (const std::exception& e) {
-    emit errorRaised(QString::fromStdString(e.what()));
-  }
+    return true;
+  });
 }
 
 QVariant DataSetModel::ToQt(const Variant& value, FieldType type) {
@@ -297,10 +317,22 @@ void DataSetModel::DataSetEvent(DataEvent event, TField* field) {
 
 void DataSetModel::DataSetRowEvent(RowEvent event, int row) {
   switch (event) {
-    case RowEvent::AboutToInsert: beginInsertRows({}, row, row); break;
-    case RowEvent::Inserted: endInsertRows(); break;
-    case RowEvent::AboutToRemove: beginRemoveRows({}, row, row); break;
-    case RowEvent::Removed: endRemoveRows(); break;
+    case RowEvent::AboutToInsert:
+      rowsChanging_ = true;
+      beginInsertRows({}, row, row);
+      break;
+    case RowEvent::Inserted:
+      endInsertRows();
+      rowsChanging_ = false;
+      break;
+    case RowEvent::AboutToRemove:
+      rowsChanging_ = true;
+      beginRemoveRows({}, row, row);
+      break;
+    case RowEvent::Removed:
+      endRemoveRows();
+      rowsChanging_ = false;
+      break;
     case RowEvent::Changed:
       if (columnCount() > 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
       break;

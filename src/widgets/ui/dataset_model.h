@@ -9,10 +9,12 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "data/dataset.h"
+#include "platform/format_settings.h"
 
 namespace quorix {
 
@@ -44,6 +46,9 @@ class DataSetModel : public QAbstractTableModel, private IDataLink {
   void SetTitleLook(int column, const QFont& font, const QColor& color);
   void ClearTitleLooks();
 
+  // True while the dataset is taking a row out or putting one in (between the row events): a
+  // view that moves its current cell then follows the dataset, it does not move it.
+  bool RowsChanging() const { return rowsChanging_; }
   // Moves the dataset's cursor to `row` (posting an edit in progress, as every move does).
   // Throws what the dataset throws; the model stays consistent.
   void SetCurrentRow(int row);
@@ -59,6 +64,16 @@ class DataSetModel : public QAbstractTableModel, private IDataLink {
   // Puts the dataset on the row, in edit state, and sets the field. Returns false (and the
   // dataset keeps what it had) when the value does not convert or the dataset refuses.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  // A text typed into a cell, read for the column's field with these separators
+  // (FieldValueOfText): set as setData sets a value. False (with errorRaised) when the field
+  // refuses it.
+  bool SetTypedText(const QModelIndex& index, const QString& text, const FormatSettings& settings);
+  // A person began changing the cell: the dataset goes to its row in edit state. False (with
+  // errorRaised unless the dataset aborted silently) when it refuses.
+  bool BeginEdit(const QModelIndex& index);
+  // The dataset is about to post: the view writes what its open editor holds (and throws to
+  // stop the post when the field refuses it).
+  std::function<void()> OnUpdateRecord;
   // Sorts the rows on the client by the column's field (the dataset's sort order).
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
@@ -78,14 +93,22 @@ class DataSetModel : public QAbstractTableModel, private IDataLink {
  private:
   void DataSetEvent(DataEvent event, TField* field) override;
   void DataSetRowEvent(RowEvent event, int row) override;
+  void UpdateRecord() override {
+    if (OnUpdateRecord) OnUpdateRecord();
+  }
   void DataSetDestroyed() override;
   void RebuildColumns();
+  // Runs a change of the dataset for the view: false when it throws (errorRaised tells why,
+  // except for a silent abort).
+  template <typename F>
+  bool Change(F change);
 
   TDataSet* dataSet_ = nullptr;
   std::vector<TField*> columns_;
   bool canModify_ = true;
   bool canInsert_ = true;
   int lastRow_ = -1;
+  bool rowsChanging_ = false;
   std::map<int, std::pair<QFont, QColor>> titleLooks_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
+#include "data/number_text.h"
+#include "platform/error.h"
 
 namespace quorix {
 
@@ -18,6 +20,11 @@ TDBEdit::~TDBEdit() {
   if (source_) source_->RemoveLink(this);
 }
 
+void TDBEdit::SetNumberSettings(const FormatSettings& settings) {
+  settings_ = settings;
+  Refresh();
+}
+
 TField* TDBEdit::Field() const {
   TDataSet* ds = source_ ? source_->DataSet() : nullptr;
   return ds && ds->Active() ? ds->FindField(field_) : nullptr;
@@ -26,20 +33,31 @@ TField* TDBEdit::Field() const {
 void TDBEdit::Refresh() {
   TField* f = Field();
   showing_ = true;
-  setText(f ? QString::fromStdString(f->DisplayText()) : QString());
+  QString text;
+  if (f && IsNumberType(f->DataType()) && f->DisplayFormat.empty() && !f->IsNull())
+    text = QString::fromStdString(NumberEditText(f->Value().AsExtended(), settings_));
+  else if (f)
+    text = QString::fromStdString(f->DisplayText());
+  setText(text);
   setEnabled(f != nullptr);
+  typed_ = false;
   showing_ = false;
 }
 
 void TDBEdit::DataSetEvent(DataEvent event, TField* field) {
   if (event == DataEvent::FieldChange && field && field->FieldName() != field_) return;
-  if (event == DataEvent::StateChange && hasFocus()) return;
+  // While the person types, the edit that entered edit state keeps the text; a cancel or a
+  // post shows the field again.
+  if (event == DataEvent::StateChange && typed_ && source_ &&
+      source_->DataSet()->State() != DataSetState::Browse)
+    return;
   Refresh();
 }
 
 void TDBEdit::Typed() {
   TField* f = Field();
   if (showing_ || !f) return;
+  typed_ = true;
   TDataSet& ds = *f->DataSet();
   if (ds.State() != DataSetState::Browse) return;
   try {
@@ -50,16 +68,34 @@ void TDBEdit::Typed() {
   }
 }
 
+void TDBEdit::Write(TField& field) {
+  field.SetValue(FieldValueOfText(field, text().toStdString(), settings_));
+  typed_ = false;
+}
+
 void TDBEdit::Finished() {
+  // Enter keeps the focus: the post it leads to takes the text. Leaving the edit writes it.
   TField* f = Field();
-  if (!f || f->DisplayText() == text().toStdString()) return;
-  TDataSet& ds = *f->DataSet();
-  if (ds.State() == DataSetState::Browse) return Refresh();
+  if (!f || !typed_ || hasFocus()) return;
+  if (f->DataSet()->State() == DataSetState::Browse) return Refresh();
   try {
-    f->SetAsString(text().toStdString());
+    Write(*f);
   } catch (const std::exception& e) {
-    Refresh();
     if (OnError) OnError(e);
+  }
+}
+
+void TDBEdit::UpdateRecord() {
+  TField* f = Field();
+  if (!f || !typed_) return;
+  try {
+    Write(*f);
+  } catch (const std::exception& e) {
+    if (!OnError) throw;
+    OnError(e);
+    setFocus();
+    selectAll();
+    Abort();
   }
 }
 
