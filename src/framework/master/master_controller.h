@@ -69,8 +69,10 @@ class MasterController {
 
   // ---- hooks of the main dataset
   void AfterOpenMaestro(TDataSet& dataSet);
-  // Without delete rights: aborted silently. Otherwise "Eliminar Registro ?" (OK / cancel).
+  // Without delete rights: aborted silently. Otherwise "Eliminar Registro ?" (OK / cancel),
+  // unless a group operation asked its own question for every row (SetAskEachDelete(false)).
   void BeforeDeleteMaestro(TDataSet& dataSet);
+  void SetAskEachDelete(bool ask) { askEachDelete_ = ask; }
   void BeforeEditMaestro(TDataSet& dataSet);
   void BeforeInsertMaestro(TDataSet& dataSet);
   // Every data change of the main dataset: automatic editing on, and off with the edit button
@@ -153,6 +155,7 @@ class MasterController {
   // The handlers the main dataset had before HookMainDataset.
   TDataSet::Event savedAfterOpen_, savedBeforeDelete_, savedBeforeEdit_, savedBeforeInsert_;
   bool hooked_ = false;
+  bool askEachDelete_ = true;
 
   MasterPermissions permissions_;
   NavigatorButtons navigatorButtons_ = kMasterNavigatorButtons;  // BtnNavigator

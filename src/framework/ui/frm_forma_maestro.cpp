@@ -358,8 +358,17 @@ void TfrmFormaMaestro::BuildMenus() {
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName("MMnFrm");
   QMenu* archivo = menuBar_->addMenu("&Archivo");
-  for (const char* t : {"Presentacion Preliminar", "Preparar Página ...", "Imprimir ..."})
-    printActions_.push_back(archivo->addAction(QString::fromUtf8(t)));
+  struct PrintItem {
+    const char* caption;
+    const char* name;
+  };
+  for (const PrintItem& item : {PrintItem{"Presentacion Preliminar", "PresentacionPreliminar1"},
+                                PrintItem{"Preparar Página ...", "PrepararPagina1"},
+                                PrintItem{"Imprimir ...", "Imprimir1"}}) {
+    QAction* action = archivo->addAction(QString::fromUtf8(item.caption));
+    action->setObjectName(item.name);
+    printActions_.push_back(action);
+  }
   archivo->addAction("Generar Reportes")->setObjectName("GenerarReportes1");
 
   QMenu* edicion = menuBar_->addMenu(QString::fromUtf8("&Edición"));
@@ -401,8 +410,8 @@ void TfrmFormaMaestro::BuildMenus() {
   QMenu* tools = menuBar_->addMenu("Herramientas");
   tools->setObjectName("Herramientas");
   QAction* correo = tools->addAction("&Correo");
+  // The e-mail follows its button, which the print letter does not disable.
   connect(correo, &QAction::triggered, this, [this] { SpdBttnCorreoClick(); });
-  printActions_.push_back(correo);
   tools->addSeparator();
   struct ToolMenu {
     const char* caption;

@@ -231,7 +231,7 @@ void TfrmFormaMaestro::SpdBttnCorreoClick() {
   WaitCursor wait;
   Guarded([this] {
     GenerarCorreo(Application().MainWindowHandle(), *main_->RemoteServer(), NombrePrograma,
-                  main_->CommandText(), password_, user_);
+                  main_->CommandText(), main_->Params().ToParamValues(), password_, user_);
   });
 }
 
