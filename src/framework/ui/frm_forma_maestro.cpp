@@ -574,7 +574,7 @@ void TfrmFormaMaestro::Ayuda1Click() {
   if (!controller_) return;
   Guarded([this] {
     MostrarAyudaPrograma(controller_->Connection(), NombrePrograma,
-                         HelpRoot(VersionDir() / "help.ini", AyudaDir().string()),
+                         HelpRoot(HelpIniPath(), AyudaDir().string()),
                          QdbLocalDir() / "errayuda.html", Shell());
   });
 }

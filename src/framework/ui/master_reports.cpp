@@ -1,6 +1,5 @@
 #include "framework/ui/master_reports.h"
 
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -13,7 +12,7 @@
 #include "framework/report/generated_template.h"
 #include "framework/ui/frm_forma_maestro.h"
 #include "framework/ui/master_tool_wiring.h"
-#include "framework/ui/report/report_page_layout.h"
+#include "framework/ui/report/report_page_setup.h"
 #include "framework/ui/report/report_preview.h"
 #include "framework/ui/report/tfrm_editar_drepo.h"
 #include "framework/ui/report/tfrm_eliminar_drepo.h"
@@ -125,8 +124,8 @@ void MasterReports::spbPreviewClick() {
 
 void MasterReports::PrepararPaginaClick() {
   Application().Guarded([this] {
-    QPageSetupDialog dialog(&Printer(), &form_);
-    if (dialog.exec() == QDialog::Accepted) paper_ = ReportPaperOf(Printer().pageLayout());
+    ReportPageSetup dialog(paper_ ? *paper_ : StartingTemplate().pages.front(), &form_);
+    if (dialog.exec() == QDialog::Accepted) paper_ = dialog.Page();
   });
 }
 

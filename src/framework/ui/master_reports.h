@@ -51,8 +51,8 @@ class MasterReports : public QObject {
   // ---- the list report of the window's current rows
   // "Presentacion Preliminar" / "Presentación Preliminar": its print preview (modal).
   void spbPreviewClick();
-  // "Preparar Página ...": the page setup of the window's printer; the list report is laid out
-  // on the sheet chosen there from then on.
+  // "Preparar Página ...": the paper, orientation and margins of the list report, which is laid
+  // out on that sheet from then on (whatever the printer: a PDF file too).
   void PrepararPaginaClick();
   // "Imprimir ..." / "Imprimir Reporte": the print dialog on the window's printer, then the
   // report on it (a PDF file when the printer prints to one).

@@ -13,8 +13,4 @@ inline constexpr int kReportDpi = 96;
 
 QPageLayout ReportPageLayout(const ReportPage& page);
 
-// The sheet a page setup chose as a report page without bands: its paper (custom size, portrait
-// width and height), orientation and margins, in millimetres.
-ReportPage ReportPaperOf(const QPageLayout& layout);
-
 }  // namespace quorix
