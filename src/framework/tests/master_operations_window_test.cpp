@@ -8,13 +8,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QComboBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -89,9 +89,10 @@ class QZ_SUITE(MaintenanceOperations) : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
-         "(2, 'ABRE', 'Apertura', 10), (2, 'CIERRA', 'Cierre', 20), (2, 'DESPUES', 'Siguiente', 30),"
-         " (1, 'OTRA', 'Otra empresa', 7)");
+    Exec(
+        "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
+        "(2, 'ABRE', 'Apertura', 10), (2, 'CIERRA', 'Cierre', 20), (2, 'DESPUES', 'Siguiente', 30),"
+        " (1, 'OTRA', 'Otra empresa', 7)");
     // The server's clock stands in another year than the machine's.
     ServerSettings settings = TestSettings();
     settings.asOf = EncodeDateTime(2026, 3, 14, 9, 30, 0, 0);

@@ -31,8 +31,8 @@ ReportPageSetup::ReportPageSetup(const ReportPage& page, QWidget* parent)
   row->addWidget(portrait_);
   row->addWidget(landscape_);
   form->addRow(QString::fromUtf8("Orientación:"), orientation);
-  const char* labels[] = {"Margen izquierdo (mm):", "Margen superior (mm):",
-                          "Margen derecho (mm):", "Margen inferior (mm):"};
+  const char* labels[] = {"Margen izquierdo (mm):", "Margen superior (mm):", "Margen derecho (mm):",
+                          "Margen inferior (mm):"};
   const double values[] = {page.leftMargin, page.topMargin, page.rightMargin, page.bottomMargin};
   for (int i = 0; i < 4; ++i) {
     margins_[i] = new QDoubleSpinBox(this);
