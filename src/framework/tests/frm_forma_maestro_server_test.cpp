@@ -20,6 +20,7 @@
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
 #include "framework/master/connection_line.h"
+#include "framework/master/grid_color_names.h"
 #include "framework/master/master_controller.h"
 #include "framework/ui/frm_forma_maestro.h"
 #include "platform/ini_file.h"
@@ -191,7 +192,27 @@ TEST_P(QZ_SUITE(MasterWindow), ChangedColoursAreSavedAfterYes) {
             "Desea Guardar La Nueva Configuración de Colores de La Grilla");
   const IniFile saved(TextosIniPath());
   EXPECT_EQ(saved.ReadString("GRILLA", "ColorFilaA", ""), "$000000FF");
-  EXPECT_EQ(saved.ReadString("GRILLA", "ColorFoco", ""), "clHighlight");
+  // The focus colour as the window's layout set it.
+  EXPECT_EQ(saved.ReadString("GRILLA", "ColorFoco", ""), "$00FF8000");
+}
+
+TEST_P(QZ_SUITE(MasterWindow), TheGridStartsWithTheColoursOfTheLayout) {
+  Open();
+  TQuorixDBgrid* grid = form_->DBGFrm();
+  EXPECT_EQ(grid->Colors(), MasterGridColors());
+  main_.Last();  // the second record is the current one; the first shows row colour A
+  QApplication::processEvents();
+  const QImage shot = grid->viewport()->grab().toImage();
+  auto at = [&](int row) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    return shot.pixelColor(cell.left() + 3, cell.center().y());
+  };
+  EXPECT_EQ(at(0), QColor(251, 251, 251));  // 16514043
+  EXPECT_EQ(at(1), QColor(0, 128, 255));    // 16744448
+  // "Colores Default" returns to the grid's own defaults.
+  for (QAction* a : form_->PpMGrilla()->actions())
+    if (a->text() == "Colores Default") a->trigger();
+  EXPECT_EQ(grid->Colors(), GridColors{});
 }
 
 TEST_P(QZ_SUITE(MasterWindow), FirstPressOfTheQueryButtonListsTheSavedGraphs) {

@@ -23,6 +23,7 @@
 #include "data/dcom_connection.h"
 #include "data/field.h"
 #include "data/s_client_dataset.h"
+#include "framework/master/grid_color_names.h"
 #include "framework/master/master_controller.h"
 #include "framework/master/master_help.h"
 #include "framework/ui/dlg_depend_info.h"
@@ -115,6 +116,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   inner->setContentsMargins(4, 4, 4, 4);
   grid_ = new TQuorixDBgrid(principal);
   grid_->setObjectName("DBGFrm");
+  const GridColors start = MasterGridColors();
+  grid_->EstablecerColores(false, 'A', start.FColorA);
+  grid_->EstablecerColores(false, 'F', start.FColorF);
   grid_->installEventFilter(this);
   scBFrm_ = new QScrollArea(principal);
   scBFrm_->setObjectName("ScBFrm");
