@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 #include <cstdlib>
 
@@ -194,6 +195,19 @@ TEST_P(QZ_SUITE(MasterWindow), ChangedColoursAreSavedAfterYes) {
   EXPECT_EQ(saved.ReadString("GRILLA", "ColorFilaA", ""), "$000000FF");
   // The focus colour as the window's layout set it.
   EXPECT_EQ(saved.ReadString("GRILLA", "ColorFoco", ""), "$00FF8000");
+}
+
+TEST_P(QZ_SUITE(MasterWindow), AClickOnTheProductImageOpensTheAboutBox) {
+  Open();
+  auto* image = form_->findChild<QLabel*>("ImgQuorix");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->toolTip(), "Acerca de Quorix");
+  QTest::mouseClick(image, Qt::LeftButton);
+  ASSERT_EQ(prompt_.History().size(), 1u);
+  EXPECT_EQ(prompt_.History()[0].kind, ScriptedPrompt::Kind::Info);
+  EXPECT_EQ(prompt_.History()[0].caption, "Acerca de Quorix");
+  EXPECT_EQ(prompt_.History()[0].text.rfind("Variables\nPrograma: QZelmi", 0), 0u)
+      << prompt_.History()[0].text;
 }
 
 TEST_P(QZ_SUITE(MasterWindow), TheGridStartsWithTheColoursOfTheLayout) {

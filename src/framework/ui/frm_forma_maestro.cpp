@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStatusTipEvent>
@@ -182,12 +183,20 @@ QWidget* TfrmFormaMaestro::BuildTop() {
   QHBoxLayout* row = Strip(top, "GrdPnlTop", 65, 0);
   auto* menu = new QWidget(top);
   menu->setObjectName("PnlMenu");
-  auto* quorix = new QLabel(top);
+  auto* quorix = new QWidget(top);
   quorix->setObjectName("PnlQuorix");
   quorix->setFixedWidth(185);
-  quorix->setAlignment(Qt::AlignCenter);
-  quorix->setText("<b><font color='#000080' size='5'>Quorix</font></b>");
-  quorix->setToolTip("Acerca de Quorix");
+  auto* image = new QLabel(quorix);
+  image->setObjectName("ImgQuorix");
+  image->setAlignment(Qt::AlignCenter);
+  image->setText("<b><font color='#000080' size='5'>Quorix</font></b>");
+  image->setToolTip("Acerca de Quorix");
+  image->setCursor(Qt::PointingHandCursor);
+  image->installEventFilter(this);
+  imgQuorix_ = image;
+  auto* imageBox = new QHBoxLayout(quorix);
+  imageBox->setContentsMargins(0, 0, 0, 0);
+  imageBox->addWidget(image);
   row->addWidget(menu, 1);
   row->addWidget(quorix);
 
@@ -465,11 +474,8 @@ void TfrmFormaMaestro::BuildMenus() {
   hiddenCalculator->setVisible(false);
   connect(hiddenCalculator, &QAction::triggered, this, [this] { zzz1Click(); });
   help->addSeparator();
-  connect(help->addAction("Acerca de Quorix"), &QAction::triggered, this, [this] {
-    Guarded([this] {
-      if (controller_) controller_->AcercadeQuorix1Click();
-    });
-  });
+  connect(help->addAction("Acerca de Quorix"), &QAction::triggered, this,
+          [this] { ImgQuorixClick(); });
   infoBde_ = menuBar_->addAction(QString());
   infoBde_->setObjectName("InfoBde");
   infoBde_->setEnabled(false);
@@ -641,6 +647,10 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
       (watched == grid_ || (watched->parent() == grid_->viewport() && watched->isWidgetType())) &&
       GridKey(watched, static_cast<QKeyEvent*>(event)))
     return true;
+  // A click on the product image opens the about box.
+  if (watched == imgQuorix_ && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    ImgQuorixClick();
   if (watched == qbeButton_ && event->type() == QEvent::MouseButtonPress &&
       qbeButton_->isEnabled()) {
     // The query always works on the grid view; the first press lists the saved tools.
@@ -654,6 +664,12 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
     hintPanel_->setText(kDefaultStatus);
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TfrmFormaMaestro::ImgQuorixClick() {
+  Guarded([this] {
+    if (controller_) controller_->AcercadeQuorix1Click();
+  });
 }
 
 void TfrmFormaMaestro::SpeedButton1Click() {

@@ -88,6 +88,9 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   // "Ayuda": the program's help file, or the error page under qdblocal.
   void Ayuda1Click();
 
+  // The product image and "Acerca de Quorix": the about box.
+  void ImgQuorixClick();
+
   // ---- views
   // "Forma / Tabla": between grid view and form view.
   void SpeedButton1Click();
@@ -234,6 +237,7 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   QWidget* navigator_ = nullptr;
   QToolButton* navButtons_[kNavigatorButtonCount] = {};
   QToolButton* qbeButton_ = nullptr;
+  QLabel* imgQuorix_ = nullptr;
   QComboBox* cmbEmpresa_ = nullptr;
   std::vector<std::string> companyCodes_;
   TQuorixDBgrid* grid_ = nullptr;
