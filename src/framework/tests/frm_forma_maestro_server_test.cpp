@@ -210,6 +210,19 @@ TEST_P(QZ_SUITE(MasterWindow), AClickOnTheProductImageOpensTheAboutBox) {
       << prompt_.History()[0].text;
 }
 
+TEST_P(QZ_SUITE(MasterWindow), WithoutThePrintLetterTheMailStaysAndPrintingGoes) {
+  Open();
+  form_->Controller()->ApplyPermissions("1CSSSSNNNNN");  // print and export "N"
+  QAction* correo = nullptr;
+  for (QAction* a : form_->findChild<QMenu*>("Herramientas")->actions())
+    if (a->text() == "&Correo") correo = a;
+  ASSERT_NE(correo, nullptr);
+  EXPECT_TRUE(correo->isEnabled());
+  EXPECT_TRUE(form_->findChild<QToolButton*>("SpdBttnCorreo")->isEnabled());
+  EXPECT_FALSE(form_->findChild<QAction*>("Imprimir1")->isEnabled());
+  EXPECT_FALSE(form_->findChild<QToolButton*>("spbPreview")->isEnabled());
+}
+
 TEST_P(QZ_SUITE(MasterWindow), TheGridStartsWithTheColoursOfTheLayout) {
   Open();
   TQuorixDBgrid* grid = form_->DBGFrm();
