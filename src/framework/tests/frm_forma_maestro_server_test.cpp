@@ -165,6 +165,16 @@ TEST_P(QZ_SUITE(MasterWindow), DrawsTheShellWithItsHintsMenusAndPanels) {
   EXPECT_EQ(f.StatusPanel("PD")->text(), TfrmFormaMaestro::kDefaultStatus);
 }
 
+TEST_P(QZ_SUITE(MasterWindow), CallsRemoteFunctionsOnTheConnectionOfItsSession) {
+  Open();
+  Variant out;
+  std::string error;
+  EXPECT_EQ(form_->ExecRemoteFunction("Version", Variant(), out, error), 0) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(form_->ExecRemoteFunction("NoExiste", Variant(), out, error), 1);
+  EXPECT_EQ(error, "Función remota desconocida: NoExiste");
+}
+
 TEST_P(QZ_SUITE(MasterWindow), CompanyComboChangesTheCompanyAndViewsSwitch) {
   Open();
   form_->cmbEmpresa()->setCurrentIndex(1);

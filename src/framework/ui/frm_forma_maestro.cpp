@@ -99,9 +99,10 @@ QHBoxLayout* Strip(QWidget* panel, const char* name, int height, int spacing) {
 }  // namespace
 
 TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint),
+    : TFrmCliAncestro(parent, Qt::FramelessWindowHint),
       context_(context),
-      qbe_(std::make_unique<TQSDBQbe>()) {
+      qbe_(std::make_unique<TQSDBQbe>()),
+      connection_(std::make_unique<SDCOMConnection>("DCOMCnction")) {
   setObjectName("frmFormaMaestro");
   NombrePrograma = "frmFormaMaestro";
   auto* layout = new QVBoxLayout(this);
@@ -589,6 +590,12 @@ void TfrmFormaMaestro::Ayuda1Click() {
   });
 }
 
+int TfrmFormaMaestro::ExecRemoteFunction(const std::string& FunctionName, const Variant& pDataIn,
+                                         Variant& pDataOut, std::string& pStError) const {
+  SDCOMConnection& connection = controller_ ? controller_->Connection() : *connection_;
+  return TFrmCliAncestro::ExecRemoteFunction(connection, FunctionName, pDataIn, pDataOut, pStError);
+}
+
 IShell& TfrmFormaMaestro::Shell() {
   if (shell_) return *shell_;
   if (!ownShell_) ownShell_ = std::make_unique<PosixShell>();
@@ -597,7 +604,6 @@ IShell& TfrmFormaMaestro::Shell() {
 
 void TfrmFormaMaestro::FirstShowing() {
   if (!context_ || !main_) return;
-  connection_ = std::make_unique<SDCOMConnection>("DCOMCnction");
   session_ = std::make_unique<SessionStart>(context_->app, context_->launch, context_->services,
                                             *connection_);
   Guarded([this] {
@@ -610,7 +616,7 @@ void TfrmFormaMaestro::FirstShowing() {
 }
 
 void TfrmFormaMaestro::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  TFrmCliAncestro::showEvent(event);
   if (shown_) return;
   shown_ = true;
   FirstShowing();
@@ -618,7 +624,7 @@ void TfrmFormaMaestro::showEvent(QShowEvent* event) {
 
 void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
   if (controller_) Guarded([this] { controller_->FormClose(grid_->Colors(), TextosIniPath()); });
-  QDialog::closeEvent(event);
+  TFrmCliAncestro::closeEvent(event);
 }
 
 bool TfrmFormaMaestro::event(QEvent* event) {
@@ -634,11 +640,11 @@ bool TfrmFormaMaestro::event(QEvent* event) {
       break;
     default: break;
   }
-  return QDialog::event(event);
+  return TFrmCliAncestro::event(event);
 }
 
 bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
-  if (!grid_) return QDialog::eventFilter(watched, event);  // still being built
+  if (!grid_) return TFrmCliAncestro::eventFilter(watched, event);  // still being built
   // The grid's editors are children of its viewport: their keys pass here too.
   if (watched == grid_->viewport() && event->type() == QEvent::ChildAdded)
     if (auto* editor = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
@@ -663,7 +669,7 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::Leave && watched != grid_) {
     hintPanel_->setText(kDefaultStatus);
   }
-  return QDialog::eventFilter(watched, event);
+  return TFrmCliAncestro::eventFilter(watched, event);
 }
 
 void TfrmFormaMaestro::ImgQuorixClick() {

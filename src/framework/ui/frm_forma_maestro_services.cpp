@@ -139,9 +139,9 @@ void TfrmFormaMaestro::FinishStart(SDCOMConnection& connection, const std::strin
     SClientDataSet scratch("CdsTemporal");
     scratch.SetRemoteServer(&connection);
     scratch.ProviderName = "DtsPTemporal";
-    InicLanguage(&scratch, user, NombrePrograma, {});
+    quorix::InicLanguage(&scratch, user, NombrePrograma, {});
     QtLngContainer container(this, {main_});
-    Traducir(container, {});
+    quorix::Traducir(container, {});
   } catch (const std::exception&) {
     // the form keeps its design texts
   }
