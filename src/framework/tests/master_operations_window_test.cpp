@@ -261,6 +261,33 @@ TEST_P(QZ_SUITE(MaintenanceOperations), ThePreviewShowsAListReportOfTheWindowsRo
     EXPECT_NE(asked.kind, ScriptedPrompt::Kind::Error) << asked.text;
 }
 
+TEST_P(QZ_SUITE(MaintenanceOperations), EveryWindowPreviewsItsOwnRows) {
+  Exec("INSERT INTO IG_INDIC (COD_EMPR, COD_INDI, NOM_INDI) VALUES (2, 'ROT', 'Rotación')");
+  Exec(
+      "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL) VALUES (2, 30, 'Eva', 'Ruiz')");
+  Exec("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, SAL_BASI) VALUES "
+       "(2, 30, 7, 'A', 1234)");
+  struct Case {
+    const char* window;
+    std::vector<const char*> texts;
+  };
+  for (const Case& c : {Case{"frmIgIndic", {"Código", "ROT", "Rotación"}},
+                        Case{"frmBiEmple", {"Nombres", "Eva", "Ruiz"}},
+                        Case{"frmNmContr", {"Número de Contrato", "7", "Salario Básico"}}}) {
+    SCOPED_TRACE(c.window);
+    TfrmDefinedWindow& form = Open(c.window);
+    QStringList texts;
+    OnNextModal([&](QWidget* w) {
+      ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(w), nullptr);
+      ASSERT_NE(Reports().ListReportLayout(), nullptr);
+      texts = SheetTexts(*Reports().ListReportLayout());
+      static_cast<QDialog*>(w)->reject();
+    });
+    form.findChild<QAction*>("PresentacionPreliminar1")->trigger();
+    for (const char* t : c.texts) EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+  }
+}
+
 TEST_P(QZ_SUITE(MaintenanceOperations), PrintsTheListReportOnTheSetUpPageIntoAPdfFile) {
   TfrmDefinedWindow& form = Open("frmIgVaria");
   std::filesystem::create_directories(home_->Path());
