@@ -16,6 +16,9 @@
 include(GNUInstallDirs)
 
 set(QUORIX_INSTALL_LIBDIR "${CMAKE_INSTALL_LIBDIR}/quorix")
+# The shared files of the desktop package: the help pages (Ayudas/) and their help.ini (Version/).
+set(QUORIX_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quorix")
+set(QUORIX_FULL_INSTALL_DATADIR "${CMAKE_INSTALL_FULL_DATADIR}/quorix")
 file(RELATIVE_PATH QUORIX_LIBDIR_FROM_BINDIR "/${CMAKE_INSTALL_BINDIR}" "/${QUORIX_INSTALL_LIBDIR}")
 
 function(_quorix_install_component out)

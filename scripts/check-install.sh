@@ -67,6 +67,19 @@ if [ -e "$ROOT$BINDIR/quorix-menu" ]; then
     "$ROOT$BINDIR/quorix-menu" --user DEMO --company 1 --type D --online --db "$home/demo.sqlite" >/dev/null 2>&1 ||
     fail "the installed quorix-menu did not run the installed plug-in"
   [ -s "$home/panel.png" ] || fail "the installed quorix-menu did not open the panel"
+
+  # The help: the installed help.ini points at the installed pages, and every page the demo's
+  # programs name (the panel's and the maintenance windows') is there with its content.
+  helpini="$ROOT$DATADIR/Version/help.ini"
+  [ -f "$helpini" ] || fail "missing $DATADIR/Version/help.ini"
+  helproot=$(sed -n 's/^ServidorWeb=//p' "$helpini")
+  [ "$helproot" = "$DATADIR" ] || fail "help.ini points at '$helproot', not $DATADIR"
+  pages=$(sqlite3 "$home/demo.sqlite" \
+    "SELECT RTF_HELP FROM GN_PROGR WHERE COD_PROG = 'QZelmi' OR COD_PROG LIKE 'frm%'")
+  [ "$(echo "$pages" | wc -w)" -eq 5 ] || fail "the demo names $(echo "$pages" | wc -w) help pages, not 5"
+  for page in $pages; do
+    grep -q '<h2>' "$ROOT$helproot/Ayudas/$page" 2>/dev/null || fail "the help page $page is not installed"
+  done
 fi
 
 # The headers compile as C, alone.

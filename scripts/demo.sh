@@ -22,6 +22,11 @@ if [ ! -f "$DB" ]; then
   "$QZ" seed --db "$DB" --demo --settings "$QUORIX_SERVER_SETTINGS" >&2
 fi
 grep -q '^as_of' "$QUORIX_SERVER_SETTINGS" 2>/dev/null || echo "as_of = $AS_OF" >> "$QUORIX_SERVER_SETTINGS"
+# Help (Ctrl+F1) shows the pages of this tree, as the desktop package's help.ini does its own.
+if [ ! -f "$QUORIX_HOME/Version/help.ini" ]; then
+  mkdir -p "$QUORIX_HOME/Version"
+  sed "s|@QUORIX_FULL_INSTALL_DATADIR@|$ROOT/help|" "$ROOT/help/help.ini.in" >"$QUORIX_HOME/Version/help.ini"
+fi
 
 # The translation service of the seeded data (GN_WEBSE) on its port, with the definitions of the
 # demo's windows; the panel of a user whose language it serves opens translated.

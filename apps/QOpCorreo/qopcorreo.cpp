@@ -16,6 +16,12 @@ std::string Utf8(const char16_t* text) {
   return text ? QString::fromUtf16(text).toStdString() : std::string();
 }
 
+// The values SetMailParams handed over for the next mail.
+std::vector<quorix::ParamValue>& MailParams() {
+  static std::vector<quorix::ParamValue> params;
+  return params;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int FGenerarCorreo(uintptr_t, void* connection,
@@ -23,12 +29,14 @@ extern "C" __attribute__((visibility("default"))) int FGenerarCorreo(uintptr_t, 
                                                                      const char16_t* commandText,
                                                                      const char16_t*,
                                                                      const char16_t* userCode) {
+  const std::vector<quorix::ParamValue> params = std::move(MailParams());
+  MailParams().clear();
   if (!connection || !QApplication::instance()) return -1;
   quorix::QtPrompt prompt;
   try {
     quorix::RowsMailController controller(*static_cast<quorix::SDCOMConnection*>(connection),
                                           prompt);
-    controller.Load(Utf8(programName), Utf8(commandText), Utf8(userCode));
+    controller.Load(Utf8(programName), Utf8(commandText), Utf8(userCode), params);
     quorix::FrmCorreo window(controller, prompt, QApplication::activeWindow());
     return window.exec() == QDialog::Accepted ? 0 : 1;
   } catch (const quorix::Error& e) {
@@ -37,4 +45,9 @@ extern "C" __attribute__((visibility("default"))) int FGenerarCorreo(uintptr_t, 
     prompt.ShowError(e.what(), "Correo Electrónico");
   }
   return -1;
+}
+
+extern "C" __attribute__((visibility("default"))) void SetMailParams(const void* params) {
+  MailParams() = params ? *static_cast<const std::vector<quorix::ParamValue>*>(params)
+                        : std::vector<quorix::ParamValue>();
 }

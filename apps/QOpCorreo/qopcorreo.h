@@ -20,6 +20,10 @@ int FGenerarCorreo(uintptr_t applicationHandle, void* connection, const char16_t
                    const char16_t* commandText, const char16_t* sessionPassword,
                    const char16_t* userCode);
 
+// The values of the command text's markers for the next FGenerarCorreo: `params` is the main
+// dataset's parameters as a std::vector<quorix::ParamValue>, copied; nullptr sends none.
+void SetMailParams(const void* params);
+
 #ifdef __cplusplus
 }
 #endif

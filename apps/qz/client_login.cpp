@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "framework/master/master_permissions.h"
 #include "network/client_network_options.h"
 #include "network/network_app_server.h"
 #include "platform/error.h"
@@ -76,6 +77,13 @@ quorix::Variant LoginClient(quorix::SDCOMConnection& connection, const std::stri
     throw quorix::Error(quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 3]));
   }
   return answer;
+}
+
+std::string UserTypeOf(const quorix::Variant& answer) {
+  const bool has = answer.IsArray() && answer.AsArray().Count() > 11;
+  return quorix::PermissionsOf(
+             has ? quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 11]) : "")
+      .userType;
 }
 
 }  // namespace qz

@@ -39,4 +39,8 @@ quorix::Variant LoginClient(quorix::SDCOMConnection& connection, const std::stri
                             const std::string& password, int company, const std::string& kind,
                             const std::string& command);
 
+// The user type ("C", "D" or "A", the auditor) of the user-type string of a login answer
+// (element 11). Throws Error("Tipo de Usuario Invalido") when it has no type letter.
+std::string UserTypeOf(const quorix::Variant& answer);
+
 }  // namespace qz

@@ -2,9 +2,13 @@
 //           --format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...] [--detail K]
 // Exports the rows of a maintenance window's main dataset (NAME, e.g. frmBiEmple), of its detail
 // K (title or number, following the window's first record) or of a statement, as the windows'
-// export menu writes them: the chosen fields (by default every field the chooser offers a user
-// who is not an auditor) to a workbook, a SQLite database, a tab-separated text file or an XML
-// data packet. The file appears only when complete.
+// export menu writes them for the session's user: the chosen fields (by default every field the
+// chooser offers that user; the audit columns only to an auditor) to a workbook or a SQLite
+// database, the text export's fields (every data field; the audit columns only for an auditor)
+// to a tab-separated text file, or the data packet to XML. --fields takes only fields the
+// chooser (for text, the text export) offers the user; any other is refused by name. The file
+// appears only when complete.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -89,14 +93,17 @@ int Export(const Args& args) {
   std::unique_ptr<quorix::ApplicationServer> local;
   quorix::SDCOMConnection connection("DCOMCnction");
   const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
-  LoginClient(connection, client.user, Password(), client.company, kind, "export");
+  const std::string userType =
+      UserTypeOf(LoginClient(connection, client.user, Password(), client.company, kind, "export"));
 
   quorix::SClientDataSet main(window ? window->dataset : "QryExport");
   main.SetRemoteServer(&connection);
   main.AutoApply = false;
   if (window) {
     const int company = client.company;
-    quorix::PrepareWindowDataset(*window, main, [company] { return company; });
+    const bool auditor = userType == "A";
+    quorix::PrepareWindowDataset(
+        *window, main, [company] { return company; }, [auditor] { return auditor; });
   } else {
     main.ProviderName = "DtsPTemporal";
     main.SetCommandText(sql);
@@ -120,12 +127,18 @@ int Export(const Args& args) {
 
   const auto target =
       format == "sqlite" ? quorix::ExportTarget::Database : quorix::ExportTarget::Spreadsheet;
-  const std::vector<std::string> names = fieldList.empty()
-                                             ? NamesOf(quorix::OfferedExportFields(ds, "C", target))
-                                             : SplitNames(fieldList);
+  const std::vector<const quorix::TField*> offered =
+      format == "txt" ? quorix::TextExportFields(ds, userType)
+                      : quorix::OfferedExportFields(ds, userType, target);
+  const std::vector<std::string> names =
+      fieldList.empty() ? NamesOf(offered) : SplitNames(fieldList);
+  for (const std::string& name : names) {
+    const quorix::TField* field = ds.FindField(name);
+    if (!field) throw quorix::Error("qz export: the statement has no field " + name);
+    if (std::find(offered.begin(), offered.end(), field) == offered.end())
+      throw quorix::Error("qz export: the field " + name + " is not offered to this user");
+  }
   const std::vector<const quorix::TField*> fields = quorix::ChosenExportFields(ds, names, target);
-  for (const std::string& name : names)
-    if (!ds.FindField(name)) throw quorix::Error("qz export: the statement has no field " + name);
 
   if (format == "xlsx") {
     quorix::ExportToXlsx(ds, fields, out);

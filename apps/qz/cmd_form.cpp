@@ -62,10 +62,13 @@ int Form(const Args& args) {
   std::unique_ptr<quorix::ApplicationServer> local;
   quorix::SDCOMConnection connection("DCOMCnction");
   const std::string kind = ConnectClient(connection, o.client.db, o.client.server, "", local);
-  LoginClient(connection, o.client.user, Password(), o.client.company, kind, "form");
+  const quorix::Variant answer =
+      LoginClient(connection, o.client.user, Password(), o.client.company, kind, "form");
   quorix::SClientDataSet ds(window->dataset);
   quorix::TQSDBQbe qbe;
-  quorix::OpenWindowGrid(*window, ds, qbe, connection, o.client.company, o.criteria);
+  // An auditor's grid shows the audit columns too, as the window does.
+  quorix::OpenWindowGrid(*window, ds, qbe, connection, o.client.company, o.criteria,
+                         UserTypeOf(answer) == "A");
   const quorix::WindowGrid grid = quorix::GridOf(ds);
 
   if (o.format == "tsv") {

@@ -60,6 +60,13 @@ std::filesystem::path TextosIniPath() {
 std::filesystem::path ConsultasDir() { return QuorixHome() / "Consultas"; }
 std::filesystem::path QdbLocalDir() { return QuorixHome() / "qdblocal"; }
 std::filesystem::path AyudaDir() { return QuorixHome() / "Ayuda"; }
+
+std::filesystem::path HelpIniPath() {
+  const std::filesystem::path own = VersionDir() / "help.ini";
+  std::error_code ec;
+  if (std::filesystem::exists(own, ec)) return own;
+  return std::filesystem::path(QUORIX_INSTALLED_DATA_DIR) / "Version" / "help.ini";
+}
 std::filesystem::path RegistryPath() { return QuorixHome() / "registry.ini"; }
 
 void EnsureQuorixHome() {

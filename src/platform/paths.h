@@ -22,6 +22,9 @@ std::filesystem::path ConsultasDir();
 std::filesystem::path QdbLocalDir();
 // Help files.
 std::filesystem::path AyudaDir();
+// The help settings: VersionDir()/help.ini when the user has one, else the one the desktop
+// package installs beside its help pages (share/quorix/Version/help.ini).
+std::filesystem::path HelpIniPath();
 // The file-backed registry, QUORIX_HOME/registry.ini.
 std::filesystem::path RegistryPath();
 // Creates QUORIX_HOME and its four sub-folders when missing. Throws Error when it cannot.

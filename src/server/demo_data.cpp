@@ -633,6 +633,14 @@ class Seeder {
         "('QZADMIN', ?, 'A', 'QCardo', 'Gráficas de indicadores', 'http://127.0.0.1:8090/qcardo/indicadores?K=', "
         "'qcardo.html')",
         {Variant(now_), Variant(now_)});
+    // The maintenance windows, each with its page of the installed help.
+    Exec(
+        "INSERT INTO GN_PROGR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_PROG, NOM_PROG, RUT_PROG, RTF_HELP) VALUES "
+        "('QZADMIN', ?, 'A', 'frmIgVaria', 'Variables de Gestión', 'frmIgVaria', 'frmigvaria.html'), "
+        "('QZADMIN', ?, 'A', 'frmIgIndic', 'Indicadores de Gestión', 'frmIgIndic', 'frmigindic.html'), "
+        "('QZADMIN', ?, 'A', 'frmBiEmple', 'Empleados', 'frmBiEmple', 'frmbiemple.html'), "
+        "('QZADMIN', ?, 'A', 'frmNmContr', 'Contratos', 'frmNmContr', 'frmnmcontr.html')",
+        {Variant(now_), Variant(now_), Variant(now_), Variant(now_)});
     Exec(
         "INSERT INTO GN_DVARF (ACT_USUA, ACT_HORA, ACT_ESTA, COD_PROG, COD_VARI, VAL_VARF, DES_VARF) VALUES "
         "('QZADMIN', ?, 'A', 'QZELMI', 'MOSTRAR_ONLINE', 'S', 'Permite recalcular en línea')",

@@ -22,7 +22,7 @@
 namespace quorix::testing {
 namespace {
 
-TEST(QOpCorreoLibrary, ExportsFGenerarCorreoAloneAndRefusesAMissingConnection) {
+TEST(QOpCorreoLibrary, ExportsFGenerarCorreoAndItsParamsAndRefusesAMissingConnection) {
   std::set<std::string> names;
   FILE* pipe = ::popen((std::string("nm -D --defined-only ") + QZ_QOPCORREO).c_str(), "r");
   char line[512];
@@ -36,7 +36,7 @@ TEST(QOpCorreoLibrary, ExportsFGenerarCorreoAloneAndRefusesAMissingConnection) {
     names.insert(name);
   }
   if (pipe) ::pclose(pipe);
-  EXPECT_EQ(names, std::set<std::string>{"FGenerarCorreo"});
+  EXPECT_EQ(names, (std::set<std::string>{"FGenerarCorreo", "SetMailParams"}));
 
   void* library = ::dlopen(QZ_QOPCORREO, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();

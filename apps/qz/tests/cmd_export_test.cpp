@@ -4,6 +4,7 @@
 // by Python's XML parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -47,12 +48,16 @@ class QZ_SUITE(QzExportWindow) : public ServerTest {
       where_ = {"--db", target_};
     }
   }
-  Outcome Export(std::vector<std::string> args) {
+  // As ANA (type "C" in company 1), or as LUIS, the auditor of company 1.
+  Outcome Export(std::vector<std::string> args, const std::string& user = "ANA") {
     std::vector<std::string> all = {"export"};
     all.insert(all.end(), args.begin(), args.end());
     all.insert(all.end(), where_.begin(), where_.end());
-    for (const char* a : {"--user", "ANA", "--company", "1"}) all.push_back(a);
-    return RunQz(all, {{"QZ_PASSWORD", "clave-ana-1"}, {"QUORIX_HOME", dir_.Path().string()}});
+    for (const std::string& a :
+         {std::string("--user"), user, std::string("--company"), std::string("1")})
+      all.push_back(a);
+    const std::string password = user == "ANA" ? "clave-ana-1" : "clave-luis-1";
+    return RunQz(all, {{"QZ_PASSWORD", password}, {"QUORIX_HOME", dir_.Path().string()}});
   }
   std::string Path(const char* name) { return (dir_ / name).string(); }
 
@@ -66,7 +71,7 @@ TEST_P(QZ_SUITE(QzExportWindow), TheMainDatasetAsTextAndXml) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "2\n");
   EXPECT_EQ(ReadFileIfExists(dir_ / "e.txt").value_or("<none>"),
-            "Nombres\tCódigo\tFecha de Nacimiento\nAna\t10\t1990-04-30\nLuis\t20\t\n");
+            "Ana\t10\t1990-04-30\nLuis\t20\t\n");
 
   o = Export({"frmbiemple", "--format", "xml", "--out", Path("e.xml")});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -105,6 +110,34 @@ TEST_P(QZ_SUITE(QzExportWindow), TheDetailFollowsTheFirstRecordUnderTheMainCondi
   EXPECT_NE(o.status, 0);
   EXPECT_NE(o.err.find("the window frmBiEmple has no detail Nóminas"), std::string::npos) << o.err;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "n.txt"));
+}
+
+TEST_P(QZ_SUITE(QzExportWindow), TheFieldsFollowTheChoosersRulesForTheUser) {
+  Exec("UPDATE BI_EMPLE SET ACT_USUA = 'AUDITADO'");
+  // A field the chooser does not offer the user is refused by name, and nothing is written.
+  for (const char* format : {"xlsx", "txt"}) {
+    SCOPED_TRACE(format);
+    Outcome o = Export({"frmBiEmple", "--format", format, "--out", Path("a.out"), "--fields",
+                        "NOM_EMPL,ACT_USUA"});
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(o.err.find("the field ACT_USUA is not offered to this user"), std::string::npos)
+        << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "a.out"));
+  }
+  // The text export without --fields: every data field, the audit columns left out.
+  Outcome o = Export({"frmBiEmple", "--format", "txt", "--out", Path("ana.txt")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(ReadFileIfExists(dir_ / "ana.txt").value_or("").find("AUDITADO"), std::string::npos);
+  // The auditor gets the audit columns, chosen or by default, in the text export too.
+  o = Export({"frmBiEmple", "--format", "xlsx", "--out", Path("luis.xlsx"), "--fields",
+              "COD_EMPL,ACT_USUA"},
+             "LUIS");
+  ASSERT_EQ(o.status, 0) << o.err;
+  o = Export({"frmBiEmple", "--format", "txt", "--out", Path("luis.txt")}, "LUIS");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string text = ReadFileIfExists(dir_ / "luis.txt").value_or("");
+  EXPECT_NE(text.find("AUDITADO"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);  // two rows, no header
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(QzExportWindow));

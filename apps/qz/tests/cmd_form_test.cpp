@@ -49,16 +49,18 @@ class QzForm : public ::testing::Test {
     }
     return lines;
   }
-  // The grid of the window opened in company 1 as DEMO, narrowed by `criteria`, as TSV lines.
-  std::vector<std::string> WindowLines(const char* name, const std::string& criteria) {
+  // The grid of the window opened in `company` as DEMO, narrowed by `criteria`, as TSV lines.
+  std::vector<std::string> WindowLines(const char* name, const std::string& criteria,
+                                       int company = 1) {
     std::unique_ptr<ApplicationServer> local;
     SDCOMConnection connection("DCOMCnction");
     const std::string kind = qz::ConnectClient(connection, db_, "", "", local);
-    const Variant answer = qz::LoginClient(connection, "DEMO", "quorix-demo", 1, kind, "test");
+    const Variant answer =
+        qz::LoginClient(connection, "DEMO", "quorix-demo", company, kind, "test");
     Application().Reset();
     Application().SetPrompt(&prompt_);
     TfrmDefinedWindow form(*FindWindowDefinition(name));
-    form.IniciarSobre(connection, answer, "DEMO", "1", "", kind);
+    form.IniciarSobre(connection, answer, "DEMO", std::to_string(company), "", kind);
     if (!criteria.empty()) QueryWithCriteria(form.DBQbe1(), criteria);
     const QAbstractItemModel* model = form.DBGFrm()->model();
     std::vector<std::string> lines(1);
@@ -95,6 +97,18 @@ TEST_F(QzForm, PrintsTheGridOfTheWindowWithTheSameCriteria) {
     EXPECT_GT(expected.size(), 2u);
     EXPECT_EQ(Lines(printed.out), expected);
   }
+}
+
+TEST_F(QzForm, TheAuditorsGridHasTheAuditColumnsAsHisWindowHas) {
+  // DEMO is an auditor (type "A") in company 3.
+  const Outcome printed =
+      RunQz({"form", "frmIgVaria", "--db", db_, "--user", "DEMO", "--company", "3"}, Env());
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::vector<std::string> expected = WindowLines("frmIgVaria", "", 3);
+  ASSERT_GT(expected.size(), 1u);
+  for (const char* audit : {"ACT_USUA", "ACT_HORA", "ACT_ESTA"})
+    EXPECT_NE(expected[0].find(audit), std::string::npos) << expected[0];
+  EXPECT_EQ(Lines(printed.out), expected);
 }
 
 TEST_F(QzForm, RefusesACriteriaTheConditionReaderRefuses) {

@@ -23,11 +23,11 @@ RowsMailController::RowsMailController(SDCOMConnection& connection, IPrompt& pro
       send_(std::move(send)) {}
 
 void RowsMailController::Load(const std::string& program, const std::string& commandText,
-                              const std::string& user) {
+                              const std::string& user, const std::vector<ParamValue>& params) {
   program_ = program;
   user_ = user;
   IAppServer& server = connection_.AppServer();
-  rows_ = server.GetRecords("DtsPTemporal", commandText, {});
+  rows_ = server.GetRecords("DtsPTemporal", commandText, params);
   recipients_.clear();
   for (const auto& row : server.GetRecords("DtsPTemporal", kUsers, {}).rows) {
     MailRecipient r{Trim(VarToStr(row[0])), Trim(VarToStr(row[1])), Trim(VarToStr(row[2]))};

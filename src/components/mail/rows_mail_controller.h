@@ -8,6 +8,7 @@
 
 #include "components/mail/mail_delivery.h"
 #include "data/data_packet.h"
+#include "data/params.h"
 
 namespace quorix {
 
@@ -27,9 +28,11 @@ class RowsMailController {
       std::function<MailSettings()> settings = [] { return ReadMailSettings(); },
       SendMailFunction send = SendMail);
 
-  // Reads the rows of `commandText` (the form's main statement) and the users with a mailbox.
-  // Throws the server's Error (a statement the server refuses, or one that needs parameters).
-  void Load(const std::string& program, const std::string& commandText, const std::string& user);
+  // Reads the rows of `commandText` (the form's main statement, its markers bound by `params`)
+  // and the users with a mailbox. Throws the server's Error (a statement the server refuses, or
+  // one whose markers `params` does not bind).
+  void Load(const std::string& program, const std::string& commandText, const std::string& user,
+            const std::vector<ParamValue>& params = {});
   const DataPacket& Rows() const { return rows_; }
   const std::vector<MailRecipient>& Recipients() const { return recipients_; }
   // The proposed subject: the program name.

@@ -39,11 +39,6 @@ bool ExportToText(TDataSet& dataSet, const std::vector<const TField*>& fields,
     stream.write(line.data(), static_cast<std::streamsize>(line.size()));
     line.clear();
   };
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += kSeparator;
-    AppendCell(line, fields[i]->DisplayLabel());
-  }
-  writeLine();
   const bool complete = ForEachExportRow(
       dataSet, progress, {"Quorix HCM - Exportar Texto", "Exportando texto, espere por favor."},
       [&](int row) {

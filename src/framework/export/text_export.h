@@ -1,12 +1,13 @@
 #pragma once
-// The text export: one line per dataset row with the values of the given fields separated by
-// tabs, after a header line of their display labels.
+// The text export: every row of the dataset as one line of the values of the given fields
+// separated by tabs, and nothing else (no header line: programs that read the file rely on its
+// shape).
 //
 // The file is UTF-8 without a byte-order mark; every line, the last one included, ends with a
 // line feed (LF), as text files do on this platform. Values are written as their plain text
 // (dates and date-times in ISO 8601, numbers with a '.' decimal point, Null as nothing); a tab,
-// carriage return or line feed inside a value or label becomes a blank, so that every row stays
-// one line of as many columns as the header.
+// carriage return or line feed inside a value becomes a blank, so that every row stays one line
+// of as many columns as fields.
 
 #include <filesystem>
 #include <vector>

@@ -40,8 +40,15 @@ bool IsGroupNumber(const std::string& text) {
   return digits > 0;
 }
 
-GnUpdateController::GnUpdateController(std::vector<TArregloCampos> fields, std::string dateFormat)
-    : fields_(std::move(fields)), dateFormat_(std::move(dateFormat)) {}
+GnUpdateController::GnUpdateController(std::vector<TArregloCampos> fields, std::string dateFormat,
+                                       int year)
+    : fields_(std::move(fields)), dateFormat_(std::move(dateFormat)), year_(year) {}
+
+std::string GnUpdateController::Caption() const {
+  std::string year = std::to_string(year_);
+  if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
+  return "Quorix " + year + " - Actualización en Grupo.";
+}
 
 std::string GnUpdateController::Cell(int column, int row) const {
   if (column < 0 || column >= kColumnCount || row < 0 || row >= RowCount()) return {};
@@ -100,8 +107,9 @@ void GnUpdateController::SpeedButton1Click() {
 bool FboGn_EstructurarCambios(IGnUpdateDialog& dialog,
                               const std::vector<TArregloCampos>& pArCamposUpdate,
                               std::string& pArCamposCambio, bool /*pBoUpperCase*/,
-                              std::vector<GroupChange>* changes, const std::string& dateFormat) {
-  GnUpdateController controller(pArCamposUpdate, dateFormat);
+                              std::vector<GroupChange>* changes, const std::string& dateFormat,
+                              int year) {
+  GnUpdateController controller(pArCamposUpdate, dateFormat, year);
   const bool yes = dialog.Execute(controller);
   pArCamposCambio = controller.FCAmposBloqueo();
   if (changes) *changes = controller.Changes();
@@ -130,10 +138,10 @@ int FboGn_EstructurarUpdate(IGnUpdateDialog& dialog,
                             TStringList& /*pArCamposBloqueo*/, bool /*pBoUpperCase*/,
                             const std::string& /*PStUsuario*/, std::string& pSQL,
                             const TClientDataSet& pQuery, NamedValues& values,
-                            const std::string& dateFormat) {
+                            const std::string& dateFormat, int year) {
   pSQL.clear();
   values.clear();
-  GnUpdateController controller(pArCamposUpdate, dateFormat);
+  GnUpdateController controller(pArCamposUpdate, dateFormat, year);
   if (!dialog.Execute(controller)) return 0;
   pSQL = GroupUpdateStatement(controller.Changes(), pQuery.CommandText(), values);
   return pSQL.empty() ? 0 : 1;

@@ -35,9 +35,13 @@ class GnUpdateController {
   static constexpr int kColumnWidths[kColumnCount] = {226, 127, 42, 178};
   static constexpr const char* kHeaders[kColumnCount] = {"DESCRIPCION", "CAMPO", "TIPO", "VALOR"};
 
-  // `dateFormat` is the one dates are typed in (the query button's).
+  // `dateFormat` is the one dates are typed in (the query button's); `year` is the session's
+  // (the server's date).
   explicit GnUpdateController(std::vector<TArregloCampos> fields,
-                              std::string dateFormat = "yyyy/mm/dd");
+                              std::string dateFormat = "yyyy/mm/dd", int year = 0);
+
+  // "Quorix " + the year in four digits + " - Actualización en Grupo.".
+  std::string Caption() const;
 
   // The grid: a header row, then one row per field (label, name, type letter, value).
   int RowCount() const { return static_cast<int>(fields_.size()) + 1; }
@@ -62,6 +66,7 @@ class GnUpdateController {
  private:
   std::vector<TArregloCampos> fields_;
   std::string dateFormat_;
+  int year_;
   std::string fcAmposBloqueo_;
   std::vector<GroupChange> changes_;
 };
@@ -74,13 +79,14 @@ class IGnUpdateDialog {
   virtual bool Execute(GnUpdateController& controller) = 0;
 };
 
+// `year` of the two modes is the session's, for the dialog's caption.
 // The record-by-record mode: true when the user confirmed; `pArCamposCambio` gets the pairs and
 // `changes` (when given) the changes themselves.
 bool FboGn_EstructurarCambios(IGnUpdateDialog& dialog,
                               const std::vector<TArregloCampos>& pArCamposUpdate,
                               std::string& pArCamposCambio, bool pBoUpperCase,
                               std::vector<GroupChange>* changes = nullptr,
-                              const std::string& dateFormat = "yyyy/mm/dd");
+                              const std::string& dateFormat = "yyyy/mm/dd", int year = 0);
 
 // The statement mode: 1 with the statement in `pSQL` and its values in `values`, 0 (both empty)
 // when the user said "No" or no value is for a text, date or number field. The statement is
@@ -92,7 +98,7 @@ int FboGn_EstructurarUpdate(IGnUpdateDialog& dialog,
                             TStringList& pArCamposBloqueo, bool pBoUpperCase,
                             const std::string& PStUsuario, std::string& pSQL,
                             const TClientDataSet& pQuery, NamedValues& values,
-                            const std::string& dateFormat = "yyyy/mm/dd");
+                            const std::string& dateFormat = "yyyy/mm/dd", int year = 0);
 
 // The update statement of the changes over the main statement (the statement mode's step 2 on).
 // Empty when no change is for a text, date or number field.

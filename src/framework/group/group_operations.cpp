@@ -7,6 +7,7 @@
 #include "framework/group/group_statements.h"
 #include "framework/master/master_controller.h"
 
+#include "platform/date_time.h"
 #include "platform/format_float.h"
 #include "platform/text.h"
 
@@ -27,17 +28,18 @@ NamedValues ParamsOf(const TClientDataSet& ds) {
 }
 
 // While a group operation runs, the grid is frozen, the dataset's changes wait for the batch and
-// its record-level question is not asked again for every row (the group question was asked).
+// the per-record question is not asked again for every row (the group question was asked); the
+// dataset's own handlers (its change log, a window's) still run for every row.
 class GroupRun {
  public:
-  explicit GroupRun(SClientDataSet& ds)
-      : ds_(ds), autoApply_(ds.AutoApply), beforeDelete_(ds.BeforeDelete) {
+  GroupRun(SClientDataSet& ds, MasterController& master)
+      : ds_(ds), master_(master), autoApply_(ds.AutoApply) {
     ds_.DisableControls();
     ds_.AutoApply = false;
-    ds_.BeforeDelete = nullptr;
+    master_.SetAskEachDelete(false);
   }
   ~GroupRun() {
-    ds_.BeforeDelete = beforeDelete_;
+    master_.SetAskEachDelete(true);
     ds_.AutoApply = autoApply_;
     ds_.EnableControls();
   }
@@ -47,11 +49,15 @@ class GroupRun {
 
  private:
   SClientDataSet& ds_;
+  MasterController& master_;
   bool autoApply_;
-  TDataSet::Event beforeDelete_;
 };
 
 }  // namespace
+
+std::string UpdatedRecordsMessage(long long count) {
+  return "Registros actualizados: " + std::to_string(count);
+}
 
 GroupOperations::GroupOperations(MasterController& master, SClientDataSet& main, TQSDBQbe& qbe,
                                  IPrompt& prompt, GroupSession session)
@@ -110,7 +116,7 @@ void GroupOperations::LogRegistro1Click() {
     return;
   }
   if (!prompt_.AskOkCancel(kDeleteByRecordQuestion, session_.title)) return;
-  GroupRun run(main_);
+  GroupRun run(main_, master_);
   std::optional<ProgressScope> progress;
   if (progress_)
     progress.emplace(*progress_, session_.title, "Borrando los registros seleccionados",
@@ -148,18 +154,18 @@ void GroupOperations::LogRegistro2Click() {
   std::string pairs;
   std::vector<GroupChange> changes;
   if (!FboGn_EstructurarCambios(*dialog_, lista_, pairs, qbe_.SQLUpperCase, &changes,
-                                qbe_.FormatoFecha))
+                                qbe_.FormatoFecha, ServerYear()))
     return;
   if (!prompt_.AskOkCancel(kUpdateQuestion, session_.title)) return;
   std::vector<TField*> fields;
   for (const GroupChange& c : changes) fields.push_back(&main_.FieldByName(c.field));
+  int done = 0;
   {
-    GroupRun run(main_);
+    GroupRun run(main_, master_);
     std::optional<ProgressScope> progress;
     if (progress_)
       progress.emplace(*progress_, session_.title, "Actualizando los registros seleccionados",
                        main_.RecordCount());
-    int done = 0;
     for (main_.First(); !main_.Eof(); main_.Next()) {
       main_.Edit();
       for (size_t i = 0; i < changes.size(); ++i) {
@@ -175,7 +181,7 @@ void GroupOperations::LogRegistro2Click() {
     }
     ApplyPending(run.AutoApply());
   }
-  main_.Close();
+  Updated(done);
 }
 
 void GroupOperations::LogGeneral2Click() {
@@ -189,17 +195,26 @@ void GroupOperations::LogGeneral2Click() {
   NamedValues values;
   TStringList bloqueo;
   if (FboGn_EstructurarUpdate(*dialog_, lista_, bloqueo, qbe_.SQLUpperCase, session_.user, sql,
-                              main_, values, qbe_.FormatoFecha) != 1)
+                              main_, values, qbe_.FormatoFecha, ServerYear()) != 1)
     return;
   if (!prompt_.AskOkCancel(kUpdateQuestion, session_.title)) return;
   for (auto& v : ParamsOf(main_)) values.push_back(std::move(v));
-  Execute(Trim(sql), Variant(session_.user), Variant(master_.BuscarFechaServidor()), Variant("M"),
-          "E", values, kUpdateFailedMessage);
+  Updated(Execute(Trim(sql), Variant(session_.user), Variant(master_.BuscarFechaServidor()),
+                  Variant("M"), "E", values, kUpdateFailedMessage));
 }
 
-void GroupOperations::Execute(const std::string& statement, const Variant& user,
-                              const Variant& time, const Variant& state, const std::string& logKind,
-                              const NamedValues& values, const std::string& failure) {
+int GroupOperations::ServerYear() { return DecodeDate(master_.BuscarFechaServidor()).year; }
+
+void GroupOperations::Updated(long long count) {
+  prompt_.ShowInfo(UpdatedRecordsMessage(count), session_.title);
+  main_.Close();
+  main_.Open();
+}
+
+long long GroupOperations::Execute(const std::string& statement, const Variant& user,
+                                   const Variant& time, const Variant& state,
+                                   const std::string& logKind, const NamedValues& values,
+                                   const std::string& failure) {
   std::vector<Variant> pairs;
   for (const auto& [name, value] : values) pairs.push_back(VarArrayOf({Variant(name), value}));
   std::vector<Variant> args = {
@@ -207,6 +222,9 @@ void GroupOperations::Execute(const std::string& statement, const Variant& user,
       Variant(VariantArray(0, -1)), Variant(std::string())};
   if (master_.Connection().AppServer().CallMethod("EjecutarSQL", args).AsInteger() == 1)
     throw Error(failure + "\n" + VarToStr(args[2]));
+  const Variant changed =
+      args[1].IsArray() && args[1].AsArray().HighBound() >= 0 ? args[1].AsArray()[0] : Variant();
+  return changed.IsEmptyOrNull() ? 0 : changed.AsInt64();
 }
 
 }  // namespace quorix

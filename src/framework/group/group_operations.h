@@ -30,6 +30,8 @@ inline constexpr const char* kUpdateQuestion = "Realmente Desea Actualizar Toda 
 inline constexpr const char* kDeleteFailedMessage = "Error al borrar los Registros seleccionados: ";
 inline constexpr const char* kUpdateFailedMessage =
     "Error al actualizar los Registros seleccionados: ";
+// The box after a group update: how many records it changed.
+std::string UpdatedRecordsMessage(long long count);
 
 class GroupOperations {
  public:
@@ -62,18 +64,24 @@ class GroupOperations {
   // "Borrado en Grupo" / "Log General": the statement of GenerarSqlBorrado run by the server.
   void LogGeneral1Click();
   // "Actualizacion en Grupo" / "Log Registro": every row edited with the dialog's changes.
+  // Both updates show the dialog with the server's year, say how many records they changed and
+  // read the main statement again, so the grid shows the rows as the server now holds them.
   void LogRegistro2Click();
   // "Actualizacion en Grupo" / "Log General": the dialog's update statement run by the server.
   void LogGeneral2Click();
 
  private:
-  // EjecutarSQL with [statement, user, time, state, log kind, named values]; throws Error with
-  // `failure` + a line break + the server's text when it answers 1.
-  void Execute(const std::string& statement, const Variant& user, const Variant& time,
-               const Variant& state, const std::string& logKind, const NamedValues& values,
-               const std::string& failure);
+  // EjecutarSQL with [statement, user, time, state, log kind, named values]: the number of rows
+  // it changed. Throws Error with `failure` + a line break + the server's text when it answers 1.
+  long long Execute(const std::string& statement, const Variant& user, const Variant& time,
+                    const Variant& state, const std::string& logKind, const NamedValues& values,
+                    const std::string& failure);
   // Applies the pending changes when the main dataset applies its changes at once.
   void ApplyPending(bool autoApply);
+  // The year of the server's date, for the update dialog's caption.
+  int ServerYear();
+  // The count of an update in a box, and the main statement read again.
+  void Updated(long long count);
 
   MasterController& master_;
   SClientDataSet& main_;

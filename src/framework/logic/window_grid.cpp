@@ -32,9 +32,11 @@ WindowGrid GridOf(const TDataSet& dataSet) {
 }
 
 void OpenWindowGrid(const WindowDefinition& window, SClientDataSet& dataSet, TQSDBQbe& qbe,
-                    SDCOMConnection& connection, int company, const std::string& criteria) {
+                    SDCOMConnection& connection, int company, const std::string& criteria,
+                    bool auditColumns) {
   dataSet.SetRemoteServer(&connection);
-  PrepareWindowDataset(window, dataSet, [company] { return company; });
+  PrepareWindowDataset(
+      window, dataSet, [company] { return company; }, [auditColumns] { return auditColumns; });
   qbe.Dataset = &dataSet;
   qbe.Tag = window.statementHasWhere ? 1 : 0;
   qbe.FCodEmpr = std::to_string(company);

@@ -26,9 +26,10 @@ WindowGrid GridOf(const TDataSet& dataSet);
 // Opens the window's dataset on `connection` in `company`, through the query button `qbe` as the
 // window's query does, with `criteria` (empty for none) read by the condition reader over the
 // dataset's columns: a condition it refuses throws ConditionError before any statement runs.
-// Throws the server's Error.
+// `auditColumns` shows the audit columns too (an auditor's grid). Throws the server's Error.
 void OpenWindowGrid(const WindowDefinition& window, SClientDataSet& dataSet, TQSDBQbe& qbe,
-                    SDCOMConnection& connection, int company, const std::string& criteria);
+                    SDCOMConnection& connection, int company, const std::string& criteria,
+                    bool auditColumns = false);
 // Runs the query of `qbe` (initialised on its dataset) with `criteria` as above.
 void QueryWithCriteria(TQSDBQbe& qbe, const std::string& criteria);
 

@@ -23,6 +23,13 @@ constexpr std::array<std::pair<S, const char*>, 7> kSystemNames = {{
 
 }  // namespace
 
+GridColors MasterGridColors() {
+  GridColors colors;
+  colors.FColorA = GridColor::FromStored(16514043);
+  colors.FColorF = GridColor::FromStored(16744448);
+  return colors;
+}
+
 std::string ColorToString(const GridColor& color) {
   for (const auto& [system, name] : kSystemNames)
     if (color.system == system) return name;

@@ -57,10 +57,14 @@ void MostrarErrorEnLibreria(uintptr_t windowHandle, const std::string& formTitle
 
 void GenerarCorreo(uintptr_t applicationHandle, SDCOMConnection& connection,
                    const std::string& programName, const std::string& commandText,
-                   const std::string& sessionPassword, const std::string& userCode) {
+                   const std::vector<ParamValue>& params, const std::string& sessionPassword,
+                   const std::string& userCode) {
   auto mail = reinterpret_cast<FGenerarCorreoFn>(
       HelperLibraryExport(HelperLibraries().mail, "FGenerarCorreo", kMailLibraryMissing));
   if (!mail) return;
+  if (auto set = reinterpret_cast<SetMailParamsFn>(
+          HelperLibraryExport(HelperLibraries().mail, "SetMailParams", kMailLibraryMissing)))
+    set(&params);
   const std::u16string program = Utf8ToUtf16(programName), command = Utf8ToUtf16(commandText),
                        password = Utf8ToUtf16(sessionPassword), user = Utf8ToUtf16(userCode);
   mail(applicationHandle, &connection, program.c_str(), command.c_str(), password.c_str(),

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
+
+#include "data/params.h"
 
 namespace quorix {
 
@@ -28,6 +31,8 @@ using PGnMostrarErrorFn = void (*)(uintptr_t windowHandle, const char16_t* formT
 using FGenerarCorreoFn = int (*)(uintptr_t applicationHandle, void* connection,
                                  const char16_t* programName, const char16_t* commandText,
                                  const char16_t* sessionPassword, const char16_t* userCode);
+// SetMailParams(the command text's values, a std::vector<ParamValue>), before FGenerarCorreo.
+using SetMailParamsFn = void (*)(const void* params);
 
 inline constexpr const char* kErrorLibraryMissing =
     "No se ha sido posible cargar la librería de Errores: QOpError.dll.";
@@ -54,10 +59,12 @@ void* HelperLibraryExport(const std::string& library, const std::string& symbol,
 void MostrarErrorEnLibreria(uintptr_t windowHandle, const std::string& formTitle,
                             const std::exception* e);
 
-// The e-mail of the main statement's rows through FGenerarCorreo; nothing when the library has no
-// such export. Throws Error(kMailLibraryMissing) when the library cannot be loaded.
+// The e-mail of the main statement's rows through FGenerarCorreo, the statement's markers bound by
+// `params` (handed over first through SetMailParams); nothing when the library has no
+// FGenerarCorreo. Throws Error(kMailLibraryMissing) when the library cannot be loaded.
 void GenerarCorreo(uintptr_t applicationHandle, SDCOMConnection& connection,
                    const std::string& programName, const std::string& commandText,
-                   const std::string& sessionPassword, const std::string& userCode);
+                   const std::vector<ParamValue>& params, const std::string& sessionPassword,
+                   const std::string& userCode);
 
 }  // namespace quorix

@@ -274,7 +274,7 @@ void MasterController::dtsFrmDataChange() {
 
 void MasterController::BeforeDeleteMaestro(TDataSet& dataSet) {
   if (!permissions_.Delete()) Abort();
-  if (!prompt_.AskOkCancel("Eliminar Registro ?", session_.title)) Abort();
+  if (askEachDelete_ && !prompt_.AskOkCancel("Eliminar Registro ?", session_.title)) Abort();
   if (savedBeforeDelete_) savedBeforeDelete_(dataSet);
 }
 

@@ -70,8 +70,10 @@ class MasterController : private IReconcilePrompt {
 
   // ---- hooks of the main dataset
   void AfterOpenMaestro(TDataSet& dataSet);
-  // Without delete rights: aborted silently. Otherwise "Eliminar Registro ?" (OK / cancel).
+  // Without delete rights: aborted silently. Otherwise "Eliminar Registro ?" (OK / cancel),
+  // unless a group operation asked its own question for every row (SetAskEachDelete(false)).
   void BeforeDeleteMaestro(TDataSet& dataSet);
+  void SetAskEachDelete(bool ask) { askEachDelete_ = ask; }
   void BeforeEditMaestro(TDataSet& dataSet);
   void BeforeInsertMaestro(TDataSet& dataSet);
   // Every data change of the main dataset: the record count follows it (an insert, a delete, a
@@ -172,6 +174,7 @@ class MasterController : private IReconcilePrompt {
   IReconcilePrompt* savedReconcilePrompt_ = nullptr;
   bool correcting_ = false;  // the refused record is opened for correction
   bool hooked_ = false;
+  bool askEachDelete_ = true;
 
   MasterPermissions permissions_;
   NavigatorButtons navigatorButtons_ = kMasterNavigatorButtons;  // BtnNavigator

@@ -16,10 +16,14 @@ std::optional<std::string> PlantillaOf(const Variant& repPlan) {
   return repPlan.AsString();
 }
 
-std::string ProposedReportName(const std::vector<int>& numbers) {
+int ProposedToolNumber(const std::vector<int>& numbers) {
   int n = static_cast<int>(numbers.size()) + 1;
   while (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) ++n;
-  return kNombreReporteDinamico + std::to_string(n);
+  return n;
+}
+
+std::string ProposedReportName(const std::vector<int>& numbers) {
+  return kNombreReporteDinamico + std::to_string(ProposedToolNumber(numbers));
 }
 
 std::string ReportMenuCaption(int number, const std::string& name) {

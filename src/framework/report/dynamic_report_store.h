@@ -40,7 +40,10 @@ struct SavedDynamicReport {
 // The template document held by a REP_PLAN value; nothing for Null.
 std::optional<std::string> PlantillaOf(const Variant& repPlan);
 
-// "Reporte Dinámico " + n: n is the smallest number from the report count + 1 that no report uses.
+// The number proposed for a new saved report or Word merge of a program, given the numbers the
+// saved ones use: the smallest number from their count + 1 that none uses.
+int ProposedToolNumber(const std::vector<int>& numbers);
+// "Reporte Dinámico " + ProposedToolNumber.
 std::string ProposedReportName(const std::vector<int>& numbers);
 
 // The caption of a saved report's item in the "&Reportes" submenu: "&" + number + " " + name.

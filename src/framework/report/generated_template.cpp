@@ -1,5 +1,6 @@
 #include "framework/report/generated_template.h"
 
+#include "framework/report/field_chooser.h"
 #include "framework/report/memo_text.h"
 #include "platform/text.h"
 
@@ -77,12 +78,22 @@ std::optional<std::string> ChosenFieldsError(const std::vector<ReportField>& fie
   return std::nullopt;
 }
 
-ReportTemplate GenerarReporte(const std::vector<ReportField>& fields) {
+ReportTemplate GenerarReporte(const std::vector<ReportField>& fields, const ReportPage* paper) {
   if (const auto error = ChosenFieldsError(fields)) throw ReportTemplateError(*error);
   ReportTemplate report = StartingTemplate();
   ReportPage& page = report.pages.front();
   page.orientation =
       fields.size() > kMaximoCamposVertical ? Orientation::Landscape : Orientation::Portrait;
+  if (paper) {
+    page.paperSize = paper->paperSize;
+    page.paperWidth = paper->paperWidth;
+    page.paperHeight = paper->paperHeight;
+    page.orientation = paper->orientation;
+    page.leftMargin = paper->leftMargin;
+    page.topMargin = paper->topMargin;
+    page.rightMargin = paper->rightMargin;
+    page.bottomMargin = paper->bottomMargin;
+  }
   const double bandWidth =
       (page.Width() - page.leftMargin - page.rightMargin) * kUnitsPerMillimetre;
   page.bands[0] = CompanyPageHeader(bandWidth);
@@ -109,6 +120,15 @@ ReportTemplate GenerarReporte(const std::vector<ReportField>& fields) {
     data.memos.push_back(std::move(value));
   }
   return report;
+}
+
+ReportTemplate ListReport(const TDataSet& rows, bool auditor, const ReportPage* paper) {
+  std::vector<ReportField> fields;
+  for (const ChooserEntry& e : OfferedFields(rows, auditor, true)) {
+    if (fields.size() == kMaximoCamposReporte) break;
+    fields.push_back({e.caption, e.code});
+  }
+  return GenerarReporte(fields, paper);
 }
 
 }  // namespace quorix

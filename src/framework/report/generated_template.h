@@ -10,6 +10,8 @@
 
 namespace quorix {
 
+class TDataSet;
+
 inline constexpr int kMaximoCamposReporte = 13;
 inline constexpr int kMaximoCamposVertical = 9;  // more fields turn the page to landscape
 inline constexpr double kAltoMemoReporte = 15.12;
@@ -38,6 +40,14 @@ std::optional<std::string> ChosenFieldsError(const std::vector<ReportField>& fie
 // upper-cased field of "QryDatos", Arial 8, justified, vertically centred, stretching), both
 // 15.12 units high and one n-th of the band width wide; the band width is the page width less
 // the side margins. Throws ReportTemplateError with ChosenFieldsError's message.
-ReportTemplate GenerarReporte(const std::vector<ReportField>& fields);
+// `paper`, when given, is the sheet the user set up (paper, orientation and margins): it replaces
+// the starting template's and the automatic orientation.
+ReportTemplate GenerarReporte(const std::vector<ReportField>& fields,
+                              const ReportPage* paper = nullptr);
+
+// The list report a maintenance window prints of its current rows: GenerarReporte over the
+// fields the report window would offer from them (the visible ones), the first 13 of them.
+// Throws ReportTemplateError(kSinCamposReporte) when there is none.
+ReportTemplate ListReport(const TDataSet& rows, bool auditor, const ReportPage* paper = nullptr);
 
 }  // namespace quorix

@@ -135,4 +135,11 @@ struct ReportTemplate {
 // Sets the sheet of a known paper size code (1, 5, 9) in portrait millimetres; false for others.
 bool PaperSizeDimensions(int paperSize, double& width, double& height);
 
+// The known paper sizes by the names a page setup offers them under.
+struct PaperSizeName {
+  int code;
+  const char* name;
+};
+inline constexpr PaperSizeName kPaperSizeNames[] = {{1, "Carta"}, {5, "Oficio"}, {9, "A4"}};
+
 }  // namespace quorix

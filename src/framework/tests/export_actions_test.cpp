@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 
 #include "data/client_dataset.h"
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
 #include "framework/ancestor/dataset_to_export.h"
+#include "framework/export/export_fields.h"
 #include "framework/export/master_export_actions.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -111,10 +114,10 @@ class QZ_SUITE(ExportActionsTest) : public ServerTest {
   std::string Text(const std::filesystem::path& file) {
     return ReadFileIfExists(file).value_or("<no file>");
   }
-  // The rows of a text export after its header, first column only.
+  // The rows of a text export, first column only.
   static std::vector<std::string> FirstColumn(const std::string& text) {
     std::vector<std::string> out;
-    size_t start = text.find('\n') + 1;
+    size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
       out.push_back(text.substr(start, text.find_first_of("\t\n", start) - start));
     return out;
@@ -277,10 +280,14 @@ TEST_P(QZ_SUITE(ExportActionsTest), TextAndXmlWriteTheMainDatasetWhereTheUserSay
   files_.Answer(dir_ / "empleados.txt");
   EXPECT_TRUE(exports.Texto1Click(source_));
   EXPECT_EQ(files_.History()[0].request.defaultExtension, "txt");
+  // Every row one line of the data fields without the audit columns, and no header line.
   const std::string text = Text(dir_ / "empleados.txt");
-  EXPECT_EQ(text.substr(0, text.find('\n')).find("ACT_USUA"), std::string::npos);
-  EXPECT_EQ(text.rfind("COD_EMPR\tCOD_EMPL\tNOM_EMPL\tAPE_EMPL\t", 0), 0u) << text;
   EXPECT_EQ(FirstColumn(text), (std::vector<std::string>{"1", "1"}));
+  const std::string first = text.substr(0, text.find('\n'));
+  EXPECT_EQ(static_cast<size_t>(std::count(first.begin(), first.end(), '\t')) + 1,
+            TextExportFields(main_, "C").size())
+      << first;
+  EXPECT_EQ(text.find("ACT_USUA"), std::string::npos);
 
   files_.Answer(dir_ / "empleados.xml");
   EXPECT_TRUE(exports.MnuIExportXMLClick(source_));

@@ -145,11 +145,10 @@ TEST(TextExport, WritesTabSeparatedUtf8LinesEndingInLineFeeds) {
   auto ds = Employees();
   const auto file = dir / "e.txt";
   ASSERT_TRUE(ExportToText(*ds, TextExportFields(*ds, "C"), file));
-  EXPECT_EQ(FileBytes(file),
-            "COD_EMPL\tNombre\tFEC_INGR\tSueldo base\tNUM_HIJO\tIND_ACTI\tOBS_EMPL\n"
-            "1\tAna Núñez\t2020-01-31\t1234.5\t2\tTrue\tlínea 1 línea 2\n"
-            "2\tLuis Pérez & <Cía>\t1899-12-30\t-0.25\t0\tFalse\t\n"
-            "3\t\t\t\t\t\t\n");
+  // Every row one line of the exportable fields, and no header line.
+  EXPECT_EQ(FileBytes(file), "1\tAna Núñez\t2020-01-31\t1234.5\t2\tTrue\tlínea 1 línea 2\n"
+                             "2\tLuis Pérez & <Cía>\t1899-12-30\t-0.25\t0\tFalse\t\n"
+                             "3\t\t\t\t\t\t\n");
 }
 
 TEST(XmlExport, WritesADataPacketThatAClientDatasetLoadsBack) {

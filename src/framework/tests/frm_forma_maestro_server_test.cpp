@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 #include <cstdlib>
 
@@ -20,6 +21,7 @@
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
 #include "framework/master/connection_line.h"
+#include "framework/master/grid_color_names.h"
 #include "framework/master/master_controller.h"
 #include "framework/ui/frm_forma_maestro.h"
 #include "platform/ini_file.h"
@@ -163,6 +165,16 @@ TEST_P(QZ_SUITE(MasterWindow), DrawsTheShellWithItsHintsMenusAndPanels) {
   EXPECT_EQ(f.StatusPanel("PD")->text(), TfrmFormaMaestro::kDefaultStatus);
 }
 
+TEST_P(QZ_SUITE(MasterWindow), CallsRemoteFunctionsOnTheConnectionOfItsSession) {
+  Open();
+  Variant out;
+  std::string error;
+  EXPECT_EQ(form_->ExecRemoteFunction("Version", Variant(), out, error), 0) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(form_->ExecRemoteFunction("NoExiste", Variant(), out, error), 1);
+  EXPECT_EQ(error, "Función remota desconocida: NoExiste");
+}
+
 TEST_P(QZ_SUITE(MasterWindow), CompanyComboChangesTheCompanyAndViewsSwitch) {
   Open();
   form_->cmbEmpresa()->setCurrentIndex(1);
@@ -191,7 +203,53 @@ TEST_P(QZ_SUITE(MasterWindow), ChangedColoursAreSavedAfterYes) {
             "Desea Guardar La Nueva Configuración de Colores de La Grilla");
   const IniFile saved(TextosIniPath());
   EXPECT_EQ(saved.ReadString("GRILLA", "ColorFilaA", ""), "$000000FF");
-  EXPECT_EQ(saved.ReadString("GRILLA", "ColorFoco", ""), "clHighlight");
+  // The focus colour as the window's layout set it.
+  EXPECT_EQ(saved.ReadString("GRILLA", "ColorFoco", ""), "$00FF8000");
+}
+
+TEST_P(QZ_SUITE(MasterWindow), AClickOnTheProductImageOpensTheAboutBox) {
+  Open();
+  auto* image = form_->findChild<QLabel*>("ImgQuorix");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->toolTip(), "Acerca de Quorix");
+  QTest::mouseClick(image, Qt::LeftButton);
+  ASSERT_EQ(prompt_.History().size(), 1u);
+  EXPECT_EQ(prompt_.History()[0].kind, ScriptedPrompt::Kind::Info);
+  EXPECT_EQ(prompt_.History()[0].caption, "Acerca de Quorix");
+  EXPECT_EQ(prompt_.History()[0].text.rfind("Variables\nPrograma: QZelmi", 0), 0u)
+      << prompt_.History()[0].text;
+}
+
+TEST_P(QZ_SUITE(MasterWindow), WithoutThePrintLetterTheMailStaysAndPrintingGoes) {
+  Open();
+  form_->Controller()->ApplyPermissions("1CSSSSNNNNN");  // print and export "N"
+  QAction* correo = nullptr;
+  for (QAction* a : form_->findChild<QMenu*>("Herramientas")->actions())
+    if (a->text() == "&Correo") correo = a;
+  ASSERT_NE(correo, nullptr);
+  EXPECT_TRUE(correo->isEnabled());
+  EXPECT_TRUE(form_->findChild<QToolButton*>("SpdBttnCorreo")->isEnabled());
+  EXPECT_FALSE(form_->findChild<QAction*>("Imprimir1")->isEnabled());
+  EXPECT_FALSE(form_->findChild<QToolButton*>("spbPreview")->isEnabled());
+}
+
+TEST_P(QZ_SUITE(MasterWindow), TheGridStartsWithTheColoursOfTheLayout) {
+  Open();
+  TQuorixDBgrid* grid = form_->DBGFrm();
+  EXPECT_EQ(grid->Colors(), MasterGridColors());
+  main_.Last();  // the second record is the current one; the first shows row colour A
+  QApplication::processEvents();
+  const QImage shot = grid->viewport()->grab().toImage();
+  auto at = [&](int row) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    return shot.pixelColor(cell.left() + 3, cell.center().y());
+  };
+  EXPECT_EQ(at(0), QColor(251, 251, 251));  // 16514043
+  EXPECT_EQ(at(1), QColor(0, 128, 255));    // 16744448
+  // "Colores Default" returns to the grid's own defaults.
+  for (QAction* a : form_->PpMGrilla()->actions())
+    if (a->text() == "Colores Default") a->trigger();
+  EXPECT_EQ(grid->Colors(), GridColors{});
 }
 
 TEST_P(QZ_SUITE(MasterWindow), FirstPressOfTheQueryButtonListsTheSavedGraphs) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <type_traits>
 
 #include "framework/ui/maintenance_window_catalog.h"
 #include "session/application.h"
@@ -32,6 +33,20 @@ TEST(FrmFormaMaestro, IsABorderlessFormWhoseSizeFollowsTheHostsArea) {
   form.CambiarTamano(10, 1);
   EXPECT_EQ(form.maximumHeight(), QWIDGETSIZE_MAX);
   EXPECT_EQ(form.maximumWidth(), QWIDGETSIZE_MAX);
+}
+
+// The master form is a form of the suite: it has the ancestor's services, the remote function
+// call among them on its own connection, which the bare form has not opened.
+static_assert(std::is_base_of_v<TFrmCliAncestro, TfrmFormaMaestro>);
+
+TEST(FrmFormaMaestro, CallsRemoteFunctionsOnItsOwnConnection) {
+  TfrmFormaMaestro form;
+  Variant out(1);
+  std::string error;
+  EXPECT_EQ(form.ExecRemoteFunction("Version", Variant(), out, error), 1);
+  EXPECT_EQ(error.rfind("Error al llamar la función remota 'Version'\r\nError: ", 0), 0u) << error;
+  ASSERT_TRUE(out.IsArray());
+  EXPECT_EQ(out.AsArray().Count(), 0);
 }
 
 TEST(MaintenanceWindowCatalog, OpensTheMasterFormInTheSessionItIsGiven) {

@@ -43,13 +43,13 @@ TEST(FrmGnUpdate, DrawsTheFieldsSearchesAndClosesOnSiOrNo) {
   GnUpdateController controller({{"COD_CARG", "Cargo", "S", ""},
                                  {"SAL_BASI", "Salario Básico", "N", ""},
                                  {"FEC_INGR", "Ingreso", "D", ""},
-                                 {"IND_PLAN", "Planta", "", ""}});
+                                 {"IND_PLAN", "Planta", "", ""}},
+                                "yyyy/mm/dd", 2026);
   dialog.Fill(controller);
   dialog.show();
   QApplication::processEvents();
-  EXPECT_EQ(
-      dialog.windowTitle(),
-      QString::fromUtf8("Quorix %1 - Actualización en Grupo.").arg(QDate::currentDate().year()));
+  // The year of the session (the server's date), not the machine's.
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Quorix 2026 - Actualización en Grupo."));
   EXPECT_EQ(dialog.size(), QSize(602, 220));
   QTableWidget* grid = dialog.StrngGrdUpdate();
   EXPECT_EQ(grid->geometry(), QRect(0, 0, 601, 129));
@@ -221,7 +221,9 @@ TEST_P(QZ_SUITE(MasterGroupWindow), TheGroupUpdateMenuRunsTheDialogOverEveryRow)
   prompt_.Answer(true);
   update->actions()[0]->trigger();
   EXPECT_TRUE(typed);
-  EXPECT_EQ(prompt_.History().back().text, kUpdateQuestion);
+  ASSERT_GE(prompt_.History().size(), 2u);
+  EXPECT_EQ(prompt_.History()[prompt_.History().size() - 2].text, kUpdateQuestion);
+  EXPECT_EQ(prompt_.History().back().text, UpdatedRecordsMessage(2));
   EXPECT_EQ(progress.Total(), 2);
   EXPECT_EQ(progress.Ended(), 1);
   EXPECT_EQ(Rows(connection_.AppServer(),

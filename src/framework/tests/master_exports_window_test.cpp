@@ -138,8 +138,8 @@ TEST_P(QZ_SUITE(MasterExportsWindow), TextAndXmlFromTheMenu) {
   files_.Answer(dir_ / "variables.txt");
   ExportEntry(*form_, "Texto")->trigger();
   EXPECT_TRUE(prompt_.History().empty()) << prompt_.History().at(0).text;
+  // Every row one line, and no header line.
   EXPECT_EQ(ReadFileIfExists(dir_ / "variables.txt").value_or("<none>"),
-            "COD_EMPR\tCOD_VARI\tNOM_VARI\tMET_SATI\n"
             "1\tCOSTOS\tCostos del mes\t80\n"
             "1\tVENTAS\tVentas del mes\t100.5\n");
 

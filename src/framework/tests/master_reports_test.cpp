@@ -28,18 +28,11 @@
 #include "framework/ui/report/tfrm_ud_repor.h"
 #include "platform/scripted_prompt.h"
 #include "session/application.h"
+#include "testing/next_modal.h"
 #include "testing/test_backend.h"
 
 namespace quorix::testing {
 namespace {
-
-// Runs `drive` on the next modal window as soon as its loop runs.
-void OnNextModal(std::function<void(QWidget*)> drive) {
-  QTimer::singleShot(0, [drive] {
-    if (QWidget* w = QApplication::activeModalWidget()) return drive(w);
-    OnNextModal(drive);
-  });
-}
 
 // The saved reports' items of the submenu, sorted (the server gives the rows in no fixed order).
 QStringList SavedItems(TfrmFormaMaestro& form) {

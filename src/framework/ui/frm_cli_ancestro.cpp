@@ -63,7 +63,7 @@ void Propagate(QWidget* control, bool value, TColor enabled, TColor disabled) {
 
 }  // namespace
 
-TFrmCliAncestro::TFrmCliAncestro(QWidget* parent) : QWidget(parent) {
+TFrmCliAncestro::TFrmCliAncestro(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
   setObjectName("FrmCliAncestro");
   setWindowTitle("FrmCliAncestro");
   resize(527, 242);

@@ -5,7 +5,7 @@
 // a control tree with colours, page control tabs, the option chooser, the linked-libraries
 // dialog).
 
-#include <QWidget>
+#include <QDialog>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,10 +31,11 @@ class TDataSet;
 using TColor = int32_t;
 inline constexpr TColor clDefault = 0x1FFFFFFF;
 
-class TFrmCliAncestro : public QWidget {
+// A form of the suite: a window of its own (a dialog when shown modally).
+class TFrmCliAncestro : public QDialog {
   Q_OBJECT
  public:
-  explicit TFrmCliAncestro(QWidget* parent = nullptr);
+  explicit TFrmCliAncestro(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
   ~TFrmCliAncestro() override;
 
   // ---- remote functions (see framework/ancestor/remote_function.h; never throw)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStatusTipEvent>
@@ -23,6 +24,7 @@
 #include "data/dcom_connection.h"
 #include "data/field.h"
 #include "data/s_client_dataset.h"
+#include "framework/master/grid_color_names.h"
 #include "framework/master/master_controller.h"
 #include "framework/master/master_help.h"
 #include "framework/ui/dlg_depend_info.h"
@@ -98,9 +100,10 @@ QHBoxLayout* Strip(QWidget* panel, const char* name, int height, int spacing) {
 }  // namespace
 
 TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint),
+    : TFrmCliAncestro(parent, Qt::FramelessWindowHint),
       context_(context),
-      qbe_(std::make_unique<TQSDBQbe>()) {
+      qbe_(std::make_unique<TQSDBQbe>()),
+      connection_(std::make_unique<SDCOMConnection>("DCOMCnction")) {
   setObjectName("frmFormaMaestro");
   NombrePrograma = "frmFormaMaestro";
   auto* layout = new QVBoxLayout(this);
@@ -116,6 +119,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   inner->setContentsMargins(4, 4, 4, 4);
   grid_ = new TQuorixDBgrid(principal);
   grid_->setObjectName("DBGFrm");
+  const GridColors start = MasterGridColors();
+  grid_->EstablecerColores(false, 'A', start.FColorA);
+  grid_->EstablecerColores(false, 'F', start.FColorF);
   grid_->installEventFilter(this);
   scBFrm_ = new QScrollArea(principal);
   scBFrm_->setObjectName("ScBFrm");
@@ -179,12 +185,20 @@ QWidget* TfrmFormaMaestro::BuildTop() {
   QHBoxLayout* row = Strip(top, "GrdPnlTop", 65, 0);
   auto* menu = new QWidget(top);
   menu->setObjectName("PnlMenu");
-  auto* quorix = new QLabel(top);
+  auto* quorix = new QWidget(top);
   quorix->setObjectName("PnlQuorix");
   quorix->setFixedWidth(185);
-  quorix->setAlignment(Qt::AlignCenter);
-  quorix->setText("<b><font color='#000080' size='5'>Quorix</font></b>");
-  quorix->setToolTip("Acerca de Quorix");
+  auto* image = new QLabel(quorix);
+  image->setObjectName("ImgQuorix");
+  image->setAlignment(Qt::AlignCenter);
+  image->setText("<b><font color='#000080' size='5'>Quorix</font></b>");
+  image->setToolTip("Acerca de Quorix");
+  image->setCursor(Qt::PointingHandCursor);
+  image->installEventFilter(this);
+  imgQuorix_ = image;
+  auto* imageBox = new QHBoxLayout(quorix);
+  imageBox->setContentsMargins(0, 0, 0, 0);
+  imageBox->addWidget(image);
   row->addWidget(menu, 1);
   row->addWidget(quorix);
 
@@ -359,8 +373,17 @@ void TfrmFormaMaestro::BuildMenus() {
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName("MMnFrm");
   QMenu* archivo = menuBar_->addMenu("&Archivo");
-  for (const char* t : {"Presentacion Preliminar", "Preparar Página ...", "Imprimir ..."})
-    printActions_.push_back(archivo->addAction(QString::fromUtf8(t)));
+  struct PrintItem {
+    const char* caption;
+    const char* name;
+  };
+  for (const PrintItem& item : {PrintItem{"Presentacion Preliminar", "PresentacionPreliminar1"},
+                                PrintItem{"Preparar Página ...", "PrepararPagina1"},
+                                PrintItem{"Imprimir ...", "Imprimir1"}}) {
+    QAction* action = archivo->addAction(QString::fromUtf8(item.caption));
+    action->setObjectName(item.name);
+    printActions_.push_back(action);
+  }
   archivo->addAction("Generar Reportes")->setObjectName("GenerarReportes1");
 
   QMenu* edicion = menuBar_->addMenu(QString::fromUtf8("&Edición"));
@@ -402,8 +425,8 @@ void TfrmFormaMaestro::BuildMenus() {
   QMenu* tools = menuBar_->addMenu("Herramientas");
   tools->setObjectName("Herramientas");
   QAction* correo = tools->addAction("&Correo");
+  // The e-mail follows its button, which the print letter does not disable.
   connect(correo, &QAction::triggered, this, [this] { SpdBttnCorreoClick(); });
-  printActions_.push_back(correo);
   tools->addSeparator();
   struct ToolMenu {
     const char* caption;
@@ -453,11 +476,8 @@ void TfrmFormaMaestro::BuildMenus() {
   hiddenCalculator->setVisible(false);
   connect(hiddenCalculator, &QAction::triggered, this, [this] { zzz1Click(); });
   help->addSeparator();
-  connect(help->addAction("Acerca de Quorix"), &QAction::triggered, this, [this] {
-    Guarded([this] {
-      if (controller_) controller_->AcercadeQuorix1Click();
-    });
-  });
+  connect(help->addAction("Acerca de Quorix"), &QAction::triggered, this,
+          [this] { ImgQuorixClick(); });
   infoBde_ = menuBar_->addAction(QString());
   infoBde_->setObjectName("InfoBde");
   infoBde_->setEnabled(false);
@@ -570,9 +590,15 @@ void TfrmFormaMaestro::Ayuda1Click() {
   if (!controller_) return;
   Guarded([this] {
     MostrarAyudaPrograma(controller_->Connection(), NombrePrograma,
-                         HelpRoot(VersionDir() / "help.ini", AyudaDir().string()),
+                         HelpRoot(HelpIniPath(), AyudaDir().string()),
                          QdbLocalDir() / "errayuda.html", Shell());
   });
+}
+
+int TfrmFormaMaestro::ExecRemoteFunction(const std::string& FunctionName, const Variant& pDataIn,
+                                         Variant& pDataOut, std::string& pStError) const {
+  SDCOMConnection& connection = controller_ ? controller_->Connection() : *connection_;
+  return TFrmCliAncestro::ExecRemoteFunction(connection, FunctionName, pDataIn, pDataOut, pStError);
 }
 
 IShell& TfrmFormaMaestro::Shell() {
@@ -583,7 +609,6 @@ IShell& TfrmFormaMaestro::Shell() {
 
 void TfrmFormaMaestro::FirstShowing() {
   if (!context_ || !main_) return;
-  connection_ = std::make_unique<SDCOMConnection>("DCOMCnction");
   session_ = std::make_unique<SessionStart>(context_->app, context_->launch, context_->services,
                                             *connection_);
   Guarded([this] {
@@ -596,7 +621,7 @@ void TfrmFormaMaestro::FirstShowing() {
 }
 
 void TfrmFormaMaestro::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  TFrmCliAncestro::showEvent(event);
   if (shown_) return;
   shown_ = true;
   FirstShowing();
@@ -611,12 +636,12 @@ void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
   }
   if (controller_) Guarded([this] { controller_->FormClose(grid_->Colors(), TextosIniPath()); });
   closing_ = true;
-  QDialog::closeEvent(event);  // rejects the dialog: a modal run ends
+  TFrmCliAncestro::closeEvent(event);  // rejects the dialog: a modal run ends
   closing_ = false;
 }
 
 void TfrmFormaMaestro::reject() {
-  if (closing_) return QDialog::reject();
+  if (closing_) return TFrmCliAncestro::reject();
   close();
 }
 
@@ -633,11 +658,11 @@ bool TfrmFormaMaestro::event(QEvent* event) {
       break;
     default: break;
   }
-  return QDialog::event(event);
+  return TFrmCliAncestro::event(event);
 }
 
 bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
-  if (!grid_) return QDialog::eventFilter(watched, event);  // still being built
+  if (!grid_) return TFrmCliAncestro::eventFilter(watched, event);  // still being built
   // The grid's editors are children of its viewport: their keys pass here too.
   if (watched == grid_->viewport() && event->type() == QEvent::ChildAdded)
     if (auto* editor = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
@@ -646,6 +671,10 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
       (watched == grid_ || (watched->parent() == grid_->viewport() && watched->isWidgetType())) &&
       GridKey(watched, static_cast<QKeyEvent*>(event)))
     return true;
+  // A click on the product image opens the about box.
+  if (watched == imgQuorix_ && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    ImgQuorixClick();
   if (watched == qbeButton_ && event->type() == QEvent::MouseButtonPress &&
       qbeButton_->isEnabled()) {
     // The query always works on the grid view; the first press lists the saved tools.
@@ -658,7 +687,13 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::Leave && watched != grid_) {
     hintPanel_->setText(kDefaultStatus);
   }
-  return QDialog::eventFilter(watched, event);
+  return TFrmCliAncestro::eventFilter(watched, event);
+}
+
+void TfrmFormaMaestro::ImgQuorixClick() {
+  Guarded([this] {
+    if (controller_) controller_->AcercadeQuorix1Click();
+  });
 }
 
 void TfrmFormaMaestro::SpeedButton1Click() {

@@ -5,7 +5,6 @@
 // the main menu. It draws and forwards; MasterController decides. Opened by name it runs the
 // session of its context at its first showing; the bare form (no context) only shows its shell.
 
-#include <QDialog>
 #include <exception>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "framework/logic/form_constraints.h"
 #include "framework/logic/maintenance_window.h"
 #include "framework/master/master_view.h"
+#include "framework/ui/frm_cli_ancestro.h"
 #include "session/application.h"
 
 class QComboBox;
@@ -40,7 +40,7 @@ class TQNotas;
 class TQSDBQbe;
 class TQuorixDBgrid;
 
-class TfrmFormaMaestro : public QDialog, public IMasterView {
+class TfrmFormaMaestro : public TFrmCliAncestro, public IMasterView {
   Q_OBJECT
 
  public:
@@ -78,6 +78,13 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
                     const std::string& company, const std::string& launchCondition,
                     const std::string& kind);
   MasterController* Controller() const { return controller_.get(); }
+
+  // The remote function call of the ancestor on the form's own connection (the one the session
+  // was started on; before that the form's unconnected DCOMCnction, whose call gives 1 and the
+  // failure's text). Never throws.
+  int ExecRemoteFunction(const std::string& FunctionName, const Variant& pDataIn, Variant& pDataOut,
+                         std::string& pStError) const;
+  using TFrmCliAncestro::ExecRemoteFunction;
   // The filters and group operations, once the decisions have started.
   MasterGroupUi* GroupUi() const { return groupUi_.get(); }
 
@@ -87,6 +94,9 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   IShell& Shell();
   // "Ayuda": the program's help file, or the error page under qdblocal.
   void Ayuda1Click();
+
+  // The product image and "Acerca de Quorix": the about box.
+  void ImgQuorixClick();
 
   // ---- views
   // "Forma / Tabla": between grid view and form view.
@@ -239,6 +249,7 @@ class TfrmFormaMaestro : public QDialog, public IMasterView {
   QWidget* navigator_ = nullptr;
   QToolButton* navButtons_[kNavigatorButtonCount] = {};
   QToolButton* qbeButton_ = nullptr;
+  QLabel* imgQuorix_ = nullptr;
   QComboBox* cmbEmpresa_ = nullptr;
   std::vector<std::string> companyCodes_;
   TQuorixDBgrid* grid_ = nullptr;

@@ -142,9 +142,9 @@ void TfrmFormaMaestro::FinishStart(SDCOMConnection& connection, const std::strin
     SClientDataSet scratch("CdsTemporal");
     scratch.SetRemoteServer(&connection);
     scratch.ProviderName = "DtsPTemporal";
-    InicLanguage(&scratch, user, NombrePrograma, {});
+    quorix::InicLanguage(&scratch, user, NombrePrograma, {});
     QtLngContainer container(this, {main_});
-    Traducir(container, {});
+    quorix::Traducir(container, {});
   } catch (const std::exception&) {
     // the form keeps its design texts
   }
@@ -234,7 +234,7 @@ void TfrmFormaMaestro::SpdBttnCorreoClick() {
   WaitCursor wait;
   Guarded([this] {
     GenerarCorreo(Application().MainWindowHandle(), *main_->RemoteServer(), NombrePrograma,
-                  main_->CommandText(), password_, user_);
+                  main_->CommandText(), main_->Params().ToParamValues(), password_, user_);
   });
 }
 

@@ -1,6 +1,5 @@
 #include "framework/ui/frm_gn_update.h"
 
-#include <QDate>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,8 +86,7 @@ TFrmGnUpdate::TFrmGnUpdate(IPrompt& prompt, QWidget* parent)
 
 void TFrmGnUpdate::Fill(GnUpdateController& controller) {
   controller_ = &controller;
-  setWindowTitle(QString::fromUtf8("Quorix %1 - Actualización en Grupo.")
-                     .arg(QDate::currentDate().year(), 4, 10, QChar('0')));
+  setWindowTitle(QString::fromStdString(controller.Caption()));
   grid_->setRowCount(controller.RowCount() - 1);
   for (int row = 1; row < controller.RowCount(); ++row)
     for (int c = 0; c < GnUpdateController::kColumnCount; ++c) {
@@ -118,7 +116,11 @@ void TFrmGnUpdate::EdtCamposChange() {
   const int row = controller_->Search(search_->text().toStdString());
   if (row < 1) return;
   grid_->scrollToItem(grid_->item(row - 1, 0), QAbstractItemView::PositionAtTop);
+  // The row found is selected without opening its editor: the typing stays in the search box.
+  const QAbstractItemView::EditTriggers triggers = grid_->editTriggers();
+  grid_->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
   grid_->setCurrentCell(row - 1, 0);
+  grid_->setEditTriggers(triggers);
 }
 
 void TFrmGnUpdate::SpeedButton1Click() {

@@ -1,12 +1,19 @@
 #include "framework/ui/master_reports.h"
 
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
 #include "data/s_client_dataset.h"
 #include "framework/master/helper_libraries.h"
 #include "framework/master/master_controller.h"
 #include "framework/master/tool_lists.h"
 #include "framework/report/dynamic_report_store.h"
+#include "framework/report/generated_template.h"
 #include "framework/ui/frm_forma_maestro.h"
 #include "framework/ui/master_tool_wiring.h"
+#include "framework/ui/report/report_page_setup.h"
+#include "framework/ui/report/report_preview.h"
 #include "framework/ui/report/tfrm_editar_drepo.h"
 #include "framework/ui/report/tfrm_eliminar_drepo.h"
 #include "framework/ui/report/tfrm_ud_repor.h"
@@ -27,7 +34,7 @@ struct FormSession {
   SClientDataSet* rows = nullptr;
   int company = 0;
   bool auditor = false;
-  std::string title, formName, user, program;
+  std::string title, formName, user, program, dateFormat;
 };
 
 FormSession SessionOf(const TfrmFormaMaestro& form) {
@@ -42,8 +49,23 @@ FormSession SessionOf(const TfrmFormaMaestro& form) {
   s.formName = form.objectName().toStdString();
   s.user = controller->Session().user;
   s.program = form.NombrePrograma;
+  s.dateFormat = controller->gStFormatoFecha();
   return s;
 }
+
+// The list report a preview or a print shows, for as long as it shows it.
+class Showing {
+ public:
+  Showing(const DynamicReportPaper*& slot, const DynamicReportPaper* paper) : slot_(slot) {
+    slot_ = paper;
+  }
+  ~Showing() { slot_ = nullptr; }
+  Showing(const Showing&) = delete;
+  Showing& operator=(const Showing&) = delete;
+
+ private:
+  const DynamicReportPaper*& slot_;
+};
 
 void Prepare(TFrmUDRepor& window, const FormSession& s) {
   window.IniciarReporteDinamico(*s.connection, s.company, *s.rows, s.auditor, s.title, s.formName,
@@ -60,6 +82,62 @@ MasterReports::MasterReports(TfrmFormaMaestro& form) : QObject(&form), form_(for
   WireControl(form, "GenerarReportes1", this, [this] { GenerarReportes1Click(); });
   WireToolRows(form, TfrmFormaMaestro::ToolList::Reports, this,
                [this](const std::string& caption) { ClickReporteDinamico(caption); });
+  WireControl(form, "spbPreview", this, [this] { spbPreviewClick(); });
+  WireControl(form, "PresentacionPreliminar1", this, [this] { spbPreviewClick(); });
+  WireControl(form, "PrepararPagina1", this, [this] { PrepararPaginaClick(); });
+  WireControl(form, "Imprimir1", this, [this] { ImprimirClick(); });
+  WireControl(form, "spbReporte", this, [this] { ImprimirClick(); });
+}
+
+MasterReports::~MasterReports() = default;
+
+QPrinter& MasterReports::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+const ReportLayout* MasterReports::ListReportLayout() const {
+  return shown_ ? &shown_->Layout() : nullptr;
+}
+
+std::unique_ptr<DynamicReportPaper> MasterReports::MakeListReport() const {
+  const FormSession s = SessionOf(form_);
+  if (!s.connection) return nullptr;
+  ReportSession session;
+  session.user = s.user;
+  session.program = s.program;
+  session.formTitle = s.title;
+  session.company = s.company;
+  if (!s.dateFormat.empty()) session.dateFormat = s.dateFormat;
+  const ReportTemplate report = ListReport(*s.rows, s.auditor, paper_ ? &*paper_ : nullptr);
+  return std::make_unique<DynamicReportPaper>(report, *s.connection, session, *s.rows);
+}
+
+void MasterReports::spbPreviewClick() {
+  Application().Guarded([this] {
+    const std::unique_ptr<DynamicReportPaper> paper = MakeListReport();
+    if (!paper) return;
+    const Showing showing(shown_, paper.get());
+    MakeReportPreview(paper->Layout(), &form_)->exec();
+  });
+}
+
+void MasterReports::PrepararPaginaClick() {
+  Application().Guarded([this] {
+    ReportPageSetup dialog(paper_ ? *paper_ : StartingTemplate().pages.front(), &form_);
+    if (dialog.exec() == QDialog::Accepted) paper_ = dialog.Page();
+  });
+}
+
+void MasterReports::ImprimirClick() {
+  Application().Guarded([this] {
+    if (!SessionOf(form_).connection) return;
+    QPrintDialog dialog(&Printer(), &form_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::unique_ptr<DynamicReportPaper> paper = MakeListReport();
+    const Showing showing(shown_, paper.get());
+    PrintReport(paper->Layout(), Printer());
+  });
 }
 
 void MasterReports::SpdBttnReportesClick() {

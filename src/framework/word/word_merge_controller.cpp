@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "data/dataset.h"
+#include "framework/report/dynamic_report_store.h"
 #include "framework/word/word_data_file.h"
 #include "framework/word/word_merge_paths.h"
 #include "framework/word/word_template.h"
@@ -93,7 +94,8 @@ WordMergeController::Proposal WordMergeController::Proponer() {
   }
   std::vector<int> numbers;
   for (const SavedWordMerge& m : Store().Read(program_)) numbers.push_back(m.number);
-  p.number = ProposedMergeNumber(numbers);
+  // The smallest number from the count + 1 that none uses (1 and 3 saved: 4).
+  p.number = ProposedToolNumber(numbers);
   p.name = kNombreCombinacion + std::to_string(p.number);
   p.dataFile = ProposedDataFileName(p.number, formName_);
   p.templateFile = ProposedTemplateFileName(p.number, formName_);

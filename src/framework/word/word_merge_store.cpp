@@ -33,12 +33,6 @@ void CheckWidth(const char* what, const std::string& value, std::size_t max) {
 
 }  // namespace
 
-int ProposedMergeNumber(const std::vector<int>& numbers) {
-  int n = 1;
-  while (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) ++n;
-  return n;
-}
-
 void CheckMergeWidths(const std::string& name, const std::string& plantilla,
                       const std::string& datos, const std::string& campos) {
   CheckWidth("El nombre de la combinación", name, kNombreCombinacionMax);

@@ -30,8 +30,6 @@ struct SavedWordMerge {
   friend bool operator==(const SavedWordMerge&, const SavedWordMerge&) = default;
 };
 
-// The number proposed for a new definition: the smallest number from 1 that none uses.
-int ProposedMergeNumber(const std::vector<int>& numbers);
 // Throws Error with a clear message when a value does not fit its column (the name 50, the
 // paths 150, the field list 255 characters): nothing is cut.
 void CheckMergeWidths(const std::string& name, const std::string& plantilla,

@@ -33,8 +33,10 @@ struct ScriptedUpdateDialog : IGnUpdateDialog {
   std::function<void(GnUpdateController&)> fill;
   bool no = false;
   int shown = 0;
+  std::string caption;
   bool Execute(GnUpdateController& c) override {
     ++shown;
+    caption = c.Caption();
     if (no) return false;
     if (fill) fill(c);
     c.SpeedButton1Click();
@@ -360,21 +362,27 @@ TEST_P(QZ_SUITE(GroupOperationsTest), GroupUpdateRecordByRecordAndByStatement) {
   };
   prompt_.Answer(true);
   groups_->LogRegistro2Click();
-  EXPECT_EQ(LastMessage(), kUpdateQuestion);
-  EXPECT_FALSE(main_.Active());
+  // The question, the count, and the rows read again as the server holds them.
+  ASSERT_EQ(prompt_.History().size(), 2u);
+  EXPECT_EQ(prompt_.History()[0].text, kUpdateQuestion);
+  EXPECT_EQ(LastMessage(), UpdatedRecordsMessage(3));
+  EXPECT_EQ(dialog_.caption, "Quorix 2026 - Actualización en Grupo.");  // the server's year
+  ASSERT_TRUE(main_.Active());
+  EXPECT_EQ(main_.FieldByName("NOM_VARI").AsString(), "O'Neil");
   EXPECT_EQ(
       Server("SELECT COUNT(*) FROM IG_VARIA WHERE NOM_VARI = 'O''Neil' AND MET_SATI = 12.5")[0][0]
           .AsInteger(),
       3);
 
   // By statement: the values bound, the audit values and the log row.
-  main_.Open();
   dialog_.fill = [](GnUpdateController& c) {
     Type(c, "NOM_VARI", "x' WHERE 1=1; --");
     Type(c, "FRE_MEDI", "3");
   };
   prompt_.Answer(true);
   groups_->LogGeneral2Click();
+  EXPECT_EQ(LastMessage(), UpdatedRecordsMessage(3));
+  EXPECT_EQ(main_.FieldByName("NOM_VARI").AsString(), "x' WHERE 1=1; --");
   const auto rows = Server(
       "SELECT NOM_VARI, FRE_MEDI, ACT_USUA, ACT_ESTA, ACT_HORA FROM IG_VARIA WHERE COD_EMPR = 2");
   ASSERT_EQ(rows.size(), 3u);

@@ -4,9 +4,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-#include "framework/report/dynamic_report_run.h"
 #include "framework/report/report_layout.h"
-#include "framework/ui/report/qt_text_measure.h"
 #include "framework/ui/report/report_page_layout.h"
 #include "framework/ui/report/report_painter.h"
 #include "platform/error.h"
@@ -41,13 +39,17 @@ std::unique_ptr<QPrintPreviewDialog> MakeReportPreview(const ReportLayout& layou
   return preview;
 }
 
+DynamicReportPaper::DynamicReportPaper(const ReportTemplate& report, SDCOMConnection& connection,
+                                       const ReportSession& session, const TDataSet& rows)
+    : run_(connection, session, rows) {
+  run_.AttachQueries(report);
+  layout_ = std::make_unique<ReportLayout>(report, run_.Context(), measure_);
+}
+
 void PreviewDynamicReport(const ReportTemplate& report, SDCOMConnection& connection,
                           const ReportSession& session, const TDataSet& rows, QWidget* parent) {
-  DynamicReportRun run(connection, session, rows);
-  run.AttachQueries(report);
-  const QtTextMeasure measure;
-  const ReportLayout layout(report, run.Context(), measure);
-  MakeReportPreview(layout, parent)->exec();
+  const DynamicReportPaper paper(report, connection, session, rows);
+  MakeReportPreview(paper.Layout(), parent)->exec();
 }
 
 }  // namespace quorix

@@ -88,7 +88,7 @@ class QZ_SUITE(WordMergeTest) : public ReportServerTest {
   RecordingShell shell_;
 };
 
-TEST_P(QZ_SUITE(WordMergeTest), ProposesTheSmallestFreeNumberAndSavesAfterTheHighest) {
+TEST_P(QZ_SUITE(WordMergeTest), ProposesTheSmallestFreeNumberFromTheCountAndSavesAfterTheHighest) {
   Saved(1, "Uno", "/x/a.docx", "/x/a.txt", "COD_EMPL");
   Saved(3, "Tres", "/x/b.docx", "/x/b.txt", "COD_EMPL");
   auto c = Open();
@@ -100,10 +100,11 @@ TEST_P(QZ_SUITE(WordMergeTest), ProposesTheSmallestFreeNumberAndSavesAfterTheHig
   const WordMergeController::Proposal p = c->Proponer();
   EXPECT_TRUE(fs::is_directory(folder_));
   EXPECT_EQ(p.folder, folder_.string() + "/");
-  EXPECT_EQ(p.number, 2);
-  EXPECT_EQ(p.name, "Combinación Word 2");
-  EXPECT_EQ(p.dataFile, "CW_Data02_TFrmEmpleados.txt");
-  EXPECT_EQ(p.templateFile, "CW_Plan02_TFrmEmpleados.docx");
+  // Two saved (1 and 3): from 2 + 1 = 3, the first free number is 4.
+  EXPECT_EQ(p.number, 4);
+  EXPECT_EQ(p.name, "Combinación Word 4");
+  EXPECT_EQ(p.dataFile, "CW_Data04_TFrmEmpleados.txt");
+  EXPECT_EQ(p.templateFile, "CW_Plan04_TFrmEmpleados.docx");
   const std::string data = JoinFolderAndFile(p.folder, p.dataFile);
   const std::string plan = JoinFolderAndFile(p.folder, p.templateFile);
 
