@@ -14,6 +14,7 @@
 #include "framework/ui/report/qt_text_measure.h"
 #include "framework/ui/report/report_pdf.h"
 #include "framework/ui/report/report_preview.h"
+#include "platform/database_files.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -26,6 +27,7 @@ int WriteSavedReportPdf(SDCOMConnection& connection, const std::string& window, 
   const ReportLayout layout(run.Template(), run.Context(), measure);
   // The file appears only when complete: written beside it, then renamed.
   const std::filesystem::path target(path);
+  RequireNotOpenDatabase(target);
   std::filesystem::path part = target;
   part += ".part";
   try {
