@@ -374,8 +374,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
     for (const DeltaRecord& record : delta.companions[c].records)
       CheckRecordCompanies(session, companionTargets[c], record);
   ClientScope client(*db);
-  WriteTargetScope written(*db,
-                           IsCompanyTable(target.table->name) ? target.table->name : std::string());
+  WriteTargetScope written(*db, target.table->name);
   for (size_t i = 0; i < delta.records.size(); ++i) {
     try {
       if (target.table->name == "GN_USUAR")
@@ -396,7 +395,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
       const Delta& companion = delta.companions[c];
       const Sealer companionSealer(connection.Server().Settings(), companionTargets[c]);
       const std::string& name = companionTargets[c].table->name;
-      WriteTargetScope companionWritten(*db, IsCompanyTable(name) ? name : std::string());
+      WriteTargetScope companionWritten(*db, name);
       for (const DeltaRecord& record : companion.records)
         ApplyRecord(*db, companionTargets[c], companion, record, companionSealer);
     }

@@ -216,6 +216,24 @@ std::vector<std::string> CompanyViews() {
   return sql;
 }
 
+bool Contains(const std::vector<std::string>& names, const char* name) {
+  for (const std::string& n : names)
+    if (sqltext::EqualsNoCase(n, name)) return true;
+  return false;
+}
+
+// True when reading `column` of `table` checks a relation of `written`: SQLite reads the key of
+// the parent row of a row written, and the columns of the rows that depend on it. Client
+// statements never name the main schema, so only these checks read a company table there.
+bool IsRelationCheck(const char* table, const char* column, const std::string& written) {
+  if (!table || !column || written.empty()) return false;
+  for (const RelationDef* r : RelationsOf(written))
+    if (sqltext::EqualsNoCase(r->parent, table) && Contains(r->parentColumns, column)) return true;
+  for (const RelationDef* r : DependentsOf(written))
+    if (sqltext::EqualsNoCase(r->table, table) && Contains(r->columns, column)) return true;
+  return false;
+}
+
 // The columns of GN_USUAR a user may change (in his own row; the server checks whose).
 bool IsPersonalUserColumn(const char* column) {
   if (!column) return false;
@@ -245,6 +263,9 @@ class SqliteDatabase final : public Database {
     // loss; only the last transactions before a power loss may be lost. The online run commits
     // one snapshot row at a time, so a sync per commit would cost more than the row itself.
     ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    // The relations between the tables hold on every connection (SQLite checks them only when
+    // asked).
+    ExecuteScript(dialect_.RelationChecks(true));
     sqlite3_create_function_v2(db_, "quorix_session", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
                                &SessionFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "quorix_company", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
@@ -501,7 +522,8 @@ class SqliteDatabase final : public Database {
         if (a && action == SQLITE_READ && self->clientOnly_ && schema &&
             !sqltext::EqualsNoCase(schema, "temp") && IsCompanyTable(a) &&
             !(inner && sqltext::EqualsNoCase(inner, a)) &&
-            !sqltext::EqualsNoCase(a, self->writeTarget_))
+            !sqltext::EqualsNoCase(a, self->writeTarget_) &&
+            !IsRelationCheck(a, b, self->writeTarget_))
           return SQLITE_DENY;
         // Users are added and removed by the administration; a user changes only his personal
         // columns.

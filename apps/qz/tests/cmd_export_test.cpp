@@ -35,7 +35,8 @@ class QZ_SUITE(QzExportWindow) : public ServerTest {
     ServerTest::SetUp();
     if (IsSkipped()) return;
     Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, FEC_NACI) VALUES "
-         "(1, 20, 'Luis', 'Pérez', NULL), (1, 10, 'Ana', 'Núñez', ?), (2, 5, 'Otro', 'X', NULL)",
+         "(1, 20, 'Luis', 'Pérez', NULL), (1, 10, 'Ana', 'Núñez', ?), (2, 5, 'Otro', 'X', NULL), "
+         "(2, 10, 'Otra', 'Y', NULL)",
          {Variant(EncodeDate(1990, 4, 30))});
     Exec(
         "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, SAL_BASI) VALUES "

@@ -129,7 +129,7 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
     int64_t changed;
     {
       ClientScope client(*db);
-      WriteTargetScope target(*db, IsCompanyTable(st.target) ? st.target : std::string());
+      WriteTargetScope target(*db, st.target);
       changed = db->Execute(ClientChangeSql(st, db->GetDialect().GetKind()), values);
     }
     if (!logKind.empty())
