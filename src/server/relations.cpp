@@ -76,12 +76,13 @@ void RebuildSqliteTable(Database& db, const std::string& table,
   const std::string sql = create.rows[0][0].AsString();
   const size_t open = sql.find('('), close = sql.rfind(')');
   std::vector<std::string> parts{sql.substr(open + 1, close - open - 1)};
-  for (const RelationDef* r : relations) parts.push_back("\n  " + db.GetDialect().RelationConstraint(*r));
+  for (const RelationDef* r : relations)
+    parts.push_back("\n  " + db.GetDialect().RelationConstraint(*r));
   const std::string rebuilt = "QZ_NEW_" + table;
-  const QueryResult kept = db.Query(
-      "SELECT sql FROM sqlite_schema WHERE tbl_name = ? AND type IN ('index', 'trigger') "
-      "AND sql IS NOT NULL",
-      {Variant(table)});
+  const QueryResult kept =
+      db.Query("SELECT sql FROM sqlite_schema WHERE tbl_name = ? AND type IN ('index', 'trigger') "
+               "AND sql IS NOT NULL",
+               {Variant(table)});
   QueryResult figures;
   if (!db.Query("SELECT name FROM sqlite_schema WHERE name = 'sqlite_stat1'").rows.empty())
     figures = db.Query("SELECT idx, stat FROM sqlite_stat1 WHERE tbl = ?", {Variant(table)});

@@ -38,12 +38,12 @@ class DatabaseFiles : public ::testing::Test {
 TEST_F(DatabaseFiles, TheDatabaseAndItsJournalsAreRecognisedUnderAnyName) {
   for (const fs::path& output : {
            Db(),
-           dir_ / "hard.sqlite",                  // another name of the same file
-           dir_ / "soft.sqlite",                  // a link to it
-           dir_ / "sub" / "up" / "d.sqlite",      // through a linked folder
-           dir_ / "sub" / ".." / "d.sqlite",      // a path with ".."
-           dir_ / "d.sqlite-wal",                 // its write-ahead log
-           dir_ / "d.sqlite-shm",                 // journals that do not exist yet
+           dir_ / "hard.sqlite",              // another name of the same file
+           dir_ / "soft.sqlite",              // a link to it
+           dir_ / "sub" / "up" / "d.sqlite",  // through a linked folder
+           dir_ / "sub" / ".." / "d.sqlite",  // a path with ".."
+           dir_ / "d.sqlite-wal",             // its write-ahead log
+           dir_ / "d.sqlite-shm",             // journals that do not exist yet
            dir_ / "sub" / "up" / "d.sqlite-journal",
            dir_ / "dangling",  // a link to where the rollback journal would be written
        }) {
