@@ -45,6 +45,7 @@ std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string
     local = std::make_unique<quorix::ApplicationServer>(db, std::move(settings));
     quorix::ApplicationServer* app = local.get();
     connection.SetTransport([app](const quorix::SDCOMConnection&) { return app->Connect(); });
+    connection.SetLocalDatabase(db);
   } else {
     connection.SetTransport([server](const quorix::SDCOMConnection&) {
       return std::make_unique<quorix::NetworkAppServer>(server);

@@ -52,7 +52,7 @@ void ServerTest::SetUp() {
     target_ = TempPath();
   }
   std::unique_ptr<Database> db = OpenDatabase(target_);
-  Migrate(*db);
+  Migrate(*db, schemaVersion_);
   Exec(
       "INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES "
       "(1, 'ANDES', 'Andes Servicios S.A.', 900100, 57, 'S'), (2, 'PAC', 'Pacífico Logística', 900200, 57, 'N'), "

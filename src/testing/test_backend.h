@@ -75,6 +75,7 @@ class ServerTest : public ::testing::TestWithParam<Transport> {
 
   bool IsPostgres() const;
 
+  int schemaVersion_ = 0;  // the schema SetUp makes (0: the latest)
   std::string target_;
   std::string pgDatabase_;
   std::unique_ptr<ApplicationServer> server_;

@@ -127,6 +127,27 @@ TEST_F(QzOperatorTest, BackupCopiesTheDatabaseWhileTheServerRuns) {
                std::filesystem::file_size(copy + "-wal") > 0);
 }
 
+TEST_F(QzOperatorTest, BackupRefusesToWriteOverTheDatabaseOrItsJournals) {
+  Seed();
+  const std::string wal = db_ + "-wal", shm = db_ + "-shm";
+  std::filesystem::create_hard_link(db_, home_ / "same.sqlite");
+  const std::string same = (home_ / "same.sqlite").string();
+  for (const std::string& out : {db_, wal, shm, same}) {
+    const Outcome o = RunQz({"backup", "--db", db_, "--out", out}, env_);
+    EXPECT_EQ(o.status, 1) << out;
+    EXPECT_NE(o.err.find("No se puede escribir en \"" + out +
+                         "\": es la base de datos abierta o uno de sus archivos de diario."),
+              std::string::npos)
+        << o.err;
+  }
+  // The database is whole: its user still logs in.
+  WriteSettings("password_hash_cost = minimal\n");
+  ServeProcess server({"--db", db_, "--listen", "127.0.0.1:0"}, env_);
+  ASSERT_TRUE(server.Started());
+  EXPECT_EQ(Panel(server.Port(), "clave-ana-1").status, 0);
+  server.Stop();
+}
+
 TEST_F(QzOperatorTest, BackupRefusesAMissingDatabaseAndPostgres) {
   const std::string copy = (home_ / "copy.sqlite").string();
   const Outcome missing = RunQz({"backup", "--db", (home_ / "none.sqlite").string(), copy}, env_);
