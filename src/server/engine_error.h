@@ -36,7 +36,6 @@ struct EngineFault {
   EngineFailure kind = EngineFailure::Other;
   std::string text;        // the engine's own message
   std::string constraint;  // the constraint's name, when the engine gives it
-  std::string table;       // the table of the constraint, when the engine gives it
   std::string column;      // the column of a required value, when the engine gives it
 };
 

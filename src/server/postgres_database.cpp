@@ -374,7 +374,6 @@ class PostgresDatabase final : public Database {
     f.text = field(PG_DIAG_MESSAGE_PRIMARY);
     if (f.text.empty()) f.text = sqltext::Trim(PQerrorMessage(conn_));
     f.constraint = field(PG_DIAG_CONSTRAINT_NAME);
-    f.table = field(PG_DIAG_TABLE_NAME);
     f.column = sqltext::Upper(field(PG_DIAG_COLUMN_NAME));
     const std::string state = field(PG_DIAG_SQLSTATE);
     f.kind = FailureOf(state);

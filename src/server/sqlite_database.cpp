@@ -98,7 +98,7 @@ Variant ReadColumn(sqlite3_stmt* st, int i, FieldType type) {
   }
 }
 
-// What follows "...constraint failed: " in SQLite's message: "T.C1, T.C2" or a constraint's name.
+// What follows "...constraint failed: " in SQLite's message: "T.C" or a constraint's name.
 std::string AfterColon(const std::string& text) {
   const size_t colon = text.find(": ");
   return colon == std::string::npos ? std::string() : text.substr(colon + 2);
@@ -112,12 +112,7 @@ EngineFault SqliteFault(sqlite3* db, std::string text) {
   const int code = sqlite3_extended_errcode(db);
   switch (code) {
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE: {
-      f.kind = EngineFailure::UniqueKey;
-      const std::string columns = AfterColon(f.text);
-      f.table = columns.substr(0, columns.find('.'));
-      return f;
-    }
+    case SQLITE_CONSTRAINT_UNIQUE: f.kind = EngineFailure::UniqueKey; return f;
     case SQLITE_CONSTRAINT_FOREIGNKEY: f.kind = EngineFailure::Relation; return f;
     case SQLITE_CONSTRAINT_NOTNULL: {
       f.kind = EngineFailure::Required;

@@ -18,7 +18,8 @@ class QZ_SUITE(RelationsTest) : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Eva'), (2, 20, 'Juan')");
+    Exec(
+        "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Eva'), (2, 20, 'Juan')");
     Exec("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT) VALUES (1, 10, 1), (2, 20, 1)");
   }
   // One record applied to a table through a statement of its columns; the record's message
@@ -82,9 +83,10 @@ TEST_P(QZ_SUITE(RelationsTest), AnEmployeeWithContractsStaysAndAContractNeedsIts
 
 TEST_P(QZ_SUITE(RelationsTest), AStatementIsRefusedAlike) {
   auto client = LoggedIn("ANA", 2);  // ANA's letters in company 2 allow changes by statement
-  EXPECT_EQ(EjecutarSQL(*client,
-                        "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT) VALUES (2, 99999999, 1)"),
-            "No existe el empleado del registro (COD_EMPR, COD_EMPL)");
+  EXPECT_EQ(
+      EjecutarSQL(*client,
+                  "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT) VALUES (2, 99999999, 1)"),
+      "No existe el empleado del registro (COD_EMPR, COD_EMPL)");
   // A statement's rows are not known: SQLite names every table that may depend on an employee.
   const std::string refused = EjecutarSQL(*client, "DELETE FROM BI_EMPLE WHERE COD_EMPL = 20");
   EXPECT_EQ(refused.rfind("No se puede eliminar el registro: tiene contratos", 0), 0u) << refused;
@@ -138,7 +140,8 @@ TEST_P(QZ_SUITE(OlderDatabaseTest), GetsTheRelationsAndNamesTheRowsThatBreakThem
   }
   auto db = OpenDatabase(target_);
   std::vector<std::string> broken;
-  for (const BrokenRelation& b : FindBrokenRelations(*db)) broken.push_back(DescribeBrokenRelation(b));
+  for (const BrokenRelation& b : FindBrokenRelations(*db))
+    broken.push_back(DescribeBrokenRelation(b));
   EXPECT_EQ(broken, (std::vector<std::string>{
                         "La relación FK_NM_CONTR_BI_EMPLE no se cumple en 1 fila de NM_CONTR "
                         "(falta el empleado en BI_EMPLE): COD_EMPR=1 COD_EMPL=99999999 NRO_CONT=1",
