@@ -39,6 +39,9 @@ int Seed(const Args& args) {
   // Rows written before the relations held may break them: each relation they break is named.
   for (const quorix::BrokenRelation& broken : quorix::FindBrokenRelations(*database))
     std::printf("%s\n", quorix::DescribeBrokenRelation(broken).c_str());
+  // Those mended since are checked and marked valid.
+  for (const quorix::RelationDef* r : quorix::ValidateRelations(*database))
+    std::printf("relation %s validated\n", r->name.c_str());
   std::printf("schema version %d\n", quorix::SchemaVersion(*database));
   if (demo) {
     const quorix::ServerSettings settings = quorix::EnsureMailboxKey(settingsPath);

@@ -119,6 +119,21 @@ std::string DescribeBrokenRelation(const BrokenRelation& broken) {
   return line;
 }
 
+std::vector<const RelationDef*> ValidateRelations(Database& db) {
+  std::vector<const RelationDef*> validated;
+  if (db.GetDialect().GetKind() != Dialect::Kind::Postgres) return validated;
+  const QueryResult pending =
+      db.Query("SELECT conname FROM pg_constraint WHERE contype = 'f' AND NOT convalidated AND "
+               "connamespace = current_schema()::regnamespace");
+  for (const std::vector<Variant>& row : pending.rows) {
+    const RelationDef* r = FindRelation(row[0].AsString());
+    if (!r || Check(db, *r, 0).rows > 0) continue;
+    db.ExecuteScript(db.GetDialect().ValidateRelation(*r));
+    validated.push_back(r);
+  }
+  return validated;
+}
+
 void AddRelations(Database& db, int version) {
   const Dialect& dialect = db.GetDialect();
   std::vector<const RelationDef*> added;

@@ -36,4 +36,9 @@ std::string DescribeBrokenRelation(const BrokenRelation& broken);
 // Dialect::RelationChecks). Throws DatabaseError.
 void AddRelations(Database& db, int version);
 
+// Checks the relations that rows broke when they were made (PostgreSQL keeps them NOT VALID)
+// and marks valid those no row breaks any more; nothing on SQLite. Returns the relations marked.
+// Throws DatabaseError.
+std::vector<const RelationDef*> ValidateRelations(Database& db);
+
 }  // namespace quorix

@@ -160,6 +160,20 @@ TEST_P(QZ_SUITE(OlderDatabaseTest), GetsTheRelationsAndNamesTheRowsThatBreakThem
                   {UpdateKind::Delete, {Variant(1), Variant(10.0), Variant("Eva")}, {}}),
             "No se puede eliminar el registro: tiene contratos que dependen de él (NM_CONTR)");
   EXPECT_EQ(Count(*client, "NM_CONTR"), 3);  // the contract without employee is still there
+  // Once mended, a relation is checked and marked valid.
+  db->Execute("DELETE FROM NM_CONTR WHERE COD_EMPL = 99999999");
+  std::vector<std::string> validated;
+  for (const RelationDef* r : ValidateRelations(*db)) validated.push_back(r->name);
+  if (IsPostgres()) {
+    EXPECT_EQ(validated, std::vector<std::string>{"FK_NM_CONTR_BI_EMPLE"});
+    EXPECT_EQ(db->Query("SELECT COUNT(*) FROM pg_constraint WHERE contype = 'f' AND NOT "
+                        "convalidated")
+                  .rows[0][0]
+                  .AsInt64(),
+              1);  // the mail detail's note is still missing
+  } else {
+    EXPECT_TRUE(validated.empty());  // SQLite keeps no such mark
+  }
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(RelationsTest));
