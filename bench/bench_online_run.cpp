@@ -59,6 +59,9 @@ std::string CrearBase() {
   GrantCompany(*db, "ANA", kEmpresa, "C", "SSSSSNNNN");
   db->Begin(TxMode::ReadWrite);
   for (int h = 0; h < 20; ++h) {
+    // Each history names its variable, which is not on the panel.
+    db->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, VAR_MENU) VALUES (1, ?, 'N')",
+                {Variant(Code("H", h))});
     for (int m = 1; m <= 12; ++m) {
       const TDateTime fin = EncodeDate(2023 + m / 7, (m % 12) + 1, 1) - 1;
       db->Execute(

@@ -49,6 +49,8 @@ class BenchDatabase {
       seed = seed * 1103515245u + 12345u;
       char job[16];
       std::snprintf(job, sizeof job, "CARGO%05u", (seed >> 8) % 40000);
+      db->Execute("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (1, ?)",
+                  {Variant(static_cast<double>(i))});
       db->Execute(
           "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, COD_CARG, COD_CCOS, COD_NIV1, "
           "FEC_INGR, SAL_BASI, ACT_USUA) VALUES (1, ?, 1, 'A', ?, ?, ?, ?, ?, 'NOMINA')",

@@ -58,12 +58,16 @@ class BenchDatabase {
     std::unique_ptr<Database> db = OpenDatabase(Path());
     db->Begin(TxMode::ReadWrite);
     db->Execute("DELETE FROM NM_CONTR");
+    db->Execute("DELETE FROM BI_EMPLE");
     db->Execute("DELETE FROM GN_LOGBO");
-    for (int i = 1; i <= rows; ++i)
+    for (int i = 1; i <= rows; ++i) {
+      db->Execute("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (1, ?)",
+                  {Variant(static_cast<double>(i))});
       db->Execute(
           "INSERT INTO NM_CONTR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
           "IND_ACTI, COD_CARG, SAL_BASI) VALUES ('NOMINA', ?, 'A', 1, ?, 1, 'A', 'CARGO', ?)",
           {Variant(kAsOf - 30), Variant(static_cast<double>(i)), Variant(1000.0 + i % 977)});
+    }
     db->Commit();
   }
 

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "data/dcom_connection.h"
 #include "framework/report/report_layout.h"
 #include "framework/report/saved_report_run.h"
 #include "framework/ui/report/qt_text_measure.h"
 #include "framework/ui/report/report_pdf.h"
 #include "framework/ui/report/report_preview.h"
+#include "platform/database_files.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -26,6 +28,10 @@ int WriteSavedReportPdf(SDCOMConnection& connection, const std::string& window, 
   const ReportLayout layout(run.Template(), run.Context(), measure);
   // The file appears only when complete: written beside it, then renamed.
   const std::filesystem::path target(path);
+  // This library keeps its own list of open databases; the bridge's comes with the connection.
+  RequireNotOpenDatabase(target);
+  if (!connection.LocalDatabase().empty())
+    RequireNotDatabaseFile(target, connection.LocalDatabase());
   std::filesystem::path part = target;
   part += ".part";
   try {

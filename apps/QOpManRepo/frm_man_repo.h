@@ -20,8 +20,9 @@ inline constexpr const char* kTituloManRepo = "Quorix - Reportes Dinámicos";
 
 // Runs saved report `number` of `window` into the PDF file `path` (which appears only when
 // complete); returns the pages written. `progress`, when given, shows the sheets written and
-// may stop the writing (SilentAbort, no file). Throws what the run, the layout and the writer
-// throw.
+// may stop the writing (SilentAbort, no file). Throws Error when `path` is a file of a database
+// this process has open (the connection's bridge's included), and what the run, the layout and
+// the writer throw.
 int WriteSavedReportPdf(SDCOMConnection& connection, const std::string& window, int company,
                         const std::string& user, int number, const std::string& path,
                         IProgress* progress = nullptr);

@@ -11,6 +11,7 @@ namespace quorix::plugin {
 
 PluginRuntime::PluginRuntime()
     : services_(SessionServices::Defaults(OpenAppServer)), panels_(MakeFrmZelmi) {
+  services_.localDatabase = [] { return LocalDatabase().string(); };
   // Made first, so the application object and the modules of a load outlive this runtime and
   // its destructor can free the modules while the Qt application still exists.
   Application();

@@ -47,6 +47,7 @@ std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string
     local = std::make_unique<quorix::ApplicationServer>(db, std::move(settings));
     quorix::ApplicationServer* app = local.get();
     connection.SetTransport([app](const quorix::SDCOMConnection&) { return app->Connect(); });
+    connection.SetLocalDatabase(db);
   } else {
     const quorix::NetworkOptions options = quorix::ClientNetworkOptions();
     connection.SetTransport([server, options](const quorix::SDCOMConnection&) {

@@ -1,4 +1,4 @@
-// qz backup --db PATH OUT
+// qz backup --db PATH --out FILE (or OUT as the last argument)
 // Copies a SQLite database with SQLite's online backup; the server may keep running. A PostgreSQL
 // database is backed up with pg_dump (see the operator's guide).
 #include <cstdio>
@@ -13,11 +13,13 @@
 namespace qz {
 
 int Backup(const Args& args) {
-  const char* usage = "usage: qz backup --db PATH OUT";
+  const char* usage = "usage: qz backup --db PATH --out FILE";
   std::string db, out;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--db" && i + 1 < args.size())
       db = args[++i];
+    else if (args[i] == "--out" && i + 1 < args.size() && out.empty())
+      out = args[++i];
     else if (args[i] == "--" && i + 2 == args.size())
       out = args[++i];
     else if (!args[i].empty() && args[i][0] != '-' && out.empty())

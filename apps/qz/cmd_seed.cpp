@@ -9,6 +9,7 @@
 #include "server/database.h"
 #include "server/demo_data.h"
 #include "server/migrations.h"
+#include "server/relations.h"
 #include "server/server_settings.h"
 
 namespace qz {
@@ -43,6 +44,12 @@ int Seed(const Args& args) {
   // On an existing database only the migrations it lacks run; each one is named.
   for (const quorix::Migration& m : quorix::Migrate(*database))
     std::printf("applied migration %d: %s\n", m.version, m.description);
+  // Rows written before the relations held may break them: each relation they break is named.
+  for (const quorix::BrokenRelation& broken : quorix::FindBrokenRelations(*database))
+    std::printf("%s\n", quorix::DescribeBrokenRelation(broken).c_str());
+  // Those mended since are checked and marked valid.
+  for (const quorix::RelationDef* r : quorix::ValidateRelations(*database))
+    std::printf("relation %s validated\n", r->name.c_str());
   std::printf("schema version %d\n", quorix::SchemaVersion(*database));
   if (demo) {
     const quorix::DemoOptions options;

@@ -73,4 +73,5 @@ int Report(const Args& args);
   QZ_COMMAND(                                                                                                                                                                                                                                  \
       "serve", qz::Serve,                                                                                                                                                                                                                      \
       "serve [--db PATH|postgresql://...] [--listen HOST:PORT] [--tls-cert F --tls-key F] [--as-of DATETIME] [--log-level LEVEL] [--settings FILE]")                                                                                           \
-  QZ_COMMAND("backup", qz::Backup, "backup --db PATH OUT (SQLite; the server may keep running)")
+  QZ_COMMAND("backup", qz::Backup,                                                                                                                                                                                                             \
+             "backup --db PATH --out FILE (SQLite; the server may keep running)")

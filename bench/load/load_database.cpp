@@ -40,6 +40,7 @@ LoadDatabase::LoadDatabase(Engine engine) : engine_(engine) {
       "INSERT INTO GN_EMPRE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, INI_EMPR, NOM_EMPR, "
       "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'L', 'Load', 1, 57, 'S')",
       {now});
+  db->Execute("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, VAR_MENU) VALUES (1, 'LOAD', 'N')");
   for (int i = 0; i < kHistoryRows; ++i) {
     const double end = EncodeDate(2016, 1, 31).Value() + 30.0 * i;
     db->Execute("INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, "

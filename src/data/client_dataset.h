@@ -81,7 +81,8 @@ class TClientDataSet : public TDataSet {
   ReconcileErrorEvent OnReconcileError;
 
   // ---- XML data packets (DATAPACKET Version="2.0"); the rows as they stand, without the log.
-  // Throw Error for a file that cannot be written or read, DatabaseError for a bad packet.
+  // Throw Error for a file that cannot be written or read (or is a file of a database this process
+  // has open), DatabaseError for a bad packet.
   std::string XMLData();
   void SetXMLData(const std::string& xml);  // closes and opens on the packet
   void SaveToFile(const std::string& path);

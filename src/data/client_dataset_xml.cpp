@@ -6,6 +6,7 @@
 
 #include "data/client_dataset.h"
 #include "data/xml_data_packet.h"
+#include "platform/database_files.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -33,6 +34,7 @@ std::string TClientDataSet::XMLData() {
 void TClientDataSet::SetXMLData(const std::string& xml) { SetData(XmlToPacket(xml)); }
 
 void TClientDataSet::SaveToFile(const std::string& path) {
+  RequireNotOpenDatabase(path);
   const std::string xml = XMLData();
   const std::string temp = path + ".tmp";
   {

@@ -55,6 +55,11 @@ class SDCOMConnection {
 
   // How to reach the server; set by whoever opens the connection. Changing it disconnects.
   void SetTransport(TransportFactory factory);
+  // The file of the database when the transport is the in-process bridge (empty over the
+  // network): no writer may replace it. Writers in the helper libraries loaded by name learn it
+  // here, since each of those libraries keeps its own list of the process's open databases.
+  const std::string& LocalDatabase() const { return localDatabase_; }
+  void SetLocalDatabase(std::string path) { localDatabase_ = std::move(path); }
 
   bool Connected() const { return server_ != nullptr; }
   // Connects through the transport, or disconnects. A failure throws Error with the text
@@ -80,6 +85,7 @@ class SDCOMConnection {
   std::string serverNameNet_;
   std::string publicKeyToken_;
   TransportFactory factory_;
+  std::string localDatabase_;
   std::unique_ptr<IAppServer> server_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/database_files.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -55,6 +56,7 @@ std::optional<std::string> ReadFileIfExists(const std::filesystem::path& path) {
 }
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content) {
+  RequireNotOpenDatabase(path);
   const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

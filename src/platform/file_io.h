@@ -16,7 +16,7 @@ std::optional<std::string> ReadFileIfExists(const std::filesystem::path& path);
 // Replaces the file with `content` so that readers see either the old or the new file, never a
 // part: the bytes go to a temporary file in the same folder, are flushed to disk and renamed over
 // the target. Creates missing parent folders. Throws Error when any step fails (the target then
-// stays as it was).
+// stays as it was) and when `path` is a file of a database this process has open.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view content);
 
 // Makes a file that holds data private to its owner (mode 0600) and, when a root process made

@@ -32,6 +32,8 @@ ApplicationServer::ApplicationServer(const std::string& target, ServerSettings s
       clock_(settings_.asOf),
       dialect_(IsPostgresTarget(Existing(target)) ? Dialect::Kind::Postgres
                                                   : Dialect::Kind::Sqlite),
+      openFile_(dialect_ == Dialect::Kind::Sqlite ? std::make_unique<OpenDatabaseFile>(target)
+                                                  : nullptr),
       pool_([target] { return OpenDatabase(target); }, settings_.connections),
       dummyHash_(HashPassword(RandomToken(), settings_.hashCost)),
       throttle_(settings_.failedLoginDelayMs, settings_.failedLoginMaxDelayMs),

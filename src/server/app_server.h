@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "data/app_server.h"
+#include "platform/database_files.h"
 #include "server/connection_pool.h"
 #include "server/login_throttle.h"
 #include "server/server_clock.h"
@@ -66,6 +67,8 @@ class ApplicationServer {
   ServerSettings settings_;
   ServerClock clock_;
   Dialect::Kind dialect_;
+  // A SQLite database is open in this process while the server lives: no writer may replace it.
+  std::unique_ptr<OpenDatabaseFile> openFile_;
   ConnectionPool pool_;
   std::unique_ptr<ConnectionPool> clientPool_;
   std::string dummyHash_;

@@ -66,8 +66,9 @@ class Database {
   // on an owner connection; all empty clears them.
   virtual void SetSession(int64_t sessionId, const std::vector<int>& companies = {},
                           const std::string& user = {}) = 0;
-  // The company table the next client changes write (empty: none). On SQLite those changes
-  // name it main.TABLE and may read it directly; elsewhere nothing changes.
+  // The table the next client changes write (empty: none). On SQLite the changes of a company
+  // table name it main.TABLE and may read it directly, and the checks of the table's relations
+  // read the keys of its parents and dependents there; elsewhere nothing changes.
   virtual void SetWriteTarget(const std::string&) {}
   // Stops the statement that runs on this connection, from another thread; it fails with
   // DatabaseError. Does nothing when none runs.

@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "server/delta_target.h"
+#include "server/engine_error.h"
 #include "server/permissions.h"
 #include "server/providers.h"
 #include "server/request_log.h"
@@ -354,8 +355,25 @@ DataPacket OpenDataset(ServerConnection& connection, const std::string& provider
 
 namespace {
 
+// The record as a failed change of the target table: its values by column.
+FailedChange FailedRecord(const DeltaTarget& target, const Delta& delta,
+                          const DeltaRecord& record) {
+  FailedChange change;
+  change.kind = record.kind == UpdateKind::Insert   ? FailedChange::Kind::Insert
+                : record.kind == UpdateKind::Modify ? FailedChange::Kind::Update
+                                                    : FailedChange::Kind::Delete;
+  change.table = target.table->name;
+  for (size_t i = 0; i < delta.fields.size(); ++i) {
+    if (!target.columns[i]) continue;
+    const std::string& column = target.columns[i]->name;
+    change.newValues.emplace_back(column, At(record.newValues, static_cast<int>(i)));
+    change.oldValues.emplace_back(column, At(record.oldValues, static_cast<int>(i)));
+  }
+  return change;
+}
+
 // Writes one record of a delta inside the caller's transaction; a failure leaves nothing of it
-// and throws Error.
+// and throws Error (EngineError told for the record when the database refuses it).
 void ApplyRecord(Database& db, const Session& session, const DeltaTarget& target,
                  const Delta& delta, const DeltaRecord& record, const Sealer& sealer,
                  const Stamps& stamps) {
@@ -369,6 +387,9 @@ void ApplyRecord(Database& db, const Session& session, const DeltaTarget& target
     if (record.kind != UpdateKind::Insert && changed != 1)
       throw Error("Registro no encontrado o modificado por otro usuario");
     db.ReleaseSavepoint("qz_record");
+  } catch (const EngineError& e) {
+    db.RollbackToSavepoint("qz_record");
+    throw e.ForChange(FailedRecord(target, delta, record), &db);
   } catch (...) {
     db.RollbackToSavepoint("qz_record");
     throw;

@@ -2,6 +2,7 @@
 
 #include "server/row_rules.h"
 #include "server/schema.h"
+#include "server/sql_text.h"
 
 namespace quorix {
 
@@ -15,11 +16,7 @@ std::string SnapshotView() {
          " FROM IG_HISTT_SES WHERE SES_HIST = quorix_session()";
 }
 
-std::string Join(const std::vector<std::string>& items, const std::string& sep) {
-  std::string r;
-  for (size_t i = 0; i < items.size(); ++i) r += (i ? sep : "") + items[i];
-  return r;
-}
+using sqltext::Join;
 
 }  // namespace
 
@@ -37,6 +34,24 @@ std::string Dialect::ColumnType(const ColumnDef& column) const {
     case ColumnKind::Blob: return kind_ == Kind::Sqlite ? "BLOB" : "BYTEA";
   }
   return "TEXT";
+}
+
+std::string Dialect::RelationConstraint(const RelationDef& r) const {
+  return "CONSTRAINT " + r.name + " FOREIGN KEY (" + Join(r.columns, ", ") + ") REFERENCES " +
+         r.parent + " (" + Join(r.parentColumns, ", ") + ")";
+}
+
+std::string Dialect::AddRelation(const RelationDef& relation) const {
+  return "ALTER TABLE " + relation.table + " ADD " + RelationConstraint(relation) + " NOT VALID";
+}
+
+std::string Dialect::ValidateRelation(const RelationDef& relation) const {
+  return "ALTER TABLE " + relation.table + " VALIDATE CONSTRAINT " + relation.name;
+}
+
+std::string Dialect::RelationChecks(bool on) const {
+  if (kind_ != Kind::Sqlite) return {};
+  return on ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF";
 }
 
 std::string Dialect::CreateTable(const TableDef& table) const {

@@ -8,6 +8,7 @@
 namespace quorix {
 
 struct ColumnDef;
+struct RelationDef;
 struct TableDef;
 
 class Dialect {
@@ -23,6 +24,16 @@ class Dialect {
   std::string ColumnType(const ColumnDef& column) const;
   // CREATE TABLE for a table of the catalog.
   std::string CreateTable(const TableDef& table) const;
+  // The constraint of a relation, as CREATE TABLE and ALTER TABLE ... ADD write it.
+  std::string RelationConstraint(const RelationDef& relation) const;
+  // The statement that adds a relation to its table without checking the rows already there
+  // (PostgreSQL: NOT VALID; SQLite cannot add one to a table, which is rebuilt instead), and the
+  // one that checks them and marks the relation valid.
+  std::string AddRelation(const RelationDef& relation) const;
+  std::string ValidateRelation(const RelationDef& relation) const;
+  // The statement that turns the relations' checks on or off for the connection (SQLite only:
+  // its checks are off by default, and a table is rebuilt with them off).
+  std::string RelationChecks(bool on) const;
   // Statements that create the session function quorix_session() (PostgreSQL; SQLite registers
   // it on each connection instead) and the per-session view IG_HISTT over IG_HISTT_SES.
   std::vector<std::string> SnapshotObjects() const;

@@ -1,6 +1,7 @@
 #include "server/migrations.h"
 
 #include "platform/error.h"
+#include "server/relations.h"
 #include "server/schema.h"
 #include "server/server_clock.h"
 
@@ -64,6 +65,34 @@ void KeepConnectionSessions(Database& db) {
     db.ExecuteScript(sql);
 }
 
+// The relations between the tables: a contract's employee, an employee's company, a history's
+// variable or indicator, a permission's user and company, a note's files and mail details.
+void MakeRelations(Database& db) { AddRelations(db, 9); }
+
+// Migrations run with the relations' checks off (SQLite rebuilds tables, which drops and
+// renames parents under their dependents); the connection checks them again afterwards. The
+// setting only takes effect outside a transaction.
+class RelationChecksOff {
+ public:
+  explicit RelationChecksOff(Database& db) : db_(db) {
+    const std::string off = db_.GetDialect().RelationChecks(false);
+    if (!off.empty()) db_.ExecuteScript(off);
+  }
+  ~RelationChecksOff() {
+    const std::string on = db_.GetDialect().RelationChecks(true);
+    try {
+      if (!on.empty()) db_.ExecuteScript(on);
+    } catch (...) {
+      // Nothing else runs on a connection whose migration failed.
+    }
+  }
+  RelationChecksOff(const RelationChecksOff&) = delete;
+  RelationChecksOff& operator=(const RelationChecksOff&) = delete;
+
+ private:
+  Database& db_;
+};
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -81,6 +110,8 @@ const std::vector<Migration>& Migrations() {
        &RestrictSharedRows},
       {8, "Lo que ve cada conexión de cliente lo guarda el servidor, no la conexión",
        &KeepConnectionSessions},
+      {9, "Relaciones entre las tablas (empleados, contratos, históricos, permisos, notas)",
+       &MakeRelations},
   };
   return list;
 }
@@ -91,13 +122,15 @@ int SchemaVersion(Database& db) {
   return static_cast<int>(r.rows[0][0].AsInt64());
 }
 
-std::vector<Migration> Migrate(Database& db) {
+std::vector<Migration> Migrate(Database& db, int upTo) {
   std::string create = db.GetDialect().CreateTable(*FindTable("QZ_SCHEMA_VERSION"));
   create.replace(0, std::string("CREATE TABLE").size(), "CREATE TABLE IF NOT EXISTS");
   db.ExecuteScript(create);
   const int latest = Migrations().back().version;
   std::vector<Migration> applied;
+  RelationChecksOff unchecked(db);
   for (const Migration& m : Migrations()) {
+    if (upTo > 0 && m.version > upTo) break;
     Transaction tx(db);
     const std::string lock = db.GetDialect().LockSchemaVersion();
     if (!lock.empty()) db.ExecuteScript(lock);

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "server/database.h"
+#include "server/engine_error.h"
 #include "server/lru_cache.h"
 #include "server/postgres_database.h"
 #include "server/sql_text.h"
@@ -162,6 +163,23 @@ std::string NumberMarkers(const std::string& sql) {
     }
   }
   return out;
+}
+
+// The kind of a failure from its SQLSTATE.
+EngineFailure FailureOf(const std::string& state) {
+  static const std::pair<const char*, EngineFailure> kinds[] = {
+      {"23505", EngineFailure::UniqueKey},   {"23503", EngineFailure::Relation},
+      {"23502", EngineFailure::Required},    {"23514", EngineFailure::Check},
+      {"P0001", EngineFailure::Raised},      {"42601", EngineFailure::Syntax},
+      {"42P01", EngineFailure::UnknownName}, {"42703", EngineFailure::UnknownName},
+      {"42883", EngineFailure::UnknownName}, {"42704", EngineFailure::UnknownName},
+      {"42501", EngineFailure::Refused},     {"40001", EngineFailure::Busy},
+      {"40P01", EngineFailure::Busy},        {"55P03", EngineFailure::Busy},
+  };
+  for (const auto& [code, kind] : kinds)
+    if (state == code) return kind;
+  // Class 22: data exceptions (a text that is no number, a value out of range, ...).
+  return state.rfind("22", 0) == 0 ? EngineFailure::BadValue : EngineFailure::Other;
 }
 
 class Result {
@@ -368,16 +386,25 @@ class PostgresDatabase final : public Database {
   void Check(PGresult* res, const std::string& sql) {
     const ExecStatusType st = PQresultStatus(res);
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return;
-    const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
-    std::string msg = primary ? primary : sqltext::Trim(PQerrorMessage(conn_));
-    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-    if (state && std::string(state) == "57014") {
-      msg = msg.find("timeout") != std::string::npos
-                ? "La sentencia superó el tiempo máximo de " +
-                      std::to_string(timeoutMs_ / 1000.0).substr(0, 4) + " s y se canceló"
-                : "La sentencia se canceló";
+    const auto field = [res](int code) {
+      const char* value = PQresultErrorField(res, code);
+      return std::string(value ? value : "");
+    };
+    EngineFault f;
+    f.text = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (f.text.empty()) f.text = sqltext::Trim(PQerrorMessage(conn_));
+    f.constraint = field(PG_DIAG_CONSTRAINT_NAME);
+    f.column = sqltext::Upper(field(PG_DIAG_COLUMN_NAME));
+    const std::string state = field(PG_DIAG_SQLSTATE);
+    f.kind = FailureOf(state);
+    if (state == "57014") {
+      const bool timeout = f.text.find("timeout") != std::string::npos;
+      f.kind = timeout ? EngineFailure::TimeLimit : EngineFailure::Cancelled;
+      f.text = timeout ? "La sentencia superó el tiempo máximo de " +
+                             std::to_string(timeoutMs_ / 1000.0).substr(0, 4) + " s y se canceló"
+                       : "La sentencia se canceló";
     }
-    throw DatabaseError(msg, sql);
+    throw EngineError(std::move(f), sql);
   }
 
   ColumnOrigin Origin(Oid table, int column) {

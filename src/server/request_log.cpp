@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/log.h"
+#include "server/engine_error.h"
 #include "server/session.h"
 
 namespace quorix {
@@ -25,8 +26,20 @@ void LogFailedRequest(const Session* session, std::string_view request,
   const bool database = dynamic_cast<const DatabaseError*>(&failure) != nullptr || !error;
   const std::string user = session ? session->user : std::string();
   const std::string company = session ? std::to_string(session->company) : std::string();
-  Log(database ? LogLevel::Error : LogLevel::Warning,
-      database ? "request-failed" : "request-refused",
+  const LogLevel level = database ? LogLevel::Error : LogLevel::Warning;
+  const char* event = database ? "request-failed" : "request-refused";
+  // What the engine itself said, which the client is never told.
+  if (const auto* engine = dynamic_cast<const EngineError*>(&failure)) {
+    Log(level, event,
+        {{"user", user},
+         {"company", company},
+         {"request", request},
+         {"message", failure.what()},
+         {"engine", engine->Fault().text},
+         {"statement", Shortened(statement)}});
+    return;
+  }
+  Log(level, event,
       {{"user", user},
        {"company", company},
        {"request", request},

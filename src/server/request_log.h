@@ -13,7 +13,8 @@ namespace quorix {
 struct Session;
 
 // Logs a request that failed: a refusal (a rule of the server said no) as a warning, a failure
-// of the database as an error. `session` may be null before the login.
+// of the database as an error, with the engine's own text (which the client is never told).
+// `session` may be null before the login.
 void LogFailedRequest(const Session* session, std::string_view request,
                       const std::exception& failure, std::string_view statement);
 

@@ -211,7 +211,74 @@ std::vector<TableDef> BuildCatalog() {
   return t;
 }
 
+RelationDef Relation(const char* table, std::vector<std::string> columns, const char* parent,
+                     const char* parentWords, const char* rowsWords,
+                     std::vector<std::string> parentColumns = {}) {
+  RelationDef r;
+  r.name = std::string("FK_") + table + "_" + parent;
+  r.table = table;
+  r.parentColumns = parentColumns.empty() ? columns : std::move(parentColumns);
+  r.columns = std::move(columns);
+  r.parent = parent;
+  r.parentWords = parentWords;
+  r.rowsWords = rowsWords;
+  return r;
+}
+
+// The relations between the tables the windows edit. Some codes name a row without being a
+// relation: a panel permission's item (COD_VAIN) is a variable or an indicator as TIP_PERM says,
+// and its user (COD_USUA) is compared without case, as a variable's program (GN_DVARF) is; a
+// contract's tree node (RMT_NIVE) may name no node, and its level names are left blank then.
+std::vector<RelationDef> BuildRelations() {
+  return {
+      Relation("BI_EMPLE", {"COD_EMPR"}, "GN_EMPRE", "la empresa", "empleados"),
+      Relation("NM_CONTR", {"COD_EMPR", "COD_EMPL"}, "BI_EMPLE", "el empleado", "contratos"),
+      Relation("NM_NIVEL", {"COD_EMPR"}, "GN_EMPRE", "la empresa",
+               "niveles del árbol organizacional"),
+      Relation("NM_NIVEL", {"COD_EMPR", "RMT_PADR"}, "NM_NIVEL", "el nivel padre", "niveles hijos",
+               {"COD_EMPR", "RMT_NIVE"}),
+      Relation("IG_VARIA", {"COD_EMPR"}, "GN_EMPRE", "la empresa", "variables"),
+      Relation("IG_INDIC", {"COD_EMPR"}, "GN_EMPRE", "la empresa", "indicadores"),
+      Relation("IG_HVARI", {"COD_EMPR", "COD_VARI"}, "IG_VARIA", "la variable",
+               "valores históricos"),
+      Relation("IG_HISTO", {"COD_EMPR", "COD_INDI"}, "IG_INDIC", "el indicador",
+               "valores históricos"),
+      Relation("IG_PINDM", {"COD_EMPR"}, "GN_EMPRE", "la empresa", "permisos del panel"),
+      Relation("GN_UEMPR", {"COD_USUA"}, "GN_USUAR", "el usuario", "permisos en empresas"),
+      Relation("GN_UEMPR", {"COD_EMPR"}, "GN_EMPRE", "la empresa", "permisos de usuarios"),
+      Relation("GN_NFILE", {"FOR_NOTA", "RMT_NOTA"}, "GN_NOTAS", "la nota", "archivos asociados"),
+      Relation("GN_CONOT", {"FOR_NOTA", "RMT_NOTA"}, "GN_NOTAS", "la nota", "detalles de correo"),
+      Relation("GN_CONOT", {"COD_EMPR", "COD_EMPL"}, "BI_EMPLE", "el empleado",
+               "detalles de correo de notas"),
+  };
+}
+
 }  // namespace
+
+const std::vector<RelationDef>& Relations() {
+  static const std::vector<RelationDef> relations = BuildRelations();
+  return relations;
+}
+
+std::vector<const RelationDef*> RelationsOf(std::string_view table) {
+  std::vector<const RelationDef*> found;
+  for (const RelationDef& r : Relations())
+    if (sqltext::EqualsNoCase(r.table, table)) found.push_back(&r);
+  return found;
+}
+
+std::vector<const RelationDef*> DependentsOf(std::string_view table) {
+  std::vector<const RelationDef*> found;
+  for (const RelationDef& r : Relations())
+    if (sqltext::EqualsNoCase(r.parent, table)) found.push_back(&r);
+  return found;
+}
+
+const RelationDef* FindRelation(std::string_view name) {
+  for (const RelationDef& r : Relations())
+    if (sqltext::EqualsNoCase(r.name, name)) return &r;
+  return nullptr;
+}
 
 const ColumnDef* TableDef::FindColumn(std::string_view column) const {
   for (const ColumnDef& c : columns)

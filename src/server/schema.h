@@ -34,8 +34,31 @@ struct TableDef {
   const ColumnDef* FindColumn(std::string_view column) const;  // case-insensitive
 };
 
+// A relation between two tables: each row of `table` whose `columns` are all set names the row
+// of `parent` whose primary key `parentColumns` holds the same values. Both databases refuse a
+// row whose parent is missing and the deletion (or a change of key) of a parent row that rows
+// depend on.
+struct RelationDef {
+  std::string name;  // of the constraint: FK_<table>_<parent>
+  std::string table;
+  std::vector<std::string> columns;
+  std::string parent;
+  std::vector<std::string> parentColumns;
+  std::string parentWords;  // the parent row in words, with its article: "el empleado"
+  std::string rowsWords;    // the dependent rows in words, in the plural: "contratos"
+  int since = 9;            // the schema version (migration) that makes it
+};
+
 // Every table, client tables first, in creation order.
 const std::vector<TableDef>& Catalog();
+// Every relation, in the order the migration makes them.
+const std::vector<RelationDef>& Relations();
+// The relations whose rows are in `table` (its parents), and those whose parent is `table`
+// (its dependents); names compare without case.
+std::vector<const RelationDef*> RelationsOf(std::string_view table);
+std::vector<const RelationDef*> DependentsOf(std::string_view table);
+// The relation of that constraint name (case-insensitive), or nullptr.
+const RelationDef* FindRelation(std::string_view name);
 // The table of that name (case-insensitive), or nullptr.
 const TableDef* FindTable(std::string_view name);
 // Names of the client tables (including the view IG_HISTT) that clients may change, or that

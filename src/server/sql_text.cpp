@@ -120,6 +120,15 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string Join(const std::vector<std::string>& items, std::string_view separator) {
+  std::string r;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) r += separator;
+    r += items[i];
+  }
+  return r;
+}
+
 bool IsIdentifier(std::string_view text) {
   if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
   for (char c : text) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/date_time.h"
 
@@ -18,6 +19,8 @@ bool ParseDateTime(std::string_view text, TDateTime& out);
 std::string Upper(std::string_view text);
 std::string Trim(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// The items with `separator` between them.
+std::string Join(const std::vector<std::string>& items, std::string_view separator);
 // True for a plain SQL identifier (letters, digits, "_", not starting with a digit).
 bool IsIdentifier(std::string_view text);
 

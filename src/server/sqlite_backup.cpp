@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/database_files.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -33,6 +34,8 @@ Handle Open(const std::string& path, int flags, const std::string& what) {
 }  // namespace
 
 BackupResult BackupSqlite(const std::string& source, const std::string& out) {
+  RequireNotDatabaseFile(out, source);
+  RequireNotOpenDatabase(out);
   // Without SQLITE_OPEN_CREATE a wrong path is an error, not a new empty database.
   Handle from = Open(source, SQLITE_OPEN_READWRITE, "la base de datos");
   const std::string partial = out + ".partial";

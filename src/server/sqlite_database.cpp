@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "server/database.h"
+#include "server/engine_error.h"
 #include "server/lru_cache.h"
 #include "server/row_rules.h"
 #include "server/schema.h"
@@ -99,6 +100,63 @@ Variant ReadColumn(sqlite3_stmt* st, int i, FieldType type) {
   }
 }
 
+// What follows "...constraint failed: " in SQLite's message: "T.C" or a constraint's name.
+std::string AfterColon(const std::string& text) {
+  const size_t colon = text.find(": ");
+  return colon == std::string::npos ? std::string() : text.substr(colon + 2);
+}
+
+// The kind of the connection's last failure, from its extended result code (and, for the
+// generic SQLITE_ERROR, from the start of its message), with the message `text`.
+EngineFault SqliteFault(sqlite3* db, std::string text) {
+  EngineFault f;
+  f.text = std::move(text);
+  const int code = sqlite3_extended_errcode(db);
+  switch (code) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE: f.kind = EngineFailure::UniqueKey; return f;
+    case SQLITE_CONSTRAINT_FOREIGNKEY: f.kind = EngineFailure::Relation; return f;
+    case SQLITE_CONSTRAINT_NOTNULL: {
+      f.kind = EngineFailure::Required;
+      const std::string column = AfterColon(f.text);
+      f.column = column.substr(column.rfind('.') + 1);
+      return f;
+    }
+    case SQLITE_CONSTRAINT_CHECK:
+      f.kind = EngineFailure::Check;
+      f.constraint = AfterColon(f.text);
+      return f;
+    case SQLITE_CONSTRAINT_TRIGGER: f.kind = EngineFailure::Raised; return f;
+    default: break;
+  }
+  switch (code & 0xff) {
+    case SQLITE_CONSTRAINT: f.kind = EngineFailure::Check; break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: f.kind = EngineFailure::Busy; break;
+    case SQLITE_AUTH: f.kind = EngineFailure::Refused; break;
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE: f.kind = EngineFailure::BadValue; break;
+    case SQLITE_ERROR:
+      if (f.text.find("syntax error") != std::string::npos ||
+          f.text.find("incomplete input") != std::string::npos ||
+          f.text.find("unrecognized token") != std::string::npos)
+        f.kind = EngineFailure::Syntax;
+      else if (f.text.rfind("no such ", 0) == 0)
+        f.kind = EngineFailure::UnknownName;
+      else if (f.text.find("prohibited") != std::string::npos ||
+               f.text.find("not authorized") != std::string::npos)
+        f.kind = EngineFailure::Refused;
+      break;
+    default: break;
+  }
+  return f;
+}
+
+EngineError SqliteError(sqlite3* db, const std::string& sql) {
+  return EngineError(SqliteFault(db, sqlite3_errmsg(db)), sql);
+}
+
 // A prepared statement of the connection's cache, in use for one request: on every way out its
 // run is reset and its parameters cleared, so that it holds no lock and no value.
 class Statement {
@@ -161,9 +219,9 @@ class StatementCache {
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, &tail) !=
         SQLITE_OK) {
-      const std::string msg = sqlite3_errmsg(db);
+      const EngineError failure = SqliteError(db, sql);
       sqlite3_finalize(st);
-      throw DatabaseError(msg, sql);
+      throw failure;
     }
     if (st == nullptr) throw DatabaseError("La sentencia está vacía", sql);
     for (; tail && *tail; ++tail) {
@@ -238,6 +296,24 @@ std::vector<std::string> ClientRowObjects() {
   return sql;
 }
 
+bool Contains(const std::vector<std::string>& names, const char* name) {
+  for (const std::string& n : names)
+    if (sqltext::EqualsNoCase(n, name)) return true;
+  return false;
+}
+
+// True when reading `column` of `table` checks a relation of `written`: SQLite reads the key of
+// the parent row of a row written, and the columns of the rows that depend on it. Client
+// statements never name the main schema, so only these checks read a company table there.
+bool IsRelationCheck(const char* table, const char* column, const std::string& written) {
+  if (!table || !column || written.empty()) return false;
+  for (const RelationDef* r : RelationsOf(written))
+    if (sqltext::EqualsNoCase(r->parent, table) && Contains(r->parentColumns, column)) return true;
+  for (const RelationDef* r : DependentsOf(written))
+    if (sqltext::EqualsNoCase(r->table, table) && Contains(r->columns, column)) return true;
+  return false;
+}
+
 // The columns of GN_USUAR a user may change (in his own row; the server checks whose).
 bool IsPersonalUserColumn(const char* column) {
   if (!column) return false;
@@ -267,6 +343,9 @@ class SqliteDatabase final : public Database {
     // loss; only the last transactions before a power loss may be lost. The online run commits
     // one snapshot row at a time, so a sync per commit would cost more than the row itself.
     ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    // The relations between the tables hold on every connection (SQLite checks them only when
+    // asked).
+    ExecuteScript(dialect_.RelationChecks(true));
     sqlite3_create_function_v2(db_, "quorix_session", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
                                &SessionFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "quorix_company", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
@@ -353,9 +432,9 @@ class SqliteDatabase final : public Database {
     statements_.Clear();
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-      const std::string msg = err ? err : sqlite3_errmsg(db_);
+      EngineFault fault = SqliteFault(db_, err ? err : sqlite3_errmsg(db_));
       sqlite3_free(err);
-      throw DatabaseError(msg, sql);
+      throw EngineError(std::move(fault), sql);
     }
   }
 
@@ -427,7 +506,7 @@ class SqliteDatabase final : public Database {
     try {
       Statement st(statements_.Get(db_, sql, false).st);
       const int rc = sqlite3_step(st.get());
-      if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw DatabaseError(sqlite3_errmsg(db_), sql);
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw SqliteError(db_, sql);
     } catch (...) {
       clientMode_ = saved;
       throw;
@@ -454,14 +533,20 @@ class SqliteDatabase final : public Database {
   };
 
   [[noreturn]] void Fail(const std::string& sql) {
+    EngineFault stopped;
     if (timedOut_) {
-      throw DatabaseError("La sentencia superó el tiempo máximo de " +
-                              std::to_string(statementTimeout_.count() / 1000.0).substr(0, 4) +
-                              " s y se canceló",
-                          sql);
+      stopped.kind = EngineFailure::TimeLimit;
+      stopped.text = "La sentencia superó el tiempo máximo de " +
+                     std::to_string(statementTimeout_.count() / 1000.0).substr(0, 4) +
+                     " s y se canceló";
+      throw EngineError(stopped, sql);
     }
-    if (interrupted_) throw DatabaseError("La sentencia se canceló", sql);
-    throw DatabaseError(sqlite3_errmsg(db_), sql);
+    if (interrupted_) {
+      stopped.kind = EngineFailure::Cancelled;
+      stopped.text = "La sentencia se canceló";
+      throw EngineError(stopped, sql);
+    }
+    throw SqliteError(db_, sql);
   }
 
   static int Progress(void* user) {
@@ -523,7 +608,8 @@ class SqliteDatabase final : public Database {
         if (a && action == SQLITE_READ && self->clientOnly_ && schema &&
             !sqltext::EqualsNoCase(schema, "temp") && IsRowGuardedTable(a) &&
             !(inner && sqltext::EqualsNoCase(inner, a)) &&
-            !sqltext::EqualsNoCase(a, self->writeTarget_))
+            !sqltext::EqualsNoCase(a, self->writeTarget_) &&
+            !IsRelationCheck(a, b, self->writeTarget_))
           return SQLITE_DENY;
         // Users are added and removed by the administration; a user changes only his personal
         // columns.

@@ -142,6 +142,8 @@ void SessionStart::ConfigurarConexion() {
   const std::string server = launch_.gStServidor;
   auto open = services_.openServer;
   c.SetTransport([open, kind, server](const SDCOMConnection&) { return open(kind, server); });
+  c.SetLocalDatabase(kind != kKindDcom && services_.localDatabase ? services_.localDatabase()
+                                                                  : std::string());
 }
 
 Variant SessionStart::ProgramLogin(int& code) {

@@ -32,6 +32,7 @@ struct SessionServices {
   std::function<std::vector<std::string>()> addresses;  // the workstation's addresses
   std::function<std::string(int)> hostArgument;         // the host's command line
   std::function<std::string()> osUserName;              // the system user of the process
+  std::function<std::string()> localDatabase;           // the bridge's database file, if any
 
   // The real services, with the given server opener.
   static SessionServices Defaults(decltype(openServer) openServer);

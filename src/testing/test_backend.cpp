@@ -52,13 +52,18 @@ void ServerTest::SetUp() {
     target_ = TempPath();
   }
   std::unique_ptr<Database> db = OpenDatabase(target_);
-  Migrate(*db);
+  Migrate(*db, schemaVersion_);
   Exec(
       "INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES "
       "(1, 'ANDES', 'Andes Servicios S.A.', 900100, 57, 'S'), (2, 'PAC', 'Pacífico Logística', 900200, 57, 'N'), "
       "(3, 'SUR', 'Sur Comercial', 900300, 57, 'N')");
   AddUser(*db, "ANA", "Ana Gómez", "clave-ana-1", HashCost::Minimal);
   AddUser(*db, "LUIS", "Luis Pérez", "clave-luis-1", HashCost::Minimal);
+  GrantTestRights();
+}
+
+void ServerTest::GrantTestRights() {
+  std::unique_ptr<Database> db = OpenDatabase(target_);
   GrantCompany(*db, "ANA", 1, "C", "SSSSSNNNN");
   GrantCompany(*db, "ANA", 2, "D", "SSSSSSSSS");
   GrantCompany(*db, "LUIS", 1, "A", "NNNSSNNNN");
@@ -128,14 +133,18 @@ std::vector<std::vector<Variant>> ServerTest::Rows(IAppServer& client, const std
   return client.GetRecords("DtsPTemporal", sql, {}).rows;
 }
 
-void ServerTest::StartDemoServer() {
+void ServerTest::SeedDemoData(const ServerSettings& settings) {
   Exec("DELETE FROM GN_UEMPR");
   Exec("DELETE FROM GN_EMPRE");
-  ServerSettings settings = TestSettings();
-  settings.asOf = DemoAnchorDate();
   DemoOptions options;
   options.hashCost = HashCost::Minimal;
   SeedDemo(*OpenDatabase(target_), settings, options);
+}
+
+void ServerTest::StartDemoServer() {
+  ServerSettings settings = TestSettings();
+  settings.asOf = DemoAnchorDate();
+  SeedDemoData(settings);
   StartServer(std::move(settings));
 }
 

@@ -64,12 +64,18 @@ class ServerTest : public ::testing::TestWithParam<Transport> {
   std::vector<std::vector<Variant>> Rows(IAppServer& client, const std::string& sql);
   // A statement on the database, outside any client rule (test setup).
   void Exec(const std::string& sql, const std::vector<Variant>& params = {});
+  // The rights of the test users: ANA in companies 1 ("C", SSSSSNNNN) and 2 ("D", SSSSSSSSS),
+  // LUIS in company 1 ("A", NNNSSNNNN).
+  void GrantTestRights();
   // Replaces the fixture's companies and rights by the demo data (its users DEMO and DEMOEN
-  // with the password "quorix-demo") and starts the server on the demo's clock.
+  // with the password "quorix-demo"), its mailbox sealed with the key of `settings`.
+  void SeedDemoData(const ServerSettings& settings);
+  // The same, and starts the server on the demo's clock.
   void StartDemoServer();
 
   bool IsPostgres() const;
 
+  int schemaVersion_ = 0;  // the schema SetUp makes (0: the latest)
   std::string target_;
   std::string pgDatabase_;
   std::unique_ptr<ApplicationServer> server_;

@@ -36,7 +36,8 @@ class QZ_SUITE(QzExportWindow) : public ServerTest {
     ServerTest::SetUp();
     if (IsSkipped()) return;
     Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, FEC_NACI) VALUES "
-         "(1, 20, 'Luis', 'Pérez', NULL), (1, 10, 'Ana', 'Núñez', ?), (2, 5, 'Otro', 'X', NULL)",
+         "(1, 20, 'Luis', 'Pérez', NULL), (1, 10, 'Ana', 'Núñez', ?), (2, 5, 'Otro', 'X', NULL), "
+         "(2, 10, 'Otra', 'Y', NULL)",
          {Variant(EncodeDate(1990, 4, 30))});
     Exec(
         "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, SAL_BASI) VALUES "
@@ -138,6 +139,33 @@ TEST_P(QZ_SUITE(QzExportWindow), TheFieldsFollowTheChoosersRulesForTheUser) {
   const std::string text = ReadFileIfExists(dir_ / "luis.txt").value_or("");
   EXPECT_NE(text.find("AUDITADO"), std::string::npos) << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);  // two rows, no header
+}
+
+// The database of `qz --db` is open in the process: no export may replace it or its journals,
+// under any name. (Over the network the database is the server's, on its own machine.)
+TEST_P(QZ_SUITE(QzExportWindow), AnExportOverTheOpenDatabaseIsRefusedAndTheDatabaseStays) {
+  if (IsPostgres() || GetParam() == Transport::Network)
+    GTEST_SKIP() << "only a local SQLite database is open in the qz process";
+  std::filesystem::create_symlink(target_, dir_ / "link.sqlite");
+  const std::string wal = target_ + "-wal", journal = target_ + "-journal";
+  const struct {
+    const char* format;
+    std::string out;
+  } cases[] = {{"sqlite", target_}, {"txt", Path("link.sqlite")}, {"xlsx", wal}, {"xml", journal}};
+  for (const auto& c : cases) {
+    const Outcome o = Export({"frmBiEmple", "--format", c.format, "--out", c.out});
+    EXPECT_NE(o.status, 0) << c.out;
+    EXPECT_NE(o.err.find("No se puede escribir en \"" + c.out +
+                         "\": es la base de datos abierta o uno de sus archivos de diario. "
+                         "Elija otro archivo."),
+              std::string::npos)
+        << o.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  // Every login still works, and the rows are all there.
+  const Outcome o = Export({"frmBiEmple", "--format", "txt", "--out", Path("e.txt")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "2\n");
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(QzExportWindow));

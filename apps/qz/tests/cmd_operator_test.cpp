@@ -127,6 +127,27 @@ TEST_F(QzOperatorTest, BackupCopiesTheDatabaseWhileTheServerRuns) {
                std::filesystem::file_size(copy + "-wal") > 0);
 }
 
+TEST_F(QzOperatorTest, BackupRefusesToWriteOverTheDatabaseOrItsJournals) {
+  Seed();
+  const std::string wal = db_ + "-wal", shm = db_ + "-shm";
+  std::filesystem::create_hard_link(db_, home_ / "same.sqlite");
+  const std::string same = (home_ / "same.sqlite").string();
+  for (const std::string& out : {db_, wal, shm, same}) {
+    const Outcome o = RunQz({"backup", "--db", db_, "--out", out}, env_);
+    EXPECT_EQ(o.status, 1) << out;
+    EXPECT_NE(o.err.find("No se puede escribir en \"" + out +
+                         "\": es la base de datos abierta o uno de sus archivos de diario."),
+              std::string::npos)
+        << o.err;
+  }
+  // The database is whole: its user still logs in.
+  WriteSettings("password_hash_cost = minimal\n");
+  ServeProcess server({"--db", db_, "--listen", "127.0.0.1:0"}, env_);
+  ASSERT_TRUE(server.Started());
+  EXPECT_EQ(Panel(server.Port(), "clave-ana-1").status, 0);
+  server.Stop();
+}
+
 TEST_F(QzOperatorTest, BackupRefusesAMissingDatabaseAndPostgres) {
   const std::string copy = (home_ / "copy.sqlite").string();
   const Outcome missing = RunQz({"backup", "--db", (home_ / "none.sqlite").string(), copy}, env_);
@@ -175,17 +196,27 @@ TEST_F(QzOperatorTest, SeedOnAnExistingDatabaseRunsOnlyThePendingMigrations) {
         << first.out;
   const Outcome again = RunQz({"seed", "--db", db_}, env_);
   EXPECT_EQ(again.out, "schema version " + std::to_string(latest) + "\n");
-  // A database of the previous version (without what the last migration makes, the level tree):
-  // only the last migration runs.
+  // A database of the previous version, holding a contract whose employee does not exist: only
+  // the last migration runs, and rather than failing on that row it names it.
+  const std::string old = (home_ / "old.sqlite").string();
   {
-    auto db = quorix::OpenDatabase(db_);
-    db->ExecuteScript("DROP TABLE NM_NIVEL");
-    db->ExecuteScript("DELETE FROM QZ_SCHEMA_VERSION WHERE VERSION = " + std::to_string(latest));
+    auto db = quorix::OpenDatabase(old);
+    quorix::Migrate(*db, latest - 1);
+    db->Execute("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT) VALUES (1, 99999999, 1)");
   }
-  const Outcome upgrade = RunQz({"seed", "--db", db_}, env_);
-  EXPECT_EQ(upgrade.out, "applied migration " + std::to_string(latest) + ": " +
-                             quorix::Migrations().back().description + "\nschema version " +
-                             std::to_string(latest) + "\n");
+  const Outcome upgrade = RunQz({"seed", "--db", old}, env_);
+  EXPECT_EQ(upgrade.status, 0) << upgrade.err;
+  EXPECT_EQ(upgrade.out,
+            "applied migration " + std::to_string(latest) + ": " +
+                quorix::Migrations().back().description +
+                "\nLa relación FK_NM_CONTR_BI_EMPLE no se cumple en 1 fila de NM_CONTR "
+                "(falta el empleado en BI_EMPLE): COD_EMPR=1 COD_EMPL=99999999 "
+                "NRO_CONT=1\nschema version " +
+                std::to_string(latest) + "\n");
+  EXPECT_NE(upgrade.err.find("warning relation-broken relation=FK_NM_CONTR_BI_EMPLE table=NM_CONTR "
+                             "rows=1 keys=\"COD_EMPR=1 COD_EMPL=99999999 NRO_CONT=1\""),
+            std::string::npos)
+      << upgrade.err;
 }
 
 // The site's companies are managed with qz company; the user commands then find them.

@@ -79,6 +79,23 @@ TEST_P(QzReport, ReadsALocalDatabaseInProcessToo) {
   EXPECT_TRUE(std::filesystem::exists(pdf_));
 }
 
+TEST_P(QzReport, RefusesToWriteOverTheDatabaseItReads) {
+  if (IsPostgres()) GTEST_SKIP() << "a local database is a SQLite file";
+  const std::string wal = target_ + "-wal";
+  for (const std::string& out : {target_, wal}) {
+    const qz::testing::Outcome o =
+        qz::testing::RunQz({"report", "frmIgVaria", "--db", target_, "--user", "ANA", "--company",
+                            "1", "--number", "1", "--pdf", out},
+                           {{"QZ_PASSWORD", "clave-ana-1"}});
+    EXPECT_EQ(o.status, 1) << out;
+    EXPECT_NE(o.err.find("No se puede escribir en \"" + out +
+                         "\": es la base de datos abierta o uno de sus archivos de diario."),
+              std::string::npos)
+        << o.err;
+  }
+  EXPECT_EQ(Login(*Connect(), "ANA", "clave-ana-1", 1), 0);
+}
+
 TEST_P(QzReport, RefusesAnUnknownWindowOrReport) {
   const qz::testing::Outcome window = Report("frmNada", "1");
   EXPECT_EQ(window.status, 1);

@@ -154,8 +154,8 @@ TEST_P(QZ_SUITE(ChangeLogTest), AnInsertWritesNothing) {
   const int64_t before = Count("SELECT COUNT(*) FROM NM_CONTR");
   contracts_.Append();
   contracts_.FieldByName("COD_EMPR").SetAsInteger(1);
-  contracts_.FieldByName("COD_EMPL").SetAsFloat(987654);
-  contracts_.FieldByName("NRO_CONT").SetAsInteger(1);
+  contracts_.FieldByName("COD_EMPL").SetAsFloat(10001000);  // the demo's first employee
+  contracts_.FieldByName("NRO_CONT").SetAsInteger(2);
   contracts_.Post();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM NM_CONTR"), before + 1);
   EXPECT_TRUE(LogRows().empty());

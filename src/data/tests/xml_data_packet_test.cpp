@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "data/client_dataset.h"
 #include "data/xml_data_packet.h"
+#include "platform/database_files.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -93,6 +96,23 @@ TEST(XmlDataPacket, DatasetSavesAndLoadsAFile) {
   EXPECT_EQ(back.FieldByName("S").AsString(), "Año <ñ> & \"x\"");
   EXPECT_EQ(back.IndexDefs().PrimaryIndex()->Fields, "I4;S");
   EXPECT_THROW(back.LoadFromFile(path), Error);
+}
+
+TEST(XmlDataPacket, ADatasetIsNotSavedOverADatabaseThisProcessHasOpen) {
+  const std::filesystem::path db =
+      std::filesystem::temp_directory_path() / ("qz_xml_" + std::to_string(::getpid()) + ".sqlite");
+  { std::ofstream(db) << "database"; }
+  TClientDataSet ds("CdsExport");
+  ds.SetData(EveryType());
+  {
+    OpenDatabaseFile open(db);
+    EXPECT_THROW(ds.SaveToFile(db.string()), Error);
+    EXPECT_THROW(ds.SaveToFile(db.string() + "-wal"), Error);
+  }
+  std::ifstream in(db);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "database");
+  EXPECT_FALSE(std::filesystem::exists(db.string() + "-wal"));
+  std::filesystem::remove(db);
 }
 
 TEST(XmlDataPacket, MalformedPacketsAreRefused) {

@@ -59,6 +59,16 @@ void EngineTest::Indicador(const std::string& code, const std::string& formula, 
        {Variant(code)});
 }
 
+void EngineTest::HistoryOnly(int company, const std::string& code) {
+  const std::vector<Variant> key{Variant(company), Variant(code), Variant(company), Variant(code)};
+  Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, VAR_MENU) SELECT ?, ?, 'N' WHERE NOT EXISTS "
+       "(SELECT 1 FROM IG_VARIA WHERE COD_EMPR = ? AND COD_VARI = ?)",
+       key);
+  Exec("INSERT INTO IG_INDIC (COD_EMPR, COD_INDI, IND_MENU) SELECT ?, ?, 'N' WHERE NOT EXISTS "
+       "(SELECT 1 FROM IG_INDIC WHERE COD_EMPR = ? AND COD_INDI = ?)",
+       key);
+}
+
 void EngineTest::Procedimiento(const std::string& name, const std::string& sql) {
   Exec("INSERT INTO QZ_PROCE (NOM_PROC, SQL_PROC) VALUES (?, ?)", {Variant(name), Variant(sql)});
 }

@@ -31,6 +31,9 @@ class EngineTest : public ServerTest {
                  const char* tfr = "M");
   // A server procedure.
   void Procedimiento(const std::string& name, const std::string& sql);
+  // A variable and an indicator `code` of `company` that only have a history: defined (each
+  // history row names its variable or indicator), neither listed nor permitted.
+  void HistoryOnly(int company, const std::string& code);
 
   // The server's clock: 15 May 2024, 10:00.
   static TDateTime FechaServidor();

@@ -23,6 +23,7 @@ class QZ_SUITE(OnlineRunData) : public EngineTest {
                                      {EncodeDate(2024, 2, 29), 2.0},
                                      {EncodeDate(2024, 3, 31), 4.0},
                                      {EncodeDate(2024, 6, 30), 99.0}}) {
+      HistoryOnly(1, "HIST_A");
       Exec("INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, "
            "ACT_HORA, ACT_ESTA, RMT_NIVE) VALUES (1, 'HIST_A', ?, ?, ?, 'ANA', ?, 'M', 0)",
            {Variant(fin - 20), Variant(fin), Variant(valor), Variant(fin)});
@@ -112,6 +113,8 @@ TEST_F(QZ_SUITE(OnlineRun), MemoNeverAnswersAStatementOnTheSnapshot) {
 }
 
 TEST_F(QZ_SUITE(OnlineRunData), HistoryGettersReadLatestAndPreviousUpToServerDate) {
+  for (const char* code : {"UNA", "NULA", "IND1"}) HistoryOnly(1, code);
+  HistoryOnly(2, "HIST_A");
   Exec(
       "INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, ACT_HORA, "
       "ACT_ESTA, RMT_NIVE) VALUES (1, 'UNA', ?, ?, 8, 'ANA', ?, 'M', 0), "
@@ -208,6 +211,7 @@ TEST_F(QZ_SUITE(OnlineRun), VariableFailuresStopWithNestedMessages) {
 }
 
 TEST_F(QZ_SUITE(OnlineRun), CompanyZeroHasNoVariables) {
+  Exec("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (0, 'Cero')");
   Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, SQL_BASE) VALUES (0, 'CERO', 'SELECT 1')");
   auto zelmi = Sesion();
   zelmi->DtmCalculoVariable().AbrirQueryVariables(0);

@@ -38,6 +38,7 @@ class QZ_SUITE(ValuePrefetch) : public EngineTest {
     for (const Row& r : rows) {
       const TDateTime fin(hoy.Value() - r.daysBefore);
       const Variant value = r.value ? Variant(std::stod(r.value)) : Variant::Null();
+      HistoryOnly(r.company, r.code);
       Exec("INSERT INTO IG_HVARI (COD_EMPR, COD_VARI, FEC_INIC, FEC_FINA, VAL_VARI, ACT_USUA, "
            "ACT_HORA, ACT_ESTA, RMT_NIVE) VALUES (?, ?, ?, ?, ?, 'ANA', ?, 'M', 0)",
            {Variant(r.company), Variant(r.code), Variant(fin - r.start), Variant(fin), value,

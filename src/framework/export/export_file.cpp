@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/database_files.h"
 #include "platform/error.h"
 
 namespace quorix {
@@ -29,6 +30,7 @@ mode_t NewFileMode() {
 
 ExportFile::ExportFile(std::filesystem::path target) : target_(std::move(target)) {
   if (target_.filename().empty()) throw Error("Cannot create file \"" + target_.string() + "\"");
+  RequireNotOpenDatabase(target_);
   const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
   std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());

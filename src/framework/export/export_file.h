@@ -9,7 +9,8 @@ namespace quorix {
 
 class ExportFile {
  public:
-  // Creates the (empty) temporary file. Throws Error when the folder cannot take it.
+  // Creates the (empty) temporary file. Throws Error when the folder cannot take it, and when the
+  // target is a file of a database this process has open.
   explicit ExportFile(std::filesystem::path target);
   // Removes the temporary file unless it was committed.
   ~ExportFile();

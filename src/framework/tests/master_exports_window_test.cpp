@@ -232,7 +232,8 @@ TEST_P(QZ_SUITE(MasterExportsWindow), TheAccessButtonWritesTheDatabaseOrSaysWhat
 
 TEST_P(QZ_SUITE(MasterExportsWindow), AWindowsDetailsAreOfferedAndFollowItsCurrentRecord) {
   Exec(
-      "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Ana'), (1, 20, 'Luis')");
+      "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL) VALUES (1, 10, 'Ana'), (1, 20, 'Luis'), "
+      "(2, 10, 'Otra')");
   Exec("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, SAL_BASI) VALUES "
        "(1, 10, 1, 1000), (1, 10, 2, 1500), (1, 20, 1, 2000), (2, 10, 9, 1)");
   const WindowDefinition* window = FindWindowDefinition("frmBiEmple");

@@ -69,10 +69,8 @@ class QZ_SUITE(MasterSavedQueries) : public ServerTest {
     ServerTest::SetUp();
     if (IsSkipped()) return;
     home_.emplace("qz-saved-queries");
-    Exec("DELETE FROM GN_EMPRE");
-    DemoOptions demo;
-    demo.hashCost = HashCost::Minimal;
-    SeedDemo(*OpenDatabase(target_), TestSettings(), demo);
+    SeedDemoData(TestSettings());
+    GrantTestRights();
     Application().Reset();
     Application().SetPrompt(&prompt_);
     connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });

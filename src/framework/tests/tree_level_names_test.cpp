@@ -19,6 +19,7 @@ TEST_P(QZ_SUITE(TreeLevelNamesTest), AnExportsLevelFieldsNameTheNodeAndItsAncest
   Exec("INSERT INTO NM_NIVEL (COD_EMPR, RMT_NIVE, NIV_NIVE, COD_NIVE, NOM_NIVE, RMT_PADR) VALUES "
        "(1, 1, 1, 10, 'Gerencia', NULL), (1, 2, 2, 20, 'Ventas', 1), (1, 3, 4, 41, 'Norte', 2),"
        " (2, 3, 1, 99, 'Otra empresa', NULL), (1, 9, 2, 5, 'Bucle', 8), (1, 8, 1, 6, 'Raíz', 9)");
+  Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (1, 10), (1, 20), (1, 30), (1, 40)");
   Exec("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, COD_NIV1, COD_NIV2, COD_NIV3, COD_NIV4,"
        " COD_NIV5, COD_NIV6, COD_NIV7, RMT_NIVE) VALUES (1, 10, 1, 10, 20, 0, 41, 0, 0, 0, 3),"
        " (1, 20, 1, 0, 0, 0, 0, 0, 0, 0, NULL), (1, 30, 1, 0, 0, 0, 0, 0, 0, 0, 9),"

@@ -2,6 +2,7 @@
 // of QZ_PROCE.
 #include "platform/error.h"
 #include "server/dataset_service.h"
+#include "server/engine_error.h"
 #include "server/methods/methods.h"
 #include "server/permissions.h"
 #include "server/request_log.h"
@@ -66,6 +67,12 @@ std::string LogText(const std::string& statement,
   std::string out = statement;
   for (const auto& [n, v] : named) out += "\r\n:" + n + " = " + VarToStr(v);
   return out;
+}
+
+FailedChange::Kind ChangeKind(StatementKind kind) {
+  return kind == StatementKind::Insert   ? FailedChange::Kind::Insert
+         : kind == StatementKind::Update ? FailedChange::Kind::Update
+                                         : FailedChange::Kind::Delete;
 }
 
 }  // namespace
@@ -136,7 +143,11 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
     {
       ClientScope client(*db);
       WriteTargetScope target(*db, st.target);
-      changed = db->Execute(ClientChangeSql(st, db->GetDialect().GetKind()), values);
+      try {
+        changed = db->Execute(ClientChangeSql(st, db->GetDialect().GetKind()), values);
+      } catch (const EngineError& e) {
+        throw e.ForChange({ChangeKind(st.kind), st.target, {}, {}}, nullptr);
+      }
     }
     if (!logKind.empty())
       db->Execute("INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA, LOG_FECH, LOG_TABL, LOG_REGI) "

@@ -54,13 +54,15 @@ TEST_P(QZ_SUITE(CompanionTest), ARefusedRecordKeepsNeitherTheOtherRecordsNorTheC
   auto client = LoggedIn();
   Delta d = CompanyDelta();
   d.records.push_back(Rename(2, "Cambiada"));
-  // The second delete finds the row gone (a company without rights would refuse the whole delta).
+  // Both deletes are refused: the users' rights in the company depend on it (a company without
+  // rights would refuse the whole delta).
   d.records.push_back({UpdateKind::Delete, {Variant(1), Variant(), Variant()}, {}});
   d.records.push_back({UpdateKind::Delete, {Variant(1), Variant(), Variant()}, {}});
   d.companions.push_back(LogRow("tres registros"));
   const auto errors = client->ApplyUpdates("DtsPTemporal", kCompanies, d, -1);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].recordIndex, 2);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].recordIndex, 1);
+  EXPECT_EQ(errors[1].recordIndex, 2);
   EXPECT_EQ(Rows(*client, "SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")[0][0].AsString(),
             "Pacífico Logística");
   EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_LOGBO")[0][0].AsInteger(), 0);

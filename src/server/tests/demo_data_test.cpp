@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "server/database.h"
+#include "server/relations.h"
 #include "testing/test_backend.h"
 
 namespace quorix::testing {
@@ -82,6 +83,16 @@ TEST_P(QZ_SUITE(DemoDataTest), HasCompaniesEmployeesVariablesIndicatorsAndTwoYea
   EXPECT_GE(count("SELECT COUNT(*) FROM IG_VARIA WHERE FOR_VARV IS NOT NULL AND COD_EMPR = 1"), 10);
   EXPECT_EQ(Rows(*client_, "SELECT MIN(FEC_INIC) FROM IG_HVARI")[0][0].AsString().substr(0, 4),
             "2021");
+}
+
+TEST_P(QZ_SUITE(DemoDataTest), EveryRowNamesItsParentsAndTheDemoCanBeEmptiedInOrder) {
+  auto db = OpenDatabase(target_);
+  EXPECT_TRUE(FindBrokenRelations(*db).empty());
+  // Dependents first: what the relations allow to delete, they allow in this order.
+  for (const char* table : {"GN_CONOT", "GN_NFILE", "GN_NOTAS", "NM_CONTR", "BI_EMPLE", "IG_HVARI",
+                            "IG_HISTO", "IG_PINDM", "IG_VARIA", "IG_INDIC", "GN_UEMPR", "GN_EMPRE"})
+    db->Execute(std::string("DELETE FROM ") + table);
+  EXPECT_EQ(db->Query("SELECT COUNT(*) FROM GN_EMPRE").rows[0][0].AsInt64(), 0);
 }
 
 TEST_P(QZ_SUITE(DemoDataTest), HistoryModeShowsEveryComparisonAndStatusCode) {

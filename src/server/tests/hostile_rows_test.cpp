@@ -50,6 +50,7 @@ int Count(const std::string& target, const std::string& sql) {
 }
 
 TEST_P(QZ_SUITE(HostileRowsTest), CompanionsObeyTheLettersAndCompaniesOfTheirRows) {
+  Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (1, 10), (3, 30)");
   Exec("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT) VALUES (1, 10, 1), (3, 30, 1)");
   const Delta deleteContract =
       Change("NM_CONTR",
@@ -158,6 +159,7 @@ TEST_P(QZ_SUITE(HostileRowsTest), APersonalNoteAndItsDetailsAreItsAuthorsOnly) {
        "('FRMEMPLE', 2, 'Para todos', 'G', 'ANA', 'público')");
   Exec("INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE) VALUES "
        "('FRMEMPLE', 1, '/home/ana/secreto.pdf'), ('FRMEMPLE', 2, '/srv/publico.pdf')");
+  Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (2, 7), (2, 8)");
   Exec("INSERT INTO GN_CONOT (FOR_NOTA, RMT_NOTA, COD_EMPR, COD_EMPL) VALUES "
        "('FRMEMPLE', 1, 2, 7), ('FRMEMPLE', 2, 2, 8)");
   auto luis = LoggedIn("LUIS", 2);

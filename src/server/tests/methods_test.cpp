@@ -34,9 +34,11 @@ TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlRunsOneChangeWithTheGroupUpdateValues) 
         << VarToStr(named);
   }
   // The suite's group delete writes "DELETE table WHERE ...".
-  args = SqlArgs({Variant(" DELETE \r\nGN_EMPRE WHERE COD_EMPR = 2")});
+  Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI) VALUES (2, 'UNA'), (2, 'OTRA')");
+  args = SqlArgs({Variant(" DELETE \r\nIG_VARIA WHERE COD_EMPR = 2")});
   ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 0) << VarToStr(args[2]);
-  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 1);
+  EXPECT_EQ(args[1].AsArray()[0].AsInteger(), 2);
+  EXPECT_EQ(Rows(*client, "SELECT COUNT(*) FROM IG_VARIA")[0][0].AsInteger(), 0);
 }
 
 TEST_P(QZ_SUITE(MethodsTest), EjecutarSqlAnswersOneWithTheReasonForRefusedStatements) {

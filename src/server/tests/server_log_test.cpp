@@ -141,6 +141,26 @@ TEST_P(QZ_SUITE(ServerLogTest), RequestsOverTheThresholdAreLoggedAsSlow) {
       << slow.back();
 }
 
+// The engine's own text can quote the values of rows: it goes to the log, never to the client.
+TEST_P(QZ_SUITE(ServerLogTest), AFailedStatementTellsTheClientItsKindAndTheLogTheEnginesText) {
+  auto client = LoggedIn("ANA", 2);  // group changes by statement are allowed in company 2
+  std::vector<Variant> args = {
+      VarArrayOf(
+          {Variant("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL) VALUES (2, 4711), (2, 4711)")}),
+      Variant(VariantArray(0, -1)), Variant(std::string())};
+  ASSERT_EQ(client->CallMethod("EjecutarSQL", args).AsInteger(), 1);
+  EXPECT_EQ(VarToStr(args[2]), "Ya existe un registro con la misma clave (COD_EMPR, COD_EMPL)");
+  const auto failed = Events("request-failed");
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_NE(failed[0].find("message=\"Ya existe un registro con la misma clave (COD_EMPR, "
+                           "COD_EMPL)\" engine="),
+            std::string::npos)
+      << failed[0];
+  EXPECT_NE(failed[0].find(IsPostgres() ? "duplicate key value" : "UNIQUE constraint failed"),
+            std::string::npos)
+      << failed[0];
+}
+
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(ServerLogTest));
 
 }  // namespace

@@ -8,10 +8,8 @@ namespace quorix::testing {
 void QbeServerTest::SetUp() {
   ServerTest::SetUp();
   if (IsSkipped()) return;
-  Exec("DELETE FROM GN_EMPRE");
-  DemoOptions demo;
-  demo.hashCost = HashCost::Minimal;
-  SeedDemo(*OpenDatabase(target_), TestSettings(), demo);
+  SeedDemoData(TestSettings());
+  GrantTestRights();  // in the demo's companies
   connection_.SetTransport([this](const SDCOMConnection&) { return Connect(); });
   connection_.Open();
   std::string error;

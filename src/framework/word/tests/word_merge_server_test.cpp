@@ -215,6 +215,25 @@ TEST_P(QZ_SUITE(WordMergeTest), RunningASavedDefinitionRewritesTheDataAndOpensTh
   EXPECT_EQ(shell_.Opened().size(), 2u);
 }
 
+// "&Generar" with the database the server in this process has open as the data file.
+TEST_P(QZ_SUITE(WordMergeTest), ADataFileThatIsTheOpenDatabaseIsNotWritten) {
+  if (IsPostgres()) GTEST_SKIP() << "a PostgreSQL database is no file of this machine";
+  auto c = Open();
+  c->Proponer();
+  c->Fields().ChooseAll();
+  prompt_.Answer(true);  // overwrite the existing file
+  try {
+    c->Generar(target_);
+    ADD_FAILURE();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("No se puede escribir en \"" + target_ +
+                                         "\": es la base de datos abierta"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Login(*Connect(), "ANA", "clave-ana-1", 1), 0);
+}
+
 TEST_P(QZ_SUITE(WordMergeTest), DeletingTakesFilesAndRowsButNothingOutsideTheFolder) {
   fs::create_directories(folder_);
   testing_support::TempDir outside;
