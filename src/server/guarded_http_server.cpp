@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/sigpipe_hold.h"
 
 namespace quorix {
@@ -75,11 +76,36 @@ std::string PeerAddress(int fd, int* port = nullptr) {
   return text;
 }
 
+// Whether the first bytes a client sent are a plain HTTP request line ("POST /rpc HTTP/1.1"): a
+// TLS handshake starts with a record header (0x16), never with a letter. Looks without taking
+// the bytes; false when fewer than four have come.
+bool SpeaksPlainHttp(int fd) {
+  char head[4] = {};
+  if (::recv(fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof head))
+    return false;
+  for (const char* method : {"GET ", "POST", "HEAD", "PUT ", "DELE", "OPTI", "PATC"})
+    if (std::memcmp(head, method, sizeof head) == 0) return true;
+  return false;
+}
+
 // Runs the server's side of the TLS handshake on `fd`; false when it fails or is not done
-// within `seconds` as a whole, however the client paces its bytes.
-bool Handshake(SSL* ssl, int fd, int seconds) {
+// within `seconds` as a whole, however the client paces its bytes. `plainHttp` tells a client
+// that sent a plain HTTP request instead.
+bool Handshake(SSL* ssl, int fd, int seconds, bool& plainHttp) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+  plainHttp = false;
+  {
+    pollfd p{fd, POLLIN, 0};
+    int n;
+    do {
+      n = ::poll(&p, 1, seconds * 1000);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0 && SpeaksPlainHttp(fd)) {
+      plainHttp = true;
+      return false;
+    }
+  }
   for (;;) {
     int rc;
     {
@@ -376,7 +402,13 @@ class Guarded final : public Base {
       ssl = SSL_new(this->ssl_context());
       if (!ssl) return false;
       SSL_set_fd(ssl, sock);
-      if (!Handshake(ssl, sock, limits_.handshakeSeconds)) {
+      bool plainHttp = false;
+      if (!Handshake(ssl, sock, limits_.handshakeSeconds, plainHttp)) {
+        // A client that speaks plain HTTP here is told by its own side to write https://; the
+        // log says so too.
+        if (plainHttp)
+          Log(LogLevel::Warning, "plain-http-on-tls",
+              {{"address", address}, {"hint", "this server speaks TLS: clients use https://"}});
         SSL_free(ssl);
         return false;
       }

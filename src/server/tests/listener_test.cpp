@@ -15,6 +15,7 @@
 #include "data/wire_codec.h"
 #include "network/network_app_server.h"
 #include "platform/error.h"
+#include "platform/log.h"
 #include "testing/test_backend.h"
 
 namespace quorix::testing {
@@ -254,6 +255,39 @@ TEST_P(QZ_SUITE(ListenerTest), ATlsHandshakeHasADeadlineAsAWhole) {
   trust.caCertFile = certificate.cert;
   NetworkAppServer client("https://127.0.0.1:" + std::to_string(port), trust);
   EXPECT_EQ(Login(client, "ANA", "clave-ana-1", 1), 0);
+}
+
+// A client that names the TLS server with http:// is told to write https://, and the server's
+// log says why the connection ended.
+TEST_P(QZ_SUITE(ListenerTest), APlainClientOnTheTlsPortIsToldAndLogged) {
+  const TestCertificate certificate("qz-tls-plain-" + pgDatabase_ +
+                                    std::to_string(reinterpret_cast<uintptr_t>(this)));
+  if (!certificate.made) GTEST_SKIP() << "openssl is not available";
+  StartServer();
+  ListenerOptions options;
+  options.port = 0;
+  options.tlsCert = certificate.cert;
+  options.tlsKey = certificate.key;
+  Listener tls(*server_, options);
+  const std::string address = "127.0.0.1:" + std::to_string(tls.Start());
+  std::vector<std::string> logged;
+  {
+    LogCapture capture([&](const std::string& line) { logged.push_back(line); });
+    NetworkAppServer plain("http://" + address);
+    try {
+      plain.Ping();
+      ADD_FAILURE() << "a plain request was answered";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "El servidor de aplicaciones en " + address +
+                                           " usa TLS: escriba su dirección como https://" +
+                                           address);
+    }
+    tls.Stop();
+  }
+  bool said = false;
+  for (const std::string& line : logged)
+    said = said || (line.find("warning plain-http-on-tls address=127.0.0.1") != std::string::npos);
+  EXPECT_TRUE(said) << ::testing::PrintToString(logged);
 }
 
 // The backlog a listening TCP socket of this process on `port` was given, or -1 (Linux reports it
