@@ -28,6 +28,7 @@ source "$SRC/scripts/install-paths.sh"
 source "$SRC/scripts/throwaway-postgres.sh"
 cleanup() {
   if [ -f "$WORK/server.pid" ]; then kill "$(cat "$WORK/server.pid")" 2>/dev/null || true; fi
+  if [ -f "$WORK/idiox.pid" ]; then kill "$(cat "$WORK/idiox.pid")" 2>/dev/null || true; fi
   pg_stop
   rm -rf "$WORK"
 }
@@ -40,9 +41,10 @@ ETC="$ROOT$SYSCONFDIR"
 VAR="$ROOT/var"
 mkdir -p "$VAR/lib/quorix" "$VAR/backups" "$WORK/home" "$WORK/dist"
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+IDIOX_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 map_paths() {
   sed -e "s|/etc/quorix|$ETC/quorix|g" -e "s|/var/lib/quorix|$VAR/lib/quorix|g" \
-      -e "s|/var/backups/quorix|$VAR/backups/quorix|g" -e "s|:8211|:$PORT|g" -e "s|\./dist/|$WORK/dist/|g" \
+      -e "s|/var/backups/quorix|$VAR/backups/quorix|g" -e "s|:8211|:$PORT|g" -e "s|:8213|:$IDIOX_PORT|g" -e "s|\./dist/|$WORK/dist/|g" \
       -e "s|-o quorix -g quorix|-o $(id -un) -g $(id -gn)|g" -e "s|chgrp quorix|chgrp $(id -gn)|g" \
       -e "s|^\./quorix package$|guide_package|"
 }
@@ -96,10 +98,29 @@ _server_stop() {
   exec {SERVER_OUT}<&-
   [ \$rc -eq 0 ] || { echo "qz-appserver stopped with exit \$rc" >&2; return 1; }
 }
+# The translation service's unit runs its ExecStart in the background, and is checked to answer.
+_idiox_start() {
+  local line args
+  line=\$(sed -n 's/^ExecStart=//p' "$ROOT$UNITDIR/qz-idiox.service" | sed -e "s|$BINDIR|$ROOT$BINDIR|" -e "s|$PREFIX/share|$ROOT$PREFIX/share|" -e "s|:8213|:$IDIOX_PORT|")
+  read -r -a args <<<"\$line"
+  rm -f "$WORK/idiox.fifo" && mkfifo "$WORK/idiox.fifo"
+  "\${args[@]}" >"$WORK/idiox.fifo" 2>>"$WORK/journal" &
+  echo \$! >"$WORK/idiox.pid"
+  exec {IDIOX_OUT}<"$WORK/idiox.fifo"
+  while IFS= read -r -u "\$IDIOX_OUT" line; do
+    case "\$line" in *"listening on"*) return 0 ;; esac
+  done
+  echo "qz-idiox did not start" >&2
+  return 1
+}
 systemctl() {
   local action="\$1"; shift
   [ "\$action" = enable ] && [ "\${1:-}" = --now ] && { action=start; shift; }
-  [ "\${1%.service}" = qz-appserver ] || { echo "systemctl: only qz-appserver here" >&2; return 1; }
+  if [ "\${1%.service}" = qz-idiox ]; then
+    [ "\$action" = start ] && { _idiox_start; return; }
+    echo "systemctl: qz-idiox only starts here" >&2; return 1
+  fi
+  [ "\${1%.service}" = qz-appserver ] || { echo "systemctl: only qz-appserver and qz-idiox here" >&2; return 1; }
   case "\$action" in
     start) _server_start ;;
     stop) _server_stop ;;
