@@ -27,8 +27,9 @@ source "$SRC/scripts/install-paths.sh"
 # shellcheck source=scripts/throwaway-postgres.sh
 source "$SRC/scripts/throwaway-postgres.sh"
 cleanup() {
-  if [ -f "$WORK/server.pid" ]; then kill "$(cat "$WORK/server.pid")" 2>/dev/null || true; fi
-  if [ -f "$WORK/idiox.pid" ]; then kill "$(cat "$WORK/idiox.pid")" 2>/dev/null || true; fi
+  for pid in "$WORK"/qz-*.pid; do
+    if [ -f "$pid" ]; then kill "$(cat "$pid")" 2>/dev/null || true; fi
+  done
   pg_stop
   rm -rf "$WORK"
 }
@@ -72,60 +73,48 @@ sudo() {
   done
   if [ "\$user" = postgres ]; then PGUSER="$PG_SUPERUSER" "\$@"; else "\$@"; fi
 }
-_server_start() {
-  local line args
-  line=\$(sed -n 's/^ExecStart=//p' "$ROOT$UNITDIR/qz-appserver.service" | sed -e "s|$BINDIR|$ROOT$BINDIR|" -e "s|$SYSCONFDIR|$ETC|")
+# A unit runs its ExecStart, its paths mapped into the scratch root, in the background. A service
+# prints its address once it listens; its standard output comes through a pipe read up to that
+# line, or to its end when it stops instead.
+_unit_start() {
+  local unit="\$1" line args fd
+  line=\$(sed -n 's/^ExecStart=//p' "$ROOT$UNITDIR/\$unit.service" | sed -e "s|$BINDIR|$ROOT$BINDIR|" \
+    -e "s|$SYSCONFDIR|$ETC|" -e "s|$PREFIX/share|$ROOT$PREFIX/share|" -e "s|:8213|:$IDIOX_PORT|")
   read -r -a args <<<"\$line"
-  # The server prints its address once it listens; its standard output comes through a pipe
-  # read up to that line, or to its end when the server stops instead.
-  rm -f "$WORK/server.fifo" && mkfifo "$WORK/server.fifo"
-  "\${args[@]}" >"$WORK/server.fifo" 2>>"$WORK/journal" &
-  echo \$! >"$WORK/server.pid"
-  exec {SERVER_OUT}<"$WORK/server.fifo"
-  while IFS= read -r -u "\$SERVER_OUT" line; do
+  rm -f "$WORK/\$unit.fifo" && mkfifo "$WORK/\$unit.fifo"
+  "\${args[@]}" >"$WORK/\$unit.fifo" 2>>"$WORK/journal" &
+  echo \$! >"$WORK/\$unit.pid"
+  exec {fd}<"$WORK/\$unit.fifo"
+  printf -v "OUT_\${unit//-/_}" %s "\$fd"
+  while IFS= read -r -u "\$fd" line; do
     case "\$line" in *"listening on"*) return 0 ;; esac
   done
   cat "$WORK/journal" >&2
-  echo "qz-appserver did not start" >&2
+  echo "\$unit did not start" >&2
   return 1
 }
 _server_stop() {
-  [ -f "$WORK/server.pid" ] || return 0
-  local pid; pid=\$(cat "$WORK/server.pid"); rm -f "$WORK/server.pid"
+  [ -f "$WORK/qz-appserver.pid" ] || return 0
+  local pid; pid=\$(cat "$WORK/qz-appserver.pid"); rm -f "$WORK/qz-appserver.pid"
   kill -TERM "\$pid" 2>/dev/null || true
   local rc=0
   wait "\$pid" || rc=\$?
-  exec {SERVER_OUT}<&-
+  exec {OUT_qz_appserver}<&-
   [ \$rc -eq 0 ] || { echo "qz-appserver stopped with exit \$rc" >&2; return 1; }
-}
-# The translation service's unit runs its ExecStart in the background, and is checked to answer.
-_idiox_start() {
-  local line args
-  line=\$(sed -n 's/^ExecStart=//p' "$ROOT$UNITDIR/qz-idiox.service" | sed -e "s|$BINDIR|$ROOT$BINDIR|" -e "s|$PREFIX/share|$ROOT$PREFIX/share|" -e "s|:8213|:$IDIOX_PORT|")
-  read -r -a args <<<"\$line"
-  rm -f "$WORK/idiox.fifo" && mkfifo "$WORK/idiox.fifo"
-  "\${args[@]}" >"$WORK/idiox.fifo" 2>>"$WORK/journal" &
-  echo \$! >"$WORK/idiox.pid"
-  exec {IDIOX_OUT}<"$WORK/idiox.fifo"
-  while IFS= read -r -u "\$IDIOX_OUT" line; do
-    case "\$line" in *"listening on"*) return 0 ;; esac
-  done
-  echo "qz-idiox did not start" >&2
-  return 1
 }
 systemctl() {
   local action="\$1"; shift
   [ "\$action" = enable ] && [ "\${1:-}" = --now ] && { action=start; shift; }
   if [ "\${1%.service}" = qz-idiox ]; then
-    [ "\$action" = start ] && { _idiox_start; return; }
+    [ "\$action" = start ] && { _unit_start qz-idiox; return; }
     echo "systemctl: qz-idiox only starts here" >&2; return 1
   fi
   [ "\${1%.service}" = qz-appserver ] || { echo "systemctl: only qz-appserver and qz-idiox here" >&2; return 1; }
   case "\$action" in
-    start) _server_start ;;
+    start) _unit_start qz-appserver ;;
     stop) _server_stop ;;
-    restart) _server_stop && _server_start ;;
-    status|is-active) [ -f "$WORK/server.pid" ] && kill -0 "\$(cat "$WORK/server.pid")" ;;
+    restart) _server_stop && _unit_start qz-appserver ;;
+    status|is-active) [ -f "$WORK/qz-appserver.pid" ] && kill -0 "\$(cat "$WORK/qz-appserver.pid")" ;;
     *) echo "systemctl: \$action is not mapped" >&2; return 1 ;;
   esac
 }

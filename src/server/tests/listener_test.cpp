@@ -192,16 +192,22 @@ struct TestCertificate {
   bool made = false;
 };
 
+// A listener on a free port serving TLS with `certificate`.
+ListenerOptions TlsOptions(const TestCertificate& certificate) {
+  ListenerOptions options;
+  options.port = 0;
+  options.tlsCert = certificate.cert;
+  options.tlsKey = certificate.key;
+  return options;
+}
+
 TEST_P(QZ_SUITE(ListenerTest), ServesOverTlsWithAVerifiedCertificate) {
   const TestCertificate certificate("qz-tls-" + pgDatabase_ +
                                     std::to_string(reinterpret_cast<uintptr_t>(this)));
   if (!certificate.made) GTEST_SKIP() << "openssl is not available";
-  const std::string &cert = certificate.cert, &key = certificate.key;
+  const std::string& cert = certificate.cert;
   StartServer();
-  ListenerOptions options;
-  options.port = 0;
-  options.tlsCert = cert;
-  options.tlsKey = key;
+  ListenerOptions options = TlsOptions(certificate);
   Listener tls(*server_, options);
   const int port = tls.Start();
   {
@@ -225,10 +231,7 @@ TEST_P(QZ_SUITE(ListenerTest), ATlsHandshakeHasADeadlineAsAWhole) {
                                     std::to_string(reinterpret_cast<uintptr_t>(this)));
   if (!certificate.made) GTEST_SKIP() << "openssl is not available";
   StartServer();
-  ListenerOptions options;
-  options.port = 0;
-  options.tlsCert = certificate.cert;
-  options.tlsKey = certificate.key;
+  ListenerOptions options = TlsOptions(certificate);
   options.limits.idleReadSeconds = 30;
   options.limits.requestSeconds = 30;
   options.limits.handshakeSeconds = 1;
@@ -264,10 +267,7 @@ TEST_P(QZ_SUITE(ListenerTest), APlainClientOnTheTlsPortIsToldAndLogged) {
                                     std::to_string(reinterpret_cast<uintptr_t>(this)));
   if (!certificate.made) GTEST_SKIP() << "openssl is not available";
   StartServer();
-  ListenerOptions options;
-  options.port = 0;
-  options.tlsCert = certificate.cert;
-  options.tlsKey = certificate.key;
+  ListenerOptions options = TlsOptions(certificate);
   Listener tls(*server_, options);
   const std::string address = "127.0.0.1:" + std::to_string(tls.Start());
   std::vector<std::string> logged;
