@@ -18,6 +18,7 @@
 #include "network/client_network_options.h"
 #include "network/network_app_server.h"
 #include "platform/error.h"
+#include "tcp_relay.h"
 #include "testing/app_server_fixture.h"
 
 namespace quorix {
@@ -321,29 +322,33 @@ TEST(NetworkTransport, TheSettingsFileNamesTheAuthorityToTrust) {
   std::filesystem::remove(settings);
 }
 
-// A server closes a kept connection that stays idle; the next call opens a new one and succeeds,
-// in plain text and over TLS (where the server says goodbye first).
+// A server closes a kept connection that stays idle; the next call opens a new connection and
+// succeeds, in plain text and over TLS.
 TEST(NetworkTransport, AConnectionTheServerClosedWhileIdleIsOpenedAgain) {
   SelfSigned tls;
   for (const bool secure : {false, true}) {
+    SCOPED_TRACE(secure ? "TLS" : "plain");
     testing::MemoryAppServer app;
     app.methods["ProgramLogin"] = [](std::vector<Variant>&) { return Variant(0); };
     app.methods["BuscarFechaServidor"] = [](std::vector<Variant>&) { return Variant(7); };
-    std::unique_ptr<httplib::Server> http =
+    RunningServer server(
         secure ? std::make_unique<httplib::SSLServer>(tls.cert.c_str(), tls.key.c_str())
-               : std::make_unique<httplib::Server>();
-    http->set_keep_alive_timeout(1);
-    RunningServer server(std::move(http), app);
+               : std::make_unique<httplib::Server>(),
+        app);
+    testing::TcpRelay relay(server.port);
     NetworkOptions trusted;
     trusted.caCertFile = tls.cert;
     NetworkAppServer net(
-        std::string(secure ? "https" : "http") + "://localhost:" + std::to_string(server.port),
+        std::string(secure ? "https" : "http") + "://localhost:" + std::to_string(relay.port()),
         trusted);
     std::vector<Variant> args{VarArrayOf({}), VarArrayOf({}), ""};
     ASSERT_EQ(net.CallMethod("ProgramLogin", args), Variant(0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::vector<Variant> none;
-    EXPECT_EQ(net.CallMethod("BuscarFechaServidor", none), Variant(7)) << secure;
+    EXPECT_EQ(net.CallMethod("BuscarFechaServidor", none), Variant(7));
+    EXPECT_EQ(relay.Accepted(), 1);  // the connection was kept
+    relay.EndConnections();
+    EXPECT_EQ(net.CallMethod("BuscarFechaServidor", none), Variant(7));
+    EXPECT_EQ(relay.Accepted(), 2);  // and opened again once the server had closed it
   }
 }
 
