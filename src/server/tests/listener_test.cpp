@@ -118,7 +118,7 @@ bool ClosedWithin(int fd, int ms) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
     pollfd p{fd, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (::poll(&p, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) return false;
     if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return true;  // an error answer may come first
   }
 }
@@ -131,8 +131,9 @@ TEST_P(QZ_SUITE(ListenerTest), SlowClientsDoNotKeepOthersOut) {
   options.port = 0;
   options.limits.workers = 4;
   options.limits.perAddress = 2;
-  options.limits.idleReadSeconds = 1;
-  options.limits.requestSeconds = 2;
+  // Long enough that the two let in are still held when the others have been turned away.
+  options.limits.idleReadSeconds = 3;
+  options.limits.requestSeconds = 4;
   Listener listener(*server_, options);
   const int port = listener.Start();
   std::vector<int> slow;
@@ -140,13 +141,35 @@ TEST_P(QZ_SUITE(ListenerTest), SlowClientsDoNotKeepOthersOut) {
   NetworkAppServer client("127.0.0.1:" + std::to_string(port));
   ASSERT_EQ(Login(client, "ANA", "clave-ana-1", 1), 0);
   EXPECT_EQ(Rows(client, "SELECT COUNT(*) FROM GN_EMPRE")[0][0].AsInteger(), 2);
-  int closedAtOnce = 0;
-  for (int fd : slow) closedAtOnce += ClosedWithin(fd, 200) ? 1 : 0;
-  EXPECT_GE(closedAtOnce, 3);  // beyond the address's two connections
+  // The three beyond the address's two connections are closed as they come; the test waits for
+  // those closes (a bound, not a pause), then finds exactly two still held.
+  std::vector<bool> closed(slow.size(), false);
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  size_t turnedAway = 0;
+  while (turnedAway < 3 && std::chrono::steady_clock::now() < bound) {
+    for (size_t i = 0; i < slow.size(); ++i)
+      if (!closed[i] && ClosedWithin(slow[i], 0)) {
+        closed[i] = true;
+        ++turnedAway;
+      }
+    if (turnedAway < 3) {
+      std::vector<pollfd> open;
+      for (size_t i = 0; i < slow.size(); ++i)
+        if (!closed[i]) open.push_back({slow[i], POLLIN, 0});
+      ::poll(open.data(), open.size(), 100);
+    }
+  }
+  EXPECT_EQ(turnedAway, 3u);
+  size_t held = 0;
+  for (size_t i = 0; i < slow.size(); ++i)
+    if (!closed[i] && !ClosedWithin(slow[i], 0)) ++held;
+  EXPECT_EQ(held, 2u);
   // The two that were let in are dropped by the read limit.
-  for (int fd : slow) {
-    EXPECT_TRUE(ClosedWithin(fd, 5000));
-    ::close(fd);
+  for (size_t i = 0; i < slow.size(); ++i) {
+    if (!closed[i]) {
+      EXPECT_TRUE(ClosedWithin(slow[i], 10000));
+    }
+    ::close(slow[i]);
   }
 }
 
