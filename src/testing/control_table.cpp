@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -41,8 +40,9 @@ bool Usable(const QAction* action) {
   return true;
 }
 
-// The window a person would see open during a use: a modal window, a popup other than the menu
-// chosen from, or a new top-level window.
+// The window a person would see open during a use: a modal window or a popup (other than the
+// menu chosen from, and other than the windows shown before, the modal window itself among
+// them), or a new top-level window.
 class OpenedWatch {
  public:
   OpenedWatch(const ControlRow& row, const QWidget* chosenFrom)
@@ -72,7 +72,7 @@ class OpenedWatch {
       QWidget* w = QApplication::activePopupWidget();
       if (w == chosenFrom_) w = nullptr;
       if (!w) w = QApplication::activeModalWidget();
-      if (w && !opened_) return Answer(w);
+      if (w && !opened_ && !before_.count(w)) return Answer(w);  // not the window itself
       Poll();
     });
   }
@@ -102,19 +102,19 @@ class OpenedWatch {
   QString what_;
 };
 
-void RunRow(const ControlRow& row, QAbstractButton* button, const WindowControls::Item* item) {
+void RunRow(const ControlRow& row, QWidget* button, const WindowControls::Item* item) {
   SCOPED_TRACE(row.control);
-  const bool usable = row.use                 ? true
-                      : button                ? button->isVisible() && button->isEnabled()
-                      : item                  ? Usable(item->action)
-                                              : false;
+  if (row.prepare) row.prepare();
+  if (::testing::Test::HasFatalFailure()) return;
+  const bool usable = row.use  ? true
+                      : button ? button->isVisible() && button->isEnabled()
+                      : item   ? Usable(item->action)
+                               : false;
   if (!row.inert.empty() && !usable) return;  // hidden or disabled here, as its row says
   if (row.inert.empty() && !usable) {
     ADD_FAILURE() << row.control << " cannot be used in this window (hidden or disabled)";
     return;
   }
-  if (row.prepare) row.prepare();
-  if (::testing::Test::HasFatalFailure()) return;
   QWidget* chosenFrom = item ? item->menu : nullptr;
   OpenedWatch watch(row, chosenFrom);
   if (row.use)
@@ -141,11 +141,16 @@ void RunRow(const ControlRow& row, QAbstractButton* button, const WindowControls
 }  // namespace
 
 WindowControls ListControls(const std::vector<QWidget*>& toolBars, QMenuBar* menuBar,
-                            const std::vector<QMenu*>& popups) {
+                            const std::vector<QMenu*>& popups,
+                            const std::vector<const char*>& buttonClasses) {
   WindowControls out;
   for (QWidget* bar : toolBars)
-    for (QAbstractButton* b : bar->findChildren<QAbstractButton*>())
-      if (!b->objectName().isEmpty()) out.buttons.push_back({"button:" + Utf8(b->objectName()), b});
+    for (QWidget* w : bar->findChildren<QWidget*>()) {
+      bool button = false;
+      for (const char* c : buttonClasses) button = button || w->inherits(c);
+      if (button && !w->objectName().isEmpty())
+        out.buttons.push_back({"button:" + Utf8(w->objectName()), w});
+    }
   if (menuBar)
     for (QAction* top : menuBar->actions()) {
       if (top->menu())
@@ -165,12 +170,11 @@ void RunControlTable(const WindowControls& controls, const std::vector<ControlRo
     EXPECT_TRUE(byControl.emplace(row.control, &row).second) << "two rows for " << row.control;
     EXPECT_TRUE(row.inert.empty() || !row.check) << row.control << ": inert rows check nothing";
   }
-  std::map<std::string, QAbstractButton*> buttons;
+  std::map<std::string, QWidget*> buttons;
   std::map<std::string, const WindowControls::Item*> items;
   for (const auto& b : controls.buttons) buttons[b.id] = b.button;
   for (const auto& i : controls.items) items[i.id] = &i;
-  for (const auto& [id, button] : buttons)
-    EXPECT_TRUE(byControl.count(id)) << "no row for " << id;
+  for (const auto& [id, button] : buttons) EXPECT_TRUE(byControl.count(id)) << "no row for " << id;
   for (const auto& [id, item] : items) EXPECT_TRUE(byControl.count(id)) << "no row for " << id;
   for (const ControlRow& row : rows) {
     const auto b = buttons.find(row.control);

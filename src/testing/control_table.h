@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class QAbstractButton;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -32,20 +31,21 @@ struct ControlRow {
   // the mouse from its menu): a key, a click on a label.
   std::function<void()> use;
   // The window the use opens (modal window or popup menu): its title or class name; empty when
-  // it opens none (its object name names it too). `answer` drives it and must close it; nullptr closes it as its close
-  // button does.
+  // it opens none (its object name names it too). `answer` drives it and must close it; nullptr
+  // closes it as its close button does.
   QString opens;
   std::function<void(QWidget*)> answer;
   // The visible effect and the database state after the use.
   std::function<void()> check;
 };
 
-// The controls a window offers a person: the buttons under `toolBars` (by object name) and
-// every item of `menuBar` and `popups` (by path), separators left out.
+// The controls a window offers a person: the buttons under `toolBars` (by object name; a button
+// is a widget of one of `buttonClasses`) and every item of `menuBar` and `popups` (by path),
+// separators left out.
 struct WindowControls {
   struct Button {
     std::string id;
-    QAbstractButton* button;
+    QWidget* button;
   };
   struct Item {
     std::string id;
@@ -56,7 +56,8 @@ struct WindowControls {
   std::vector<Item> items;
 };
 WindowControls ListControls(const std::vector<QWidget*>& toolBars, QMenuBar* menuBar,
-                            const std::vector<QMenu*>& popups);
+                            const std::vector<QMenu*>& popups,
+                            const std::vector<const char*>& buttonClasses = {"QAbstractButton"});
 
 // Fails for every listed control without a row and every row of a control not listed, then
 // runs the rows in their order.

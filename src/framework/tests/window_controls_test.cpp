@@ -48,25 +48,22 @@ namespace {
 struct WindowCase {
   const char* name;
   const char* table;
-  const char* key;      // the key column that orders the rows as the grid shows them
-  const char* title;    // the grid title of the edited text column
-  const char* column;   // its column
+  const char* key;       // the key column that orders the rows as the grid shows them
+  const char* title;     // the grid title of the edited text column
+  const char* column;    // its column
   const char* sumTitle;  // a number column
   const char* sum;       // the sum of its three rows, as the message shows it
   bool detail;           // the spreadsheet export asks for the detail first
 };
 
-constexpr WindowCase kVariables{"frmIgVaria", "IG_VARIA",         "COD_VARI",
-                                "Nombre",     "NOM_VARI",         "Meta Satisfactoria",
-                                "60",         false};
-constexpr WindowCase kIndicators{"frmIgIndic", "IG_INDIC",         "COD_INDI",
-                                 "Nombre",     "NOM_INDI",         "Meta Satisfactoria",
-                                 "6",          false};
-constexpr WindowCase kEmployees{"frmBiEmple", "BI_EMPLE", "COD_EMPL", "Nombres", "NOM_EMPL",
-                                "Código",     "93",       true};
-constexpr WindowCase kContracts{"frmNmContr", "NM_CONTR",       "NRO_CONT",
-                                "Cargo",      "COD_CARG",       "Salario Básico",
-                                "6,000",       false};
+constexpr WindowCase kVariables{"frmIgVaria", "IG_VARIA",           "COD_VARI", "Nombre",
+                                "NOM_VARI",   "Meta Satisfactoria", "60",       false};
+constexpr WindowCase kIndicators{"frmIgIndic", "IG_INDIC",           "COD_INDI", "Nombre",
+                                 "NOM_INDI",   "Meta Satisfactoria", "6",        false};
+constexpr WindowCase kEmployees{"frmBiEmple", "BI_EMPLE", "COD_EMPL", "Nombres",
+                                "NOM_EMPL",   "Código",   "93",       true};
+constexpr WindowCase kContracts{"frmNmContr", "NM_CONTR",       "NRO_CONT", "Cargo",
+                                "COD_CARG",   "Salario Básico", "6,000",    false};
 
 // A control that does nothing in this window, and why.
 ControlRow Inert(std::string control, std::string reason) {
@@ -88,9 +85,10 @@ class QZ_SUITE(WindowControlTable) : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
-         "(2, 'ABRE', 'Apertura', 10), (2, 'CIERRA', 'Cierre', 20), (2, 'DESPUES', 'Siguiente', 30),"
-         " (1, 'OTRA', 'Otra empresa', 7)");
+    Exec(
+        "INSERT INTO IG_VARIA (COD_EMPR, COD_VARI, NOM_VARI, MET_SATI) VALUES "
+        "(2, 'ABRE', 'Apertura', 10), (2, 'CIERRA', 'Cierre', 20), (2, 'DESPUES', 'Siguiente', 30),"
+        " (1, 'OTRA', 'Otra empresa', 7)");
     Exec("INSERT INTO IG_INDIC (COD_EMPR, COD_INDI, NOM_INDI, MET_SATI) VALUES "
          "(2, 'IA', 'Rotación', 1), (2, 'IB', 'Ausencias', 2), (2, 'IC', 'Horas', 3)");
     Exec("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL) VALUES "
@@ -163,14 +161,14 @@ class QZ_SUITE(WindowControlTable) : public ServerTest {
   }
   DataSetState State() const { return form_->MainDataset()->State(); }
   int Stored(const WindowCase& w, const std::string& where = "") {
-    return static_cast<int>(Rows(connection_.AppServer(), std::string("SELECT COUNT(*) FROM ") +
-                                                              w.table + " WHERE COD_EMPR = 2" +
-                                                              where)[0][0]
-                                .AsInteger());
+    return static_cast<int>(
+        Rows(connection_.AppServer(),
+             std::string("SELECT COUNT(*) FROM ") + w.table + " WHERE COD_EMPR = 2" + where)[0][0]
+            .AsInteger());
   }
   std::string StoredText(const WindowCase& w, const QString& text) {
-    return std::to_string(Stored(w, std::string(" AND ") + w.column + " = '" +
-                                        text.toStdString() + "'"));
+    return std::to_string(
+        Stored(w, std::string(" AND ") + w.column + " = '" + text.toStdString() + "'"));
   }
   std::string LastPrompt() const {
     return prompt_.History().empty() ? std::string() : prompt_.History().back().text;
@@ -219,8 +217,8 @@ class QZ_SUITE(WindowControlTable) : public ServerTest {
   void RunWindow(const WindowCase& w) {
     TfrmDefinedWindow& form = Open(w);
     ASSERT_EQ(GridRows(), 3);
-    const WindowControls controls = ListControls(
-        {form.findChild<QWidget*>("PnlMenu")}, form.MMnFrm(), {form.PpMGrilla()});
+    const WindowControls controls =
+        ListControls({form.findChild<QWidget*>("PnlMenu")}, form.MMnFrm(), {form.PpMGrilla()});
     RunControlTable(controls, MasterRows(w));
     for (const auto& asked : prompt_.History())
       EXPECT_NE(asked.kind, ScriptedPrompt::Kind::Error) << asked.text;
@@ -407,7 +405,13 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
        "",
        {},
        [this] { EXPECT_TRUE(form_->FormViewShown()); }},
-      {"button:DBQbe1", "", {}, {}, "TQQBE", {}, [this] {
+      {"button:DBQbe1",
+       "",
+       {},
+       {},
+       "TQQBE",
+       {},
+       [this] {
          EXPECT_FALSE(form_->FormViewShown());
          EXPECT_EQ(GridRows(), 3);
        }},
@@ -600,8 +604,9 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
   const QAbstractItemModel* m = Grid()->model();
   for (int c = 0; c < m->columnCount(); ++c) {
     const QString title = m->headerData(c, Qt::Horizontal).toString();
-    rows.push_back({"menu:PpMGrilla/" + title.toStdString(), "", {}, {}, "", {},
-                    [this, c] { EXPECT_EQ(Grid()->currentIndex().column(), c); }});
+    rows.push_back({"menu:PpMGrilla/" + title.toStdString(), "", {}, {}, "", {}, [this, c] {
+                      EXPECT_EQ(Grid()->currentIndex().column(), c);
+                    }});
   }
   const std::vector<ControlRow> last = {
       // What deletes, last: on the two rows of the date filter.
