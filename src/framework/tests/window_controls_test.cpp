@@ -8,10 +8,12 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -39,6 +41,7 @@
 #include "testing/control_table.h"
 #include "testing/test_backend.h"
 #include "testing/test_home.h"
+#include "widgets/ui/db_edit.h"
 
 namespace quorix::testing {
 namespace {
@@ -71,6 +74,11 @@ ControlRow Inert(std::string control, std::string reason) {
   row.control = std::move(control);
   row.inert = std::move(reason);
   return row;
+}
+
+// The 0xRRGGBB of a colour the dialog answers as 0xBBGGRR.
+uint32_t Rgb(uint32_t stored) {
+  return ((stored & 0xFF) << 16) | (stored & 0xFF00) | ((stored >> 16) & 0xFF);
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -253,6 +261,10 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
     chooser->findChild<QToolButton*>("SpdBttnAsociaTodo")->click();
     chooser->findChild<QPushButton*>("BtnAceptar")->click();
   };
+  // The preview shows the list report of the rows: one sheet.
+  auto previewPages = [](QWidget* preview) {
+    EXPECT_EQ(preview->findChild<QPrintPreviewWidget*>()->pageCount(), 1);
+  };
   std::vector<ControlRow> rows = {
       // The navigator over the three rows.
       {nav(NavigatorButton::Last), "", {}, {}, "", {}, [this] { EXPECT_EQ(CurrentRow(), 2); }},
@@ -405,6 +417,21 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
        "",
        {},
        [this] { EXPECT_TRUE(form_->FormViewShown()); }},
+      {"key:Tab in the form view moves to the next edit",
+       "",
+       [this] {
+         Activate();
+         form_->FormView()->findChild<TDBEdit*>()->setFocus();
+       },
+       [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); },
+       "",
+       {},
+       [this] {
+         auto* now = qobject_cast<TDBEdit*>(QApplication::focusWidget());
+         ASSERT_NE(now, nullptr);
+         EXPECT_NE(now, form_->FormView()->findChild<TDBEdit*>());
+         EXPECT_TRUE(form_->FormView()->isAncestorOf(now));
+       }},
       {"button:DBQbe1",
        "",
        {},
@@ -417,8 +444,14 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
        }},
       {"menu:&Edición/QBE", "", {}, {}, "TQQBE", {}, [this] { EXPECT_EQ(GridRows(), 3); }},
       // Printing and reports.
-      {"button:spbPreview", "", {}, {}, "QPrintPreviewDialog", {}, {}},
-      {"menu:&Archivo/Presentacion Preliminar", "", {}, {}, "QPrintPreviewDialog", {}, {}},
+      {"button:spbPreview", "", {}, {}, "QPrintPreviewDialog", previewPages, {}},
+      {"menu:&Archivo/Presentacion Preliminar",
+       "",
+       {},
+       {},
+       "QPrintPreviewDialog",
+       previewPages,
+       {}},
       {"menu:&Archivo/Preparar Página ...", "", {}, {}, "ReportPageSetup", {}, {}},
       {"menu:&Archivo/Imprimir ...", "", {}, {}, "QPrintDialog", {}, {}},
       {"button:spbReporte", "", {}, {}, "QPrintDialog", {}, {}},
@@ -556,23 +589,41 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
        {},
        "",
        {},
-       [this] { EXPECT_EQ(colors_.PendingAnswers(), 0u); }},
+       [this] { EXPECT_EQ(Grid()->Colors().FColorF.rgb, Rgb(0x0000FF)); }},
       {"menu:PpMGrilla/Color Fila A",
        "",
        [this] { colors_.Answer(TColor(0x00FF00)); },
        {},
        "",
        {},
-       [this] { EXPECT_EQ(colors_.PendingAnswers(), 0u); }},
+       [this] { EXPECT_EQ(Grid()->Colors().FColorA.rgb, Rgb(0x00FF00)); }},
       {"menu:PpMGrilla/Color Fila B",
        "",
        [this] { colors_.Answer(TColor(0xFF0000)); },
        {},
        "",
        {},
-       [this] { EXPECT_EQ(colors_.PendingAnswers(), 0u); }},
-      {"menu:PpMGrilla/Desactivar Colores", "", {}, {}, "", {}, {}},
-      {"menu:PpMGrilla/Colores Default", "", {}, {}, "", {}, {}},
+       [this] { EXPECT_EQ(Grid()->Colors().FColorB.rgb, Rgb(0xFF0000)); }},
+      {"menu:PpMGrilla/Desactivar Colores",
+       "",
+       {},
+       {},
+       "",
+       {},
+       [this] {
+         EXPECT_EQ(Grid()->Colors().FColorA.system, GridColor::System::InfoBackground);
+         EXPECT_EQ(Grid()->Colors().FColorB.system, GridColor::System::InfoBackground);
+       }},
+      {"menu:PpMGrilla/Colores Default",
+       "",
+       {},
+       {},
+       "",
+       {},
+       [this] {
+         EXPECT_EQ(Grid()->Colors().FColorF.system, GridColor::System::Highlight);
+         EXPECT_EQ(Grid()->Colors().FColorA.rgb, 0xFFFFFFu);
+       }},
       // Filters.
       {"button:TBtnFiltro", "", {}, {}, "PpFiltro", {}, {}},
       {"button:SpFiltroFecha",
@@ -610,8 +661,21 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
   }
   const std::vector<ControlRow> last = {
       // What deletes, last: on the two rows of the date filter.
-      {"menu:&Edición/Actualizacion en Grupo/Log Registro", "", {}, {}, "TFrmGnUpdate", {}, {}},
-      {"menu:&Edición/Actualizacion en Grupo/Log General", "", {}, {}, "TFrmGnUpdate", {}, {}},
+      // The group update's dialog closed: nothing changes.
+      {"menu:&Edición/Actualizacion en Grupo/Log Registro",
+       "",
+       {},
+       {},
+       "TFrmGnUpdate",
+       {},
+       [this, w] { EXPECT_EQ(StoredText(w, "Otra vez"), "1"); }},
+      {"menu:&Edición/Actualizacion en Grupo/Log General",
+       "",
+       {},
+       {},
+       "TFrmGnUpdate",
+       {},
+       [this, w] { EXPECT_EQ(StoredText(w, "Otra vez"), "1"); }},
       {nav(NavigatorButton::Delete),
        "",
        [this, w, before] {
@@ -650,6 +714,39 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
        }},
   };
   rows.insert(rows.end(), last.begin(), last.end());
+  rows.push_back({"key:Up on the company combo chooses the company before",
+                  "",
+                  [this, w, before] {
+                    *before = Stored(w);
+                    form_->cmbEmpresa()->setFocus();
+                  },
+                  [this] { QTest::keyClick(form_->cmbEmpresa(), Qt::Key_Up); },
+                  "",
+                  {},
+                  [this, w, before] {
+                    // The grid empties until the user filters; the status panel names the company.
+                    EXPECT_EQ(form_->cmbEmpresa()->currentText(), "Andes Servicios S.A.");
+                    EXPECT_EQ(form_->StatusPanel("pnlEmpresa")->text(), "ANDES");
+                    EXPECT_EQ(GridRows(), 0);
+                    EXPECT_EQ(Stored(w), *before);
+                  }});
+  // Closing offers the colours the popup changed; yes keeps them in textos.ini.
+  rows.push_back({"key:Esc closes the window",
+                  "",
+                  [this] {
+                    Activate();
+                    prompt_.Answer(true);
+                  },
+                  [this] { QTest::keyClick(form_.get(), Qt::Key_Escape); },
+                  "",
+                  {},
+                  [this] {
+                    EXPECT_FALSE(form_->isVisible());
+                    EXPECT_EQ(LastPrompt(),
+                              "Desea Guardar La Nueva Configuración de Colores de La Grilla");
+                    const std::string ini = ReadAll(TextosIniPath());
+                    EXPECT_NE(ini.find("ColorFilaA"), std::string::npos) << ini;
+                  }});
   return rows;
 }
 
