@@ -18,10 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "components/ui/q_quorix_dbgrid.h"
 #include "data/dcom_connection.h"
@@ -81,11 +79,9 @@ uint32_t Rgb(uint32_t stored) {
   return ((stored & 0xFF) << 16) | (stored & 0xFF00) | ((stored >> 16) & 0xFF);
 }
 
+// The file's bytes, empty when there is no such file.
 std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadFileIfExists(path).value_or(std::string());
 }
 
 class QZ_SUITE(WindowControlTable) : public ServerTest {
@@ -261,6 +257,45 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
     chooser->findChild<QToolButton*>("SpdBttnAsociaTodo")->click();
     chooser->findChild<QPushButton*>("BtnAceptar")->click();
   };
+  // A copy of the record on `row` (reached with `to`) changes nothing; the paste that follows
+  // starts a new record with its values and the audit columns of the paste.
+  auto copyRow = [this, w, copied](std::string control, NavigatorButton to, int row) {
+    ControlRow copy;
+    copy.control = std::move(control);
+    copy.prepare = [this, w, copied, to, row] {
+      BackToBrowse();
+      Navigator(to);
+      *copied = Cell(row, w.title);
+    };
+    copy.check = [this, w] {
+      EXPECT_EQ(State(), DataSetState::Browse);
+      EXPECT_EQ(Stored(w), 3);
+    };
+    return copy;
+  };
+  auto pasteRow = [this, w, copied](std::string control) {
+    ControlRow paste;
+    paste.control = std::move(control);
+    paste.check = [this, w, copied] {
+      EXPECT_EQ(State(), DataSetState::Insert);
+      EXPECT_EQ(GridRows(), 4);
+      EXPECT_EQ(Cell(CurrentRow(), w.title), *copied);
+      EXPECT_EQ(form_->MainDataset()->FieldByName("ACT_USUA").AsString(), "ANA");
+      EXPECT_EQ(form_->MainDataset()->FieldByName("ACT_ESTA").AsString(), "A");
+    };
+    return paste;
+  };
+  // An export asked for `file`: the file holds the rows, the value typed earlier among them.
+  auto fileRow = [this, dir](std::string control, const char* file) {
+    ControlRow row;
+    row.control = std::move(control);
+    row.prepare = [this, dir, file] { files_.Answer(dir / file); };
+    row.check = [dir, file] {
+      const std::string text = ReadAll(dir / file);
+      EXPECT_NE(text.find("Otra vez"), std::string::npos) << text;
+    };
+    return row;
+  };
   // The preview shows the list report of the rows: one sheet.
   auto previewPages = [](QWidget* preview) {
     EXPECT_EQ(preview->findChild<QPrintPreviewWidget*>()->pageCount(), 1);
@@ -333,57 +368,10 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
       Inert(nav(NavigatorButton::ApplyUpdates), "hidden: every post is applied at once"),
       Inert(nav(NavigatorButton::CancelUpdates), "hidden: every post is applied at once"),
       // The record clipboard.
-      {"button:SpeedButton2",
-       "",
-       [this, w, copied] {
-         BackToBrowse();
-         Navigator(NavigatorButton::First);
-         *copied = Cell(0, w.title);
-       },
-       {},
-       "",
-       {},
-       [this, w] {
-         EXPECT_EQ(State(), DataSetState::Browse);
-         EXPECT_EQ(Stored(w), 3);
-       }},
-      {"button:SpeedButton4",
-       "",
-       {},
-       {},
-       "",
-       {},
-       [this, w, copied] {
-         EXPECT_EQ(State(), DataSetState::Insert);
-         EXPECT_EQ(GridRows(), 4);
-         EXPECT_EQ(Cell(CurrentRow(), w.title), *copied);
-         EXPECT_EQ(form_->MainDataset()->FieldByName("ACT_USUA").AsString(), "ANA");
-         EXPECT_EQ(form_->MainDataset()->FieldByName("ACT_ESTA").AsString(), "A");
-       }},
-      {"menu:&Edición/Copiar Registro",
-       "",
-       [this, w, copied] {
-         BackToBrowse();
-         Navigator(NavigatorButton::Last);
-         *copied = Cell(2, w.title);
-       },
-       {},
-       "",
-       {},
-       [this, w] {
-         EXPECT_EQ(State(), DataSetState::Browse);
-         EXPECT_EQ(Stored(w), 3);
-       }},
-      {"menu:&Edición/Pegar Registro",
-       "",
-       {},
-       {},
-       "",
-       {},
-       [this, w, copied] {
-         EXPECT_EQ(State(), DataSetState::Insert);
-         EXPECT_EQ(Cell(CurrentRow(), w.title), *copied);
-       }},
+      copyRow("button:SpeedButton2", NavigatorButton::First, 0),
+      pasteRow("button:SpeedButton4"),
+      copyRow("menu:&Edición/Copiar Registro", NavigatorButton::Last, 2),
+      pasteRow("menu:&Edición/Pegar Registro"),
       Inert("menu:&Edición/Cortar Registro", "hidden in every window, as the master form has it"),
       // Views.
       {"button:SpeedButton1",
@@ -473,26 +461,8 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
       {"menu:Herramientas/Combinación con &Word/&Eliminar", "", {}, {}, "TFrmEliminarWord", {}, {}},
       {"menu:Herramientas/Combinación con &Word/E&ditar", "", {}, {}, "TFrmEditarWord", {}, {}},
       // Exports.
-      {"menu:E&xportar/Texto",
-       "",
-       [this, dir] { files_.Answer(dir / "filas.txt"); },
-       {},
-       "",
-       {},
-       [dir] {
-         const std::string text = ReadAll(dir / "filas.txt");
-         EXPECT_NE(text.find("Otra vez"), std::string::npos) << text;
-       }},
-      {"menu:E&xportar/XML",
-       "",
-       [this, dir] { files_.Answer(dir / "filas.xml"); },
-       {},
-       "",
-       {},
-       [dir] {
-         const std::string text = ReadAll(dir / "filas.xml");
-         EXPECT_NE(text.find("Otra vez"), std::string::npos) << text;
-       }},
+      fileRow("menu:E&xportar/Texto", "filas.txt"),
+      fileRow("menu:E&xportar/XML", "filas.xml"),
       {"button:SpExportaExcel",
        "",
        [this, dir, exportAnswer] {
