@@ -330,9 +330,21 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
          EXPECT_EQ(StoredText(w, "Otra vez"), "1");
          EXPECT_EQ(StoredText(w, "Cambiado"), "0");
        }},
-      {nav(NavigatorButton::Insert),
+      // Upper case is for the columns whose field has tag 1; no field of these windows has it.
+      {"key:letters typed into a grid cell keep their case",
        "",
        {},
+       [this, w] { TypeInGrid(w.title, "abc"); },
+       "",
+       {},
+       [] {
+         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+         ASSERT_NE(editor, nullptr);
+         EXPECT_EQ(editor->text(), "abc");
+       }},
+      {nav(NavigatorButton::Insert),
+       "",
+       [this] { BackToBrowse(); },
        {},
        "",
        {},
