@@ -203,6 +203,12 @@ void ClickCell(QTableWidget* grid, int row, int column) {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
+// The window active, as after a click on it; its accelerators answer then.
+void Activate(QWidget& window) {
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 // A click on the header of the grid's column.
 void ClickHeader(QTableWidget* grid, int column) {
   QHeaderView* header = grid->horizontalHeader();
@@ -220,8 +226,9 @@ std::vector<std::string> Names(QTableWidget* grid) {
 }
 
 // Every control of the panel the plug-in opens, used as a person uses it: its buttons (listed
-// from the window; one without a row fails), the company box's keys and the header clicks, with
-// what the grid shows afterwards, the comparison window, and the address handed to the desktop.
+// from the window; one without a row fails), their accelerators, the company box's key and the
+// header click, with what the grid shows afterwards, the comparison window, and the address
+// handed to the desktop.
 TEST_P(QZ_SUITE(PluginPanel), EveryControlDoesWhatItsRowSays) {
   const Filas history = Expected(1, false), second = Expected(2, true);
   ASSERT_NE(history, second);
@@ -234,7 +241,7 @@ TEST_P(QZ_SUITE(PluginPanel), EveryControlDoesWhatItsRowSays) {
   std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
   const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin";
   ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
-  std::string opened;
+  std::vector<std::string> addresses;
   OpenPanel([&](QDialog& panel) {
     auto* grid = panel.findChild<QTableWidget*>("SGVaria");
     auto* label = panel.findChild<QLabel*>("LblValores");
@@ -242,6 +249,12 @@ TEST_P(QZ_SUITE(PluginPanel), EveryControlDoesWhatItsRowSays) {
     QWidget* compare = panel.findChild<QWidget*>("xpBtnComparar");
     QWidget* graph = panel.findChild<QWidget*>("xpBtnGraf");
     ASSERT_TRUE(grid && label && box && compare && graph);
+    // The address the desktop's opener received, read from its pipe (waiting for it).
+    const auto readOpened = [&] {
+      ASSERT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+      std::ifstream in(pipe);
+      std::getline(in, addresses.emplace_back());
+    };
     using quorix::testing::ControlRow;
     const std::vector<ControlRow> rows = {
         {"button:xpBtnOnLine",
@@ -275,6 +288,29 @@ TEST_P(QZ_SUITE(PluginPanel), EveryControlDoesWhatItsRowSays) {
            EXPECT_EQ(GridRows(panel), history);
            EXPECT_FALSE(compare->isEnabled());  // the reload clears the checks
          }},
+        {"key:Alt+R refreshes as \"&Refrescar\" does",
+         "",
+         [&] {
+           ClickCell(grid, 1, 8);
+           Activate(panel);
+         },
+         [&] { QTest::keyClick(&panel, Qt::Key_R, Qt::AltModifier); },
+         "",
+         {},
+         [&] {
+           EXPECT_EQ(GridRows(panel), history);
+           EXPECT_FALSE(compare->isEnabled());
+         }},
+        {"key:Alt+O compares as \"C&omparar\" does",
+         "",
+         [&] {
+           ClickCell(grid, 2, 8);
+           Activate(panel);
+         },
+         [&] { QTest::keyClick(&panel, Qt::Key_O, Qt::AltModifier); },
+         "TFrmCompara",
+         {},
+         {}},
         {"mouse:a click on the name header sorts by name",
          "",
          {},
@@ -308,11 +344,14 @@ TEST_P(QZ_SUITE(PluginPanel), EveryControlDoesWhatItsRowSays) {
          {},
          "",
          {},
-         [&] {
-           ASSERT_TRUE(host_.Messages().empty()) << host_.Messages().front();
-           std::ifstream in(pipe);  // waits for the opener
-           std::getline(in, opened);
-         }},
+         readOpened},
+        {"key:Alt+V shows the indicators as \"&Ver Indicadores\" does",
+         "",
+         [&] { Activate(panel); },
+         [&] { QTest::keyClick(&panel, Qt::Key_V, Qt::AltModifier); },
+         "",
+         {},
+         readOpened},
         {"button:SpeedButton1", "", {}, {}, "", {}, [&] { EXPECT_FALSE(panel.isVisible()); }},
     };
     quorix::testing::RunControlTable(
@@ -321,7 +360,8 @@ TEST_P(QZ_SUITE(PluginPanel), EveryControlDoesWhatItsRowSays) {
         rows);
   });
   ::setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(opened.rfind("http", 0), 0u) << opened;
+  ASSERT_EQ(addresses.size(), 2u);
+  for (const std::string& address : addresses) EXPECT_EQ(address.rfind("http", 0), 0u) << address;
 }
 
 #ifdef QUORIX_TEST_POSTGRES
