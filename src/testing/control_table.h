@@ -30,9 +30,9 @@ struct ControlRow {
   // How the control is used when it is not a listed button (clicked) or menu item (chosen with
   // the mouse from its menu): a key, a click on a label.
   std::function<void()> use;
-  // The window the use opens (modal window or popup menu): its title or class name; empty when
-  // it opens none (its object name names it too). `answer` drives it and must close it; nullptr
-  // closes it as its close button does.
+  // The window the use opens (modal window or popup menu): its title, class name (without its
+  // namespace) or object name; empty when it opens none. `answer` drives it as a person does;
+  // whatever it leaves open is then closed as its close button does.
   QString opens;
   std::function<void(QWidget*)> answer;
   // The visible effect and the database state after the use.

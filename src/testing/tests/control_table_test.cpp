@@ -53,8 +53,7 @@ class ControlTable : public ::testing::Test {
 TEST_F(ControlTable, EveryControlRunsAsItsRowSays) {
   ControlRow count = Row("menu:&Archivo/Contar");
   count.check = [this] { EXPECT_EQ(counted_, 1); };
-  RunControlTable(Controls(), {Row("button:Abrir", "Ventana"), count,
-                               [] {
+  RunControlTable(Controls(), {Row("button:Abrir", "Ventana"), count, [] {
                                  ControlRow nothing;
                                  nothing.control = "button:Nada";
                                  nothing.inert = "a button of this test only";
@@ -70,22 +69,22 @@ TEST_F(ControlTable, AControlWithoutARowFails) {
 }
 
 TEST_F(ControlTable, ARowOfAControlTheWindowLacksFails) {
-  EXPECT_NONFATAL_FAILURE(RunControlTable(Controls(), {Row("button:Abrir", "Ventana"),
-                                                       Row("menu:&Archivo/Contar"),
-                                                       Row("button:Nada"), Row("button:Otro")}),
-                          "the window has no control button:Otro");
+  EXPECT_NONFATAL_FAILURE(
+      RunControlTable(Controls(), {Row("button:Abrir", "Ventana"), Row("menu:&Archivo/Contar"),
+                                   Row("button:Nada"), Row("button:Otro")}),
+      "the window has no control button:Otro");
 }
 
 TEST_F(ControlTable, WhatOpensMustBeWhatTheRowSays) {
   ControlRow quiet = Row("button:Abrir");
   quiet.inert = "said to do nothing";
-  EXPECT_NONFATAL_FAILURE(RunControlTable(Controls(), {quiet, Row("menu:&Archivo/Contar"),
-                                                       Row("button:Nada")}),
-                          "was to do nothing but opened \"Ventana\"");
-  EXPECT_NONFATAL_FAILURE(RunControlTable(Controls(), {Row("button:Abrir", "Ventana"),
-                                                       Row("menu:&Archivo/Contar"),
-                                                       Row("button:Nada", "Otra")}),
-                          "was to open Otra, opened nothing");
+  EXPECT_NONFATAL_FAILURE(
+      RunControlTable(Controls(), {quiet, Row("menu:&Archivo/Contar"), Row("button:Nada")}),
+      "was to do nothing but opened \"Ventana\"");
+  EXPECT_NONFATAL_FAILURE(
+      RunControlTable(Controls(), {Row("button:Abrir", "Ventana"), Row("menu:&Archivo/Contar"),
+                                   Row("button:Nada", "Otra")}),
+      "was to open Otra, opened nothing");
 }
 
 }  // namespace
