@@ -3,21 +3,26 @@
 // PostgreSQL in the "postgres" build). What it shows is compared, row by row and cell by cell,
 // with the grid that `qz panel` computes for the same database and date: the panel controller
 // over the engine's data module, in a session of its own logged in to that company.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "panel/logic/dtm_zelmi_source.h"
 #include "panel/logic/panel_controller.h"
+#include "panel/logic/panel_rules.h"
 #include "panel/tests/fake_panel_source.h"
 #include "platform/command_line.h"
 #include "platform/date_time.h"
@@ -26,6 +31,7 @@
 #include "server/listener.h"
 #include "session/application.h"
 #include "session/hand_offs.h"
+#include "testing/control_table.h"
 #include "testing/session_home.h"
 #include "testing/test_backend.h"
 
@@ -188,6 +194,174 @@ TEST_P(QZ_SUITE(PluginPanel), TheModeButtonShowsTheHistoryThenTheOnlineValues) {
   EXPECT_EQ(onlineShown, online);
   EXPECT_EQ(said, (std::vector<std::string>{"Valores en línea", "Valores históricos",
                                             "Valores en línea"}));
+}
+
+// A click in the middle of the grid's cell.
+void ClickCell(QTableWidget* grid, int row, int column) {
+  grid->scrollToItem(grid->item(row, column));
+  const QRect cell = grid->visualRect(grid->model()->index(row, column));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+// The window active, as after a click on it; its accelerators answer then.
+void Activate(QWidget& window) {
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// A click on the header of the grid's column.
+void ClickHeader(QTableWidget* grid, int column) {
+  QHeaderView* header = grid->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                  header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The names of the data rows, in the grid's order.
+std::vector<std::string> Names(QTableWidget* grid) {
+  std::vector<std::string> names;
+  for (int r = 1; r < grid->rowCount(); ++r)
+    names.push_back(NombreColumna0(grid->item(r, 0)->text().toStdString()));
+  return names;
+}
+
+// Every control of the panel the plug-in opens, used as a person uses it: its buttons (listed
+// from the window; one without a row fails), their accelerators, the company box's key and the
+// header click, with what the grid shows afterwards, the comparison window, and the address
+// handed to the desktop.
+TEST_P(QZ_SUITE(PluginPanel), EveryControlDoesWhatItsRowSays) {
+  const Filas history = Expected(1, false), second = Expected(2, true);
+  ASSERT_NE(history, second);
+  // The desktop's opener: a stand-in on the path that hands its address over a named pipe.
+  const std::filesystem::path bin = home_.Path() / "bin", pipe = bin / "abierto";
+  std::filesystem::create_directories(bin);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << pipe.string()
+                                  << "'\n";
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin";
+  ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  std::vector<std::string> addresses;
+  OpenPanel([&](QDialog& panel) {
+    auto* grid = panel.findChild<QTableWidget*>("SGVaria");
+    auto* label = panel.findChild<QLabel*>("LblValores");
+    auto* box = panel.findChild<QComboBox*>("CBEmpresas");
+    QWidget* compare = panel.findChild<QWidget*>("xpBtnComparar");
+    QWidget* graph = panel.findChild<QWidget*>("xpBtnGraf");
+    ASSERT_TRUE(grid && label && box && compare && graph);
+    // The address the desktop's opener received, read from its pipe (waiting for it).
+    const auto readOpened = [&] {
+      ASSERT_TRUE(host_.Messages().empty()) << host_.Messages().front();
+      std::ifstream in(pipe);
+      std::getline(in, addresses.emplace_back());
+    };
+    using quorix::testing::ControlRow;
+    const std::vector<ControlRow> rows = {
+        {"button:xpBtnOnLine",
+         "",
+         {},
+         {},
+         "",
+         {},
+         [&] {
+           EXPECT_EQ(label->text(), "Valores históricos");
+           EXPECT_EQ(GridRows(panel), history);
+         }},
+        {"button:xpBtnComparar",
+         "",
+         [&] {
+           EXPECT_FALSE(compare->isEnabled());
+           ClickCell(grid, 1, 8);  // the comparison check of the first row
+           EXPECT_TRUE(compare->isEnabled());
+         },
+         {},
+         "TFrmCompara",
+         {},
+         {}},
+        {"button:xpButton2",
+         "",
+         {},
+         {},
+         "",
+         {},
+         [&] {
+           EXPECT_EQ(GridRows(panel), history);
+           EXPECT_FALSE(compare->isEnabled());  // the reload clears the checks
+         }},
+        {"key:Alt+R refreshes as \"&Refrescar\" does",
+         "",
+         [&] {
+           ClickCell(grid, 1, 8);
+           Activate(panel);
+         },
+         [&] { QTest::keyClick(&panel, Qt::Key_R, Qt::AltModifier); },
+         "",
+         {},
+         [&] {
+           EXPECT_EQ(GridRows(panel), history);
+           EXPECT_FALSE(compare->isEnabled());
+         }},
+        {"key:Alt+O compares as \"C&omparar\" does",
+         "",
+         [&] {
+           ClickCell(grid, 2, 8);
+           Activate(panel);
+         },
+         [&] { QTest::keyClick(&panel, Qt::Key_O, Qt::AltModifier); },
+         "TFrmCompara",
+         {},
+         {}},
+        {"mouse:a click on the name header sorts by name",
+         "",
+         {},
+         [&] { ClickHeader(grid, 0); },
+         "",
+         {},
+         [&] {
+           std::vector<std::string> names = Names(grid), sorted = names;
+           std::sort(sorted.begin(), sorted.end());
+           EXPECT_EQ(names, sorted);
+         }},
+        {"key:Down on the company box shows the next company",
+         "",
+         [&] { box->setFocus(); },
+         [&] { QTest::keyClick(box, Qt::Key_Down); },
+         "",
+         {},
+         [&] {
+           EXPECT_EQ(box->currentText().toStdString(), "Pacífico Logística S.A.S.");
+           // A company change shows the online values again, as the panel was opened.
+           EXPECT_EQ(label->text(), "Valores en línea");
+           EXPECT_EQ(GridRows(panel), second);
+         }},
+        {"button:xpBtnGraf",
+         "",
+         [&] {
+           // An indicator's row enables the button; a variable's disables it.
+           for (int r = 1; r < grid->rowCount() && !graph->isEnabled(); ++r) ClickCell(grid, r, 1);
+           EXPECT_TRUE(graph->isEnabled());
+         },
+         {},
+         "",
+         {},
+         readOpened},
+        {"key:Alt+V shows the indicators as \"&Ver Indicadores\" does",
+         "",
+         [&] { Activate(panel); },
+         [&] { QTest::keyClick(&panel, Qt::Key_V, Qt::AltModifier); },
+         "",
+         {},
+         readOpened},
+        {"button:SpeedButton1", "", {}, {}, "", {}, [&] { EXPECT_FALSE(panel.isVisible()); }},
+    };
+    quorix::testing::RunControlTable(
+        quorix::testing::ListControls({&panel}, nullptr, {},
+                                      {"QAbstractButton", "quorix::TxpButton"}),
+        rows);
+  });
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(addresses.size(), 2u);
+  for (const std::string& address : addresses) EXPECT_EQ(address.rfind("http", 0), 0u) << address;
 }
 
 #ifdef QUORIX_TEST_POSTGRES

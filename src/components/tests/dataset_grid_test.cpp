@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include "components/ui/q_quorix_dbgrid.h"
@@ -197,6 +198,25 @@ TEST_P(GridTest, TypingEditsEnterAndLeavingTheRowPostAndEscapeCancels) {
   EXPECT_EQ(Text(2, 2), "Carla");
   EXPECT_EQ(Stored(1003), "Carla");
   EXPECT_TRUE(prompt_.History().empty());
+}
+
+TEST_P(GridTest, AnEditCancelledElsewhereClosesTheEditorWithoutItsText) {
+  grid_->show();
+  grid_->setFocus();
+  grid_->setCurrentIndex(grid_->model()->index(0, 2));
+  QTest::keyClicks(grid_.get(), "W");
+  QApplication::processEvents();
+  ASSERT_EQ(employees_.State(), DataSetState::Edit);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClicks(QApplication::focusWidget(), "ill");
+  employees_.Cancel();  // as the navigator's cancel does
+  for (QLineEdit* editor : grid_->viewport()->findChildren<QLineEdit*>())
+    EXPECT_FALSE(editor->isVisible()) << editor->text().toStdString();
+  // Moving on edits nothing.
+  QTest::keyClick(grid_.get(), Qt::Key_Down);
+  EXPECT_EQ(employees_.State(), DataSetState::Browse);
+  EXPECT_EQ(Text(0, 2), "Ana");
+  EXPECT_EQ(Stored(1001), "Ana");
 }
 
 TEST_P(GridTest, DownOnTheLastRowAppendsOnlyWithInsertPermission) {

@@ -87,6 +87,14 @@ TQuorixDBgrid::TQuorixDBgrid(QWidget* parent)
     ShowError(m.toStdString());
   });
   model_->OnUpdateRecord = [this] { CommitEditor(); };
+  // An edit cancelled from elsewhere (the navigator, the dataset) takes the open editor's text
+  // with it; a post has closed the editor before.
+  connect(model_.get(), &DataSetModel::stateChanged, this, [this] {
+    const TDataSet* dataSet = model_->DataSet();
+    if (state() != EditingState || !dataSet || dataSet->State() != DataSetState::Browse) return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+      QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  });
 }
 
 TQuorixDBgrid::~TQuorixDBgrid() { setModel(nullptr); }

@@ -408,8 +408,12 @@ void TfrmFormaMaestro::BuildMenus() {
   connect(edicion->addAction("QBE"), &QAction::triggered, this, [this] {
     if (qbeButton_) qbeButton_->click();
   });
-  connect(edicion->addAction("Tabla"), &QAction::triggered, this,
-          [this] { scBFrm_->setVisible(!scBFrm_->isVisible()); });
+  // The scroll box lies over the grid: the grid shows whenever the scroll box does not.
+  connect(edicion->addAction("Tabla"), &QAction::triggered, this, [this] {
+    const bool toForm = scBFrm_->isHidden();
+    scBFrm_->setVisible(toForm);
+    grid_->setVisible(!toForm);
+  });
   edicion->addSeparator();
   groupDelete_ = edicion->addMenu("Borrado en Grupo");
   groupDelete_->addAction("Log Registro");
