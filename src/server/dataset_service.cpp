@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "data/wire_codec.h"
 #include "platform/error.h"
 #include "server/delta_target.h"
 #include "server/permissions.h"
@@ -436,6 +437,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
     }
   }
   db->SetClientMode(false);
+  connection.RecordReply(*db, wire::EncodeApplyReply(errors));
   tx.Commit();
   return errors;
 }

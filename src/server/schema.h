@@ -19,6 +19,7 @@ struct ColumnDef {
   int size = 0;  // characters, for VarChar
   bool notNull = false;
   std::string defaultSql;  // DEFAULT expression, empty for none
+  int since = 1;           // the schema version (migration) that adds it to its table
 };
 
 struct TableDef {
@@ -34,6 +35,8 @@ struct TableDef {
   const ColumnDef* FindColumn(std::string_view column) const;  // case-insensitive
 };
 
+// The table as schema version `version` has it: without the columns later migrations add.
+TableDef AsOfVersion(const TableDef& table, int version);
 // Every table, client tables first, in creation order.
 const std::vector<TableDef>& Catalog();
 // The table of that name (case-insensitive), or nullptr.

@@ -36,9 +36,19 @@ class ServerConnection final : public IAppServer {
   bool HasSession() const { return session_.has_value(); }
   // True while the session exists and has not been idle too long.
   bool IsSessionLive();
-  // Replaces the session (ending the previous one).
+  // Replaces the session (ending the previous one); also a session resumed from the database.
   void StartSession(Session session);
   void EndSession();
+  // Lets go of the session without ending it (the server stops): its last use is written down,
+  // so that the next server resumes it.
+  void Suspend();
+  // Writes the hash of the token the session's network client presents.
+  void RecordToken(const std::string& token);
+  // The answer recorded for the write being served (its requestId), if it was applied already.
+  std::optional<std::string> RecordedReply();
+  // Records `reply` as the answer of the write being served, on its connection `db` inside its
+  // transaction; nothing when the request carries no id.
+  void RecordReply(Database& db, const std::string& reply);
   // The client statement read from `text`, kept for the next request with the same text.
   // Throws what ParseClientStatement and RequireClientNames throw.
   std::shared_ptr<const ClientStatement> Parsed(const std::string& text);
@@ -54,6 +64,9 @@ class ServerConnection final : public IAppServer {
   std::string serverName;
   // The client's network address as the listener saw it; "in-process" over the bridge.
   std::string peerAddress = "in-process";
+  // The id the client gave the request being served (empty: none); a write with an id applies
+  // once.
+  std::string requestId;
 
  private:
   ApplicationServer& server_;

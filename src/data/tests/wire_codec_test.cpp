@@ -116,7 +116,8 @@ TEST(WireCodec, RequestsRoundTrip) {
 
   wire::CallRequest call{
       "ProgramLogin",
-      {VarArrayOf({"h", "U", "p", "C", 1, "QZELMI", "1.2.3.4", "DCOM"}), VarArrayOf({}), ""}};
+      {VarArrayOf({"h", "U", "p", "C", 1, "QZELMI", "1.2.3.4", "DCOM"}), VarArrayOf({}), ""},
+      {}};
   auto c = std::get<wire::CallRequest>(wire::DecodeRequest(wire::EncodeRequest(call)));
   EXPECT_EQ(c.method, call.method);
   EXPECT_EQ(c.args, call.args);
@@ -173,11 +174,11 @@ TEST(WireCodec, ARequestDecodesWithinItsBudget) {
   delta.fields.resize(1000);
   delta.records.resize(1000);
   const std::vector<wire::Request> requests = {
-      wire::CallRequest{"M", std::vector<Variant>(1000, Variant::Null())},
-      wire::CallRequest{"M", {Variant(std::string(20000, 'x'))}},
+      wire::CallRequest{"M", std::vector<Variant>(1000, Variant::Null()), {}},
+      wire::CallRequest{"M", {Variant(std::string(20000, 'x'))}, {}},
       wire::OpenRequest{"P", std::string(20000, 'x'), {}},
       wire::OpenRequest{"P", "S", std::vector<ParamValue>(1000)},
-      wire::ApplyRequest{"P", "S", delta, -1}};
+      wire::ApplyRequest{"P", "S", delta, -1, {}}};
   for (const wire::Request& request : requests) {
     const std::string bytes = wire::EncodeRequest(request);
     cbor::Allowance small(nullptr, 16000), large(nullptr, 1u << 20);
@@ -220,7 +221,7 @@ TEST(WireCodec, ServeTurnsEveryRequestIntoAnAnswer) {
   EchoServer server;
   std::vector<Variant> args{"original"};
   const std::string answer =
-      wire::Serve(server, std::string_view(wire::EncodeRequest(wire::CallRequest{"M", args})));
+      wire::Serve(server, std::string_view(wire::EncodeRequest(wire::CallRequest{"M", args, {}})));
   EXPECT_EQ(wire::DecodeCallReply(answer, args), Variant(1));
   EXPECT_EQ(args[0], Variant("changed"));
   EXPECT_THROW(wire::DecodeOpenReply(wire::Serve(

@@ -25,7 +25,7 @@ using QZ_SUITE(ListenerTest) = ServerTest;
 TEST_P(QZ_SUITE(ListenerTest), AnswersBadRequestsWithTheirStatus) {
   Connect();  // starts the listener
   httplib::Client http("127.0.0.1", port_);
-  const std::string call = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}});
+  const std::string call = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}, {}});
   EXPECT_EQ(http.Post("/rpc", call, "application/cbor")->status, 401);
   EXPECT_EQ(
       http.Post("/rpc", {{Listener::kSessionHeader, "forged"}}, call, "application/cbor")->status,
@@ -77,17 +77,19 @@ TEST_P(QZ_SUITE(ListenerTest), AClientThatIsDoneEndsItsSession) {
       "ProgramLogin",
       {VarArrayOf({Variant("h"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"), Variant(1),
                    Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
-       Variant(VariantArray(0, -1)), Variant(std::string())}};
+       Variant(VariantArray(0, -1)), Variant(std::string())},
+      {}};
   auto answer = http.Post("/rpc", wire::EncodeRequest(login), "application/cbor");
   const std::string token = answer->get_header_value(Listener::kSessionHeader);
   ASSERT_FALSE(token.empty());
   const httplib::Headers headers{{Listener::kSessionHeader, token}};
-  EXPECT_EQ(http.Post("/rpc", headers, wire::EncodeRequest(wire::CallRequest{"CerrarSesion", {}}),
-                      "application/cbor")
-                ->status,
-            200);
+  EXPECT_EQ(
+      http.Post("/rpc", headers, wire::EncodeRequest(wire::CallRequest{"CerrarSesion", {}, {}}),
+                "application/cbor")
+          ->status,
+      200);
   EXPECT_EQ(listener_->SessionCount(), 0u);
-  const std::string date = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}});
+  const std::string date = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}, {}});
   EXPECT_EQ(http.Post("/rpc", headers, date, "application/cbor")->status, 401);
 }
 
