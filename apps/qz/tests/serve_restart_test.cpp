@@ -26,9 +26,9 @@
 
 namespace {
 
-using qz::testing::ServeProcess;
-using quorix::Variant;
 using quorix::VarArrayOf;
+using quorix::Variant;
+using qz::testing::ServeProcess;
 
 enum class Engine { SQLite, PostgreSQL };
 
@@ -172,12 +172,12 @@ TEST_P(ServeRestartTest, AWriteSentAgainWithItsRequestIdAppliesOnce) {
     if (!token.empty()) headers.emplace_back("X-Quorix-Session", token);
     return http->Exchange("POST", "/rpc", headers, "application/cbor", body);
   };
-  const quorix::HttpAnswer login =
-      post({}, quorix::wire::EncodeRequest(quorix::wire::CallRequest{"ProgramLogin", LoginArgs(), {}}));
+  const quorix::HttpAnswer login = post(
+      {}, quorix::wire::EncodeRequest(quorix::wire::CallRequest{"ProgramLogin", LoginArgs(), {}}));
   const std::string token = login.Header("X-Quorix-Session");
   ASSERT_FALSE(token.empty());
-  const std::string once =
-      quorix::wire::EncodeRequest(quorix::wire::CallRequest{"EjecutarSQL", Statement(kAddOne), "w-1"});
+  const std::string once = quorix::wire::EncodeRequest(
+      quorix::wire::CallRequest{"EjecutarSQL", Statement(kAddOne), "w-1"});
   const quorix::HttpAnswer first = post(token, once);
   ASSERT_EQ(first.status, 200);
   EXPECT_EQ(post(token, once).body, first.body);
@@ -189,8 +189,8 @@ TEST_P(ServeRestartTest, AWriteSentAgainWithItsRequestIdAppliesOnce) {
   EXPECT_EQ(again.body, first.body);
   EXPECT_EQ(Minimum(), 1);
   // Another id is another write; a write without one is not deduplicated.
-  post(token,
-       quorix::wire::EncodeRequest(quorix::wire::CallRequest{"EjecutarSQL", Statement(kAddOne), "w-2"}));
+  post(token, quorix::wire::EncodeRequest(
+                  quorix::wire::CallRequest{"EjecutarSQL", Statement(kAddOne), "w-2"}));
   const std::string plain =
       quorix::wire::EncodeRequest(quorix::wire::CallRequest{"EjecutarSQL", Statement(kAddOne), {}});
   post(token, plain);
@@ -206,8 +206,8 @@ TEST_P(ServeRestartTest, AWriteSentAgainWithItsRequestIdAppliesOnce) {
   quorix::Delta delta;
   delta.fields = reader.GetRecords("DtsPTemporal", sql, {}).fields;
   delta.records.push_back({quorix::UpdateKind::Insert, {}, {Variant(1), Variant("V2")}});
-  const std::string apply =
-      quorix::wire::EncodeRequest(quorix::wire::ApplyRequest{"DtsPTemporal", sql, delta, -1, "d-1"});
+  const std::string apply = quorix::wire::EncodeRequest(
+      quorix::wire::ApplyRequest{"DtsPTemporal", sql, delta, -1, "d-1"});
   const quorix::HttpAnswer applied = post(token, apply);
   EXPECT_TRUE(quorix::wire::DecodeApplyReply(applied.body).empty());
   KillAndRestart();
@@ -228,8 +228,7 @@ bool Accepts(int port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected =
-      ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return connected;
 }

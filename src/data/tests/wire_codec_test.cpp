@@ -123,6 +123,23 @@ TEST(WireCodec, RequestsRoundTrip) {
   EXPECT_EQ(c.args, call.args);
 }
 
+// A write carries its request id; a request without one (an older client) reads as before.
+TEST(WireCodec, AWriteKeepsItsRequestId) {
+  const wire::Request requests[] = {
+      wire::CallRequest{"EjecutarSQL", {Variant("DELETE FROM IG_HISTT")}, "id-1"},
+      wire::ApplyRequest{"DtsPTemporal", "SELECT 1", {}, -1, "id-2"},
+      wire::CallRequest{"EjecutarSQL", {}, {}},
+      wire::OpenRequest{"DtsPTemporal", "SELECT 1", {}},
+  };
+  const char* ids[] = {"id-1", "id-2", "", ""};
+  for (size_t i = 0; i < std::size(requests); ++i) {
+    const std::string bytes = wire::EncodeRequest(requests[i]);
+    EXPECT_EQ(wire::RequestIdOf(wire::DecodeRequest(bytes)), ids[i]) << i;
+  }
+  // Without an id the request is what older servers read.
+  EXPECT_EQ(wire::EncodeRequest(wire::CallRequest{"M", {}, {}}).find("id"), std::string::npos);
+}
+
 TEST(WireCodec, AnswersRoundTripAndErrorsKeepTheirKind) {
   DataPacket p{{{"A", FieldType::Integer}}, {"A"}, {{1}, {Variant::Null()}}};
   const DataPacket q = wire::DecodeOpenReply(wire::EncodeOpenReply(p));
