@@ -59,8 +59,9 @@ class Dialect {
   static const char* BindConnectionSql();
   static const char* UnbindConnectionSql();
   // Statements that let a client connection record the answer of its session's write in the
-  // write's own transaction: the client role adds rows of QZ_PETIC for the connection's session
-  // only (PostgreSQL only; on SQLite the server writes them outside the client rules).
+  // write's own transaction: the client role adds and removes rows of QZ_PETIC for the
+  // connection's session only (PostgreSQL only; on SQLite the server writes them outside the client
+  // rules).
   std::vector<std::string> RequestReplies() const;
   // The statement that locks the schema version table for a migration (empty on SQLite, whose
   // write transactions already exclude each other).

@@ -12,6 +12,10 @@ std::optional<std::string> FindReply(Database& db, int64_t session, const std::s
 
 void RecordReply(Database& db, int64_t session, const std::string& id, const std::string& reply,
                  TDateTime now) {
+  // A client sends its next request once the last one has been answered, and sends again only
+  // the last one: the answers of the session's earlier writes are of no more use.
+  db.ExecuteOwn("DELETE FROM QZ_PETIC WHERE ID_SESI = ? AND IDE_PETI <> ?",
+                {Variant(static_cast<long long>(session)), Variant(id)});
   db.ExecuteOwn("INSERT INTO QZ_PETIC (ID_SESI, IDE_PETI, RES_PETI, FEC_PETI) VALUES (?, ?, ?, ?)",
                 {Variant(static_cast<long long>(session)), Variant(id),
                  Variant(Blob{std::vector<uint8_t>(reply.begin(), reply.end())}), Variant(now)});

@@ -214,11 +214,12 @@ TEST_P(ServeRestartTest, AWriteSentAgainWithItsRequestIdAppliesOnce) {
   http = std::make_unique<quorix::HttpConnection>("127.0.0.1", port_,
                                                   quorix::HttpConnection::Options{});
   EXPECT_TRUE(quorix::wire::DecodeApplyReply(post(token, apply).body).empty());
-  EXPECT_EQ(quorix::OpenDatabase(target_)
-                ->Query("SELECT COUNT(*) FROM IG_VARIA WHERE COD_VARI = 'V2'")
-                .rows[0][0]
-                .AsInt64(),
-            1);
+  const auto count = [&](const char* sql) {
+    return quorix::OpenDatabase(target_)->Query(sql).rows[0][0].AsInt64();
+  };
+  EXPECT_EQ(count("SELECT COUNT(*) FROM IG_VARIA WHERE COD_VARI = 'V2'"), 1);
+  // Only the answer of the session's last write is kept.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM QZ_PETIC"), 1);
 }
 
 // True while something accepts connections on the port.
