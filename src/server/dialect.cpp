@@ -264,7 +264,7 @@ std::vector<std::string> Dialect::RequestReplies() const {
   const std::string own = "(ID_SESI = (SELECT quorix_session()))";
   return {
       "REVOKE ALL ON QZ_PETIC FROM PUBLIC",
-      "GRANT SELECT, INSERT, DELETE ON QZ_PETIC TO " + role,
+      "GRANT SELECT, INSERT, UPDATE ON QZ_PETIC TO " + role,
       "ALTER TABLE QZ_PETIC ENABLE ROW LEVEL SECURITY",
       "CREATE POLICY QZ_PROPIA ON QZ_PETIC TO " + role + " USING " + own + " WITH CHECK " + own,
   };

@@ -59,7 +59,7 @@ class Dialect {
   static const char* BindConnectionSql();
   static const char* UnbindConnectionSql();
   // Statements that let a client connection record the answer of its session's write in the
-  // write's own transaction: the client role adds and removes rows of QZ_PETIC for the
+  // write's own transaction: the client role adds and replaces the row of QZ_PETIC of the
   // connection's session only (PostgreSQL only; on SQLite the server writes them outside the client
   // rules).
   std::vector<std::string> RequestReplies() const;

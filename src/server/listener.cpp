@@ -196,7 +196,7 @@ std::shared_ptr<ServerConnection> Listener::SessionOf(const std::string& token,
   connection->peerAddress = peer;
   Log(LogLevel::Info, "session-resumed",
       {{"user", kept->user}, {"session", std::to_string(kept->id)}, {"address", peer}});
-  connection->StartSession(std::move(*kept));
+  connection->ResumeSession(std::move(*kept));
   std::lock_guard lock(mutex_);
   // Another request of the same client may have resumed it meanwhile: one connection per session,
   // and this one lets go of it without ending it.

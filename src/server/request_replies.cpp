@@ -1,5 +1,7 @@
 #include "server/request_replies.h"
 
+#include "platform/error.h"
+
 namespace quorix {
 
 std::optional<std::string> FindReply(Database& db, int64_t session, const std::string& id) {
@@ -13,12 +15,16 @@ std::optional<std::string> FindReply(Database& db, int64_t session, const std::s
 void RecordReply(Database& db, int64_t session, const std::string& id, const std::string& reply,
                  TDateTime now) {
   // A client sends its next request once the last one has been answered, and sends again only
-  // the last one: the answers of the session's earlier writes are of no more use.
-  db.ExecuteOwn("DELETE FROM QZ_PETIC WHERE ID_SESI = ? AND IDE_PETI <> ?",
-                {Variant(static_cast<long long>(session)), Variant(id)});
-  db.ExecuteOwn("INSERT INTO QZ_PETIC (ID_SESI, IDE_PETI, RES_PETI, FEC_PETI) VALUES (?, ?, ?, ?)",
-                {Variant(static_cast<long long>(session)), Variant(id),
-                 Variant(Blob{std::vector<uint8_t>(reply.begin(), reply.end())}), Variant(now)});
+  // the last one: the answer of the session's earlier write gives way. The same id recorded
+  // already (by another server meanwhile) changes nothing, and the write is refused.
+  const int64_t changed = db.ExecuteOwn(
+      "INSERT INTO QZ_PETIC (ID_SESI, IDE_PETI, RES_PETI, FEC_PETI) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (ID_SESI) DO UPDATE SET IDE_PETI = excluded.IDE_PETI, "
+      "RES_PETI = excluded.RES_PETI, FEC_PETI = excluded.FEC_PETI "
+      "WHERE QZ_PETIC.IDE_PETI <> excluded.IDE_PETI",
+      {Variant(static_cast<long long>(session)), Variant(id),
+       Variant(Blob{std::vector<uint8_t>(reply.begin(), reply.end())}), Variant(now)});
+  if (changed != 1) throw Error("La petición " + id + " ya se aplicó");
 }
 
 }  // namespace quorix

@@ -15,8 +15,8 @@ namespace quorix {
 // The encoded answer recorded for the session's request `id`, if any.
 std::optional<std::string> FindReply(Database& db, int64_t session, const std::string& id);
 // Records the answer on the connection of the write, inside its transaction, in place of the
-// session's earlier ones. Throws DatabaseError (also when the id is recorded already: the write
-// is then rolled back).
+// session's earlier one. Throws Error when the id is recorded already (the write is then rolled
+// back), DatabaseError.
 void RecordReply(Database& db, int64_t session, const std::string& id, const std::string& reply,
                  TDateTime now);
 

@@ -214,11 +214,11 @@ std::vector<TableDef> BuildCatalog() {
   std::vector<ColumnDef> rows = SnapshotColumns();
   rows.insert(rows.begin(), NN(Bi("SES_HIST")));
   server({"IG_HISTT_SES", rows, {"SES_HIST", "COD_EMPR", "RMT_HIST"}});
-  // The answers of a session's writes by the request id its client gave them, so that a write
-  // sent again is answered as the first time and not applied twice.
+  // The answer of a session's last write with the request id its client gave it, so that the
+  // write sent again is answered as the first time and not applied twice.
   TableDef replies{"QZ_PETIC",
                    {NN(Bi("ID_SESI")), NN(Vc("IDE_PETI", 64)), Bl("RES_PETI"), Dt("FEC_PETI")},
-                   {"ID_SESI", "IDE_PETI"}};
+                   {"ID_SESI"}};
   replies.since = 10;
   server(std::move(replies));
   return t;

@@ -36,8 +36,10 @@ class ServerConnection final : public IAppServer {
   bool HasSession() const { return session_.has_value(); }
   // True while the session exists and has not been idle too long.
   bool IsSessionLive();
-  // Replaces the session (ending the previous one); also a session resumed from the database.
+  // Replaces the session (ending the previous one).
   void StartSession(Session session);
+  // Takes on a session resumed from the database, whose last write may be sent again.
+  void ResumeSession(Session session);
   void EndSession();
   // Lets go of the session without ending it (the server stops): its last use is written down,
   // so that the next server resumes it.
@@ -76,6 +78,10 @@ class ServerConnection final : public IAppServer {
   static constexpr size_t kParsedBytes = 1u << 20;
   LruCache<std::shared_ptr<const ClientStatement>> parsed_{kParsedCapacity, kParsedBytes};
   std::mutex mutex_;
+  // The id of the session's last write on this connection; an answer recorded for another id is
+  // looked for only while repliesUnknown_ (a session resumed from the database).
+  std::string lastRequestId_;
+  bool repliesUnknown_ = false;
 
   // Runs one request, logging it when it fails or is slow.
   template <class Body>
