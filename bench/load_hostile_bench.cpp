@@ -117,8 +117,8 @@ void BM_NormalSessionDuringFailedLogins(benchmark::State& state) {
   std::atomic<bool> stop{false};
   std::atomic<long> attempts{0};
   std::vector<std::thread> attackers;
-  const std::string body =
-      wire::EncodeRequest(wire::CallRequest{"ProgramLogin", LoginArgs("NOBODY", "wrong-password")});
+  const std::string body = wire::EncodeRequest(
+      wire::CallRequest{"ProgramLogin", LoginArgs("NOBODY", "wrong-password"), {}});
   for (int i = 0; i < 8; ++i) {
     attackers.emplace_back([&] {
       httplib::Client http("127.0.0.1", Bed().Port());

@@ -366,7 +366,7 @@ bool RunMemory(const Options&, LoadDatabase::Engine engine) {
       Variant(VariantArray(0, -1)), Variant(std::string())};
   const std::string token =
       http.Exchange("POST", "/rpc", {}, "application/cbor",
-                    wire::EncodeRequest(wire::CallRequest{"ProgramLogin", args}))
+                    wire::EncodeRequest(wire::CallRequest{"ProgramLogin", args, {}}))
           .Header("X-Quorix-Session");
   const int withSession = PostNulls(server, "BuscarFechaServidor", 60'000'000, token);
   const long afterNulls = server.RssKiB();

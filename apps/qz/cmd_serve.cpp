@@ -98,6 +98,7 @@ int Serve(const Args& args) {
   options.limits.workers = settings.workers;
   options.limits.perAddress = settings.connectionsPerAddress;
   options.limits.handshakeSeconds = settings.tlsHandshakeSeconds;
+  options.stopGraceSeconds = settings.stopGraceSeconds;
   options.maxRequestMemoryBytes = static_cast<uint64_t>(settings.requestMemoryMb) << 20;
   options.maxRequestsMemoryBytes = static_cast<uint64_t>(settings.allRequestsMemoryMb) << 20;
   const std::string target = settings.database;

@@ -389,16 +389,18 @@ std::string EncodeRequest(const Request& request) {
       w.Text("value"), WriteVariant(w, p.value);
     }
   } else if (const auto* apply = std::get_if<ApplyRequest>(&request)) {
-    w.MapHead(5);
+    w.MapHead(apply->requestId.empty() ? 5 : 6);
     w.Text("op"), w.Text("apply");
+    if (!apply->requestId.empty()) w.Text("id"), w.Text(apply->requestId);
     w.Text("provider"), w.Text(apply->provider);
     w.Text("command"), w.Text(apply->commandText);
     w.Text("maxErrors"), w.Int(apply->maxErrors);
     w.Text("delta"), WriteDelta(w, apply->delta);
   } else {
     const auto& call = std::get<CallRequest>(request);
-    w.MapHead(3);
+    w.MapHead(call.requestId.empty() ? 3 : 4);
     w.Text("op"), w.Text("call");
+    if (!call.requestId.empty()) w.Text("id"), w.Text(call.requestId);
     w.Text("method"), w.Text(call.method);
     w.Text("args"), WriteVariants(w, call.args);
   }
@@ -423,7 +425,7 @@ std::string PeekMethod(std::string_view bytes) {
 
 Request DecodeRequest(std::string_view bytes, cbor::Allowance* allowance) {
   cbor::Reader r(bytes, allowance);
-  std::string op, provider, command, method;
+  std::string op, provider, command, method, id;
   std::vector<ParamValue> params;
   std::vector<Variant> args;
   Delta delta;
@@ -437,6 +439,8 @@ Request DecodeRequest(std::string_view bytes, cbor::Allowance* allowance) {
       command = r.Text();
     else if (key == "method")
       method = r.Text();
+    else if (key == "id")
+      id = r.Text();
     else if (key == "maxErrors")
       maxErrors = ToInt32(r, r.Int());
     else if (key == "delta")
@@ -466,12 +470,18 @@ Request DecodeRequest(std::string_view bytes, cbor::Allowance* allowance) {
   });
   r.ExpectEnd();
   if (op == "open") return OpenRequest{provider, command, std::move(params)};
-  if (op == "apply") return ApplyRequest{provider, command, std::move(delta), maxErrors};
+  if (op == "apply") return ApplyRequest{provider, command, std::move(delta), maxErrors, id};
   if (op == "call") {
     if (method.empty()) r.Fail("call without a method name");
-    return CallRequest{method, std::move(args)};
+    return CallRequest{method, std::move(args), id};
   }
   r.Fail("unknown request '" + op + "'");
+}
+
+std::string RequestIdOf(const Request& request) {
+  if (const auto* apply = std::get_if<ApplyRequest>(&request)) return apply->requestId;
+  if (const auto* call = std::get_if<CallRequest>(&request)) return call->requestId;
+  return {};
 }
 
 // ---- answers ------------------------------------------------------------------------------

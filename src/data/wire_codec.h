@@ -22,6 +22,9 @@
 //                           "records":[{"kind":"modify"|"insert"|"delete",
 //                                       "old":[Variant...], "new":[Variant...]}...]}}
 //   {"op":"call",  "method", "args":[Variant...]}
+// A write (apply, or a call of a method that writes) may carry "id": a text its client chose,
+// unique within the session; the server applies a write with an id once and answers the same id
+// sent again with the answer it recorded. A request without one is simply not deduplicated.
 // Answers are maps with "ok":
 //   open   {"ok":true, "packet":{"fields":[FieldDef...], "keys":[text...], "rows":[[...]...]}}
 //   apply  {"ok":true, "errors":[{"index","message","code"}...]}
@@ -60,10 +63,12 @@ struct ApplyRequest {
   std::string commandText;
   Delta delta;
   int maxErrors = -1;
+  std::string requestId;  // empty: none
 };
 struct CallRequest {
   std::string method;
   std::vector<Variant> args;
+  std::string requestId;  // empty: none
 };
 using Request = std::variant<OpenRequest, ApplyRequest, CallRequest>;
 
@@ -71,6 +76,8 @@ std::string EncodeRequest(const Request& request);
 // Throws cbor::FormatError for a malformed request, and cbor::BudgetError for one whose values
 // would take more memory than `allowance` gives (none: no limit).
 Request DecodeRequest(std::string_view bytes, cbor::Allowance* allowance = nullptr);
+// The request id of a write (empty for none and for an open).
+std::string RequestIdOf(const Request& request);
 // The method a call request names, read without its arguments (which are skipped, not built);
 // empty for the other requests. Throws cbor::FormatError for a malformed request.
 std::string PeekMethod(std::string_view bytes);

@@ -302,6 +302,11 @@ void HttpConnection::WriteAll(const std::string& head, const std::string& body) 
   }
 }
 
+HttpFailure HttpConnection::NoAnswer() const {
+  return HttpFailure("no answer within " + std::to_string(options_.ioTimeoutSeconds) + " s",
+                     HttpFailure::Stage::Exchange, true);
+}
+
 void HttpConnection::Fill() {
   if (begin_ == end_) begin_ = end_ = 0;
   if (buffer_.size() - end_ < kReadChunk / 4) {
@@ -327,7 +332,7 @@ void HttpConnection::Fill() {
       if (kind == SSL_ERROR_ZERO_RETURN) throw HttpFailure("the server closed the connection");
       if (kind == SSL_ERROR_WANT_READ ||
           (kind == SSL_ERROR_SYSCALL && (e == EAGAIN || e == EWOULDBLOCK)))
-        throw HttpFailure("no answer within " + std::to_string(options_.ioTimeoutSeconds) + " s");
+        throw NoAnswer();
       if (kind == SSL_ERROR_SYSCALL && e == EINTR) continue;
       if (kind == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)
         throw HttpFailure("the server closed the connection");
@@ -340,8 +345,7 @@ void HttpConnection::Fill() {
     }
     if (n == 0) throw HttpFailure("the server closed the connection");
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
-      throw HttpFailure("no answer within " + std::to_string(options_.ioTimeoutSeconds) + " s");
+    if (errno == EAGAIN || errno == EWOULDBLOCK) throw NoAnswer();
     throw HttpFailure("the answer could not be read (" + SystemReason(errno) + ")");
   }
 }
@@ -392,8 +396,7 @@ void HttpConnection::ReadExactly(std::string& out, size_t count) {
     out.resize(start + have);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) throw HttpFailure("the server closed the connection");
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
-      throw HttpFailure("no answer within " + std::to_string(options_.ioTimeoutSeconds) + " s");
+    if (errno == EAGAIN || errno == EWOULDBLOCK) throw NoAnswer();
     throw HttpFailure("the answer could not be read (" + SystemReason(errno) + ")");
   }
 }

@@ -3,7 +3,8 @@
 // over TLS. A request leaves in one write (headers and body together, so that it travels in one
 // segment), and the socket itself carries the read and write time limits, so no call waits in a
 // poll first: a read sleeps until the answer arrives. A connection the server has closed while it
-// was idle is opened again before the next request; a request that was sent is never sent twice.
+// was idle is opened again before the next request; a request that was sent is never sent twice
+// by this class (whether a lost one may go again is its caller's decision).
 
 #include <openssl/types.h>
 
@@ -24,12 +25,16 @@ class HttpFailure : public std::runtime_error {
     Certificate,  // the server's certificate could not be verified
     Exchange,     // the request or its answer
   };
-  explicit HttpFailure(const std::string& what, Stage stage = Stage::Exchange)
-      : std::runtime_error(what), stage_(stage) {}
+  explicit HttpFailure(const std::string& what, Stage stage = Stage::Exchange,
+                       bool timedOut = false)
+      : std::runtime_error(what), stage_(stage), timedOut_(timedOut) {}
   Stage stage() const { return stage_; }
+  // The request could not be sent, or its answer did not come, within the time limit.
+  bool TimedOut() const { return timedOut_; }
 
  private:
   Stage stage_;
+  bool timedOut_;
 };
 
 struct HttpAnswer {
@@ -72,6 +77,7 @@ class HttpConnection {
   bool StillOpen();
   void ApplyTimeouts(int seconds);
   void WriteAll(const std::string& head, const std::string& body);
+  HttpFailure NoAnswer() const;
   // Reads more bytes into buffer_ (after end_); throws HttpFailure at the end or on a failure.
   void Fill();
   std::string ReadLine();

@@ -1,5 +1,7 @@
 #include "network/network_app_server.h"
 
+#include <openssl/rand.h>
+
 #include "data/wire_codec.h"
 #include "network/http_connection.h"
 #include "platform/error.h"
@@ -40,6 +42,27 @@ std::string NormaliseAddress(const std::string& address) {
   }
   return scheme + "://" + rest + ":" + std::to_string(NetworkAppServer::kDefaultPort);
 }
+
+// A request id for a write: 16 random bytes as hexadecimal text.
+std::string NewRequestId() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw Error("No random bytes for a request id");
+  static const char* digits = "0123456789abcdef";
+  std::string id;
+  for (unsigned char b : bytes) id += {digits[b >> 4], digits[b & 15]};
+  return id;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The method a retry could apply twice: a login sent again opens a second session.
+bool IsLogin(const std::string& method) { return Lower(method) == "programlogin"; }
+
+// Methods that write and carry a request id, so that a retry applies them once.
+bool Writes(const std::string& method) { return Lower(method) == "ejecutarsql"; }
 
 }  // namespace
 
@@ -120,16 +143,22 @@ void NetworkAppServer::Ping() {
     throw Error("The application server answered HTTP " + std::to_string(answer.status));
 }
 
-std::string NetworkAppServer::Send(const std::string& body) {
+std::string NetworkAppServer::Send(const std::string& body, bool retry) {
   HttpAnswer answer;
-  try {
-    if (session_.empty()) {
-      answer = http_->Exchange("POST", kPath, {}, kContentType, body);
-    } else {
-      answer = http_->Exchange("POST", kPath, {{kSessionHeader, session_}}, kContentType, body);
+  for (int attempt = 0;; ++attempt) {
+    try {
+      if (session_.empty()) {
+        answer = http_->Exchange("POST", kPath, {}, kContentType, body);
+      } else {
+        answer = http_->Exchange("POST", kPath, {{kSessionHeader, session_}}, kContentType, body);
+      }
+      break;
+    } catch (const HttpFailure& failure) {
+      // The connection was lost with the request or its answer (the server restarted, a network
+      // failure): a read, or a write with its request id, goes once more on a new connection.
+      const bool lost = failure.stage() == HttpFailure::Stage::Exchange && !failure.TimedOut();
+      if (!retry || !lost || attempt > 0) Unreachable(failure);
     }
-  } catch (const HttpFailure& failure) {
-    Unreachable(failure);
   }
   std::string token = answer.Header(kSessionHeader);
   if (!token.empty()) session_ = std::move(token);
@@ -146,18 +175,21 @@ std::string NetworkAppServer::Send(const std::string& body) {
 DataPacket NetworkAppServer::GetRecords(const std::string& provider, const std::string& commandText,
                                         const std::vector<ParamValue>& params) {
   return wire::DecodeOpenReply(
-      Send(wire::EncodeRequest(wire::OpenRequest{provider, commandText, params})));
+      Send(wire::EncodeRequest(wire::OpenRequest{provider, commandText, params}), true));
 }
 
 std::vector<UpdateError> NetworkAppServer::ApplyUpdates(const std::string& provider,
                                                         const std::string& commandText,
                                                         const Delta& delta, int maxErrors) {
-  return wire::DecodeApplyReply(
-      Send(wire::EncodeRequest(wire::ApplyRequest{provider, commandText, delta, maxErrors})));
+  return wire::DecodeApplyReply(Send(wire::EncodeRequest(wire::ApplyRequest{
+                                         provider, commandText, delta, maxErrors, NewRequestId()}),
+                                     true));
 }
 
 Variant NetworkAppServer::CallMethod(const std::string& method, std::vector<Variant>& args) {
-  return wire::DecodeCallReply(Send(wire::EncodeRequest(wire::CallRequest{method, args})), args);
+  const std::string id = Writes(method) ? NewRequestId() : std::string();
+  return wire::DecodeCallReply(
+      Send(wire::EncodeRequest(wire::CallRequest{method, args, id}), !IsLogin(method)), args);
 }
 
 SDCOMConnection::TransportFactory NetworkAppServer::Transport(NetworkOptions options) {

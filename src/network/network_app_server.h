@@ -18,6 +18,10 @@
 //     answered HTTP <status>" when there is none.
 //   - The end: a client that is done calls "CerrarSesion" (the destructor does), and the token
 //     is no longer valid.
+//   - Retries: a write (an apply, an "EjecutarSQL" call) carries a request id of its own; when
+//     the connection is lost with a request or its answer, the request is sent once more on a new
+//     connection, a write with the same id (the server applies it once). A login is not sent
+//     again, nor a request whose answer did not come in time.
 //   - Addresses: "host", "host:port", "http://host[:port]" or "https://host[:port]"; the default
 //     port is 8211. "https" uses TLS and verifies the server's certificate and host name against
 //     the system's trusted authorities, or the authority file given in the options.
@@ -69,9 +73,10 @@ class NetworkAppServer : public IAppServer {
   static SDCOMConnection::TransportFactory Transport(NetworkOptions options = {});
 
  private:
-  // Sends one request body and returns the answer body; throws Error for transport failures
-  // and for answers that are no CBOR error answer.
-  std::string Send(const std::string& body);
+  // Sends one request body and returns the answer body, sending it once more after a lost
+  // connection when `retry`; throws Error for transport failures and for answers that are no
+  // CBOR error answer.
+  std::string Send(const std::string& body, bool retry);
   // Throws Error for a transport failure: "Cannot reach ...", or, when the server speaks the other
   // scheme (TLS to an http:// address, plain HTTP to an https:// one), which address to use.
   [[noreturn]] void Unreachable(const HttpFailure& failure) const;

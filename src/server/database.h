@@ -45,6 +45,13 @@ class Database {
   // Runs one statement that changes rows and returns the number of rows it changed, including
   // rows changed through a view. Throws DatabaseError.
   virtual int64_t Execute(const std::string& sql, const std::vector<Variant>& params = {}) = 0;
+  // Runs a statement the server wrote (never a client's) on a client connection, in its
+  // transaction: on SQLite outside the client rules; on PostgreSQL with the client role's grants,
+  // which reach the server's tables only where a write records itself (QZ_PETIC). Throws
+  // DatabaseError.
+  virtual int64_t ExecuteOwn(const std::string& sql, const std::vector<Variant>& params) {
+    return Execute(sql, params);
+  }
   // Runs a server-side script of statements without parameters. Throws DatabaseError.
   virtual void ExecuteScript(const std::string& sql) = 0;
 

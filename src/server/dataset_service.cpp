@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "data/wire_codec.h"
 #include "platform/error.h"
 #include "server/delta_target.h"
 #include "server/engine_error.h"
@@ -457,6 +458,7 @@ std::vector<UpdateError> ApplyDelta(ServerConnection& connection, const std::str
     }
   }
   db->SetClientMode(false);
+  connection.RecordReply(*db, wire::EncodeApplyReply(errors));
   tx.Commit();
   return errors;
 }

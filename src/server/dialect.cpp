@@ -273,6 +273,18 @@ const char* Dialect::BindConnectionSql() {
 
 const char* Dialect::UnbindConnectionSql() { return "DELETE FROM QZ_CONEX WHERE PID_CONE = ?"; }
 
+std::vector<std::string> Dialect::RequestReplies() const {
+  if (kind_ != Kind::Postgres) return {};
+  const std::string role = kClientRole;
+  const std::string own = "(ID_SESI = (SELECT quorix_session()))";
+  return {
+      "REVOKE ALL ON QZ_PETIC FROM PUBLIC",
+      "GRANT SELECT, INSERT, UPDATE ON QZ_PETIC TO " + role,
+      "ALTER TABLE QZ_PETIC ENABLE ROW LEVEL SECURITY",
+      "CREATE POLICY QZ_PROPIA ON QZ_PETIC TO " + role + " USING " + own + " WITH CHECK " + own,
+  };
+}
+
 std::string Dialect::LockSchemaVersion() const {
   return kind_ == Kind::Postgres ? "LOCK TABLE QZ_SCHEMA_VERSION IN EXCLUSIVE MODE" : "";
 }

@@ -69,6 +69,11 @@ class Dialect {
   // that clears it, with a marker for the backend. PostgreSQL only.
   static const char* BindConnectionSql();
   static const char* UnbindConnectionSql();
+  // Statements that let a client connection record the answer of its session's write in the
+  // write's own transaction: the client role adds and replaces the row of QZ_PETIC of the
+  // connection's session only (PostgreSQL only; on SQLite the server writes them outside the client
+  // rules).
+  std::vector<std::string> RequestReplies() const;
   // The statement that locks the schema version table for a migration (empty on SQLite, whose
   // write transactions already exclude each other).
   std::string LockSchemaVersion() const;

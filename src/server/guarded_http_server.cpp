@@ -141,8 +141,20 @@ class GuardedStream final : public httplib::Stream {
 
   // A new request starts: it must arrive whole before the request limit.
   void StartRequest() { deadline_ = Clock::now() + std::chrono::seconds(limits_.requestSeconds); }
-  // Waits for the next request of a kept connection.
-  bool WaitForRequest() const { return Pending() || Wait(POLLIN, limits_.keepAliveSeconds * 1000); }
+  // Waits for the next request of a kept connection; once `stopping` says so, only a request
+  // that has arrived already is served.
+  template <class Stopping>
+  bool WaitForRequest(Stopping&& stopping) const {
+    if (Pending()) return true;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(limits_.keepAliveSeconds);
+    for (;;) {
+      if (stopping()) return Wait(POLLIN, 0);
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) return false;
+      if (Wait(POLLIN, static_cast<int>(std::min<long long>(left, kStopCheckMs)))) return true;
+    }
+  }
 
   bool is_readable() const override { return Pending() || WaitToRead(); }
   bool is_writable() const override {
@@ -204,6 +216,8 @@ class GuardedStream final : public httplib::Stream {
 
  private:
   static constexpr size_t kGather = 256 * 1024;
+  // How often a kept connection waiting for its next request looks whether the server stops.
+  static constexpr long long kStopCheckMs = 100;
 
   bool Pending() const { return begin_ != end_ || (ssl_ && SSL_pending(ssl_) > 0); }
   bool Wait(short events, int milliseconds) const {
@@ -417,9 +431,11 @@ class Guarded final : public Base {
     bool ok = true;
     // The last free worker is never parked on a kept connection: it serves one request.
     const int requests = lastWorker ? 1 : std::max(1, limits_.keepAliveRequests);
+    // A stopping server answers the request of a connection it accepted, and those that have
+    // arrived on kept connections, and waits for no more.
+    const auto stopping = [this] { return this->svr_sock_ == INVALID_SOCKET; };
     for (int i = 0; i < requests; ++i) {
-      if (this->svr_sock_ == INVALID_SOCKET) break;  // stopping
-      if (i > 0 && !stream.WaitForRequest()) break;
+      if (i > 0 && !stream.WaitForRequest(stopping)) break;
       stream.StartRequest();
       const bool last = i + 1 == requests;
       bool closed = false;

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "data/wire_codec.h"
@@ -15,6 +17,7 @@
 #include "server/methods/methods.h"
 #include "server/secrets.h"
 #include "server/server_connection.h"
+#include "server/session_store.h"
 
 namespace quorix {
 
@@ -121,20 +124,35 @@ int Listener::Start() {
 void Listener::Stop() {
   if (http_) http_->stop();
   if (thread_.joinable()) {
-    // The workers finish the requests they serve; the statements those wait for are cancelled
-    // until every worker is done.
-    std::atomic<bool> joined{false};
+    // The workers finish the requests they serve; once the grace has passed, the statements
+    // those wait for are cancelled until every worker is done.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool joined = false;
     std::thread canceller([&] {
-      while (!joined) {
+      std::unique_lock lock(mutex);
+      if (done.wait_for(lock, std::chrono::seconds(options_.stopGraceSeconds),
+                        [&] { return joined; }))
+        return;
+      while (!done.wait_for(lock, std::chrono::milliseconds(50), [&] { return joined; }))
         server_.InterruptStatements();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
     });
     thread_.join();
-    joined = true;
+    {
+      std::lock_guard lock(mutex);
+      joined = true;
+    }
+    done.notify_all();
     canceller.join();
   }
   std::lock_guard lock(mutex_);
+  for (const auto& [token, connection] : sessions_) {
+    try {
+      connection->Suspend();
+    } catch (const std::exception& e) {
+      Log(LogLevel::Warning, "session-suspend-failed", {{"message", e.what()}});
+    }
+  }
   sessions_.clear();
 }
 
@@ -155,6 +173,38 @@ void Listener::DropDeadSessions() {
   }
 }
 
+std::shared_ptr<ServerConnection> Listener::SessionOf(const std::string& token,
+                                                      const std::string& peer) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = sessions_.find(token);
+    if (it != sessions_.end()) {
+      if (it->second->IsSessionLive()) return it->second;
+      sessions_.erase(it);
+      return nullptr;
+    }
+  }
+  std::optional<Session> kept;
+  try {
+    ConnectionPool::Lease db = server_.Pool().Acquire();
+    kept = LoadSession(*db, token, server_.RealNow(), server_.Settings().sessionIdleMinutes);
+  } catch (const std::exception& e) {
+    Log(LogLevel::Warning, "session-not-resumed", {{"message", e.what()}});
+  }
+  if (!kept) return nullptr;
+  auto connection = server_.NewConnection();
+  connection->peerAddress = peer;
+  Log(LogLevel::Info, "session-resumed",
+      {{"user", kept->user}, {"session", std::to_string(kept->id)}, {"address", peer}});
+  connection->ResumeSession(std::move(*kept));
+  std::lock_guard lock(mutex_);
+  // Another request of the same client may have resumed it meanwhile: one connection per session,
+  // and this one lets go of it without ending it.
+  const auto [it, added] = sessions_.emplace(token, connection);
+  if (!added) connection->Suspend();
+  return it->second;
+}
+
 Listener::Answer Listener::Handle(const std::string& contentType, const std::string& token,
                                   const std::string& body, const std::string& peer) {
   if (contentType.rfind("application/cbor", 0) != 0)
@@ -165,15 +215,7 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
     return {status, ErrorBody(std::string("Petición mal formada: ") + e.what()), {}};
   };
   std::shared_ptr<ServerConnection> connection;
-  if (!token.empty()) {
-    std::lock_guard lock(mutex_);
-    const auto it = sessions_.find(token);
-    if (it != sessions_.end() && it->second->IsSessionLive()) {
-      connection = it->second;
-    } else if (it != sessions_.end()) {
-      sessions_.erase(it);
-    }
-  }
+  if (!token.empty()) connection = SessionOf(token, peer);
   // Without a session only a login is read, and only one of a login's size: nothing of a body
   // is built before the session is known.
   if (!connection) {
@@ -229,7 +271,9 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
   } catch (const std::exception& e) {
     return malformed(e);
   }
+  connection->requestId = wire::RequestIdOf(request);
   std::string reply = wire::Serve(*connection, request);
+  connection->requestId.clear();
   if (inFlight.Release()) {
     std::vector<Variant> none;
     connection->CallMethod(kEndSession, none);
@@ -243,6 +287,12 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
   }
   if (connection->HasSession()) {
     const std::string fresh = RandomToken();
+    try {
+      connection->RecordToken(fresh);
+    } catch (const std::exception& e) {
+      // The session works on this server; only a restart would not resume it.
+      Log(LogLevel::Warning, "session-token-not-kept", {{"message", e.what()}});
+    }
     std::lock_guard lock(mutex_);
     DropDeadSessions();
     sessions_[fresh] = connection;

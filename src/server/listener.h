@@ -2,7 +2,9 @@
 // Listener: the application server on a TCP port (qz serve, qz-appserver). Every request is
 // "POST /rpc" with a CBOR body of data/wire_codec.h; a successful "ProgramLogin" answers with the
 // header "X-Quorix-Session", and every later request of that client carries it. Each token maps
-// to its own ServerConnection, so network clients get exactly what bridge clients get. The
+// to its own ServerConnection, so network clients get exactly what bridge clients get; a token
+// the listener does not know is looked up by its hash in QZ_SESION, so that a session outlives
+// the server that opened it. The
 // session is found from the header before the body is decoded, a session answers one request at
 // a time, and the decoded values of a request are bounded in memory.
 
@@ -38,6 +40,9 @@ struct ListenerOptions {
   uint64_t maxRequestMemoryBytes = 128u << 20;
   uint64_t maxRequestsMemoryBytes = 512u << 20;
   ConnectionLimits limits;
+  // On Stop the requests being answered get this long to finish before their statements are
+  // cancelled.
+  int stopGraceSeconds = 30;
 };
 
 class Listener {
@@ -50,8 +55,9 @@ class Listener {
   // Binds and starts serving on a thread of its own; returns the bound port. Throws Error when
   // the certificate or key cannot be loaded or the address cannot be bound.
   int Start();
-  // Stops serving and ends every session; statements that run are cancelled, so that it
-  // returns within a few seconds.
+  // Stops accepting connections, lets the requests being answered finish (cancelling their
+  // statements once the grace of the options has passed) and lets go of the sessions without
+  // ending them: they are kept in the database, where the next server resumes them.
   void Stop();
   bool UsesTls() const { return !options_.tlsCert.empty(); }
   // Number of live network sessions.
@@ -68,6 +74,9 @@ class Listener {
   Answer Handle(const std::string& contentType, const std::string& token, const std::string& body,
                 const std::string& peer);
   void DropDeadSessions();
+  // The connection of the session the token names: the one in memory, or one resumed from the
+  // database; null when there is none or it has ended.
+  std::shared_ptr<ServerConnection> SessionOf(const std::string& token, const std::string& peer);
 
   ApplicationServer& server_;
   ListenerOptions options_;

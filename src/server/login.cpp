@@ -8,6 +8,7 @@
 #include "server/methods/methods.h"
 #include "server/secrets.h"
 #include "server/server_connection.h"
+#include "server/session_store.h"
 #include "server/sql_text.h"
 
 namespace quorix {
@@ -141,18 +142,20 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
   } else {
     Transaction tx(*db);
     db->Execute(
-        "INSERT INTO QZ_SESION (ID_SESI, COD_USUA, NOM_PROG, HOS_SESI, DIR_IP, TIP_CONX, COD_EMPR, FEC_INIC, FEC_ULTI) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "INSERT INTO QZ_SESION (ID_SESI, COD_USUA, NOM_PROG, HOS_SESI, DIR_IP, TIP_CONX, COD_EMPR, "
+        "FEC_INIC, FEC_ULTI, PER_SESI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {Variant(static_cast<long long>(s.id)), Variant(code), Variant(program), Variant(host),
          Variant(address), Variant(s.connectionKind), Variant(s.company), Variant(server.RealNow()),
-         Variant(server.RealNow())});
-    // Snapshot rows of sessions that ended without removing them, or of clients that vanished
-    // (unused for longer than the idle limit), belong to nobody any more.
+         Variant(server.RealNow()), Variant(RightsText(s.rights))});
+    // Snapshot rows and recorded answers of sessions that ended without removing them, or of
+    // clients that vanished (unused for longer than the idle limit), belong to nobody any more.
     const TDateTime abandoned =
         server.RealNow() - (server.Settings().sessionIdleMinutes + 5) / (24.0 * 60.0);
-    db->Execute("DELETE FROM IG_HISTT_SES WHERE SES_HIST IN (SELECT ID_SESI FROM QZ_SESION "
-                "WHERE FEC_FINA IS NOT NULL OR FEC_ULTI < ?)",
-                {Variant(abandoned)});
+    for (const char* rows : {"IG_HISTT_SES WHERE SES_HIST", "QZ_PETIC WHERE ID_SESI"})
+      db->Execute(std::string("DELETE FROM ") + rows +
+                      " IN (SELECT ID_SESI FROM QZ_SESION WHERE FEC_FINA IS NOT NULL OR "
+                      "FEC_ULTI < ?)",
+                  {Variant(abandoned)});
     tx.Commit();
   }
 

@@ -13,7 +13,7 @@ void CreateBaseSchema(Database& db) {
   const Dialect& dialect = db.GetDialect();
   for (const TableDef& table : Catalog()) {
     if (table.view || table.name == "QZ_SCHEMA_VERSION" || table.since > 1) continue;
-    db.ExecuteScript(dialect.CreateTable(table));
+    db.ExecuteScript(dialect.CreateTable(AsOfVersion(table, 1)));
   }
   for (const std::string& sql : dialect.SnapshotObjects()) db.ExecuteScript(sql);
   db.ExecuteScript("CREATE INDEX IX_IG_HVARI_FECHA ON IG_HVARI (COD_EMPR, COD_VARI, FEC_FINA)");
@@ -93,6 +93,22 @@ class RelationChecksOff {
   Database& db_;
 };
 
+// A restarted server, or another one on the same database, resumes a session from its row.
+void KeepSessions(Database& db) {
+  const TableDef& sessions = *FindTable("QZ_SESION");
+  for (const ColumnDef& column : sessions.columns)
+    if (column.since == 10)
+      db.ExecuteScript("ALTER TABLE QZ_SESION ADD COLUMN " + column.name + " " +
+                       db.GetDialect().ColumnType(column));
+  db.ExecuteScript("CREATE INDEX IX_QZ_SESION_TOKE ON QZ_SESION (HAS_TOKE)");
+}
+
+// The answers of writes, by the request id of their client.
+void KeepReplies(Database& db) {
+  db.ExecuteScript(db.GetDialect().CreateTable(*FindTable("QZ_PETIC")));
+  for (const std::string& sql : db.GetDialect().RequestReplies()) db.ExecuteScript(sql);
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -112,6 +128,11 @@ const std::vector<Migration>& Migrations() {
        &KeepConnectionSessions},
       {9, "Relaciones entre las tablas (empleados, contratos, históricos, permisos, notas)",
        &MakeRelations},
+      {10,
+       "Las sesiones se guardan con su ficha cifrada y sus permisos, y sobreviven a un reinicio",
+       &KeepSessions},
+      {11, "Las respuestas de las escrituras por identificador de petición, aplicadas una sola vez",
+       &KeepReplies},
   };
   return list;
 }

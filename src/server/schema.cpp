@@ -27,6 +27,10 @@ ColumnDef NN(ColumnDef c) {
   c.notNull = true;
   return c;
 }
+ColumnDef Since(int version, ColumnDef c) {
+  c.since = version;
+  return c;
+}
 
 // The audit columns of the suite's maintained tables.
 std::vector<ColumnDef> Audit(bool required) {
@@ -195,10 +199,12 @@ std::vector<TableDef> BuildCatalog() {
   server({"QZ_SCHEMA_VERSION",
           {NN(In("VERSION")), Vc("DESCRIPTION", 200), Dt("APPLIED_AT")},
           {"VERSION"}});
+  // A session as a server that does not hold it in memory resumes it: the hash of its token and
+  // the user's rights at the login ("company:type:letters" items separated by ";").
   server({"QZ_SESION",
           {NN(Bi("ID_SESI")), NN(Vc("COD_USUA", 8)), Vc("NOM_PROG", 50), Vc("HOS_SESI", 255),
            Vc("DIR_IP", 64), Vc("TIP_CONX", 20), Si("COD_EMPR"), Dt("FEC_INIC"), Dt("FEC_ULTI"),
-           Dt("FEC_FINA")},
+           Dt("FEC_FINA"), Since(10, Vc("HAS_TOKE", 64)), Since(10, Me("PER_SESI"))},
           {"ID_SESI"}});
   server(
       {"QZ_CLAVE", {NN(Vc("COD_USUA", 8)), NN(Vc("HAS_CLAV", 255)), Dt("FEC_CAMB")}, {"COD_USUA"}});
@@ -208,6 +214,13 @@ std::vector<TableDef> BuildCatalog() {
   std::vector<ColumnDef> rows = SnapshotColumns();
   rows.insert(rows.begin(), NN(Bi("SES_HIST")));
   server({"IG_HISTT_SES", rows, {"SES_HIST", "COD_EMPR", "RMT_HIST"}});
+  // The answer of a session's last write with the request id its client gave it, so that the
+  // write sent again is answered as the first time and not applied twice.
+  TableDef replies{"QZ_PETIC",
+                   {NN(Bi("ID_SESI")), NN(Vc("IDE_PETI", 64)), Bl("RES_PETI"), Dt("FEC_PETI")},
+                   {"ID_SESI"}};
+  replies.since = 11;
+  server(std::move(replies));
   return t;
 }
 
@@ -284,6 +297,12 @@ const ColumnDef* TableDef::FindColumn(std::string_view column) const {
   for (const ColumnDef& c : columns)
     if (sqltext::EqualsNoCase(c.name, column)) return &c;
   return nullptr;
+}
+
+TableDef AsOfVersion(const TableDef& table, int version) {
+  TableDef out = table;
+  std::erase_if(out.columns, [version](const ColumnDef& c) { return c.since > version; });
+  return out;
 }
 
 const std::vector<TableDef>& Catalog() {

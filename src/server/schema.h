@@ -19,6 +19,7 @@ struct ColumnDef {
   int size = 0;  // characters, for VarChar
   bool notNull = false;
   std::string defaultSql;  // DEFAULT expression, empty for none
+  int since = 1;           // the schema version (migration) that adds it to its table
 };
 
 struct TableDef {
@@ -49,6 +50,8 @@ struct RelationDef {
   int since = 9;            // the schema version (migration) that makes it
 };
 
+// The table as schema version `version` has it: without the columns later migrations add.
+TableDef AsOfVersion(const TableDef& table, int version);
 // Every table, client tables first, in creation order.
 const std::vector<TableDef>& Catalog();
 // Every relation, in the order the migration makes them.

@@ -113,6 +113,16 @@ std::string RandomToken() {
   return hex;
 }
 
+std::string TokenHash(const std::string& token) {
+  Init();
+  uint8_t hash[32];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(token.data()),
+                     token.size(), nullptr, 0);
+  char hex[65];
+  sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+  return hex;
+}
+
 int64_t RandomId() {
   Init();
   uint64_t v = 0;

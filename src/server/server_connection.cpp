@@ -1,10 +1,13 @@
 #include "server/server_connection.h"
 
+#include "data/wire_codec.h"
 #include "platform/error.h"
 #include "platform/log.h"
 #include "server/dataset_service.h"
 #include "server/methods/methods.h"
 #include "server/request_log.h"
+#include "server/request_replies.h"
+#include "server/session_store.h"
 
 namespace quorix {
 
@@ -28,11 +31,11 @@ Session& ServerConnection::RequireSession() {
   }
   session_->lastUsed = now;
   // The session's last use is written down now and then, so that a later login can tell the
-  // rows of a client that vanished without ending its session.
-  if (now - session_->lastRecorded >= std::chrono::minutes(5)) {
+  // rows of a client that vanished without ending its session, and a server that resumes the
+  // session knows how long it has been idle (to the minute).
+  if (now - session_->lastRecorded >= std::chrono::minutes(1)) {
     ConnectionPool::Lease db = server_.Pool().Acquire();
-    db->Execute("UPDATE QZ_SESION SET FEC_ULTI = ? WHERE ID_SESI = ?",
-                {Variant(server_.RealNow()), Variant(static_cast<long long>(session_->id))});
+    RecordLastUse(*db, session_->id, server_.RealNow());
     session_->lastRecorded = now;
   }
   return *session_;
@@ -51,6 +54,13 @@ bool ServerConnection::IsSessionLive() {
 void ServerConnection::StartSession(Session session) {
   EndSession();
   session_ = std::move(session);
+  lastRequestId_.clear();
+  repliesUnknown_ = false;
+}
+
+void ServerConnection::ResumeSession(Session session) {
+  StartSession(std::move(session));
+  repliesUnknown_ = true;
 }
 
 void ServerConnection::EndSession() {
@@ -61,9 +71,44 @@ void ServerConnection::EndSession() {
   ConnectionPool::Lease db = server_.Pool().Acquire();
   Transaction tx(*db);
   db->Execute("DELETE FROM IG_HISTT_SES WHERE SES_HIST = ?", {Variant(static_cast<long long>(id))});
+  db->Execute("DELETE FROM QZ_PETIC WHERE ID_SESI = ?", {Variant(static_cast<long long>(id))});
   db->Execute("UPDATE QZ_SESION SET FEC_FINA = ? WHERE ID_SESI = ?",
               {Variant(server_.RealNow()), Variant(static_cast<long long>(id))});
   tx.Commit();
+}
+
+void ServerConnection::Suspend() {
+  std::lock_guard lock(mutex_);
+  if (!session_) return;
+  const auto idle = std::chrono::steady_clock::now() - session_->lastUsed;
+  const double idleDays = std::chrono::duration<double>(idle).count() / 86400.0;
+  const int64_t id = session_->id;
+  session_.reset();
+  ConnectionPool::Lease db = server_.Pool().Acquire();
+  RecordLastUse(*db, id, TDateTime(server_.RealNow().Value() - idleDays));
+}
+
+void ServerConnection::RecordToken(const std::string& token) {
+  if (!session_) return;
+  ConnectionPool::Lease db = server_.Pool().Acquire();
+  quorix::RecordToken(*db, session_->id, token);
+}
+
+std::optional<std::string> ServerConnection::RecordedReply() {
+  if (requestId.empty() || !session_) return std::nullopt;
+  // A client sends again only its last write: a new id of a session this connection has known
+  // from its start is a new write. (Should another server have recorded it meanwhile, the
+  // record's key refuses it a second time.)
+  if (requestId != lastRequestId_ && !repliesUnknown_) return std::nullopt;
+  repliesUnknown_ = false;
+  ConnectionPool::Lease db = server_.Pool().Acquire();
+  return FindReply(*db, session_->id, requestId);
+}
+
+void ServerConnection::RecordReply(Database& db, const std::string& reply) {
+  if (requestId.empty() || !session_) return;
+  quorix::RecordReply(db, session_->id, requestId, reply, server_.RealNow());
+  lastRequestId_ = requestId;
 }
 
 void ServerConnection::ReleaseMemory() {
@@ -122,8 +167,12 @@ std::vector<UpdateError> ServerConnection::ApplyUpdates(const std::string& provi
                                                         const std::string& commandText,
                                                         const Delta& delta, int maxErrors) {
   std::lock_guard lock(mutex_);
-  return Observed("apply " + provider, commandText,
-                  [&] { return ApplyDelta(*this, provider, commandText, delta, maxErrors); });
+  return Observed("apply " + provider, commandText, [&] {
+    RequireSession();
+    // A delta applied already is answered as it was then.
+    if (const auto recorded = RecordedReply()) return wire::DecodeApplyReply(*recorded);
+    return ApplyDelta(*this, provider, commandText, delta, maxErrors);
+  });
 }
 
 Variant ServerConnection::CallMethod(const std::string& method, std::vector<Variant>& args) {
@@ -132,6 +181,8 @@ Variant ServerConnection::CallMethod(const std::string& method, std::vector<Vari
     const MethodEntry* entry = FindMethod(method);
     if (!entry) throw Error("El servidor de aplicaciones no tiene el método " + method);
     if (entry->needsSession) RequireSession();
+    if (entry->appliesOnce)
+      if (const auto recorded = RecordedReply()) return wire::DecodeCallReply(*recorded, args);
     return entry->handler(*this, args);
   });
 }

@@ -38,7 +38,19 @@ class ServerConnection final : public IAppServer {
   bool IsSessionLive();
   // Replaces the session (ending the previous one).
   void StartSession(Session session);
+  // Takes on a session resumed from the database, whose last write may be sent again.
+  void ResumeSession(Session session);
   void EndSession();
+  // Lets go of the session without ending it (the server stops): its last use is written down,
+  // so that the next server resumes it.
+  void Suspend();
+  // Writes the hash of the token the session's network client presents.
+  void RecordToken(const std::string& token);
+  // The answer recorded for the write being served (its requestId), if it was applied already.
+  std::optional<std::string> RecordedReply();
+  // Records `reply` as the answer of the write being served, on its connection `db` inside its
+  // transaction; nothing when the request carries no id.
+  void RecordReply(Database& db, const std::string& reply);
   // The client statement read from `text`, kept for the next request with the same text.
   // Throws what ParseClientStatement and RequireClientNames throw.
   std::shared_ptr<const ClientStatement> Parsed(const std::string& text);
@@ -54,6 +66,9 @@ class ServerConnection final : public IAppServer {
   std::string serverName;
   // The client's network address as the listener saw it; "in-process" over the bridge.
   std::string peerAddress = "in-process";
+  // The id the client gave the request being served (empty: none); a write with an id applies
+  // once.
+  std::string requestId;
 
  private:
   ApplicationServer& server_;
@@ -63,6 +78,10 @@ class ServerConnection final : public IAppServer {
   static constexpr size_t kParsedBytes = 1u << 20;
   LruCache<std::shared_ptr<const ClientStatement>> parsed_{kParsedCapacity, kParsedBytes};
   std::mutex mutex_;
+  // The id of the session's last write on this connection; an answer recorded for another id is
+  // looked for only while repliesUnknown_ (a session resumed from the database).
+  std::string lastRequestId_;
+  bool repliesUnknown_ = false;
 
   // Runs one request, logging it when it fails or is slow.
   template <class Body>

@@ -114,6 +114,8 @@ void ReadSetting(ServerSettings& s, const std::string& key, const std::string& v
     s.clientConnections = std::max(1, ToInt(key, value));
   } else if (key == "statements_per_user") {
     s.statementsPerUser = std::max(1, ToInt(key, value));
+  } else if (key == "stop_grace_seconds") {
+    s.stopGraceSeconds = std::max(0, ToInt(key, value));
   } else if (key == "tls_handshake_seconds") {
     s.tlsHandshakeSeconds = std::max(1, ToInt(key, value));
   } else if (key == "request_memory_mb") {

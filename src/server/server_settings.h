@@ -36,6 +36,9 @@ struct ServerSettings {
   // need more).
   int workers = 64;
   int connectionsPerAddress = 16;
+  // On SIGTERM the requests being answered get this long to finish before their statements are
+  // cancelled (key "stop_grace_seconds"); the service's stop timeout allows for it.
+  int stopGraceSeconds = 30;
   // The whole TLS handshake of a new connection (key "tls_handshake_seconds").
   int tlsHandshakeSeconds = 10;
   // The memory the decoded values of one request may take (key "request_memory_mb"), and of all

@@ -427,6 +427,19 @@ class SqliteDatabase final : public Database {
     return sqlite3_total_changes64(db_) - before;
   }
 
+  int64_t ExecuteOwn(const std::string& sql, const std::vector<Variant>& params) override {
+    const bool saved = clientMode_;
+    clientMode_ = false;
+    try {
+      const int64_t changed = Execute(sql, params);
+      clientMode_ = saved;
+      return changed;
+    } catch (...) {
+      clientMode_ = saved;
+      throw;
+    }
+  }
+
   void ExecuteScript(const std::string& sql) override {
     // A script may change the schema: the kept statements and what they know of their columns go.
     statements_.Clear();

@@ -53,7 +53,8 @@ class ServerTest : public ::testing::TestWithParam<Transport> {
   // A new client connection: the server's own connection object over the bridge, a network
   // transport to the listener otherwise.
   std::unique_ptr<IAppServer> Connect();
-  // Ends the network sessions (as the listener does when it stops); nothing over the bridge.
+  // Stops the listener: its sessions stay in the database, where a new listener resumes them;
+  // nothing over the bridge.
   void DropNetworkSessions();
   // Logs in and returns the login code; `answer` receives the answer array.
   int Login(IAppServer& client, const std::string& user, const std::string& password, int company,

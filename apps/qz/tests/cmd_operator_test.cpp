@@ -196,23 +196,26 @@ TEST_F(QzOperatorTest, SeedOnAnExistingDatabaseRunsOnlyThePendingMigrations) {
         << first.out;
   const Outcome again = RunQz({"seed", "--db", db_}, env_);
   EXPECT_EQ(again.out, "schema version " + std::to_string(latest) + "\n");
-  // A database of the previous version, holding a contract whose employee does not exist: only
-  // the last migration runs, and rather than failing on that row it names it.
+  // A database made before the relations (version 8), holding a contract whose employee does not
+  // exist: only the migrations it lacks run, and rather than failing on that row the seed names
+  // it.
   const std::string old = (home_ / "old.sqlite").string();
   {
     auto db = quorix::OpenDatabase(old);
-    quorix::Migrate(*db, latest - 1);
+    quorix::Migrate(*db, 8);
     db->Execute("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT) VALUES (1, 99999999, 1)");
   }
   const Outcome upgrade = RunQz({"seed", "--db", old}, env_);
   EXPECT_EQ(upgrade.status, 0) << upgrade.err;
-  EXPECT_EQ(upgrade.out,
-            "applied migration " + std::to_string(latest) + ": " +
-                quorix::Migrations().back().description +
-                "\nLa relación FK_NM_CONTR_BI_EMPLE no se cumple en 1 fila de NM_CONTR "
-                "(falta el empleado en BI_EMPLE): COD_EMPR=1 COD_EMPL=99999999 "
-                "NRO_CONT=1\nschema version " +
-                std::to_string(latest) + "\n");
+  std::string expected;
+  for (const quorix::Migration& m : quorix::Migrations())
+    if (m.version > 8)
+      expected += "applied migration " + std::to_string(m.version) + ": " + m.description + "\n";
+  expected +=
+      "La relación FK_NM_CONTR_BI_EMPLE no se cumple en 1 fila de NM_CONTR (falta el empleado en "
+      "BI_EMPLE): COD_EMPR=1 COD_EMPL=99999999 NRO_CONT=1\nschema version " +
+      std::to_string(latest) + "\n";
+  EXPECT_EQ(upgrade.out, expected);
   EXPECT_NE(upgrade.err.find("warning relation-broken relation=FK_NM_CONTR_BI_EMPLE table=NM_CONTR "
                              "rows=1 keys=\"COD_EMPR=1 COD_EMPL=99999999 NRO_CONT=1\""),
             std::string::npos)

@@ -1,5 +1,5 @@
-// qz serve as an operator runs it: SIGTERM stops the server within seconds, even while a
-// client's statement is running.
+// qz serve as an operator runs it: SIGTERM stops the server within seconds of its grace for the
+// requests being answered, even while a client's statement runs on past it.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,7 +51,8 @@ TEST(QzServe, SigtermStopsTheServerWhileAStatementRuns) {
     quorix::GrantCompany(*d, "ANA", 1, "C", "SSSSSNNNN");
   }
   const std::string settings = (dir / "appserver.ini").string();
-  std::ofstream(settings) << "[server]\npassword_hash_cost = minimal\nstatement_timeout_ms = 0\n";
+  std::ofstream(settings) << "[server]\npassword_hash_cost = minimal\nstatement_timeout_ms = 0\n"
+                             "stop_grace_seconds = 1\n";
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
   std::vector<std::string> args = {QZ_BINARY,  "serve",       "--db",       db,

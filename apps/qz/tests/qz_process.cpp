@@ -113,9 +113,13 @@ ServeProcess::~ServeProcess() {
   std::filesystem::remove_all(dir_);
 }
 
-Outcome ServeProcess::Stop() {
+Outcome ServeProcess::Stop() { return End(SIGTERM); }
+
+Outcome ServeProcess::Kill() { return End(SIGKILL); }
+
+Outcome ServeProcess::End(int signal) {
   if (pid_ > 0) {
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     outcome_ = Collect(pid_, dir_);
     pid_ = -1;
   }

@@ -31,10 +31,15 @@ class ServeProcess {
 
   bool Started() const { return port_ > 0; }
   int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
   // Sends SIGTERM and waits; returns the outcome (exit code, stdout, the log on stderr).
   Outcome Stop();
+  // Sends SIGKILL and waits (a crash).
+  Outcome Kill();
 
  private:
+  Outcome End(int signal);
+
   pid_t pid_ = -1;
   int port_ = 0;
   std::string dir_;

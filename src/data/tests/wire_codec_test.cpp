@@ -116,10 +116,28 @@ TEST(WireCodec, RequestsRoundTrip) {
 
   wire::CallRequest call{
       "ProgramLogin",
-      {VarArrayOf({"h", "U", "p", "C", 1, "QZELMI", "1.2.3.4", "DCOM"}), VarArrayOf({}), ""}};
+      {VarArrayOf({"h", "U", "p", "C", 1, "QZELMI", "1.2.3.4", "DCOM"}), VarArrayOf({}), ""},
+      {}};
   auto c = std::get<wire::CallRequest>(wire::DecodeRequest(wire::EncodeRequest(call)));
   EXPECT_EQ(c.method, call.method);
   EXPECT_EQ(c.args, call.args);
+}
+
+// A write carries its request id; a request without one (an older client) reads as before.
+TEST(WireCodec, AWriteKeepsItsRequestId) {
+  const wire::Request requests[] = {
+      wire::CallRequest{"EjecutarSQL", {Variant("DELETE FROM IG_HISTT")}, "id-1"},
+      wire::ApplyRequest{"DtsPTemporal", "SELECT 1", {}, -1, "id-2"},
+      wire::CallRequest{"EjecutarSQL", {}, {}},
+      wire::OpenRequest{"DtsPTemporal", "SELECT 1", {}},
+  };
+  const char* ids[] = {"id-1", "id-2", "", ""};
+  for (size_t i = 0; i < std::size(requests); ++i) {
+    const std::string bytes = wire::EncodeRequest(requests[i]);
+    EXPECT_EQ(wire::RequestIdOf(wire::DecodeRequest(bytes)), ids[i]) << i;
+  }
+  // Without an id the request is what older servers read.
+  EXPECT_EQ(wire::EncodeRequest(wire::CallRequest{"M", {}, {}}).find("id"), std::string::npos);
 }
 
 TEST(WireCodec, AnswersRoundTripAndErrorsKeepTheirKind) {
@@ -173,11 +191,11 @@ TEST(WireCodec, ARequestDecodesWithinItsBudget) {
   delta.fields.resize(1000);
   delta.records.resize(1000);
   const std::vector<wire::Request> requests = {
-      wire::CallRequest{"M", std::vector<Variant>(1000, Variant::Null())},
-      wire::CallRequest{"M", {Variant(std::string(20000, 'x'))}},
+      wire::CallRequest{"M", std::vector<Variant>(1000, Variant::Null()), {}},
+      wire::CallRequest{"M", {Variant(std::string(20000, 'x'))}, {}},
       wire::OpenRequest{"P", std::string(20000, 'x'), {}},
       wire::OpenRequest{"P", "S", std::vector<ParamValue>(1000)},
-      wire::ApplyRequest{"P", "S", delta, -1}};
+      wire::ApplyRequest{"P", "S", delta, -1, {}}};
   for (const wire::Request& request : requests) {
     const std::string bytes = wire::EncodeRequest(request);
     cbor::Allowance small(nullptr, 16000), large(nullptr, 1u << 20);
@@ -220,7 +238,7 @@ TEST(WireCodec, ServeTurnsEveryRequestIntoAnAnswer) {
   EchoServer server;
   std::vector<Variant> args{"original"};
   const std::string answer =
-      wire::Serve(server, std::string_view(wire::EncodeRequest(wire::CallRequest{"M", args})));
+      wire::Serve(server, std::string_view(wire::EncodeRequest(wire::CallRequest{"M", args, {}})));
   EXPECT_EQ(wire::DecodeCallReply(answer, args), Variant(1));
   EXPECT_EQ(args[0], Variant("changed"));
   EXPECT_THROW(wire::DecodeOpenReply(wire::Serve(

@@ -734,7 +734,12 @@ std::vector<ControlRow> QZ_SUITE(WindowControlTable)::MasterRows(const WindowCas
 
 TEST_P(QZ_SUITE(WindowControlTable), Variables) { RunWindow(kVariables); }
 TEST_P(QZ_SUITE(WindowControlTable), Indicators) { RunWindow(kIndicators); }
-TEST_P(QZ_SUITE(WindowControlTable), Employees) { RunWindow(kEmployees); }
+TEST_P(QZ_SUITE(WindowControlTable), Employees) {
+  // Employees with contracts cannot be deleted (the relations test shows that refusal); this
+  // table deletes them, so their contracts go first.
+  Exec("DELETE FROM NM_CONTR");
+  RunWindow(kEmployees);
+}
 TEST_P(QZ_SUITE(WindowControlTable), Contracts) { RunWindow(kContracts); }
 
 // The windows are Qt's; their server side is tested over both transports elsewhere.

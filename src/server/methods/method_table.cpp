@@ -8,18 +8,18 @@ namespace quorix {
 namespace {
 
 const MethodEntry kMethods[] = {
-    {"ProgramLogin", &methods::ProgramLogin, false},
+    {"ProgramLogin", &methods::ProgramLogin, false, false},
     // Called right after connecting, before the login: it only records the connection kind.
-    {"Set_Appserver", &methods::SetAppserver, false},
-    {"BuscarFechaServidor", &methods::BuscarFechaServidor, true},
-    {"ActualizarSalidas", &methods::ActualizarSalidas, true},
-    {"AsignaEmpresa", &methods::AsignaEmpresa, true},
-    {"EjecutarSQL", &methods::EjecutarSQL, true},
-    {"Procedimientos", &methods::Procedimientos, true},
-    {"BuscarPathProgramaArreglo", &methods::BuscarPathProgramaArreglo, true},
-    {"Generic", &methods::Generic, true},
+    {"Set_Appserver", &methods::SetAppserver, false, false},
+    {"BuscarFechaServidor", &methods::BuscarFechaServidor, true, false},
+    {"ActualizarSalidas", &methods::ActualizarSalidas, true, false},
+    {"AsignaEmpresa", &methods::AsignaEmpresa, true, false},
+    {"EjecutarSQL", &methods::EjecutarSQL, true, true},
+    {"Procedimientos", &methods::Procedimientos, true, false},
+    {"BuscarPathProgramaArreglo", &methods::BuscarPathProgramaArreglo, true, false},
+    {"Generic", &methods::Generic, true, false},
     // Sent by a client when it closes: the session and what the server keeps for it go at once.
-    {"CerrarSesion", &methods::CerrarSesion, false},
+    {"CerrarSesion", &methods::CerrarSesion, false, false},
 };
 
 }  // namespace

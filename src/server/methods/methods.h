@@ -16,6 +16,8 @@ struct MethodEntry {
   const char* name;
   MethodHandler handler;
   bool needsSession;
+  // A write: called with a request id, it is recorded with its answer and applied once.
+  bool appliesOnce = false;
 };
 
 // The method of that name (case-insensitive, as late binding is), or nullptr.

@@ -2,6 +2,7 @@
 #include "platform/error.h"
 #include "server/methods/methods.h"
 #include "server/server_connection.h"
+#include "server/session_store.h"
 
 namespace quorix::methods {
 
@@ -21,8 +22,7 @@ Variant ActualizarSalidas(ServerConnection& c, std::vector<Variant>& args) {
   Session& s = c.RequireSession();
   ConnectionPool::Lease db = c.Server().Pool().Acquire();
   Transaction tx(*db);
-  db->Execute("UPDATE QZ_SESION SET FEC_ULTI = ? WHERE ID_SESI = ?",
-              {Variant(c.Server().RealNow()), Variant(static_cast<long long>(s.id))});
+  RecordLastUse(*db, s.id, c.Server().RealNow());
   tx.Commit();
   return Variant();
 }

@@ -1,5 +1,6 @@
 // "EjecutarSQL" and "Procedimientos": one client change statement, and the named procedures
 // of QZ_PROCE.
+#include "data/wire_codec.h"
 #include "platform/error.h"
 #include "server/dataset_service.h"
 #include "server/engine_error.h"
@@ -154,8 +155,10 @@ Variant EjecutarSQL(ServerConnection& c, std::vector<Variant>& args) {
                   "VALUES (?, ?, ?, ?, ?)",
                   {Variant(logKind), Variant(s.user), Variant(c.Server().Now()), Variant(st.target),
                    Variant(LogText(sqltext::Trim(text), named))});
-    tx.Commit();
     args[1] = VarArrayOf({Variant(static_cast<long long>(changed))});
+    args[2] = Variant(std::string());
+    c.RecordReply(*db, wire::EncodeCallReply(Variant(0), args));
+    tx.Commit();
   });
 }
 

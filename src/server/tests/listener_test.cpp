@@ -16,6 +16,7 @@
 #include "network/network_app_server.h"
 #include "platform/error.h"
 #include "platform/log.h"
+#include "server/secrets.h"
 #include "testing/test_backend.h"
 
 namespace quorix::testing {
@@ -26,7 +27,7 @@ using QZ_SUITE(ListenerTest) = ServerTest;
 TEST_P(QZ_SUITE(ListenerTest), AnswersBadRequestsWithTheirStatus) {
   Connect();  // starts the listener
   httplib::Client http("127.0.0.1", port_);
-  const std::string call = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}});
+  const std::string call = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}, {}});
   EXPECT_EQ(http.Post("/rpc", call, "application/cbor")->status, 401);
   EXPECT_EQ(
       http.Post("/rpc", {{Listener::kSessionHeader, "forged"}}, call, "application/cbor")->status,
@@ -78,18 +79,53 @@ TEST_P(QZ_SUITE(ListenerTest), AClientThatIsDoneEndsItsSession) {
       "ProgramLogin",
       {VarArrayOf({Variant("h"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"), Variant(1),
                    Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
-       Variant(VariantArray(0, -1)), Variant(std::string())}};
+       Variant(VariantArray(0, -1)), Variant(std::string())},
+      {}};
   auto answer = http.Post("/rpc", wire::EncodeRequest(login), "application/cbor");
   const std::string token = answer->get_header_value(Listener::kSessionHeader);
   ASSERT_FALSE(token.empty());
   const httplib::Headers headers{{Listener::kSessionHeader, token}};
-  EXPECT_EQ(http.Post("/rpc", headers, wire::EncodeRequest(wire::CallRequest{"CerrarSesion", {}}),
-                      "application/cbor")
-                ->status,
-            200);
+  EXPECT_EQ(
+      http.Post("/rpc", headers, wire::EncodeRequest(wire::CallRequest{"CerrarSesion", {}, {}}),
+                "application/cbor")
+          ->status,
+      200);
   EXPECT_EQ(listener_->SessionCount(), 0u);
-  const std::string date = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}});
+  const std::string date = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}, {}});
   EXPECT_EQ(http.Post("/rpc", headers, date, "application/cbor")->status, 401);
+}
+
+// The database keeps the hash of a session's token, never the token; a listener that did not
+// open the session resumes it from there.
+TEST_P(QZ_SUITE(ListenerTest), ASessionOutlivesItsListenerAndItsTokenIsKeptHashed) {
+  Connect();
+  wire::CallRequest login{
+      "ProgramLogin",
+      {VarArrayOf({Variant("h"), Variant("ANA"), Variant("clave-ana-1"), Variant("C"), Variant(1),
+                   Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
+       Variant(VariantArray(0, -1)), Variant(std::string())},
+      {}};
+  const std::string token = httplib::Client("127.0.0.1", port_)
+                                .Post("/rpc", wire::EncodeRequest(login), "application/cbor")
+                                ->get_header_value(Listener::kSessionHeader);
+  ASSERT_FALSE(token.empty());
+  const auto kept = OpenDatabase(target_)->Query("SELECT * FROM QZ_SESION").rows;
+  ASSERT_EQ(kept.size(), 1u);
+  bool hashed = false;
+  for (const Variant& v : kept[0]) {
+    EXPECT_EQ(VarToStr(v).find(token), std::string::npos);
+    hashed = hashed || VarToStr(v) == TokenHash(token);
+  }
+  EXPECT_TRUE(hashed);
+  DropNetworkSessions();
+  Connect();  // a new listener
+  const std::string date = wire::EncodeRequest(wire::CallRequest{"BuscarFechaServidor", {}, {}});
+  httplib::Client http("127.0.0.1", port_);
+  const httplib::Headers headers{{Listener::kSessionHeader, token}};
+  EXPECT_EQ(http.Post("/rpc", headers, date, "application/cbor")->status, 200);
+  EXPECT_EQ(listener_->SessionCount(), 1u);
+  const httplib::Headers forged{{Listener::kSessionHeader, TokenHash(token)}};
+  EXPECT_EQ(http.Post("/rpc", forged, date, "application/cbor")->status, 401);
 }
 
 // A connection from `source` that sends the start of a request and then nothing.

@@ -39,7 +39,8 @@ std::string LoginBody(const std::string& password, int company = 1) {
       "ProgramLogin",
       {VarArrayOf({Variant("h"), Variant("ANA"), Variant(password), Variant("C"), Variant(company),
                    Variant("QZelmi"), Variant("127.0.0.1"), Variant("DCOM")}),
-       Variant(VariantArray(0, -1)), Variant(std::string())}});
+       Variant(VariantArray(0, -1)), Variant(std::string())},
+      {}});
 }
 
 // Waits on `cv` until `done` holds; false when it has not after a minute (the test then fails
