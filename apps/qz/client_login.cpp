@@ -79,6 +79,12 @@ quorix::Variant LoginClient(quorix::SDCOMConnection& connection, const std::stri
   return answer;
 }
 
+void ClientSession::Start(quorix::SDCOMConnection& connection, const ClientOptions& options,
+                          const std::string& command, const std::string& asOf) {
+  kind = ConnectClient(connection, options.db, options.server, asOf, local);
+  answer = LoginClient(connection, options.user, Password(), options.company, kind, command);
+}
+
 std::string UserTypeOf(const quorix::Variant& answer) {
   const bool has = answer.IsArray() && answer.AsArray().Count() > 11;
   return quorix::PermissionsOf(

@@ -39,6 +39,19 @@ quorix::Variant LoginClient(quorix::SDCOMConnection& connection, const std::stri
                             const std::string& password, int company, const std::string& kind,
                             const std::string& command);
 
+// A client command's session: the connection opened as the client options say and logged in with
+// Password(). Declare it before the connection it starts: its local server must outlive it.
+struct ClientSession {
+  // Connects as ConnectClient does and logs in as LoginClient does, `command` naming the command
+  // in its messages; throws what they throw.
+  void Start(quorix::SDCOMConnection& connection, const ClientOptions& options,
+             const std::string& command, const std::string& asOf = "");
+
+  std::unique_ptr<quorix::ApplicationServer> local;  // the in-process server of --db
+  std::string kind;                                  // "BRIDGE" or "DCOM"
+  quorix::Variant answer;                            // the login answer
+};
+
 // The user type ("C", "D" or "A", the auditor) of the user-type string of a login answer
 // (element 11). Throws Error("Tipo de Usuario Invalido") when it has no type letter.
 std::string UserTypeOf(const quorix::Variant& answer);

@@ -90,11 +90,10 @@ int Export(const Args& args) {
     }
   }
 
-  std::unique_ptr<quorix::ApplicationServer> local;
+  ClientSession session;
   quorix::SDCOMConnection connection("DCOMCnction");
-  const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
-  const std::string userType =
-      UserTypeOf(LoginClient(connection, client.user, Password(), client.company, kind, "export"));
+  session.Start(connection, client, "export");
+  const std::string userType = UserTypeOf(session.answer);
 
   quorix::SClientDataSet main(window ? window->dataset : "QryExport");
   main.SetRemoteServer(&connection);

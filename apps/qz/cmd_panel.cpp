@@ -87,14 +87,13 @@ int Panel(const Args& args) {
                         "server takes it from qz serve --as-of");
   }
 
-  std::unique_ptr<quorix::ApplicationServer> local;
+  ClientSession session;
   quorix::TApplication app;  // owns the current company, which the module and the panel read
   app.SetTag(client.company);
   const std::string user = client.user;
   quorix::TDtmZelmi dtm(
       quorix::SessionReaders{[&app] { return app.Tag(); }, [user] { return user; }});
-  const std::string kind = ConnectClient(dtm.DCOMCnction(), client.db, client.server, asOf, local);
-  LoginClient(dtm.DCOMCnction(), client.user, Password(), client.company, kind, "panel");
+  session.Start(dtm.DCOMCnction(), client, "panel", asOf);
 
   quorix::DtmZelmiPanelSource source(dtm, app, "QZelmi", [online](int index) {
     return index == 4 && online ? std::string("ONLINE") : std::string();

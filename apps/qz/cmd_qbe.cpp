@@ -109,11 +109,10 @@ int Qbe(const Args& args) {
         "[--order FIELD[:DESC]]... [--auditor] [--refrescar] [--print-sql]");
   }
 
-  std::unique_ptr<quorix::ApplicationServer> local;
+  ClientSession session;
   quorix::SDCOMConnection connection("DCOMCnction");
-  const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
-  const quorix::Variant answer =
-      LoginClient(connection, client.user, Password(), client.company, kind, "qbe");
+  session.Start(connection, client, "qbe");
+  const quorix::Variant& answer = session.answer;
 
   quorix::SClientDataSet ds("QryQbe");
   ds.SetRemoteServer(&connection);

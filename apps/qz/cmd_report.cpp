@@ -55,10 +55,9 @@ int Report(const Args& args) {
         "qz report: the report library libQOpManRepo.so (package quorix-desktop) cannot be "
         "loaded");
 
-  std::unique_ptr<quorix::ApplicationServer> local;
+  ClientSession session;
   quorix::SDCOMConnection connection("DCOMCnction");
-  const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
-  LoginClient(connection, client.user, Password(), client.company, kind, "report");
+  session.Start(connection, client, "report");
 
   char error[1024] = "";
   const int pages = write(&connection, window->name, client.company, client.user.c_str(),
