@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "data/dcom_connection.h"
 #include "server/app_server.h"
@@ -18,9 +19,8 @@ struct ClientOptions {
   // One of --db and --server, a user and a company were given.
   bool Complete() const { return db.empty() != server.empty() && !user.empty() && company >= 0; }
 };
-// Takes args[i] (and its value, moving i past it) when it is one of the client options; false
-// leaves i alone.
-bool TakeClientOption(const Args& args, size_t& i, ClientOptions& options);
+// Adds the client options to a command's line, read into `options`.
+void AddClientOptions(CommandLine& line, ClientOptions& options);
 
 // QZ_PASSWORD, else one line of stdin.
 std::string Password();

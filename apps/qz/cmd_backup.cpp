@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -14,17 +15,13 @@ namespace qz {
 
 int Backup(const Args& args) {
   const char* usage = "usage: qz backup --db PATH OUT";
-  std::string db, out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--db" && i + 1 < args.size())
-      db = args[++i];
-    else if (args[i] == "--" && i + 2 == args.size())
-      out = args[++i];
-    else if (!args[i].empty() && args[i][0] != '-' && out.empty())
-      out = args[i];
-    else
-      throw quorix::Error(usage);
-  }
+  std::string db;
+  CommandLine line("backup", usage);
+  line.Option("--db", db);
+  line.dashOperands = false;
+  line.Parse(args);
+  if (line.Operands().size() > 1) line.Refuse();
+  const std::string out = line.Operands().empty() ? std::string() : line.Operands()[0];
   if (db.empty() || out.empty()) throw quorix::Error(usage);
   if (quorix::IsPostgresTarget(db))
     throw quorix::Error(
