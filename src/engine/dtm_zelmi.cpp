@@ -58,10 +58,7 @@ TDtmZelmi::TDtmZelmi(SessionReaders sesion, const IClock* reloj)
 
 TDtmZelmi::~TDtmZelmi() = default;
 
-TDateTime TDtmZelmi::BuscarFechaServidor() {
-  std::vector<Variant> args;
-  return DCOMCnction_.AppServer().CallMethod("BuscarFechaServidor", args).AsDateTime();
-}
+TDateTime TDtmZelmi::BuscarFechaServidor() { return DCOMCnction_.ServerNow(); }
 
 void TDtmZelmi::CalcularFrecuencia(const Variant& pVrTfrMedi, const Variant& pVrFreMedi) {
   (void)pVrFreMedi;  // a null count is taken as 1; the count does not change the period
