@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/audit_stamp.h"
+#include "data/cancel_on_failure.h"
 #include "data/dcom_connection.h"
+#include "framework/logic/numbered_rows.h"
 #include "platform/error.h"
 #include "platform/variant.h"
 
@@ -82,14 +85,12 @@ int DynamicReportStore::MaximoForma(const std::string& program) {
 int DynamicReportStore::GuardarReporte(const std::string& program, const std::string& user,
                                        const std::string& name, const std::string& plantilla) {
   try {
+    CancelOnFailure guard(reports_);
     const int number = MaximoForma(program);
-    std::vector<Variant> none;
-    const Variant now = connection_.AppServer().CallMethod("BuscarFechaServidor", none);
+    const TDateTime now = connection_.ServerNow();
     Read(program);
     reports_.Append();
-    reports_.FieldByName("ACT_USUA").SetValue(Variant(user));
-    reports_.FieldByName("ACT_HORA").SetValue(now);
-    reports_.FieldByName("ACT_ESTA").SetValue(Variant("A"));
+    StampAudit(reports_, &user, now, "A");
     reports_.FieldByName("FOR_DREP").SetValue(Variant(program));
     reports_.FieldByName("RMT_DREP").SetValue(Variant(number));
     reports_.FieldByName("NOM_DREP").SetValue(Variant(name));
@@ -99,7 +100,6 @@ int DynamicReportStore::GuardarReporte(const std::string& program, const std::st
     reports_.ApplyUpdates(0);
     return number;
   } catch (const std::exception& e) {
-    reports_.CancelUpdates();
     throw Error(std::string("Error al guardar el Reporte Dinámico: ") + e.what());
   }
 }
@@ -107,24 +107,7 @@ int DynamicReportStore::GuardarReporte(const std::string& program, const std::st
 int DynamicReportStore::EliminarReportes(const std::string& program,
                                          const std::vector<int>& numbers) {
   Read(program);
-  int deleted = 0;
-  try {
-    reports_.First();
-    while (!reports_.Eof()) {
-      const int number = reports_.FieldByName("RMT_DREP").AsInteger();
-      if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) {
-        reports_.Delete();
-        ++deleted;
-      } else {
-        reports_.Next();
-      }
-    }
-    if (deleted > 0) reports_.ApplyUpdates(0);
-  } catch (...) {
-    reports_.CancelUpdates();
-    throw;
-  }
-  return deleted;
+  return DeleteNumberedRows(reports_, "RMT_DREP", numbers);
 }
 
 }  // namespace quorix
