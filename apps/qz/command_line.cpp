@@ -88,11 +88,10 @@ void CommandLine::Parse(const Args& args) {
     throw HelpPrinted{};
   } catch (const CLI::ParseError& e) {
     for (const std::string& extra : app_.remaining())
-      if (extra.size() > 1 && extra[0] == '-')
-        Refuse(unknownOption, extra);
+      if (extra.size() > 1 && extra[0] == '-') Refuse(unknownOption, extra);
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
-      const std::string& last = marker == args.begin() || args.empty() ? std::string()
-                                                                       : *std::prev(marker);
+      const std::string& last =
+          marker == args.begin() || args.empty() ? std::string() : *std::prev(marker);
       Refuse(missingValue, last);
     }
     Refuse();
@@ -100,8 +99,7 @@ void CommandLine::Parse(const Args& args) {
   if (!dashOperands) {
     for (const std::string& operand : operands_) {
       if (operand.size() < 2 || operand[0] != '-') continue;
-      if (std::find(args.begin(), marker, operand) != marker)
-        Refuse(unknownOption, operand);
+      if (std::find(args.begin(), marker, operand) != marker) Refuse(unknownOption, operand);
     }
   }
 }
