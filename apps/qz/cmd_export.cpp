@@ -60,8 +60,7 @@ int Export(const Args& args) {
   line.Option("--out", out);
   line.Option("--fields", fieldList);
   line.Option("--detail", detailKey);
-  line.unknownOption =
-      line.missingValue = [](const std::string& a) { return "qz export: unknown option " + a; };
+  line.NameUnknownOptions(true);
   line.Parse(args);
   if (line.Operands().size() > 1)
     throw quorix::Error("qz export: unknown option " + line.Operands()[1]);

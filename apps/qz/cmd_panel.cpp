@@ -69,8 +69,7 @@ int Panel(const Args& args) {
   line.Option("--format", format);
   line.Option("--as-of", asOf);
   line.Flag("--online", online);
-  line.unknownOption =
-      line.missingValue = [](const std::string& a) { return "qz panel: unknown option " + a; };
+  line.NameUnknownOptions(true);
   line.Parse(args);
   if (!line.Operands().empty())
     throw quorix::Error("qz panel: unknown option " + line.Operands()[0]);

@@ -24,7 +24,7 @@ int Period(const Args& args) {
   line.Option("--client", clientText);
   line.Option("--previous", previousText);
   line.usageStatus = 2;
-  line.unknownOption = [](const std::string& a) { return "qz period: unknown option " + a; };
+  line.NameUnknownOptions(false);
   line.missingValue = [](const std::string& a) { return "qz period: " + a + " needs a value"; };
   line.Parse(args);
   if (!serverText.empty()) server = ParseDateTime(serverText);

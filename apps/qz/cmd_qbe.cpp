@@ -87,8 +87,7 @@ int Qbe(const Args& args) {
   line.Flag("--auditor", auditor);
   line.Flag("--refrescar", refrescar);
   line.Flag("--print-sql", printSql);
-  line.unknownOption =
-      line.missingValue = [](const std::string& a) { return "qz qbe: unknown option " + a; };
+  line.NameUnknownOptions(true);
   line.Parse(args);
   if (!line.Operands().empty()) throw quorix::Error("qz qbe: unknown option " + line.Operands()[0]);
   for (const std::string& c : conds) {

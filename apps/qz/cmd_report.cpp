@@ -35,8 +35,7 @@ int Report(const Args& args) {
       throw quorix::Error("qz report: '" + v + "' is not a report number");
   });
   line.Option("--pdf", pdf);
-  line.unknownOption =
-      line.missingValue = [](const std::string& a) { return "qz report: unknown option " + a; };
+  line.NameUnknownOptions(true);
   line.dashOperands = false;
   line.Parse(args);
   if (line.Operands().size() > 1)

@@ -25,7 +25,7 @@ int Seed(const Args& args) {
   line.Option("--settings", settingsPath);
   line.Flag("--demo", demo);
   line.Flag("--schema-only", schemaOnly);
-  line.unknownOption = [](const std::string& a) { return "qz seed: unknown option " + a; };
+  line.NameUnknownOptions(false);
   line.Parse(args);
   // The later of --demo and --schema-only counts.
   if (demo && schemaOnly)

@@ -70,6 +70,13 @@ CLI::Option* CommandLine::Flag(const std::string& name, bool& value) {
   return app_.add_flag(name, value);
 }
 
+void CommandLine::NameUnknownOptions(bool missingValuesToo) {
+  unknownOption = [command = command_](const std::string& option) {
+    return "qz " + command + ": unknown option " + option;
+  };
+  if (missingValuesToo) missingValue = unknownOption;
+}
+
 void CommandLine::Refuse() const { throw UsageError(usage_, usageStatus); }
 
 void CommandLine::Refuse(const std::function<std::string(const std::string&)>& say,

@@ -44,6 +44,9 @@ class CommandLine {
   std::function<std::string(const std::string& option)> unknownOption;
   // What an option without its value says, with exit status 1 (by default the usage).
   std::function<std::string(const std::string& option)> missingValue;
+  // Unknown options (and, when `missingValuesToo`, options without their value) are refused with
+  // "qz COMMAND: unknown option OPTION".
+  void NameUnknownOptions(bool missingValuesToo);
   // The exit status of a command line refused with the usage.
   int usageStatus = 1;
   // False: an operand before "--" may not start with "-" (it is taken as an unknown option).
