@@ -10,8 +10,7 @@ namespace quorix {
 
 class CancelOnFailure {
  public:
-  explicit CancelOnFailure(TClientDataSet& ds)
-      : ds_(ds), exceptions_(std::uncaught_exceptions()) {}
+  explicit CancelOnFailure(TClientDataSet& ds) : ds_(ds), exceptions_(std::uncaught_exceptions()) {}
   ~CancelOnFailure() {
     if (std::uncaught_exceptions() <= exceptions_) return;
     try {

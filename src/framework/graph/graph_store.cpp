@@ -12,6 +12,12 @@
 
 namespace quorix {
 
+namespace {
+
+constexpr NumberedColumns kGraphColumns{"FOR_DGRA", "RMT_DGRA"};
+
+}  // namespace
+
 GraphStore::GraphStore(SDCOMConnection& connection) : connection_(connection) {
   graphs_.SetRemoteServer(&connection_);
   graphs_.ProviderName = "DtsPTemporal";
@@ -47,20 +53,15 @@ std::optional<SavedGraph> GraphStore::Find(const std::string& program, int numbe
 int GraphStore::Save(const std::string& program, const std::string& user, const std::string& name,
                      const std::string& definition) {
   try {
-    CancelOnFailure guard(graphs_);
     Open(program);
     int number = 1;
     for (graphs_.First(); !graphs_.Eof(); graphs_.Next())
       number = std::max(number, graphs_.FieldByName("RMT_DGRA").AsInteger() + 1);
-    const TDateTime now = connection_.ServerNow();
-    graphs_.Append();
-    StampAudit(graphs_, &user, now, "A");
-    graphs_.FieldByName("FOR_DGRA").SetValue(Variant(program));
-    graphs_.FieldByName("RMT_DGRA").SetValue(Variant(number));
-    graphs_.FieldByName("NOM_DGRA").SetValue(Variant(name));
-    graphs_.FieldByName("DEF_DGRA").SetValue(Variant(definition));
-    graphs_.Post();
-    graphs_.ApplyUpdates(0);
+    AppendNumberedRow(graphs_, connection_, kGraphColumns, program, number, user,
+                      [&](TDataSet& row) {
+                        row.FieldByName("NOM_DGRA").SetValue(Variant(name));
+                        row.FieldByName("DEF_DGRA").SetValue(Variant(definition));
+                      });
     return number;
   } catch (const std::exception& e) {
     throw Error(std::string("Error al guardar la Gráfica: ") + e.what());
@@ -88,7 +89,7 @@ bool GraphStore::Update(const std::string& program, int number, const std::strin
 
 int GraphStore::Delete(const std::string& program, const std::vector<int>& numbers) {
   Open(program);
-  return DeleteNumberedRows(graphs_, "RMT_DGRA", numbers);
+  return DeleteNumberedRows(graphs_, kGraphColumns, numbers);
 }
 
 }  // namespace quorix

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "data/audit_stamp.h"
-#include "data/cancel_on_failure.h"
 #include "data/dcom_connection.h"
 #include "framework/logic/numbered_rows.h"
 #include "platform/error.h"
 #include "platform/variant.h"
 
 namespace quorix {
+
+namespace {
+
+constexpr NumberedColumns kReportColumns{"FOR_DREP", "RMT_DREP"};
+
+}  // namespace
 
 std::optional<std::string> PlantillaOf(const Variant& repPlan) {
   if (repPlan.IsEmptyOrNull()) return std::nullopt;
@@ -76,28 +80,20 @@ std::vector<ProgramReport> DynamicReportStore::ReadEveryProgram() {
 }
 
 int DynamicReportStore::MaximoForma(const std::string& program) {
-  const DataPacket p = connection_.AppServer().GetRecords(
-      "DtsPTemporal", kMaximoReporteDinamico, {{"FORDREP", FieldType::String, Variant(program)}});
-  if (p.rows.empty() || p.rows[0].empty() || p.rows[0][0].IsNull()) return 1;
-  return p.rows[0][0].AsInteger() + 1;
+  return NextRowNumber(connection_, kMaximoReporteDinamico, "FORDREP", program);
 }
 
 int DynamicReportStore::GuardarReporte(const std::string& program, const std::string& user,
                                        const std::string& name, const std::string& plantilla) {
   try {
-    CancelOnFailure guard(reports_);
     const int number = MaximoForma(program);
-    const TDateTime now = connection_.ServerNow();
     Read(program);
-    reports_.Append();
-    StampAudit(reports_, &user, now, "A");
-    reports_.FieldByName("FOR_DREP").SetValue(Variant(program));
-    reports_.FieldByName("RMT_DREP").SetValue(Variant(number));
-    reports_.FieldByName("NOM_DREP").SetValue(Variant(name));
-    reports_.FieldByName("RUT_DREP").SetValue(Variant(kRutaPlantillaDinamica));
-    reports_.FieldByName("REP_PLAN").SetValue(Variant(Blob{{plantilla.begin(), plantilla.end()}}));
-    reports_.Post();
-    reports_.ApplyUpdates(0);
+    AppendNumberedRow(
+        reports_, connection_, kReportColumns, program, number, user, [&](TDataSet& row) {
+          row.FieldByName("NOM_DREP").SetValue(Variant(name));
+          row.FieldByName("RUT_DREP").SetValue(Variant(kRutaPlantillaDinamica));
+          row.FieldByName("REP_PLAN").SetValue(Variant(Blob{{plantilla.begin(), plantilla.end()}}));
+        });
     return number;
   } catch (const std::exception& e) {
     throw Error(std::string("Error al guardar el Reporte Dinámico: ") + e.what());
@@ -107,7 +103,7 @@ int DynamicReportStore::GuardarReporte(const std::string& program, const std::st
 int DynamicReportStore::EliminarReportes(const std::string& program,
                                          const std::vector<int>& numbers) {
   Read(program);
-  return DeleteNumberedRows(reports_, "RMT_DREP", numbers);
+  return DeleteNumberedRows(reports_, kReportColumns, numbers);
 }
 
 }  // namespace quorix

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/audit_stamp.h"
 #include "data/cancel_on_failure.h"
 #include "data/dcom_connection.h"
 #include "framework/logic/numbered_rows.h"
@@ -14,6 +13,8 @@
 namespace quorix {
 
 namespace {
+
+constexpr NumberedColumns kMergeColumns{"FOR_CWOR", "RMT_CWOR"};
 
 std::vector<std::string> SplitFields(const std::string& text) {
   std::vector<std::string> out;
@@ -72,10 +73,7 @@ std::vector<SavedWordMerge> WordMergeStore::Read(const std::string& program) {
 }
 
 int WordMergeStore::MaximoForma(const std::string& program) {
-  const DataPacket p = connection_.AppServer().GetRecords(
-      "DtsPTemporal", kMaximoCombinacion, {{"FORCWOR", FieldType::String, Variant(program)}});
-  if (p.rows.empty() || p.rows[0].empty() || p.rows[0][0].IsNull()) return 1;
-  return p.rows[0][0].AsInteger() + 1;
+  return NextRowNumber(connection_, kMaximoCombinacion, "FORCWOR", program);
 }
 
 int WordMergeStore::Guardar(const std::string& program, const std::string& user,
@@ -84,20 +82,14 @@ int WordMergeStore::Guardar(const std::string& program, const std::string& user,
   std::string joined;
   for (const std::string& c : campos) joined += (joined.empty() ? "" : ",") + Trim(c);
   CheckMergeWidths(Trim(name), Trim(plantilla), Trim(datos), joined);
-  CancelOnFailure guard(rows_);
   const int number = MaximoForma(program);
-  const TDateTime now = connection_.ServerNow();
   Read(program);
-  rows_.Append();
-  StampAudit(rows_, &user, now, "A");
-  rows_.FieldByName("FOR_CWOR").SetValue(Variant(program));
-  rows_.FieldByName("RMT_CWOR").SetValue(Variant(number));
-  rows_.FieldByName("NOM_CWOR").SetValue(Variant(Trim(name)));
-  rows_.FieldByName("RUT_PLAN").SetValue(Variant(Trim(plantilla)));
-  rows_.FieldByName("RUT_DATA").SetValue(Variant(Trim(datos)));
-  rows_.FieldByName("CAM_GENE").SetValue(Variant(joined));
-  rows_.Post();
-  rows_.ApplyUpdates(0);
+  AppendNumberedRow(rows_, connection_, kMergeColumns, program, number, user, [&](TDataSet& row) {
+    row.FieldByName("NOM_CWOR").SetValue(Variant(Trim(name)));
+    row.FieldByName("RUT_PLAN").SetValue(Variant(Trim(plantilla)));
+    row.FieldByName("RUT_DATA").SetValue(Variant(Trim(datos)));
+    row.FieldByName("CAM_GENE").SetValue(Variant(joined));
+  });
   return number;
 }
 
@@ -121,7 +113,7 @@ bool WordMergeStore::Actualizar(const std::string& program, int number, const st
 
 int WordMergeStore::Eliminar(const std::string& program, const std::vector<int>& numbers) {
   Read(program);
-  return DeleteNumberedRows(rows_, "RMT_CWOR", numbers);
+  return DeleteNumberedRows(rows_, kMergeColumns, numbers);
 }
 
 }  // namespace quorix
