@@ -1,5 +1,6 @@
 #include "engine/dtm_zelmi.h"
 
+#include "data/audit_stamp.h"
 #include "data/field.h"
 #include "engine/dtm_calculo_indicador.h"
 #include "engine/dtm_calculo_variable.h"
@@ -123,9 +124,8 @@ void TDtmZelmi::InsertarFila(const std::string& codigo, const char* tipo, const 
   // Nothing half-written: a row that cannot be completed or sent leaves no pending change.
   QryInsHisto_.Append();
   try {
-    QryInsHisto_.FieldByName("ACT_ESTA").SetAsString("M");
-    QryInsHisto_.FieldByName("ACT_HORA").SetAsDateTime(hora);
-    QryInsHisto_.FieldByName("ACT_USUA").SetAsString(CodigoUsuario());
+    const std::string usuario = CodigoUsuario();
+    StampAudit(QryInsHisto_, &usuario, hora, "M");
     QryInsHisto_.FieldByName("COD_EMPR").SetAsInteger(codEmpr);
     QryInsHisto_.FieldByName("RMT_HIST").SetAsInteger(n);
     QryInsHisto_.FieldByName("VAL_VARI").SetValue(valor);
