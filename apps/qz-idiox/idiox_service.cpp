@@ -11,6 +11,7 @@
 #include "framework/language/idiox_soap.h"
 #include "platform/error.h"
 #include "platform/text.h"
+#include "server/http_serving.h"
 
 namespace quorix {
 
@@ -206,25 +207,15 @@ void IdioxService::Configure() {
 
 int IdioxService::Start(const std::string& host, int port) {
   Configure();
-  const int bound =
-      port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
-  if (bound < 0) throw Error("No se pudo escuchar en " + host + ":" + std::to_string(port));
+  const int bound = BindHttpServer(*http_, host, port);
   address_ = host + ":" + std::to_string(bound);
-  ended_ = false;
-  thread_ = std::thread([this] {
-    http_->listen_after_bind();
-    ended_ = true;
-  });
-  // A stop before the server runs would be lost: Start returns once it accepts connections.
-  while (!http_->is_running() && !ended_) std::this_thread::yield();
+  thread_ = ServeOnThread(*http_);
   return bound;
 }
 
 void IdioxService::Run(const std::string& host, int port) {
   Configure();
-  address_ = host + ":" + std::to_string(port);
-  if (!http_->bind_to_port(host, port))
-    throw Error("No se pudo escuchar en " + host + ":" + std::to_string(port));
+  address_ = host + ":" + std::to_string(BindHttpServer(*http_, host, port));
   http_->listen_after_bind();
 }
 

@@ -45,7 +45,6 @@ class IdioxService {
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   std::atomic<int> requests_{0};
-  std::atomic<bool> ended_{false};
 };
 
 }  // namespace quorix

@@ -13,21 +13,12 @@
 
 namespace qz {
 
-bool TakeClientOption(const Args& args, size_t& i, ClientOptions& options) {
-  if (i + 1 >= args.size()) return false;
-  const std::string& a = args[i];
-  if (a == "--db") {
-    options.db = args[++i];
-  } else if (a == "--server") {
-    options.server = args[++i];
-  } else if (a == "--user") {
-    options.user = args[++i];
-  } else if (a == "--company") {
-    options.company = quorix::StrToInt(args[++i]);
-  } else {
-    return false;
-  }
-  return true;
+void AddClientOptions(CommandLine& line, ClientOptions& options) {
+  line.Option("--db", options.db);
+  line.Option("--server", options.server);
+  line.Option("--user", options.user);
+  line.Option("--company",
+              [&options](const std::string& v) { options.company = quorix::StrToInt(v); });
 }
 
 std::string Password() {
@@ -78,6 +69,12 @@ quorix::Variant LoginClient(quorix::SDCOMConnection& connection, const std::stri
     throw quorix::Error(quorix::VarToStr(answer.AsArray()[answer.AsArray().LowBound() + 3]));
   }
   return answer;
+}
+
+void ClientSession::Start(quorix::SDCOMConnection& connection, const ClientOptions& options,
+                          const std::string& command, const std::string& asOf) {
+  kind = ConnectClient(connection, options.db, options.server, asOf, local);
+  answer = LoginClient(connection, options.user, Password(), options.company, kind, command);
 }
 
 std::string UserTypeOf(const quorix::Variant& answer) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "data/dcom_connection.h"
 #include "server/app_server.h"
@@ -18,9 +19,8 @@ struct ClientOptions {
   // One of --db and --server, a user and a company were given.
   bool Complete() const { return db.empty() != server.empty() && !user.empty() && company >= 0; }
 };
-// Takes args[i] (and its value, moving i past it) when it is one of the client options; false
-// leaves i alone.
-bool TakeClientOption(const Args& args, size_t& i, ClientOptions& options);
+// Adds the client options to a command's line, read into `options`.
+void AddClientOptions(CommandLine& line, ClientOptions& options);
 
 // QZ_PASSWORD, else one line of stdin.
 std::string Password();
@@ -38,6 +38,19 @@ std::string ConnectClient(quorix::SDCOMConnection& connection, const std::string
 quorix::Variant LoginClient(quorix::SDCOMConnection& connection, const std::string& user,
                             const std::string& password, int company, const std::string& kind,
                             const std::string& command);
+
+// A client command's session: the connection opened as the client options say and logged in with
+// Password(). Declare it before the connection it starts: its local server must outlive it.
+struct ClientSession {
+  // Connects as ConnectClient does and logs in as LoginClient does, `command` naming the command
+  // in its messages; throws what they throw.
+  void Start(quorix::SDCOMConnection& connection, const ClientOptions& options,
+             const std::string& command, const std::string& asOf = "");
+
+  std::unique_ptr<quorix::ApplicationServer> local;  // the in-process server of --db
+  std::string kind;                                  // "BRIDGE" or "DCOM"
+  quorix::Variant answer;                            // the login answer
+};
 
 // The user type ("C", "D" or "A", the auditor) of the user-type string of a login answer
 // (element 11). Throws Error("Tipo de Usuario Invalido") when it has no type letter.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -14,19 +15,17 @@ namespace qz {
 
 int Backup(const Args& args) {
   const char* usage = "usage: qz backup --db PATH --out FILE";
-  std::string db, out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--db" && i + 1 < args.size())
-      db = args[++i];
-    else if (args[i] == "--out" && i + 1 < args.size() && out.empty())
-      out = args[++i];
-    else if (args[i] == "--" && i + 2 == args.size())
-      out = args[++i];
-    else if (!args[i].empty() && args[i][0] != '-' && out.empty())
-      out = args[i];
-    else
-      throw quorix::Error(usage);
-  }
+  std::string db, outOption;
+  CommandLine line("backup", usage);
+  line.Option("--db", db);
+  line.Option("--out", outOption);
+  line.dashOperands = false;
+  line.Parse(args);
+  // The copy is named by --out, or (as older scripts do) as the one operand.
+  if (line.Operands().size() > (outOption.empty() ? 1u : 0u)) line.Refuse();
+  const std::string out = !outOption.empty()        ? outOption
+                          : line.Operands().empty() ? std::string()
+                                                    : line.Operands()[0];
   if (db.empty() || out.empty()) throw quorix::Error(usage);
   if (quorix::IsPostgresTarget(db))
     throw quorix::Error(

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "commands.h"
 #include "platform/error.h"
 #include "platform/variant.h"
@@ -20,19 +21,11 @@ int Company(const Args& args) {
   if (args.empty()) throw quorix::Error(usage);
   const std::string action = args[0];
   std::string db;
-  std::vector<std::string> operands;
-  bool options = true;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (options && args[i] == "--") {
-      options = false;
-    } else if (options && args[i] == "--db" && i + 1 < args.size()) {
-      db = args[++i];
-    } else if (options && !args[i].empty() && args[i][0] == '-') {
-      throw quorix::Error(usage);
-    } else {
-      operands.push_back(args[i]);
-    }
-  }
+  CommandLine line("company", usage);
+  line.Option("--db", db);
+  line.dashOperands = false;
+  line.Parse(Args(args.begin() + 1, args.end()));
+  const std::vector<std::string>& operands = line.Operands();
   const bool list = action == "list";
   if (db.empty() || (action != "add" && action != "rename" && !list) ||
       operands.size() != (list ? 0u : 2u))

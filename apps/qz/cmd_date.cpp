@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "command_line.h"
 #include "commands.h"
 #include "data/gn_libre.h"
 #include "platform/clock.h"
@@ -26,31 +27,19 @@ int16_t SmallInt(const std::string& text) {
   return static_cast<int16_t>(v);
 }
 
-bool LooksLikeNumber(const std::string& s) {
-  int64_t v = 0;
-  return quorix::TryStrToInt64(s, v);
-}
-
 }  // namespace
 
 int Date(const Args& args) {
   if (args.empty()) throw quorix::Error(kUsage);
   const std::string& sub = args[0];
-  std::vector<std::string> positional;
   bool adjust = false;
-  bool options_done = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && a == "--adjust" && sub == "sumafecha") {
-      adjust = true;
-    } else if (!options_done && a.size() > 1 && a[0] == '-' && !LooksLikeNumber(a)) {
-      throw quorix::Error("qz date: unknown option '" + a + "'\n" + kUsage);
-    } else {
-      positional.push_back(a);
-    }
-  }
+  CommandLine line("date", kUsage);
+  if (sub == "sumafecha") line.Flag("--adjust", adjust);
+  line.unknownOption = [](const std::string& a) {
+    return "qz date: unknown option '" + a + "'\n" + kUsage;
+  };
+  line.Parse(Args(args.begin() + 1, args.end()));
+  const std::vector<std::string>& positional = line.Operands();
   const auto need = [&](size_t n) {
     if (positional.size() != n) throw quorix::Error(kUsage);
   };

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "engine/math_parser.h"
 #include "platform/error.h"
@@ -12,16 +13,16 @@
 namespace qz {
 
 int Eval(const Args& args) {
+  std::vector<std::string> assignments;
+  CommandLine line("eval", "usage: qz eval [--var NAME=VALUE]... [--] FORMULA");
+  line.Option("--var", assignments);
+  line.usageStatus = 2;
+  line.dashOperands = false;
+  line.unknownOption = [](const std::string& a) { return "qz eval: unknown option '" + a + "'"; };
+  line.missingValue = [](const std::string&) { return "qz eval: --var needs NAME=VALUE"; };
+  line.Parse(args);
   std::map<std::string, long double, std::less<>> variables;
-  std::size_t i = 0;
-  for (; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i) {
-    if (args[i] == "--") {
-      ++i;
-      break;
-    }
-    if (args[i] != "--var") throw quorix::Error("qz eval: unknown option '" + args[i] + "'");
-    if (++i == args.size()) throw quorix::Error("qz eval: --var needs NAME=VALUE");
-    const std::string& assignment = args[i];
+  for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos || equals == 0) {
       throw quorix::Error("qz eval: --var needs NAME=VALUE, not '" + assignment + "'");
@@ -32,10 +33,7 @@ int Eval(const Args& args) {
     }
     variables[assignment.substr(0, equals)] = value;
   }
-  if (args.size() != i + 1) {
-    std::fprintf(stderr, "usage: qz eval [--var NAME=VALUE]... [--] FORMULA\n");
-    return 2;
-  }
+  if (line.Operands().size() != 1) line.Refuse();
   quorix::TMathParser parser;
   parser.SetOnGetVar(
       [&](quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
@@ -44,7 +42,7 @@ int Eval(const Args& args) {
         value = it->second;
         found = true;
       });
-  parser.SetParseString(args[i]);
+  parser.SetParseString(line.Operands()[0]);
   parser.Parse();
   std::printf("%.18Lg\t%d\t%d\n", parser.ParseValue(), parser.ParseError() ? 1 : 0,
               static_cast<int>(parser.TokenError()));

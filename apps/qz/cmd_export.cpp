@@ -51,33 +51,24 @@ std::vector<std::string> NamesOf(const std::vector<const quorix::TField*>& field
 int Export(const Args& args) {
   ClientOptions client;
   std::string sql, format, out, fieldList, windowName, detailKey;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool value = i + 1 < args.size();
-    if (TakeClientOption(args, i, client)) continue;
-    if (a == "--sql" && value) {
-      sql = args[++i];
-    } else if (a == "--format" && value) {
-      format = args[++i];
-    } else if (a == "--out" && value) {
-      out = args[++i];
-    } else if (a == "--fields" && value) {
-      fieldList = args[++i];
-    } else if (a == "--detail" && value) {
-      detailKey = args[++i];
-    } else if (a.rfind("--", 0) != 0 && windowName.empty()) {
-      windowName = a;
-    } else {
-      throw quorix::Error("qz export: unknown option " + a);
-    }
-  }
+  CommandLine line(
+      "export", "usage: qz export NAME|--sql STATEMENT --db PATH|--server H:P --user U --company N "
+                "--format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...] [--detail K]");
+  AddClientOptions(line, client);
+  line.Option("--sql", sql);
+  line.Option("--format", format);
+  line.Option("--out", out);
+  line.Option("--fields", fieldList);
+  line.Option("--detail", detailKey);
+  line.NameUnknownOptions(true);
+  line.Parse(args);
+  if (line.Operands().size() > 1)
+    throw quorix::Error("qz export: unknown option " + line.Operands()[1]);
+  if (!line.Operands().empty()) windowName = line.Operands()[0];
   const bool known = format == "xlsx" || format == "sqlite" || format == "txt" || format == "xml";
   if (!client.Complete() || sql.empty() == windowName.empty() || out.empty() || !known ||
-      (!detailKey.empty() && windowName.empty())) {
-    throw quorix::Error(
-        "usage: qz export NAME|--sql STATEMENT --db PATH|--server H:P --user U --company N "
-        "--format xlsx|sqlite|txt|xml --out FILE [--fields A,B,...] [--detail K]");
-  }
+      (!detailKey.empty() && windowName.empty()))
+    line.Refuse();
   const quorix::WindowDefinition* window = nullptr;
   const quorix::WindowDetail* detail = nullptr;
   if (!windowName.empty()) {
@@ -90,11 +81,10 @@ int Export(const Args& args) {
     }
   }
 
-  std::unique_ptr<quorix::ApplicationServer> local;
+  ClientSession session;
   quorix::SDCOMConnection connection("DCOMCnction");
-  const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
-  const std::string userType =
-      UserTypeOf(LoginClient(connection, client.user, Password(), client.company, kind, "export"));
+  session.Start(connection, client, "export");
+  const std::string userType = UserTypeOf(session.answer);
 
   quorix::SClientDataSet main(window ? window->dataset : "QryExport");
   main.SetRemoteServer(&connection);

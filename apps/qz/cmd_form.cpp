@@ -59,16 +59,14 @@ int Form(const Args& args) {
   if (!window) throw quorix::Error("qz form: no hay una ventana " + o.name);
   if (!o.png.empty()) return RenderPng(args);
 
-  std::unique_ptr<quorix::ApplicationServer> local;
+  ClientSession session;
   quorix::SDCOMConnection connection("DCOMCnction");
-  const std::string kind = ConnectClient(connection, o.client.db, o.client.server, "", local);
-  const quorix::Variant answer =
-      LoginClient(connection, o.client.user, Password(), o.client.company, kind, "form");
+  session.Start(connection, o.client, "form");
   quorix::SClientDataSet ds(window->dataset);
   quorix::TQSDBQbe qbe;
   // An auditor's grid shows the audit columns too, as the window does.
   quorix::OpenWindowGrid(*window, ds, qbe, connection, o.client.company, o.criteria,
-                         UserTypeOf(answer) == "A");
+                         UserTypeOf(session.answer) == "A");
   const quorix::WindowGrid grid = quorix::GridOf(ds);
 
   if (o.format == "tsv") {

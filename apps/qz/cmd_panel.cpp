@@ -62,39 +62,30 @@ int Panel(const Args& args) {
   ClientOptions client;
   std::string format = "tsv", asOf;
   bool online = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool value = i + 1 < args.size();
-    if (TakeClientOption(args, i, client)) {
-      continue;
-    } else if (a == "--format" && value) {
-      format = args[++i];
-    } else if (a == "--as-of" && value) {
-      asOf = args[++i];
-    } else if (a == "--online") {
-      online = true;
-    } else {
-      throw quorix::Error("qz panel: unknown option " + a);
-    }
-  }
-  if (!client.Complete() || (format != "tsv" && format != "json")) {
-    throw quorix::Error(
-        "usage: qz panel --db PATH|--server HOST:PORT --user U --company N [--online] "
-        "[--as-of DATETIME] [--format tsv|json]");
-  }
+  CommandLine line("panel",
+                   "usage: qz panel --db PATH|--server HOST:PORT --user U --company N [--online] "
+                   "[--as-of DATETIME] [--format tsv|json]");
+  AddClientOptions(line, client);
+  line.Option("--format", format);
+  line.Option("--as-of", asOf);
+  line.Flag("--online", online);
+  line.NameUnknownOptions(true);
+  line.Parse(args);
+  if (!line.Operands().empty())
+    throw quorix::Error("qz panel: unknown option " + line.Operands()[0]);
+  if (!client.Complete() || (format != "tsv" && format != "json")) line.Refuse();
   if (!asOf.empty() && !client.server.empty()) {
     throw quorix::Error("qz panel: --as-of fixes the clock of a local database; a running "
                         "server takes it from qz serve --as-of");
   }
 
-  std::unique_ptr<quorix::ApplicationServer> local;
+  ClientSession session;
   quorix::TApplication app;  // owns the current company, which the module and the panel read
   app.SetTag(client.company);
   const std::string user = client.user;
   quorix::TDtmZelmi dtm(
       quorix::SessionReaders{[&app] { return app.Tag(); }, [user] { return user; }});
-  const std::string kind = ConnectClient(dtm.DCOMCnction(), client.db, client.server, asOf, local);
-  LoginClient(dtm.DCOMCnction(), client.user, Password(), client.company, kind, "panel");
+  session.Start(dtm.DCOMCnction(), client, "panel", asOf);
 
   quorix::DtmZelmiPanelSource source(dtm, app, "QZelmi", [online](int index) {
     return index == 4 && online ? std::string("ONLINE") : std::string();

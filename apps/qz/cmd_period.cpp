@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "engine/frequency.h"
 #include "platform/clock.h"
@@ -16,36 +17,27 @@ int Period(const Args& args) {
   std::optional<TDateTime> server;
   std::optional<TDateTime> client;
   TPeriodo previous;
-  std::optional<std::string> code;
-  size_t i = 0;
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--") {
-      ++i;
-      break;
-    }
-    if (a.rfind("--", 0) != 0) break;
-    if (i + 1 >= args.size()) throw Error("qz period: " + a + " needs a value");
-    const std::string& value = args[++i];
-    if (a == "--server") {
-      server = ParseDateTime(value);
-    } else if (a == "--client") {
-      client = TDateTime(ParseDateTime(value).DatePart());
-    } else if (a == "--previous") {
-      const size_t comma = value.find(',');
-      if (comma == std::string::npos) throw Error("qz period: --previous takes START,END");
-      previous = {ParseDateTime(value.substr(0, comma)), ParseDateTime(value.substr(comma + 1))};
-    } else {
-      throw Error("qz period: unknown option " + a);
-    }
+  std::string serverText, clientText, previousText;
+  CommandLine line(
+      "period", "usage: qz period [--server DATETIME] [--client DATE] [--previous START,END] CODE");
+  line.Option("--server", serverText);
+  line.Option("--client", clientText);
+  line.Option("--previous", previousText);
+  line.usageStatus = 2;
+  line.NameUnknownOptions(false);
+  line.missingValue = [](const std::string& a) { return "qz period: " + a + " needs a value"; };
+  line.Parse(args);
+  if (!serverText.empty()) server = ParseDateTime(serverText);
+  if (!clientText.empty()) client = TDateTime(ParseDateTime(clientText).DatePart());
+  if (!previousText.empty()) {
+    const size_t comma = previousText.find(',');
+    if (comma == std::string::npos) throw Error("qz period: --previous takes START,END");
+    previous = {ParseDateTime(previousText.substr(0, comma)),
+                ParseDateTime(previousText.substr(comma + 1))};
   }
-  if (i + 1 != args.size()) {
-    std::fprintf(
-        stderr,
-        "usage: qz period [--server DATETIME] [--client DATE] [--previous START,END] CODE\n");
-    return 2;
-  }
-  const Variant tfr = args[i] == "null" ? Variant::Null() : Variant(args[i]);
+  if (line.Operands().size() != 1) line.Refuse();
+  const std::string& code = line.Operands()[0];
+  const Variant tfr = code == "null" ? Variant::Null() : Variant(code);
   const TDateTime clientDate = client ? *client : TDateTime(clock.Now().DatePart());
   const TPeriodo p = CalcularPeriodo(
       tfr, [&] { return server ? *server : clock.Now(); }, clientDate, previous);

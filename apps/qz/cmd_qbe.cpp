@@ -75,45 +75,38 @@ int Qbe(const Args& args) {
   bool auditor = false, refrescar = false, printSql = false;
   std::vector<std::pair<std::string, std::string>> conditions;
   std::vector<std::pair<std::string, bool>> order;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool value = i + 1 < args.size();
-    if (TakeClientOption(args, i, client)) {
-      continue;
-    } else if (a == "--sql" && value) {
-      sql = args[++i];
-    } else if (a == "--cond" && value) {
-      const std::string c = args[++i];
-      const size_t eq = c.find('=');
-      if (eq == std::string::npos || eq == 0)
-        throw quorix::Error("qz qbe: --cond takes FIELD=CONDITION");
-      conditions.emplace_back(c.substr(0, eq), c.substr(eq + 1));
-    } else if (a == "--order" && value) {
-      std::string o = args[++i];
-      const bool desc = o.size() > 5 && quorix::SameText(o.substr(o.size() - 5), ":DESC");
-      if (desc) o.resize(o.size() - 5);
-      order.emplace_back(o, desc);
-    } else if (a == "--auditor") {
-      auditor = true;
-    } else if (a == "--refrescar") {
-      refrescar = true;
-    } else if (a == "--print-sql") {
-      printSql = true;
-    } else {
-      throw quorix::Error("qz qbe: unknown option " + a);
-    }
+  std::vector<std::string> conds, orders;
+  CommandLine line(
+      "qbe", "usage: qz qbe --db PATH|--server H:P --user U --company N --sql BASE "
+             "[--cond FIELD=CONDITION]... [--order FIELD[:DESC]]... [--auditor] [--refrescar] "
+             "[--print-sql]");
+  AddClientOptions(line, client);
+  line.Option("--sql", sql);
+  line.Option("--cond", conds);
+  line.Option("--order", orders);
+  line.Flag("--auditor", auditor);
+  line.Flag("--refrescar", refrescar);
+  line.Flag("--print-sql", printSql);
+  line.NameUnknownOptions(true);
+  line.Parse(args);
+  if (!line.Operands().empty()) throw quorix::Error("qz qbe: unknown option " + line.Operands()[0]);
+  for (const std::string& c : conds) {
+    const size_t eq = c.find('=');
+    if (eq == std::string::npos || eq == 0)
+      throw quorix::Error("qz qbe: --cond takes FIELD=CONDITION");
+    conditions.emplace_back(c.substr(0, eq), c.substr(eq + 1));
   }
-  if (!client.Complete() || sql.empty()) {
-    throw quorix::Error(
-        "usage: qz qbe --db PATH|--server H:P --user U --company N --sql BASE [--cond FIELD=CONDITION]... "
-        "[--order FIELD[:DESC]]... [--auditor] [--refrescar] [--print-sql]");
+  for (std::string o : orders) {
+    const bool desc = o.size() > 5 && quorix::SameText(o.substr(o.size() - 5), ":DESC");
+    if (desc) o.resize(o.size() - 5);
+    order.emplace_back(o, desc);
   }
+  if (!client.Complete() || sql.empty()) line.Refuse();
 
-  std::unique_ptr<quorix::ApplicationServer> local;
+  ClientSession session;
   quorix::SDCOMConnection connection("DCOMCnction");
-  const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
-  const quorix::Variant answer =
-      LoginClient(connection, client.user, Password(), client.company, kind, "qbe");
+  session.Start(connection, client, "qbe");
+  const quorix::Variant& answer = session.answer;
 
   quorix::SClientDataSet ds("QryQbe");
   ds.SetRemoteServer(&connection);

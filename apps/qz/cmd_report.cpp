@@ -26,26 +26,22 @@ int Report(const Args& args) {
   ClientOptions client;
   std::string name, pdf;
   int64_t number = -1;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool value = i + 1 < args.size();
-    if (TakeClientOption(args, i, client)) continue;
-    if (a == "--number" && value) {
-      if (!quorix::TryStrToInt64(args[++i], number) || number < 0 || number > INT32_MAX)
-        throw quorix::Error("qz report: '" + args[i] + "' is not a report number");
-    } else if (a == "--pdf" && value) {
-      pdf = args[++i];
-    } else if (a.empty() || a[0] != '-') {
-      if (!name.empty()) throw quorix::Error("qz report: one window name, not " + a);
-      name = a;
-    } else {
-      throw quorix::Error("qz report: unknown option " + a);
-    }
-  }
-  if (!client.Complete() || name.empty() || number < 0 || pdf.empty()) {
-    throw quorix::Error(
-        "usage: qz report NAME --db PATH|--server H:P --user U --company N --number K --pdf FILE");
-  }
+  CommandLine line(
+      "report",
+      "usage: qz report NAME --db PATH|--server H:P --user U --company N --number K --pdf FILE");
+  AddClientOptions(line, client);
+  line.Option("--number", [&number](const std::string& v) {
+    if (!quorix::TryStrToInt64(v, number) || number < 0 || number > INT32_MAX)
+      throw quorix::Error("qz report: '" + v + "' is not a report number");
+  });
+  line.Option("--pdf", pdf);
+  line.NameUnknownOptions(true);
+  line.dashOperands = false;
+  line.Parse(args);
+  if (line.Operands().size() > 1)
+    throw quorix::Error("qz report: one window name, not " + line.Operands()[1]);
+  if (!line.Operands().empty()) name = line.Operands()[0];
+  if (!client.Complete() || name.empty() || number < 0 || pdf.empty()) line.Refuse();
   const quorix::WindowDefinition* window = quorix::FindWindowDefinition(name);
   if (!window) throw quorix::Error("qz report: there is no maintenance window " + name);
   auto write =
@@ -55,10 +51,9 @@ int Report(const Args& args) {
         "qz report: the report library libQOpManRepo.so (package quorix-desktop) cannot be "
         "loaded");
 
-  std::unique_ptr<quorix::ApplicationServer> local;
+  ClientSession session;
   quorix::SDCOMConnection connection("DCOMCnction");
-  const std::string kind = ConnectClient(connection, client.db, client.server, "", local);
-  LoginClient(connection, client.user, Password(), client.company, kind, "report");
+  session.Start(connection, client, "report");
 
   char error[1024] = "";
   const int pages = write(&connection, window->name, client.company, client.user.c_str(),

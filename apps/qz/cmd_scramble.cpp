@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "platform/error.h"
 #include "session/url_scramble.h"
@@ -11,24 +12,27 @@
 namespace qz {
 namespace {
 
-// The one operand, after an optional "--".
-const std::string& Operand(const Args& args, const char* usage) {
-  const std::size_t first = !args.empty() && args[0] == "--" ? 1 : 0;
-  if (args.size() != first + 1 || (first == 0 && args[0].size() > 1 && args[0][0] == '-')) {
-    throw quorix::Error(std::string("usage: qz ") + usage);
-  }
-  return args[first];
+// The one operand; one that starts with "-" comes after "--".
+std::string Operand(const Args& args, const char* command, const char* usage) {
+  CommandLine line(command, std::string("usage: qz ") + usage);
+  line.dashOperands = false;
+  line.Parse(args);
+  if (line.Operands().size() != 1) line.Refuse();
+  return line.Operands()[0];
 }
 
 }  // namespace
 
 int Scramble(const Args& args) {
-  std::printf("%s\n", quorix::EncriptarUrl(Operand(args, "scramble [--] TEXT")).c_str());
+  std::printf("%s\n",
+              quorix::EncriptarUrl(Operand(args, "scramble", "scramble [--] TEXT")).c_str());
   return 0;
 }
 
 int Unscramble(const Args& args) {
-  std::printf("%s\n", quorix::DesencriptarURL(Operand(args, "unscramble [--] DIGITS")).c_str());
+  std::printf(
+      "%s\n",
+      quorix::DesencriptarURL(Operand(args, "unscramble", "unscramble [--] DIGITS")).c_str());
   return 0;
 }
 

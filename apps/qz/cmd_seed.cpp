@@ -1,8 +1,10 @@
 // qz seed --db PATH|URL [--demo] [--schema-only] [--settings FILE]
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -16,24 +18,23 @@ namespace qz {
 
 int Seed(const Args& args) {
   std::string db, settingsPath = quorix::DefaultSettingsPath();
-  bool demo = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--db" && i + 1 < args.size()) {
-      db = args[++i];
-    } else if (a == "--settings" && i + 1 < args.size()) {
-      settingsPath = args[++i];
-    } else if (a == "--demo") {
-      demo = true;
-    } else if (a == "--schema-only") {
-      demo = false;
-    } else {
-      throw quorix::Error("qz seed: unknown option " + a);
-    }
-  }
-  if (db.empty())
-    throw quorix::Error(
-        "usage: qz seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]");
+  bool demo = false, schemaOnly = false;
+  const char* usage =
+      "usage: qz seed --db PATH|postgresql://... [--demo] [--schema-only] [--settings FILE]";
+  CommandLine line("seed", usage);
+  line.Option("--db", db);
+  line.Option("--settings", settingsPath);
+  line.Flag("--demo", demo);
+  line.Flag("--schema-only", schemaOnly);
+  line.NameUnknownOptions(false);
+  line.Parse(args);
+  // The later of --demo and --schema-only counts.
+  if (demo && schemaOnly)
+    demo = std::find(args.rbegin(), args.rend(), "--demo") <
+           std::find(args.rbegin(), args.rend(), "--schema-only");
+  if (!line.Operands().empty())
+    throw quorix::Error("qz seed: unknown option " + line.Operands()[0]);
+  if (db.empty()) throw quorix::Error(usage);
   // The site's mailbox key is made with its first database, in the state folder.
   const quorix::ServerSettings settings = quorix::EnsureMailboxKey(settingsPath);
   std::error_code ec;

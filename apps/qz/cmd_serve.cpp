@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "platform/error.h"
 #include "platform/log.h"
@@ -43,29 +44,16 @@ int Serve(const Args& args) {
       "[--as-of DATETIME] [--log-level error|warning|info|debug] [--settings FILE]";
   std::optional<std::string> db, listen, tlsCert, tlsKey, asOf, logLevel;
   std::string settingsPath = quorix::DefaultSettingsPath();
-  for (size_t i = 0; i < args.size(); ++i) {
-    auto next = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw quorix::Error(usage);
-      return args[++i];
-    };
-    const std::string& a = args[i];
-    if (a == "--db")
-      db = next();
-    else if (a == "--listen")
-      listen = next();
-    else if (a == "--tls-cert")
-      tlsCert = next();
-    else if (a == "--tls-key")
-      tlsKey = next();
-    else if (a == "--as-of")
-      asOf = next();
-    else if (a == "--log-level")
-      logLevel = next();
-    else if (a == "--settings")
-      settingsPath = next();
-    else
-      throw quorix::Error(usage);
-  }
+  CommandLine line("serve", usage);
+  line.Option("--db", db);
+  line.Option("--listen", listen);
+  line.Option("--tls-cert", tlsCert);
+  line.Option("--tls-key", tlsKey);
+  line.Option("--as-of", asOf);
+  line.Option("--log-level", logLevel);
+  line.Option("--settings", settingsPath);
+  line.Parse(args);
+  if (!line.Operands().empty()) line.Refuse();
 
   quorix::ServerSettings settings = quorix::LoadServerSettings(settingsPath);
   if (db) settings.database = *db;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "commands.h"
 #include "platform/error.h"
 #include "platform/variant.h"
@@ -26,30 +27,17 @@ int Setting(const Args& args) {
   const std::string kind = args[0];
   std::string db;
   std::optional<std::string> name, launch, help, description;
-  std::vector<std::string> values;
-  bool options = true;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (options && a == "--") {
-      options = false;
-    } else if (options && a == "--db" && hasValue) {
-      db = args[++i];
-    } else if (options && kind == "program" && a == "--name" && hasValue) {
-      name = args[++i];
-    } else if (options && kind == "program" && a == "--launch" && hasValue) {
-      launch = args[++i];
-    } else if (options && kind == "program" && a == "--help" && hasValue) {
-      help = args[++i];
-    } else if (options && kind == "switch" && a == "--description" && hasValue) {
-      description = args[++i];
-    } else if (options && !a.empty() && a[0] == '-') {
-      throw quorix::Error(usage);
-    } else {
-      options = false;
-      values.push_back(a);
-    }
+  CommandLine line("setting", usage);
+  line.Option("--db", db);
+  if (kind == "program") {
+    line.Option("--name", name);
+    line.Option("--launch", launch);
+    line.Option("--help", help);
   }
+  if (kind == "switch") line.Option("--description", description);
+  line.dashOperands = false;
+  line.Parse(Args(args.begin() + 1, args.end()));
+  const std::vector<std::string>& values = line.Operands();
   const size_t expected = kind == "program" ? 1 : kind == "webservice" || kind == "switch" ? 3 : 0;
   if (db.empty() || expected == 0 || values.size() != expected) throw quorix::Error(usage);
   quorix::RequireExistingDatabase(db);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "framework/report/valor_escrito.h"
 #include "platform/error.h"
@@ -11,14 +12,13 @@
 namespace qz {
 
 int Words(const Args& args) {
-  const std::size_t first = !args.empty() && args[0] == "--" ? 1 : 0;
-  if (args.size() != first + 1 || (first == 0 && args[0].size() > 1 && args[0][0] == '-' &&
-                                   !(args[0][1] >= '0' && args[0][1] <= '9'))) {
-    throw quorix::Error("usage: qz words [--] NUMBER");
-  }
+  CommandLine line("words", "usage: qz words [--] NUMBER");
+  line.Parse(args);
+  if (line.Operands().size() != 1) line.Refuse();
+  const std::string& number = line.Operands()[0];
   long double value = 0;
-  if (!quorix::TryStrToFloat(args[first], value)) {
-    throw quorix::Error("qz words: '" + args[first] + "' is not a number");
+  if (!quorix::TryStrToFloat(number, value)) {
+    throw quorix::Error("qz words: '" + number + "' is not a number");
   }
   std::printf("%s\n", quorix::ValorEscrito(value).c_str());
   return 0;

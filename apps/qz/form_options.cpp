@@ -6,28 +6,19 @@ namespace qz {
 
 FormOptions ReadFormOptions(const Args& args) {
   FormOptions o;
-  bool ended = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool value = i + 1 < args.size();
-    if (!ended && a == "--") {
-      ended = true;
-    } else if (!ended && TakeClientOption(args, i, o.client)) {
-      continue;
-    } else if (!ended && a == "--criteria" && value) {
-      o.criteria = args[++i];
-    } else if (!ended && a == "--format" && value) {
-      o.format = args[++i];
-    } else if (!ended && a == "--png" && value) {
-      o.png = args[++i];
-    } else if ((ended || a.empty() || a[0] != '-') && o.name.empty()) {
-      o.name = a;
-    } else {
-      throw quorix::Error(std::string(kFormUsage) + " (unknown option " + a + ")");
-    }
-  }
+  CommandLine line("form", kFormUsage);
+  AddClientOptions(line, o.client);
+  line.Option("--criteria", o.criteria);
+  line.Option("--format", o.format);
+  line.Option("--png", o.png);
+  line.unknownOption = line.missingValue = [](const std::string& a) {
+    return std::string(kFormUsage) + " (unknown option " + a + ")";
+  };
+  line.Parse(args);
+  if (line.Operands().size() > 1) throw quorix::Error(line.unknownOption(line.Operands()[1]));
+  if (!line.Operands().empty()) o.name = line.Operands()[0];
   if (o.name.empty() || !o.client.Complete() || (o.format != "tsv" && o.format != "json"))
-    throw quorix::Error(kFormUsage);
+    line.Refuse();
   return o;
 }
 

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "command_line.h"
 #include "commands.h"
 
 namespace qz {
@@ -8,6 +9,11 @@ namespace qz {
 int RunGuarded(int (*run)(const Args&), const Args& args) {
   try {
     return run(args);
+  } catch (const HelpPrinted&) {
+    return 0;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return e.status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

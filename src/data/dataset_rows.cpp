@@ -36,10 +36,6 @@ void TextPrefix(std::string_view text, uint64_t& hi, uint64_t& lo) {
   }
 }
 
-bool IsScalar(const Variant& v) {
-  return v.IsNumeric() || v.Type() == VarType::DateTime || v.Type() == VarType::Boolean;
-}
-
 }  // namespace
 
 // ---- the records and the view -------------------------------------------------------------

@@ -102,4 +102,9 @@ IAppServer& SDCOMConnection::AppServer() {
   return *server_;
 }
 
+TDateTime SDCOMConnection::ServerNow() {
+  std::vector<Variant> none;
+  return AppServer().CallMethod("BuscarFechaServidor", none).AsDateTime();
+}
+
 }  // namespace quorix

@@ -10,6 +10,7 @@
 
 #include "data/app_server.h"
 #include "data/guid.h"
+#include "platform/date_time.h"
 
 namespace quorix {
 
@@ -74,6 +75,9 @@ class SDCOMConnection {
   // The server for method calls and dataset requests; connects first when needed (and throws
   // as SetConnected does).
   IAppServer& AppServer();
+  // The server's clock, as its method "BuscarFechaServidor" answers it. Throws as AppServer()
+  // does and Error from the server.
+  TDateTime ServerNow();
 
  private:
   std::string name_;

@@ -20,11 +20,11 @@ std::string FoldCase(std::string_view text) {
   return out;
 }
 
-namespace {
-
-bool Scalar(const Variant& v) {
+bool IsScalar(const Variant& v) {
   return v.IsNumeric() || v.Type() == VarType::DateTime || v.Type() == VarType::Boolean;
 }
+
+namespace {
 
 int Sign(long double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
@@ -41,18 +41,18 @@ int CompareValues(const Variant& a, const Variant& b, bool caseInsensitive) {
   }
   const bool an = a.IsEmptyOrNull(), bn = b.IsEmptyOrNull();
   if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-  if (Scalar(a) && Scalar(b)) {
+  if (IsScalar(a) && IsScalar(b)) {
     if (a.Type() == VarType::Int64 && b.Type() == VarType::Int64) {
       const int64_t x = a.AsInt64(), y = b.AsInt64();
       return x < y ? -1 : (x > y ? 1 : 0);
     }
     return Sign(a.AsExtended() - b.AsExtended());
   }
-  if (Scalar(a) != Scalar(b)) {
+  if (IsScalar(a) != IsScalar(b)) {
     long double x = 0, y = 0;
-    const Variant& text = Scalar(a) ? b : a;
-    if (text.Type() == VarType::Text && TryStrToFloat(text.AsString(), Scalar(a) ? y : x)) {
-      if (Scalar(a))
+    const Variant& text = IsScalar(a) ? b : a;
+    if (text.Type() == VarType::Text && TryStrToFloat(text.AsString(), IsScalar(a) ? y : x)) {
+      if (IsScalar(a))
         x = a.AsExtended();
       else
         y = b.AsExtended();

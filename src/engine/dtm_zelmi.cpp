@@ -1,5 +1,6 @@
 #include "engine/dtm_zelmi.h"
 
+#include "data/audit_stamp.h"
 #include "data/field.h"
 #include "engine/dtm_calculo_indicador.h"
 #include "engine/dtm_calculo_variable.h"
@@ -58,10 +59,7 @@ TDtmZelmi::TDtmZelmi(SessionReaders sesion, const IClock* reloj)
 
 TDtmZelmi::~TDtmZelmi() = default;
 
-TDateTime TDtmZelmi::BuscarFechaServidor() {
-  std::vector<Variant> args;
-  return DCOMCnction_.AppServer().CallMethod("BuscarFechaServidor", args).AsDateTime();
-}
+TDateTime TDtmZelmi::BuscarFechaServidor() { return DCOMCnction_.ServerNow(); }
 
 void TDtmZelmi::CalcularFrecuencia(const Variant& pVrTfrMedi, const Variant& pVrFreMedi) {
   (void)pVrFreMedi;  // a null count is taken as 1; the count does not change the period
@@ -126,9 +124,8 @@ void TDtmZelmi::InsertarFila(const std::string& codigo, const char* tipo, const 
   // Nothing half-written: a row that cannot be completed or sent leaves no pending change.
   QryInsHisto_.Append();
   try {
-    QryInsHisto_.FieldByName("ACT_ESTA").SetAsString("M");
-    QryInsHisto_.FieldByName("ACT_HORA").SetAsDateTime(hora);
-    QryInsHisto_.FieldByName("ACT_USUA").SetAsString(CodigoUsuario());
+    const std::string usuario = CodigoUsuario();
+    StampAudit(QryInsHisto_, &usuario, hora, "M");
     QryInsHisto_.FieldByName("COD_EMPR").SetAsInteger(codEmpr);
     QryInsHisto_.FieldByName("RMT_HIST").SetAsInteger(n);
     QryInsHisto_.FieldByName("VAL_VARI").SetValue(valor);

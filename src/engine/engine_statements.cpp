@@ -14,35 +14,58 @@ std::string QuotedStr(const std::string& text) {
   return out;
 }
 
-SqlLines SqlVariablesPermitidas(const std::string& codUsua, int codEmpr) {
-  return {
-      "SELECT A.COD_VARI, A.NOM_VARI, A.TFR_MEDI,",
-      "       A.FRE_MEDI, A.VAR_MENU, A.MET_MINI,",
-      "       A.MET_SATI, A.NAT_VARI, A.INI_MODU",
-      "FROM IG_VARIA A, IG_PINDM B",
-      "WHERE A.COD_EMPR = B.COD_EMPR",
-      "  AND A.COD_VARI = B.COD_VAIN",
-      "  AND upper(B.COD_USUA) = upper(" + QuotedStr(codUsua) + ") ",
-      "  AND upper(B.TIP_PERM) = upper(" + QuotedStr("V") + ") ",
-      "  AND A.COD_EMPR = " + std::to_string(codEmpr),
-      "  AND upper(A.VAR_MENU) = upper(" + QuotedStr("S") + ") ",
-  };
+namespace {
+
+// The columns of one list of the panel: variables or indicators.
+struct PanelList {
+  const char* table;
+  const char* code;
+  const char* name;
+  const char* flag;  // listed on the panel when "S"
+  const char* nature;
+  const char* last;    // the last column read
+  const char* letter;  // IG_PINDM.TIP_PERM of the list
+};
+
+constexpr PanelList kVariables{"IG_VARIA", "COD_VARI", "NOM_VARI", "VAR_MENU",
+                               "NAT_VARI", "INI_MODU", "V"};
+constexpr PanelList kIndicators{"IG_INDIC", "COD_INDI", "NOM_INDI", "IND_MENU",
+                                "NAT_INDI", "FOR_VARI", "I"};
+
+std::string Equals(const std::string& column, const char* letter, bool anyCase) {
+  if (!anyCase) return column + " = " + QuotedStr(letter);
+  return "upper(" + column + ") = upper(" + QuotedStr(letter) + ") ";
 }
 
-SqlLines SqlIndicadoresPermitidos(const std::string& codUsua, int codEmpr) {
-  return {
-      "SELECT A.COD_INDI, A.NOM_INDI, A.TFR_MEDI,",
-      "       A.FRE_MEDI, A.IND_MENU, A.MET_MINI,",
-      "       A.MET_SATI, A.NAT_INDI, A.FOR_VARI",
-      "FROM IG_INDIC A, IG_PINDM B",
+SqlLines Permitted(const PanelList& list, const PermittedMatch& match, const std::string& codUsua,
+                   int codEmpr) {
+  const std::string a = std::string("A.") + list.code, b = "B.COD_VAIN";
+  SqlLines lines{
+      std::string("SELECT A.") + list.code + ", A." + list.name + ", A.TFR_MEDI,",
+      std::string("       A.FRE_MEDI, A.") + list.flag + ", A.MET_MINI,",
+      std::string("       A.MET_SATI, A.") + list.nature + ", A." + list.last,
+      std::string("FROM ") + list.table + " A, IG_PINDM B",
       "WHERE A.COD_EMPR = B.COD_EMPR",
-      "  AND A.COD_INDI = B.COD_VAIN",
+      match.trimCodes ? "  AND RTRIM(" + a + ") = RTRIM(" + b + ")" : "  AND " + a + " = " + b,
       "  AND upper(B.COD_USUA) = upper(" + QuotedStr(codUsua) + ") ",
-      "  AND B.TIP_PERM = " + QuotedStr("I"),
+      "  AND " + Equals("B.TIP_PERM", list.letter, match.anyCaseLetters),
       "  AND A.COD_EMPR = " + std::to_string(codEmpr),
-      "  AND A.IND_MENU = " + QuotedStr("S"),
-      "ORDER BY PRI_INDI",
+      "  AND " + Equals(std::string("A.") + list.flag, "S", match.anyCaseLetters),
   };
+  if (match.byPriority) lines.push_back("ORDER BY PRI_INDI");
+  return lines;
+}
+
+}  // namespace
+
+SqlLines SqlVariablesPermitidas(const std::string& codUsua, int codEmpr,
+                                const PermittedMatch& match) {
+  return Permitted(kVariables, match, codUsua, codEmpr);
+}
+
+SqlLines SqlIndicadoresPermitidos(const std::string& codUsua, int codEmpr,
+                                  const PermittedMatch& match) {
+  return Permitted(kIndicators, match, codUsua, codEmpr);
 }
 
 SqlLines SqlMaximoHistt(int codEmpr) {

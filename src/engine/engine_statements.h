@@ -14,10 +14,25 @@ using SqlLines = std::vector<std::string>;
 // The text between single quotes with every single quote inside doubled.
 std::string QuotedStr(const std::string& text);
 
+// How the statements of the permitted variables and indicators compare: the engine's module
+// compares the codes as stored, the permission letter of indicators and their panel flag exactly,
+// and lists indicators by ascending priority; the panel window compares codes without trailing
+// blanks and every letter in any case, in no order.
+struct PermittedMatch {
+  bool trimCodes;
+  bool anyCaseLetters;
+  bool byPriority;
+};
+inline constexpr PermittedMatch kEngineVariables{false, true, false};
+inline constexpr PermittedMatch kEngineIndicators{false, false, true};
+inline constexpr PermittedMatch kPanelLists{true, true, false};
+
 // The user's permitted variables of the company that are listed on the panel.
-SqlLines SqlVariablesPermitidas(const std::string& codUsua, int codEmpr);
-// The user's permitted indicators of the company listed on the panel, by ascending priority.
-SqlLines SqlIndicadoresPermitidos(const std::string& codUsua, int codEmpr);
+SqlLines SqlVariablesPermitidas(const std::string& codUsua, int codEmpr,
+                                const PermittedMatch& match = kEngineVariables);
+// The user's permitted indicators of the company listed on the panel.
+SqlLines SqlIndicadoresPermitidos(const std::string& codUsua, int codEmpr,
+                                  const PermittedMatch& match = kEngineIndicators);
 // The company's highest snapshot row number, as MAXIMO.
 SqlLines SqlMaximoHistt(int codEmpr);
 // A variable's history up to :FECPROC, latest first.

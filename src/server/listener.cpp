@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/log.h"
 #include "server/app_server.h"
+#include "server/http_serving.h"
 #include "server/methods/methods.h"
 #include "server/secrets.h"
 #include "server/server_connection.h"
@@ -102,22 +103,9 @@ int Listener::Start() {
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     *listening = sock;
   });
-  int port = options_.port;
-  if (port == 0) {
-    port = http_->bind_to_any_port(options_.host);
-    if (port < 0) throw Error("No se pudo escuchar en " + options_.host);
-  } else if (!http_->bind_to_port(options_.host, port)) {
-    throw Error("No se pudo escuchar en " + options_.host + ":" + std::to_string(port));
-  }
+  const int port = BindHttpServer(*http_, options_.host, options_.port);
   if (*listening != INVALID_SOCKET) ::listen(*listening, SOMAXCONN);
-  ended_ = false;
-  thread_ = std::thread([this] {
-    http_->listen_after_bind();
-    ended_ = true;
-  });
-  // A Stop before the server runs would be lost and its join would wait for ever: Start returns
-  // once the server accepts connections.
-  while (!http_->is_running() && !ended_) std::this_thread::yield();
+  thread_ = ServeOnThread(*http_);
   return port;
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/sql_functions.h"
 #include "platform/error.h"
+#include "platform/utf.h"
 #include "server/schema.h"
 #include "server/sql_text.h"
 
@@ -51,26 +52,9 @@ int HexValue(char c) {
   return -1;
 }
 
-void AppendUtf8(std::string& out, unsigned long code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // The name a PostgreSQL U&"..." identifier stands for: "\XXXX" and "\+XXXXXX" are characters,
-// "\\" a backslash, with `escape` in place of the backslash.
+// "\\" a backslash, with `escape` in place of the backslash. A value past U+10FFFF is refused, as
+// PostgreSQL refuses it.
 std::string UnicodeName(const std::string& body, char escape, const std::string& text) {
   std::string out;
   for (size_t i = 0; i < body.size(); ++i) {
@@ -93,7 +77,8 @@ std::string UnicodeName(const std::string& body, char escape, const std::string&
       if (h < 0) throw Error("La sentencia tiene un nombre con un escape inválido", text);
       code = code * 16 + static_cast<unsigned long>(h);
     }
-    AppendUtf8(out, code);
+    if (code > 0x10FFFF) throw Error("La sentencia tiene un nombre con un escape inválido", text);
+    AppendUtf8(out, static_cast<char32_t>(code));
     i = from + digits - 1;
   }
   return out;

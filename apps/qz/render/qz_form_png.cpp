@@ -48,14 +48,13 @@ int Render(const qz::Args& args) {
   if (!window) throw quorix::Error("qz form: no hay una ventana " + o.name);
   StderrPrompt prompt;
   quorix::Application().SetPrompt(&prompt);
-  std::unique_ptr<quorix::ApplicationServer> local;
+  qz::ClientSession session;
   quorix::SDCOMConnection connection("DCOMCnction");
-  const std::string kind = qz::ConnectClient(connection, o.client.db, o.client.server, "", local);
-  const quorix::Variant answer =
-      qz::LoginClient(connection, o.client.user, qz::Password(), o.client.company, kind, "form");
+  session.Start(connection, o.client, "form");
 
   quorix::TfrmDefinedWindow form(*window);
-  form.IniciarSobre(connection, answer, o.client.user, std::to_string(o.client.company), "", kind);
+  form.IniciarSobre(connection, session.answer, o.client.user, std::to_string(o.client.company), "",
+                    session.kind);
   if (prompt.failed) return 1;
   if (!o.criteria.empty()) {
     // The window's own query button, as its query would run with the criteria.

@@ -197,10 +197,8 @@ void TQDatasetLog::TakeEmployee(const TField& field) {
 }
 
 TDateTime TQDatasetLog::LogTime() const {
-  if (auto* client = dynamic_cast<TClientDataSet*>(dataSet_); client && client->RemoteServer()) {
-    std::vector<Variant> none;
-    return client->RemoteServer()->AppServer().CallMethod("BuscarFechaServidor", none).AsDateTime();
-  }
+  if (auto* client = dynamic_cast<TClientDataSet*>(dataSet_); client && client->RemoteServer())
+    return client->RemoteServer()->ServerNow();
   if (Clock) return Clock->Now();
   return SystemClock().Now();
 }

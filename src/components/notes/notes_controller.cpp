@@ -4,6 +4,7 @@
 
 #include "components/mail/mail_delivery.h"
 #include "components/notes/notes_statements.h"
+#include "data/audit_stamp.h"
 #include "data/dcom_connection.h"
 #include "platform/bstr.h"
 #include "platform/clock.h"
@@ -115,9 +116,7 @@ NotesController::NotesController(NotesServices services) : services_(std::move(s
   qryEmpleados_.BeforeEdit = [this](TDataSet&) { RefuseWhileNoteEdits(); };
   qryEmpleados_.OnNewRecord = [this](TDataSet& d) {
     d.FieldByName("FOR_NOTA").SetAsString(Str(qryNotas_, "FOR_NOTA"));
-    d.FieldByName("ACT_USUA").SetAsString(FUsuario_);
-    d.FieldByName("ACT_ESTA").SetAsString("A");
-    d.FieldByName("ACT_HORA").SetAsDateTime(ServerDate());
+    StampAudit(d, &FUsuario_, ServerDate(), "A");
     d.FieldByName("RMT_NOTA").SetAsInteger(FRMT_NOTA_);
   };
   qryEmpleados_.AfterPost = [this](TDataSet& d) {
@@ -249,10 +248,7 @@ Variant NotesController::HighestNumber(const std::string& form) {
   return out[out.LowBound() + 1];
 }
 
-TDateTime NotesController::ServerDate() {
-  std::vector<Variant> args;
-  return services_.connection->AppServer().CallMethod("BuscarFechaServidor", args).AsDateTime();
-}
+TDateTime NotesController::ServerDate() { return services_.connection->ServerNow(); }
 
 void NotesController::RefreshDetails() {
   const bool saved =
@@ -285,10 +281,8 @@ void NotesController::NotaNueva() {
   d.FieldByName("FOR_NOTA").SetAsString(FNombreForma_);
   const TDateTime now = services_.clock->Now();
   d.FieldByName("FEC_NOTA").SetAsDateTime(now);
-  d.FieldByName("ACT_HORA").SetAsDateTime(now);
   d.FieldByName("TIP_ALER").SetAsString("U");
-  d.FieldByName("ACT_USUA").SetAsString(FUsuario_);
-  d.FieldByName("ACT_ESTA").SetAsString("A");
+  StampAudit(d, &FUsuario_, now, "A");
   if (!FNombreCampo_.empty()) {
     d.FieldByName("CAM_NOTA").SetAsString(FNombreCampo_);
     d.FieldByName("TEM_NOTA").SetAsString(FTemaCampo_);
@@ -296,10 +290,7 @@ void NotesController::NotaNueva() {
   }
 }
 
-void NotesController::NotaEditada() {
-  qryNotas_.FieldByName("ACT_ESTA").SetAsString("M");
-  qryNotas_.FieldByName("ACT_HORA").SetAsDateTime(ServerDate());
-}
+void NotesController::NotaEditada() { StampAudit(qryNotas_, nullptr, ServerDate(), "M"); }
 
 void NotesController::AlertaCambiada() {
   if (settingAlert_) return;
@@ -449,19 +440,12 @@ void NotesController::NuevoArchivo() {
 
 void NotesController::ArchivoNuevo() {
   TDataSet& f = qryArchivos_;
-  f.FieldByName("ACT_USUA").SetAsString(FUsuario_);
-  f.FieldByName("ACT_HORA").SetAsDateTime(ServerDate());
-  f.FieldByName("ACT_ESTA").SetAsString("A");
+  StampAudit(f, &FUsuario_, ServerDate(), "A");
   f.FieldByName("FOR_NOTA").SetAsString(Str(qryNotas_, "FOR_NOTA"));
   f.FieldByName("RMT_NOTA").SetAsInteger(FRMT_NOTA_);
 }
 
-void NotesController::ArchivoEditado() {
-  TDataSet& f = qryArchivos_;
-  f.FieldByName("ACT_USUA").SetAsString(FUsuario_);
-  f.FieldByName("ACT_HORA").SetAsDateTime(ServerDate());
-  f.FieldByName("ACT_ESTA").SetAsString("A");
-}
+void NotesController::ArchivoEditado() { StampAudit(qryArchivos_, &FUsuario_, ServerDate(), "A"); }
 
 void NotesController::BuscarArchivo() {
   if (!services_.fileDialog) return;

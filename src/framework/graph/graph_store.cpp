@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include "data/audit_stamp.h"
+#include "data/cancel_on_failure.h"
 #include "data/dcom_connection.h"
 #include "data/field.h"
+#include "framework/logic/numbered_rows.h"
 #include "framework/master/master_statements.h"
 #include "platform/error.h"
 
 namespace quorix {
+
+namespace {
+
+constexpr NumberedColumns kGraphColumns{"FOR_DGRA", "RMT_DGRA"};
+
+}  // namespace
 
 GraphStore::GraphStore(SDCOMConnection& connection) : connection_(connection) {
   graphs_.SetRemoteServer(&connection_);
@@ -48,21 +57,13 @@ int GraphStore::Save(const std::string& program, const std::string& user, const 
     int number = 1;
     for (graphs_.First(); !graphs_.Eof(); graphs_.Next())
       number = std::max(number, graphs_.FieldByName("RMT_DGRA").AsInteger() + 1);
-    std::vector<Variant> none;
-    const Variant now = connection_.AppServer().CallMethod("BuscarFechaServidor", none);
-    graphs_.Append();
-    graphs_.FieldByName("ACT_USUA").SetValue(Variant(user));
-    graphs_.FieldByName("ACT_HORA").SetValue(now);
-    graphs_.FieldByName("ACT_ESTA").SetValue(Variant("A"));
-    graphs_.FieldByName("FOR_DGRA").SetValue(Variant(program));
-    graphs_.FieldByName("RMT_DGRA").SetValue(Variant(number));
-    graphs_.FieldByName("NOM_DGRA").SetValue(Variant(name));
-    graphs_.FieldByName("DEF_DGRA").SetValue(Variant(definition));
-    graphs_.Post();
-    graphs_.ApplyUpdates(0);
+    AppendNumberedRow(graphs_, connection_, kGraphColumns, program, number, user,
+                      [&](TDataSet& row) {
+                        row.FieldByName("NOM_DGRA").SetValue(Variant(name));
+                        row.FieldByName("DEF_DGRA").SetValue(Variant(definition));
+                      });
     return number;
   } catch (const std::exception& e) {
-    graphs_.CancelUpdates();
     throw Error(std::string("Error al guardar la Gráfica: ") + e.what());
   }
 }
@@ -70,45 +71,25 @@ int GraphStore::Save(const std::string& program, const std::string& user, const 
 bool GraphStore::Update(const std::string& program, int number, const std::string& user,
                         const std::string& name, const std::string& definition) {
   try {
+    CancelOnFailure guard(graphs_);
     Open(program);
     if (!graphs_.Locate("RMT_DGRA", Variant(number))) return false;
-    std::vector<Variant> none;
-    const Variant now = connection_.AppServer().CallMethod("BuscarFechaServidor", none);
+    const TDateTime now = connection_.ServerNow();
     graphs_.Edit();
-    if (!user.empty()) graphs_.FieldByName("ACT_USUA").SetValue(Variant(user));
-    graphs_.FieldByName("ACT_HORA").SetValue(now);
-    graphs_.FieldByName("ACT_ESTA").SetValue(Variant("M"));
+    StampAudit(graphs_, user.empty() ? nullptr : &user, now, "M");
     graphs_.FieldByName("NOM_DGRA").SetValue(Variant(name));
     graphs_.FieldByName("DEF_DGRA").SetValue(Variant(definition));
     graphs_.Post();
     graphs_.ApplyUpdates(0);
     return true;
   } catch (const std::exception& e) {
-    graphs_.CancelUpdates();
     throw Error(std::string("Error al guardar la Gráfica: ") + e.what());
   }
 }
 
 int GraphStore::Delete(const std::string& program, const std::vector<int>& numbers) {
   Open(program);
-  int deleted = 0;
-  try {
-    graphs_.First();
-    while (!graphs_.Eof()) {
-      if (std::find(numbers.begin(), numbers.end(), graphs_.FieldByName("RMT_DGRA").AsInteger()) !=
-          numbers.end()) {
-        graphs_.Delete();
-        ++deleted;
-      } else {
-        graphs_.Next();
-      }
-    }
-    if (deleted > 0) graphs_.ApplyUpdates(0);
-  } catch (...) {
-    graphs_.CancelUpdates();
-    throw;
-  }
-  return deleted;
+  return DeleteNumberedRows(graphs_, kGraphColumns, numbers);
 }
 
 }  // namespace quorix

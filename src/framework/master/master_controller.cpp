@@ -301,10 +301,7 @@ void MasterController::DBQbe1Click() {
   bandera_ = false;
 }
 
-TDateTime MasterController::BuscarFechaServidor() {
-  std::vector<Variant> none;
-  return connection_.AppServer().CallMethod("BuscarFechaServidor", none).AsDateTime();
-}
+TDateTime MasterController::BuscarFechaServidor() { return connection_.ServerNow(); }
 
 void MasterController::spCopiarClick() { clipboard_.Copy(main_); }
 

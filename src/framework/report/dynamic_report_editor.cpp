@@ -1,5 +1,6 @@
 #include "framework/report/dynamic_report_editor.h"
 
+#include "data/audit_stamp.h"
 #include "data/dcom_connection.h"
 #include "framework/report/dynamic_report_store.h"
 #include "platform/error.h"
@@ -37,13 +38,7 @@ void DynamicReportEditor::EditarReporteDinamico(SDCOMConnection& pDCServidor,
   }
 }
 
-void DynamicReportEditor::Stamp() {
-  std::vector<Variant> none;
-  reports_.FieldByName("ACT_ESTA").SetValue(Variant("M"));
-  reports_.FieldByName("ACT_HORA")
-      .SetValue(connection_->AppServer().CallMethod("BuscarFechaServidor", none));
-  reports_.FieldByName("ACT_USUA").SetValue(Variant(user_));
-}
+void DynamicReportEditor::Stamp() { StampAudit(reports_, &user_, connection_->ServerNow(), "M"); }
 
 void DynamicReportEditor::Rename(const std::string& newName) {
   if (reports_.IsEmpty()) return;

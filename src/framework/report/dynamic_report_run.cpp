@@ -40,8 +40,7 @@ DynamicReportRun::DynamicReportRun(SDCOMConnection& connection, const ReportSess
                                    const TDataSet& rows)
     : connection_(connection), components_(&connection), rows_(rows), companySource_(company_) {
   AbrirEmpresaReporte(company_, connection, session.company);
-  std::vector<Variant> none;
-  const TDateTime now = connection.AppServer().CallMethod("BuscarFechaServidor", none).AsDateTime();
+  const TDateTime now = connection.ServerNow();
   context_.sources["QryDatos"] = &rows_;
   context_.sources["QryGnEmpre"] = &companySource_;
   context_.variables = ReportVariables(session);

@@ -4,10 +4,17 @@
 #include <cstdint>
 
 #include "data/dcom_connection.h"
+#include "framework/logic/numbered_rows.h"
 #include "platform/error.h"
 #include "platform/variant.h"
 
 namespace quorix {
+
+namespace {
+
+constexpr NumberedColumns kReportColumns{"FOR_DREP", "RMT_DREP"};
+
+}  // namespace
 
 std::optional<std::string> PlantillaOf(const Variant& repPlan) {
   if (repPlan.IsEmptyOrNull()) return std::nullopt;
@@ -73,33 +80,22 @@ std::vector<ProgramReport> DynamicReportStore::ReadEveryProgram() {
 }
 
 int DynamicReportStore::MaximoForma(const std::string& program) {
-  const DataPacket p = connection_.AppServer().GetRecords(
-      "DtsPTemporal", kMaximoReporteDinamico, {{"FORDREP", FieldType::String, Variant(program)}});
-  if (p.rows.empty() || p.rows[0].empty() || p.rows[0][0].IsNull()) return 1;
-  return p.rows[0][0].AsInteger() + 1;
+  return NextRowNumber(connection_, kMaximoReporteDinamico, "FORDREP", program);
 }
 
 int DynamicReportStore::GuardarReporte(const std::string& program, const std::string& user,
                                        const std::string& name, const std::string& plantilla) {
   try {
     const int number = MaximoForma(program);
-    std::vector<Variant> none;
-    const Variant now = connection_.AppServer().CallMethod("BuscarFechaServidor", none);
     Read(program);
-    reports_.Append();
-    reports_.FieldByName("ACT_USUA").SetValue(Variant(user));
-    reports_.FieldByName("ACT_HORA").SetValue(now);
-    reports_.FieldByName("ACT_ESTA").SetValue(Variant("A"));
-    reports_.FieldByName("FOR_DREP").SetValue(Variant(program));
-    reports_.FieldByName("RMT_DREP").SetValue(Variant(number));
-    reports_.FieldByName("NOM_DREP").SetValue(Variant(name));
-    reports_.FieldByName("RUT_DREP").SetValue(Variant(kRutaPlantillaDinamica));
-    reports_.FieldByName("REP_PLAN").SetValue(Variant(Blob{{plantilla.begin(), plantilla.end()}}));
-    reports_.Post();
-    reports_.ApplyUpdates(0);
+    AppendNumberedRow(
+        reports_, connection_, kReportColumns, program, number, user, [&](TDataSet& row) {
+          row.FieldByName("NOM_DREP").SetValue(Variant(name));
+          row.FieldByName("RUT_DREP").SetValue(Variant(kRutaPlantillaDinamica));
+          row.FieldByName("REP_PLAN").SetValue(Variant(Blob{{plantilla.begin(), plantilla.end()}}));
+        });
     return number;
   } catch (const std::exception& e) {
-    reports_.CancelUpdates();
     throw Error(std::string("Error al guardar el Reporte Dinámico: ") + e.what());
   }
 }
@@ -107,24 +103,7 @@ int DynamicReportStore::GuardarReporte(const std::string& program, const std::st
 int DynamicReportStore::EliminarReportes(const std::string& program,
                                          const std::vector<int>& numbers) {
   Read(program);
-  int deleted = 0;
-  try {
-    reports_.First();
-    while (!reports_.Eof()) {
-      const int number = reports_.FieldByName("RMT_DREP").AsInteger();
-      if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) {
-        reports_.Delete();
-        ++deleted;
-      } else {
-        reports_.Next();
-      }
-    }
-    if (deleted > 0) reports_.ApplyUpdates(0);
-  } catch (...) {
-    reports_.CancelUpdates();
-    throw;
-  }
-  return deleted;
+  return DeleteNumberedRows(reports_, kReportColumns, numbers);
 }
 
 }  // namespace quorix

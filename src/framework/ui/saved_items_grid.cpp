@@ -33,4 +33,21 @@ QTableWidget* AddSavedItemsGrid(QDialog& window, std::function<void()> aceptar) 
   return grid;
 }
 
+void ClearSavedItems(QTableWidget& grid, int rows) {
+  grid.clearSelection();
+  grid.setRowCount(rows);
+}
+
+void SetSavedItemRow(QTableWidget& grid, int row, int number, const std::string& name) {
+  grid.setItem(row, 0, new QTableWidgetItem(QString::number(number)));
+  grid.setItem(row, 1, new QTableWidgetItem(QString::fromStdString(name)));
+}
+
+std::vector<int> PickedNumbers(const QTableWidget& grid) {
+  std::vector<int> numbers;
+  for (const QModelIndex& index : grid.selectionModel()->selectedRows())
+    numbers.push_back(grid.item(index.row(), 0)->text().toInt());
+  return numbers;
+}
+
 }  // namespace quorix

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "data/cancel_on_failure.h"
 #include "data/dcom_connection.h"
+#include "framework/logic/numbered_rows.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "platform/utf.h"
@@ -11,6 +13,8 @@
 namespace quorix {
 
 namespace {
+
+constexpr NumberedColumns kMergeColumns{"FOR_CWOR", "RMT_CWOR"};
 
 std::vector<std::string> SplitFields(const std::string& text) {
   std::vector<std::string> out;
@@ -69,10 +73,7 @@ std::vector<SavedWordMerge> WordMergeStore::Read(const std::string& program) {
 }
 
 int WordMergeStore::MaximoForma(const std::string& program) {
-  const DataPacket p = connection_.AppServer().GetRecords(
-      "DtsPTemporal", kMaximoCombinacion, {{"FORCWOR", FieldType::String, Variant(program)}});
-  if (p.rows.empty() || p.rows[0].empty() || p.rows[0][0].IsNull()) return 1;
-  return p.rows[0][0].AsInteger() + 1;
+  return NextRowNumber(connection_, kMaximoCombinacion, "FORCWOR", program);
 }
 
 int WordMergeStore::Guardar(const std::string& program, const std::string& user,
@@ -81,72 +82,38 @@ int WordMergeStore::Guardar(const std::string& program, const std::string& user,
   std::string joined;
   for (const std::string& c : campos) joined += (joined.empty() ? "" : ",") + Trim(c);
   CheckMergeWidths(Trim(name), Trim(plantilla), Trim(datos), joined);
-  try {
-    const int number = MaximoForma(program);
-    std::vector<Variant> none;
-    const Variant now = connection_.AppServer().CallMethod("BuscarFechaServidor", none);
-    Read(program);
-    rows_.Append();
-    rows_.FieldByName("ACT_ESTA").SetValue(Variant("A"));
-    rows_.FieldByName("ACT_USUA").SetValue(Variant(user));
-    rows_.FieldByName("ACT_HORA").SetValue(now);
-    rows_.FieldByName("FOR_CWOR").SetValue(Variant(program));
-    rows_.FieldByName("RMT_CWOR").SetValue(Variant(number));
-    rows_.FieldByName("NOM_CWOR").SetValue(Variant(Trim(name)));
-    rows_.FieldByName("RUT_PLAN").SetValue(Variant(Trim(plantilla)));
-    rows_.FieldByName("RUT_DATA").SetValue(Variant(Trim(datos)));
-    rows_.FieldByName("CAM_GENE").SetValue(Variant(joined));
-    rows_.Post();
-    rows_.ApplyUpdates(0);
-    return number;
-  } catch (...) {
-    rows_.CancelUpdates();
-    throw;
-  }
+  const int number = MaximoForma(program);
+  Read(program);
+  AppendNumberedRow(rows_, connection_, kMergeColumns, program, number, user, [&](TDataSet& row) {
+    row.FieldByName("NOM_CWOR").SetValue(Variant(Trim(name)));
+    row.FieldByName("RUT_PLAN").SetValue(Variant(Trim(plantilla)));
+    row.FieldByName("RUT_DATA").SetValue(Variant(Trim(datos)));
+    row.FieldByName("CAM_GENE").SetValue(Variant(joined));
+  });
+  return number;
 }
 
 bool WordMergeStore::Actualizar(const std::string& program, int number, const std::string& name,
                                 const std::string& datos, const std::string& plantilla) {
   CheckMergeWidths(name, plantilla, datos, {});
   Read(program);
-  try {
-    for (rows_.First(); !rows_.Eof(); rows_.Next()) {
-      if (rows_.FieldByName("RMT_CWOR").AsInteger() != number) continue;
-      rows_.Edit();
-      rows_.FieldByName("NOM_CWOR").SetValue(Variant(name));
-      rows_.FieldByName("RUT_DATA").SetValue(Variant(datos));
-      rows_.FieldByName("RUT_PLAN").SetValue(Variant(plantilla));
-      rows_.Post();
-      rows_.ApplyUpdates(0);
-      return true;
-    }
-  } catch (...) {
-    rows_.CancelUpdates();
-    throw;
+  CancelOnFailure guard(rows_);
+  for (rows_.First(); !rows_.Eof(); rows_.Next()) {
+    if (rows_.FieldByName("RMT_CWOR").AsInteger() != number) continue;
+    rows_.Edit();
+    rows_.FieldByName("NOM_CWOR").SetValue(Variant(name));
+    rows_.FieldByName("RUT_DATA").SetValue(Variant(datos));
+    rows_.FieldByName("RUT_PLAN").SetValue(Variant(plantilla));
+    rows_.Post();
+    rows_.ApplyUpdates(0);
+    return true;
   }
   return false;
 }
 
 int WordMergeStore::Eliminar(const std::string& program, const std::vector<int>& numbers) {
   Read(program);
-  int deleted = 0;
-  try {
-    rows_.First();
-    while (!rows_.Eof()) {
-      const int number = rows_.FieldByName("RMT_CWOR").AsInteger();
-      if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) {
-        rows_.Delete();
-        ++deleted;
-      } else {
-        rows_.Next();
-      }
-    }
-    if (deleted > 0) rows_.ApplyUpdates(0);
-  } catch (...) {
-    rows_.CancelUpdates();
-    throw;
-  }
-  return deleted;
+  return DeleteNumberedRows(rows_, kMergeColumns, numbers);
 }
 
 }  // namespace quorix

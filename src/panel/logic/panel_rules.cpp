@@ -91,43 +91,11 @@ std::string EstatusIndicador(const Variant& actual, const Variant& metSati,
 }
 
 std::string SentenciaVariables(const std::string& usuario, int empresa) {
-  return "SELECT A.COD_VARI, A.NOM_VARI, A.TFR_MEDI,\n"
-         "       A.FRE_MEDI, A.VAR_MENU, A.MET_MINI,\n"
-         "       A.MET_SATI, A.NAT_VARI, A.INI_MODU\n"
-         "FROM IG_VARIA A, IG_PINDM B\n"
-         "WHERE A.COD_EMPR = B.COD_EMPR\n"
-         "  AND RTRIM(A.COD_VARI) = RTRIM(B.COD_VAIN)\n"
-         "  AND upper(B.COD_USUA) = upper(" +
-         QuotedStr(usuario) +
-         ") \n"
-         "  AND upper(B.TIP_PERM) = upper(" +
-         QuotedStr("V") +
-         ") \n"
-         "  AND A.COD_EMPR = " +
-         std::to_string(empresa) +
-         "\n"
-         "  AND upper(A.VAR_MENU) = upper(" +
-         QuotedStr("S") + ") ";
+  return JoinLines(SqlVariablesPermitidas(usuario, empresa, kPanelLists));
 }
 
 std::string SentenciaIndicadores(const std::string& usuario, int empresa) {
-  return "SELECT A.COD_INDI, A.NOM_INDI, A.TFR_MEDI,\n"
-         "       A.FRE_MEDI, A.IND_MENU, A.MET_MINI,\n"
-         "       A.MET_SATI, A.NAT_INDI, A.FOR_VARI\n"
-         "FROM IG_INDIC A, IG_PINDM B\n"
-         "WHERE A.COD_EMPR = B.COD_EMPR\n"
-         "  AND RTRIM(A.COD_INDI) = RTRIM(B.COD_VAIN)\n"
-         "  AND upper(B.COD_USUA) = upper(" +
-         QuotedStr(usuario) +
-         ") \n"
-         "  AND upper(B.TIP_PERM) = upper(" +
-         QuotedStr("I") +
-         ") \n"
-         "  AND A.COD_EMPR = " +
-         std::to_string(empresa) +
-         "\n"
-         "  AND upper(A.IND_MENU) = upper(" +
-         QuotedStr("S") + ") ";
+  return JoinLines(SqlIndicadoresPermitidos(usuario, empresa, kPanelLists));
 }
 
 std::string TextoColumna0(const std::string& tipo, const std::string& codigo,

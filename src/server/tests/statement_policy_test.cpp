@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
+#include "platform/utf.h"
 
 namespace quorix {
 namespace {
@@ -110,6 +111,18 @@ TEST(StatementPolicy, RefusesFunctionsSchemasAndMarkersThatReachPastTheStatement
   for (const char* text : {"SELECT load_extension('x')", "SELECT * FROM main.BI_EMPLE", "SELECT @x",
                            "SELECT $x", "UPDATE [GN_USUAR SET A = 1"})
     EXPECT_THROW(ReadForAClient(text, K::Sqlite), Error) << text;
+}
+
+// A unicode escape past the last code point is refused; a lone surrogate reads as a valid name.
+TEST(StatementPolicy, UnicodeEscapesGiveOnlyValidNames) {
+  using K = Dialect::Kind;
+  EXPECT_THROW(ParseClientStatement("SELECT * FROM U&\"\\+FFFFFF\"", K::Postgres), Error);
+  EXPECT_THROW(ParseClientStatement("SELECT * FROM U&\"\\+110000\"", K::Postgres), Error);
+  for (const char* text : {"SELECT * FROM U&\"\\+10FFFF\"", "SELECT * FROM U&\"\\D800\""}) {
+    const ClientStatement st = ParseClientStatement(text, K::Postgres);
+    ASSERT_EQ(st.tables.size(), 1u) << text;
+    EXPECT_TRUE(IsValidUtf8(st.tables[0])) << text;
+  }
 }
 
 struct NamesCase {

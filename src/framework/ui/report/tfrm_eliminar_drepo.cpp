@@ -36,21 +36,10 @@ void TFrmEliminarDRepo::Cargar(SDCOMConnection& connection, const std::string& f
   Fill();
 }
 
-void TFrmEliminarDRepo::Fill() {
-  grid_->clearSelection();
-  grid_->setRowCount(static_cast<int>(reports_.size()));
-  for (int i = 0; i < static_cast<int>(reports_.size()); ++i) {
-    const SavedDynamicReport& r = reports_[static_cast<std::size_t>(i)];
-    grid_->setItem(i, 0, new QTableWidgetItem(QString::number(r.number)));
-    grid_->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(r.name)));
-  }
-}
+void TFrmEliminarDRepo::Fill() { ShowSavedItems(*grid_, reports_); }
 
 void TFrmEliminarDRepo::Aceptar() {
-  std::vector<int> numbers;
-  for (const QModelIndex& index : grid_->selectionModel()->selectedRows()) {
-    numbers.push_back(reports_.at(static_cast<std::size_t>(index.row())).number);
-  }
+  const std::vector<int> numbers = PickedNumbers(*grid_);
   if (numbers.empty() || !store_) return;
   const std::string caption = windowTitle().toStdString();
   if (!prompt_.AskYesNo(kPreguntaEliminarReportes, caption)) return;

@@ -20,19 +20,11 @@ void TFrmEliminarWord::Cargar(SDCOMConnection& connection, const std::string& ti
   store_ = std::make_unique<WordMergeStore>(connection);
   program_ = program;
   merges_ = store_->Read(program_);
-  grid_->clearSelection();
-  grid_->setRowCount(static_cast<int>(merges_.size()));
-  for (int i = 0; i < static_cast<int>(merges_.size()); ++i) {
-    const SavedWordMerge& m = merges_[static_cast<std::size_t>(i)];
-    grid_->setItem(i, 0, new QTableWidgetItem(QString::number(m.number)));
-    grid_->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(m.name)));
-  }
+  ShowSavedItems(*grid_, merges_);
 }
 
 void TFrmEliminarWord::Aceptar() {
-  chosen_.clear();
-  for (const QModelIndex& index : grid_->selectionModel()->selectedRows())
-    chosen_.push_back(merges_.at(static_cast<std::size_t>(index.row())).number);
+  chosen_ = PickedNumbers(*grid_);
   if (chosen_.empty()) return;
   if (!prompt_.AskYesNo(kPreguntaEliminarCombinaciones, windowTitle().toStdString())) return;
   confirmed_ = true;
