@@ -6,7 +6,7 @@
 
 #include "commands.h"
 #include "platform/error.h"
-#include "session/url_scramble.h"
+#include "platform/url_scramble.h"
 
 namespace qz {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "data/cbor.h"
 #include "server/guarded_http_server.h"
+#include "server/web_route.h"
 
 namespace httplib {
 class Server;
@@ -38,6 +39,8 @@ struct ListenerOptions {
   uint64_t maxRequestMemoryBytes = 128u << 20;
   uint64_t maxRequestsMemoryBytes = 512u << 20;
   ConnectionLimits limits;
+  // The indicator web pages, served under kWebPrefix when set.
+  WebPages web;
 };
 
 class Listener {

@@ -64,6 +64,11 @@ void KeepConnectionSessions(Database& db) {
     db.ExecuteScript(sql);
 }
 
+// The web pages' sign-in tokens and cookies.
+void CreateWebTokens(Database& db) {
+  db.ExecuteScript(db.GetDialect().CreateTable(*FindTable("QZ_WEBTK")));
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -81,6 +86,7 @@ const std::vector<Migration>& Migrations() {
        &RestrictSharedRows},
       {8, "Lo que ve cada conexión de cliente lo guarda el servidor, no la conexión",
        &KeepConnectionSessions},
+      {9, "Acceso de las páginas web de indicadores por ficha de un solo uso", &CreateWebTokens},
   };
   return list;
 }

@@ -113,6 +113,16 @@ std::string RandomToken() {
   return hex;
 }
 
+std::string TokenHash(const std::string& token) {
+  Init();
+  uint8_t digest[32];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const uint8_t*>(token.data()),
+                     token.size(), nullptr, 0);
+  char hex[65];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
+
 int64_t RandomId() {
   Init();
   uint64_t v = 0;

@@ -36,6 +36,8 @@ SecretKey KeyFromHex(const std::string& hex);
 
 // 32 random bytes as hexadecimal text.
 std::string RandomToken();
+// The hash a token is kept as (BLAKE2b-256, hexadecimal): a token is never stored in the clear.
+std::string TokenHash(const std::string& token);
 // A random positive 63-bit number.
 int64_t RandomId();
 

@@ -175,11 +175,11 @@ TEST_F(QzOperatorTest, SeedOnAnExistingDatabaseRunsOnlyThePendingMigrations) {
         << first.out;
   const Outcome again = RunQz({"seed", "--db", db_}, env_);
   EXPECT_EQ(again.out, "schema version " + std::to_string(latest) + "\n");
-  // A database of the previous version (without what the last migration makes, the level tree):
-  // only the last migration runs.
+  // A database of the previous version (without what the last migration makes, the web pages'
+  // tokens): only the last migration runs.
   {
     auto db = quorix::OpenDatabase(db_);
-    db->ExecuteScript("DROP TABLE NM_NIVEL");
+    db->ExecuteScript("DROP TABLE QZ_WEBTK");
     db->ExecuteScript("DELETE FROM QZ_SCHEMA_VERSION WHERE VERSION = " + std::to_string(latest));
   }
   const Outcome upgrade = RunQz({"seed", "--db", db_}, env_);

@@ -7,7 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/recording_shell.h"
-#include "session/url_scramble.h"
+#include "platform/url_scramble.h"
 
 namespace quorix {
 namespace {

@@ -1,0 +1,162 @@
+// The indicator web pages on the real server and its listener: the address the panel's launch
+// produces signs the browser in once, and the page shows the user's own panel.
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+#include "platform/url_scramble.h"
+#include "server/database.h"
+#include "web_fixture.h"
+
+namespace quorix::testing {
+namespace {
+
+class QZ_SUITE(IndicatorPages) : public WebTest {};
+
+TEST_P(QZ_SUITE(IndicatorPages), TheLaunchCarriesATokenAndNoPassword) {
+  auto desktop = Desktop();
+  const std::string address = Launch(*desktop, "IND_ROTACION");
+  const std::string plain = DesencriptarURL(address.substr(address.find("K=") + 2));
+  EXPECT_EQ(plain.find("quorix-demo"), std::string::npos);
+  ASSERT_EQ(plain.rfind("QZT=", 0), 0u) << plain;
+  EXPECT_EQ(plain.substr(plain.find('&')), "&\"SQLIND_ROTACION\"");
+  EXPECT_GE(plain.find('&') - 4, 32u);  // at least 128 bits in hexadecimal
+  // Kept hashed only.
+  const std::string token = plain.substr(4, plain.find('&') - 4);
+  EXPECT_TRUE(OpenDatabase(target_)
+                  ->Query("SELECT HAS_TOKE FROM QZ_WEBTK WHERE HAS_TOKE = ?", {Variant(token)})
+                  .rows.empty());
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), TheTokenIsTradedOnceForAStrictCookie) {
+  auto desktop = Desktop();
+  const std::string address = Launch(*desktop, "IND_ROTACION");
+  const HttpReply first = Get(address);
+  ASSERT_EQ(first.status, 303);
+  EXPECT_EQ(first.Header("Location").find("K="), std::string::npos);
+  EXPECT_NE(first.Header("Location").find("indicador=IND_ROTACION"), std::string::npos);
+  const std::string set = first.Header("Set-Cookie");
+  EXPECT_NE(set.find("HttpOnly"), std::string::npos);
+  EXPECT_NE(set.find("SameSite=Strict"), std::string::npos);
+  EXPECT_EQ(set.find("Secure"), std::string::npos);  // plain HTTP on loopback
+  const HttpReply page = Get(first.Header("Location"), set.substr(0, set.find(';')));
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("IND_ROTACION"), std::string::npos);
+
+  const HttpReply again = Get(address);
+  EXPECT_EQ(again.status, 403);
+  EXPECT_NE(again.body.find("Abra la página de nuevo desde el panel"), std::string::npos);
+  EXPECT_TRUE(again.Header("Set-Cookie").empty());
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), AnExpiredTokenOpensNothing) {
+  auto desktop = Desktop();
+  const std::string address = Launch(*desktop, "IND_ROTACION");
+  Exec("UPDATE QZ_WEBTK SET FEC_VENC = ?", {Variant(server_->RealNow() - 1.0 / 1440)});
+  const HttpReply reply = Get(address);
+  EXPECT_EQ(reply.status, 403);
+  EXPECT_NE(reply.body.find("Abra la página de nuevo desde el panel"), std::string::npos);
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), AClosedSessionEndsItsTokensAndItsCookie) {
+  auto desktop = Desktop();
+  const std::string cookie = SignIn(Launch(*desktop, ""));
+  const std::string unused = Launch(*desktop, "IND_ROTACION");
+  ASSERT_EQ(Get("/qcardo/indicadores", cookie).status, 200);
+  std::vector<Variant> none;
+  desktop->CallMethod("CerrarSesion", none);
+  EXPECT_EQ(Get(unused).status, 403);
+  const HttpReply page = Get("/qcardo/indicadores", cookie);
+  EXPECT_EQ(page.status, 403);
+  EXPECT_NE(page.body.find("Abra la página de nuevo desde el panel"), std::string::npos);
+  EXPECT_EQ(Get("/qcardo/indicadores").status, 403);  // no cookie at all
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), TheTableIsThePanelOfEachCompany) {
+  auto desktop = Desktop();
+  const std::string cookie = SignIn(Launch(*desktop, ""));
+  for (int company : {1, 2}) {
+    const HttpReply page =
+        Get("/qcardo/indicadores?empresa=" + std::to_string(company), cookie);
+    ASSERT_EQ(page.status, 200);
+    const auto rows = TableOf(page.body);
+    EXPECT_GT(rows.size(), 3u);
+    EXPECT_EQ(rows, PanelOf("DEMO", company)) << "company " << company;
+  }
+  // A company the user has no right to is refused.
+  Exec("DELETE FROM GN_UEMPR WHERE COD_USUA = 'DEMO' AND COD_EMPR = 3");
+  EXPECT_EQ(Get("/qcardo/indicadores?empresa=3", cookie).status, 403);
+  EXPECT_EQ(Get("/qcardo/indicadores?empresa=1", cookie).body.find("?empresa=3"),
+            std::string::npos);
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), AnIndicatorWithoutARightIsNeverShown) {
+  auto desktop = Desktop();
+  const std::string cookie = SignIn(Launch(*desktop, ""));
+  ASSERT_NE(Get("/qcardo/indicadores?empresa=1", cookie).body.find("IND_ROTACION"), std::string::npos);
+  Exec("DELETE FROM IG_PINDM WHERE COD_USUA = 'DEMO' AND RTRIM(COD_VAIN) = 'IND_ROTACION'");
+  for (const char* path :
+       {"/qcardo/indicadores?empresa=1", "/qcardo/indicadores?empresa=1&indicador=IND_ROTACION"}) {
+    const HttpReply page = Get(path, cookie);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.find("IND_ROTACION"), std::string::npos) << path;
+  }
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), AHostileNameIsShownAsText) {
+  Exec("UPDATE IG_INDIC SET NOM_INDI = ? WHERE COD_EMPR = 1 AND RTRIM(COD_INDI) = 'IND_ROTACION'",
+       {Variant("<script>alert(1)</script>\"'&")});
+  auto desktop = Desktop();
+  const std::string cookie = SignIn(Launch(*desktop, "IND_ROTACION"));
+  const HttpReply page = Get("/qcardo/indicadores?empresa=1&indicador=IND_ROTACION", cookie);
+  ASSERT_EQ(page.status, 200);
+  EXPECT_EQ(page.body.find("<script"), std::string::npos);
+  EXPECT_NE(page.body.find("&lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39;&amp;"),
+            std::string::npos);
+  bool found = false;
+  for (const auto& row : TableOf(page.body))
+    found = found || (row.size() > 2 && row[2] == "<script>alert(1)</script>\"'&");
+  EXPECT_TRUE(found);
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), EveryAnswerForbidsScriptsAndFrames) {
+  auto desktop = Desktop();
+  const std::string cookie = SignIn(Launch(*desktop, ""));
+  for (const std::string& path :
+       {std::string("/qcardo/indicadores"), std::string("/qcardo/estilo.css"),
+        std::string("/qcardo/otra"), std::string("/qcardo/indicadores?K=123")}) {
+    const HttpReply reply = Get(path, cookie);
+    EXPECT_NE(reply.status, 0) << path;
+    EXPECT_NE(reply.Header("Content-Security-Policy").find("script-src 'none'"),
+              std::string::npos)
+        << path;
+    EXPECT_NE(reply.Header("Content-Security-Policy").find("frame-ancestors 'none'"),
+              std::string::npos);
+    EXPECT_EQ(reply.Header("X-Frame-Options"), "DENY");
+  }
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), TheIndicatorShowsItsChartFormulaAndSignals) {
+  auto desktop = Desktop();
+  const std::string cookie = SignIn(Launch(*desktop, "IND_ROTACION"));
+  const HttpReply page = Get("/qcardo/indicadores?empresa=1&indicador=IND_ROTACION", cookie);
+  ASSERT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("<svg class=\"chart\""), std::string::npos);
+  EXPECT_NE(page.body.find("class=\"limit\""), std::string::npos);
+  EXPECT_NE(page.body.find("Fórmula"), std::string::npos);
+  EXPECT_NE(page.body.find("Señales"), std::string::npos);
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), AnEnglishUserReadsEnglish) {
+  auto desktop = Desktop("DEMOEN");
+  const std::string cookie = SignIn(Launch(*desktop, "IND_ROTACION", "DEMOEN"));
+  const HttpReply page = Get("/qcardo/indicadores?empresa=1&indicador=IND_ROTACION", cookie);
+  ASSERT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("lang=\"en\""), std::string::npos);
+  EXPECT_NE(page.body.find("Formula"), std::string::npos);
+  EXPECT_EQ(TableOf(page.body), PanelOf("DEMOEN", 1));
+}
+
+QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(IndicatorPages));
+
+}  // namespace
+}  // namespace quorix::testing
