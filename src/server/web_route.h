@@ -14,10 +14,10 @@ namespace quorix {
 inline constexpr const char* kWebPrefix = "/qcardo/";
 
 struct WebRequest {
-  std::string path;                           // "/qcardo/..."
-  std::map<std::string, std::string> query;   // the first value of each query parameter
-  std::string cookie;                         // the Cookie header as sent
-  bool tls = false;                           // served over HTTPS
+  std::string path;                          // "/qcardo/..."
+  std::map<std::string, std::string> query;  // the first value of each query parameter
+  std::string cookie;                        // the Cookie header as sent
+  bool tls = false;                          // served over HTTPS
 };
 
 struct WebAnswer {

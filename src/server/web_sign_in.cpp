@@ -29,10 +29,10 @@ bool DesktopSessionLives(ApplicationServer& server, Database& db, int64_t sessio
 std::optional<WebSignIn> Find(Database& db, const std::string& secret, const char* kind,
                               TDateTime* expires = nullptr) {
   if (secret.empty()) return std::nullopt;
-  const QueryResult r = db.Query(
-      "SELECT ID_SESI, COD_USUA, COD_EMPR, FEC_VENC FROM QZ_WEBTK WHERE HAS_TOKE = ? AND "
-      "TIP_TOKE = ?",
-      {Variant(TokenHash(secret)), Variant(kind)});
+  const QueryResult r =
+      db.Query("SELECT ID_SESI, COD_USUA, COD_EMPR, FEC_VENC FROM QZ_WEBTK WHERE HAS_TOKE = ? AND "
+               "TIP_TOKE = ?",
+               {Variant(TokenHash(secret)), Variant(kind)});
   if (r.rows.empty()) return std::nullopt;
   if (expires) *expires = r.rows[0][3].IsNull() ? TDateTime() : r.rows[0][3].AsDateTime();
   return WebSignIn{r.rows[0][0].AsInt64(), VarToStr(r.rows[0][1]),
@@ -93,10 +93,10 @@ std::optional<WebSignIn> FindWebSignIn(ApplicationServer& server, const std::str
 
 std::optional<Session> WebSession(ApplicationServer& server, const WebSignIn& who, int company) {
   ConnectionPool::Lease db = server.Pool().Acquire();
-  const QueryResult rights = db->Query(
-      "SELECT U.COD_EMPR, U.TIP_USUA, U.PER_USUA FROM GN_UEMPR U JOIN GN_EMPRE E ON "
-      "E.COD_EMPR = U.COD_EMPR WHERE UPPER(U.COD_USUA) = UPPER(?) ORDER BY U.COD_EMPR",
-      {Variant(who.user)});
+  const QueryResult rights =
+      db->Query("SELECT U.COD_EMPR, U.TIP_USUA, U.PER_USUA FROM GN_UEMPR U JOIN GN_EMPRE E ON "
+                "E.COD_EMPR = U.COD_EMPR WHERE UPPER(U.COD_USUA) = UPPER(?) ORDER BY U.COD_EMPR",
+                {Variant(who.user)});
   Session s;
   s.id = RandomId();
   s.user = who.user;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "panel/logic/panel_rules.h"
+#include "platform/variant.h"
 #include "web/html.h"
 
 namespace quorix {
@@ -44,14 +46,14 @@ std::string Rect(const Scale& s, double from, double to, const char* cls) {
   to = std::clamp(to, s.low, s.high);
   if (to <= from) return {};
   return "<rect class=\"" + std::string(cls) + "\" x=\"" + Num(kLeft) + "\" y=\"" + Num(s.Y(to)) +
-         "\" width=\"" + Num(kWidth - kLeft - kRight) + "\" height=\"" +
-         Num(s.Y(from) - s.Y(to)) + "\"/>";
+         "\" width=\"" + Num(kWidth - kLeft - kRight) + "\" height=\"" + Num(s.Y(from) - s.Y(to)) +
+         "\"/>";
 }
 
 std::string Line(const Scale& s, double v, const char* cls, const std::string& title) {
   return "<line class=\"" + std::string(cls) + "\" x1=\"" + Num(kLeft) + "\" x2=\"" +
-         Num(kWidth - kRight) + "\" y1=\"" + Num(s.Y(v)) + "\" y2=\"" + Num(s.Y(v)) +
-         "\"><title>" + Html(title) + " " + Html(Label(v)) + "</title></line>";
+         Num(kWidth - kRight) + "\" y1=\"" + Num(s.Y(v)) + "\" y2=\"" + Num(s.Y(v)) + "\"><title>" +
+         Html(title) + " " + Html(Label(v)) + "</title></line>";
 }
 
 }  // namespace
@@ -94,13 +96,19 @@ std::string HistoryChartSvg(const std::vector<HistoryPoint>& points, std::option
 
   std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(kHeight) +
                     "\" role=\"img\" xmlns=\"http://www.w3.org/2000/svg\">";
-  // The goals as bands: short of the minimum, between the goals, beyond the satisfactory one.
+  // The goals as bands, each coloured with the status the panel gives a value inside it.
   if (minimum && satisfactory) {
-    const bool upwards = *satisfactory >= *minimum;
     const double a = std::min(*minimum, *satisfactory), b = std::max(*minimum, *satisfactory);
-    svg += Rect(s, s.low, a, upwards ? "band-red" : "band-green");
-    svg += Rect(s, a, b, "band-amber");
-    svg += Rect(s, b, s.high, upwards ? "band-green" : "band-red");
+    const double edges[] = {s.low, a, b, s.high};
+    for (int i = 0; i < 3; ++i) {
+      const double inside = (edges[i] + edges[i + 1]) / 2;
+      const std::string status =
+          EstatusIndicador(Variant(inside), Variant(*satisfactory), Variant(*minimum));
+      svg += Rect(s, edges[i], edges[i + 1],
+                  status == "V"   ? "band-green"
+                  : status == "R" ? "band-red"
+                                  : "band-amber");
+    }
   }
   if (minimum) svg += Line(s, *minimum, "goal", texts.minimum);
   if (satisfactory) svg += Line(s, *satisfactory, "goal", texts.satisfactory);
@@ -134,7 +142,10 @@ std::string HistoryChartSvg(const std::vector<HistoryPoint>& points, std::option
     if (points.size() > 1) ticks.push_back(points.size() - 1);
     for (size_t i : ticks)
       svg += "<text class=\"axis\" x=\"" + Num(s.X(i)) + "\" y=\"" + Num(kHeight - 12) +
-             "\" text-anchor=\"" + (i == 0 ? "start" : i + 1 == points.size() ? "end" : "middle") +
+             "\" text-anchor=\"" +
+             (i == 0                   ? "start"
+              : i + 1 == points.size() ? "end"
+                                       : "middle") +
              "\">" + Html(points[i].label) + "</text>";
   }
   svg += "</svg>";

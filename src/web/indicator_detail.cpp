@@ -65,9 +65,8 @@ std::optional<IndicatorDetail> LoadIndicatorDetail(ApplicationServer& server,
   ServerConnection connection(server);
   connection.peerAddress = "web";
   connection.StartSession(session);
-  const std::vector<ParamValue> params = {
-      {"EMPR", FieldType::SmallInt, Variant(session.company)},
-      {"INDI", FieldType::String, Variant(detail.code)}};
+  const std::vector<ParamValue> params = {{"EMPR", FieldType::SmallInt, Variant(session.company)},
+                                          {"INDI", FieldType::String, Variant(detail.code)}};
   const DataPacket indicator = connection.GetRecords(
       "DtsPIndicador",
       "SELECT FOR_VARI FROM IG_INDIC WHERE COD_EMPR = :EMPR AND RTRIM(COD_INDI) = :INDI", params);

@@ -75,8 +75,8 @@ Launch ReadLaunch(const std::string& plain) {
   }
   if (const size_t at = plain.find("\"SQL"); at != std::string::npos) {
     const size_t end = plain.find('"', at + 4);
-    l.indicator = Trim(plain.substr(at + 4, end == std::string::npos ? std::string::npos
-                                                                     : end - at - 4));
+    l.indicator =
+        Trim(plain.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4));
   }
   return l;
 }
@@ -138,9 +138,7 @@ class Pages {
     Log(LogLevel::Info, "web-sign-in",
         {{"user", traded->who.user}, {"session", std::to_string(traded->who.session)}});
     WebAnswer a = Answer(303, {});
-    a.headers.emplace_back("Location",
-                           PanelAddress(traded->who.company, false, launch.indicator) +
-                               (launch.indicator.empty() ? "" : "#detalle"));
+    a.headers.emplace_back("Location", PanelAddress(traded->who.company, false, launch.indicator));
     a.headers.emplace_back("Set-Cookie", std::string(kWebCookie) + "=" + traded->cookie +
                                              "; Path=/qcardo/; HttpOnly; SameSite=Strict" +
                                              (request.tls ? "; Secure" : ""));
@@ -149,15 +147,16 @@ class Pages {
 
   int Language(const std::string& user) {
     ConnectionPool::Lease db = server_.Pool().Acquire();
-    const QueryResult r = db->Query("SELECT COD_LANG FROM GN_USUAR WHERE UPPER(COD_USUA) = UPPER(?)",
-                                    {Variant(user)});
+    const QueryResult r = db->Query(
+        "SELECT COD_LANG FROM GN_USUAR WHERE UPPER(COD_USUA) = UPPER(?)", {Variant(user)});
     return r.rows.empty() || r.rows[0][0].IsNull() ? 1 : static_cast<int>(r.rows[0][0].AsInt64());
   }
 
   std::vector<std::pair<int, std::string>> Companies(const Session& session) {
     ConnectionPool::Lease db = server_.Pool().Acquire();
     std::vector<std::pair<int, std::string>> out;
-    for (const auto& row : db->Query("SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE ORDER BY COD_EMPR").rows) {
+    for (const auto& row :
+         db->Query("SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE ORDER BY COD_EMPR").rows) {
       const int code = static_cast<int>(row[0].AsInt64());
       if (session.MayUseCompany(code)) out.emplace_back(code, Trim(VarToStr(row[1])));
     }

@@ -18,13 +18,13 @@ std::string Head(const WebTexts& texts) {
 }
 
 std::string Link(const std::string& href, const std::string& text, bool current) {
-  return "<a href=\"" + Html(href) + "\"" + (current ? " class=\"current\" aria-current=\"page\"" : "") +
-         ">" + Html(text) + "</a>";
+  return "<a href=\"" + Html(href) + "\"" +
+         (current ? " class=\"current\" aria-current=\"page\"" : "") + ">" + Html(text) + "</a>";
 }
 
 std::string Detail(const IndicatorDetail& d, const WebTexts& texts) {
-  std::string out = "<section class=\"detail\" id=\"detalle\"><h2>" + Html(d.code) + " " +
-                    Html(d.name) + "</h2>";
+  std::string out =
+      "<section class=\"detail\" id=\"detalle\"><h2>" + Html(d.code) + " " + Html(d.name) + "</h2>";
   std::vector<double> values;
   for (const HistoryPoint& p : d.history) values.push_back(p.value);
   const std::optional<ProcessLimits> limits = NaturalLimits(values);
@@ -97,8 +97,8 @@ std::string Table(const PanelPageData& data, const WebTexts& texts) {
       }
       out += "<td class=\"" + cls + "\">";
       if (c == 2 && indicator) {
-        out += "<a href=\"" + Html(PanelAddress(data.company, data.online, fields[1])) +
-               "#detalle\">" + Html(fields[c]) + "</a>";
+        out += "<a href=\"" + Html(PanelAddress(data.company, data.online, fields[1])) + "\">" +
+               Html(fields[c]) + "</a>";
       } else {
         out += Html(fields[c]);
       }

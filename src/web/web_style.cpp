@@ -26,10 +26,12 @@ main { padding: 12px 16px; }
 .chart .limit { stroke: #b00020; stroke-width: 1.5; stroke-dasharray: 6 4; }
 .chart .series { fill: none; stroke: #1f4e79; stroke-width: 2; }
 .chart .point { fill: #1f4e79; } .chart .signal { fill: #d50000; stroke: #fff; stroke-width: 2; }
-.chart .axis { font-size: 11px; fill: #444; }
+.chart .axis { font-size: 12px; fill: #444; }
 .facts { display: grid; grid-template-columns: max-content 1fr; gap: 2px 12px; margin: 8px 0; }
 .facts dt { font-weight: bold; } .facts dd { margin: 0; font-family: "DejaVu Sans Mono", monospace; }
 .signals li { color: #b00020; }
+table.variables { width: auto; min-width: 50%; margin: 6px 0; }
+table.variables th:first-child, table.variables td:first-child { text-align: left; }
 .scroll { overflow-x: auto; background: #fff; border: 1px solid var(--line); border-radius: 6px; }
 table { border-collapse: collapse; width: 100%; }
 th, td { padding: 4px 8px; border-bottom: 1px solid #e3e8ee; text-align: right; white-space: nowrap; }
@@ -49,7 +51,12 @@ td.est-2::before { content: "\25CF"; color: #2e7d32; } td.est-4::before { conten
   max-width: 40em; }
 @media (max-width: 600px) {
   body { font-size: 13px; } main { padding: 8px; } header { padding: 8px; }
-  td.c0, th:nth-child(1), td.c10, th:nth-child(11), td.c11, th:nth-child(12) { display: none; }
+  /* The current value, its comparison, change and status stay; the rest is on the desktop. */
+  #panel td.c0, #panel th:nth-child(1), #panel td.c1, #panel th:nth-child(2), #panel td.c3, #panel th:nth-child(4), #panel td.c4,
+  #panel th:nth-child(5), #panel td.c5, #panel th:nth-child(6), #panel td.c10,
+  #panel th:nth-child(11), #panel td.c11, #panel th:nth-child(12) { display: none; }
+  .chart .axis { font-size: 20px; }
+  th, td { padding: 4px 5px; } td.c2 { min-width: 0; }
 }
 )css";
 

@@ -75,8 +75,7 @@ TEST_P(QZ_SUITE(IndicatorPages), TheTableIsThePanelOfEachCompany) {
   auto desktop = Desktop();
   const std::string cookie = SignIn(Launch(*desktop, ""));
   for (int company : {1, 2}) {
-    const HttpReply page =
-        Get("/qcardo/indicadores?empresa=" + std::to_string(company), cookie);
+    const HttpReply page = Get("/qcardo/indicadores?empresa=" + std::to_string(company), cookie);
     ASSERT_EQ(page.status, 200);
     const auto rows = TableOf(page.body);
     EXPECT_GT(rows.size(), 3u);
@@ -92,7 +91,8 @@ TEST_P(QZ_SUITE(IndicatorPages), TheTableIsThePanelOfEachCompany) {
 TEST_P(QZ_SUITE(IndicatorPages), AnIndicatorWithoutARightIsNeverShown) {
   auto desktop = Desktop();
   const std::string cookie = SignIn(Launch(*desktop, ""));
-  ASSERT_NE(Get("/qcardo/indicadores?empresa=1", cookie).body.find("IND_ROTACION"), std::string::npos);
+  ASSERT_NE(Get("/qcardo/indicadores?empresa=1", cookie).body.find("IND_ROTACION"),
+            std::string::npos);
   Exec("DELETE FROM IG_PINDM WHERE COD_USUA = 'DEMO' AND RTRIM(COD_VAIN) = 'IND_ROTACION'");
   for (const char* path :
        {"/qcardo/indicadores?empresa=1", "/qcardo/indicadores?empresa=1&indicador=IND_ROTACION"}) {
@@ -126,8 +126,7 @@ TEST_P(QZ_SUITE(IndicatorPages), EveryAnswerForbidsScriptsAndFrames) {
         std::string("/qcardo/otra"), std::string("/qcardo/indicadores?K=123")}) {
     const HttpReply reply = Get(path, cookie);
     EXPECT_NE(reply.status, 0) << path;
-    EXPECT_NE(reply.Header("Content-Security-Policy").find("script-src 'none'"),
-              std::string::npos)
+    EXPECT_NE(reply.Header("Content-Security-Policy").find("script-src 'none'"), std::string::npos)
         << path;
     EXPECT_NE(reply.Header("Content-Security-Policy").find("frame-ancestors 'none'"),
               std::string::npos);
@@ -144,6 +143,15 @@ TEST_P(QZ_SUITE(IndicatorPages), TheIndicatorShowsItsChartFormulaAndSignals) {
   EXPECT_NE(page.body.find("class=\"limit\""), std::string::npos);
   EXPECT_NE(page.body.find("Fórmula"), std::string::npos);
   EXPECT_NE(page.body.find("Señales"), std::string::npos);
+  EXPECT_NE(page.body.find("Ningún punto sale"), std::string::npos);
+  // A period far off the others is a signal, marked on the chart and listed.
+  Exec("UPDATE IG_HISTO SET VAL_VALH = 90 WHERE COD_EMPR = 1 AND RTRIM(COD_INDI) = "
+       "'IND_ROTACION' AND FEC_FINA = (SELECT MAX(FEC_FINA) FROM IG_HISTO WHERE COD_EMPR = 1 AND "
+       "RTRIM(COD_INDI) = 'IND_ROTACION')");
+  const HttpReply signal = Get("/qcardo/indicadores?empresa=1&indicador=IND_ROTACION", cookie);
+  EXPECT_NE(signal.body.find("point signal"), std::string::npos);
+  EXPECT_NE(signal.body.find("<ul class=\"signals\"><li>"), std::string::npos);
+  EXPECT_NE(signal.body.find(": 90</li>"), std::string::npos);
 }
 
 TEST_P(QZ_SUITE(IndicatorPages), AnEnglishUserReadsEnglish) {

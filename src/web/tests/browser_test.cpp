@@ -1,0 +1,129 @@
+// The indicator pages in a real browser: headless Chromium opens the address the panel's launch
+// gives the desktop (taken from the recording shell), trades its token, follows the redirect
+// with its cookie and builds the page; the test reads the DOM it dumps and the screenshots it
+// takes. Each run of the browser is one launch: the token is good once.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/tests/temp_dir.h"
+#include "web_fixture.h"
+
+extern char** environ;
+
+namespace quorix::testing {
+namespace {
+
+// The browser's program, or "" when it is not installed.
+std::string Chromium() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+    if (std::filesystem::exists(path)) return path;
+  return {};
+}
+
+class Browser : public WebTest {
+ protected:
+  void SetUp() override {
+    if (Chromium().empty()) {
+      // CI installs the browser with the other packages: missing there is a failure.
+      if (std::getenv("CI")) FAIL() << "chromium is not installed";
+      GTEST_SKIP() << "chromium is not installed";
+    }
+    WebTest::SetUp();
+  }
+
+  // Runs the browser on `address` with `options`; returns what it printed.
+  std::string Run(const std::vector<std::string>& options, const std::string& address) {
+    std::vector<std::string> args = {Chromium(),
+                                     "--headless",
+                                     "--no-sandbox",
+                                     "--disable-gpu",
+                                     "--no-first-run",
+                                     "--hide-scrollbars",
+                                     "--user-data-dir=" + (dir_ / "profile").string()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(address);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = (dir_ / "out.html").string();
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string Dom(const std::string& address) { return Run({"--dump-dom"}, address); }
+
+  // A screenshot of the page at that width, kept in the build folder for a person to look at.
+  std::filesystem::path Screenshot(const std::string& address, const std::string& size,
+                                   const std::string& name) {
+    const std::filesystem::path file = std::filesystem::current_path() / name;
+    Run({"--window-size=" + size, "--screenshot=" + file.string()}, address);
+    return file;
+  }
+
+  quorix::testing_support::TempDir dir_;
+};
+
+TEST_P(Browser, TheLaunchedAddressShowsThePanelOfTheDesktopsCompany) {
+  for (int company : {1, 2}) {
+    auto desktop = Desktop("DEMO", company);
+    const std::string dom = Dom(Launch(*desktop, "IND_ROTACION", "DEMO", company));
+    EXPECT_EQ(TableOf(dom), PanelOf("DEMO", company)) << "company " << company;
+    EXPECT_NE(dom.find("<svg class=\"chart\""), std::string::npos);
+  }
+}
+
+TEST_P(Browser, AUsedTokenShowsThePlainPage) {
+  auto desktop = Desktop();
+  const std::string address = Launch(*desktop, "IND_ROTACION");
+  ASSERT_FALSE(TableOf(Dom(address)).empty());
+  const std::string again = Dom(address);
+  EXPECT_TRUE(TableOf(again).empty());
+  EXPECT_NE(again.find("Abra la página de nuevo desde el panel"), std::string::npos);
+}
+
+TEST_P(Browser, AHostileNameIsTextInTheBrowser) {
+  Exec("UPDATE IG_INDIC SET NOM_INDI = ? WHERE COD_EMPR = 1 AND RTRIM(COD_INDI) = 'IND_ROTACION'",
+       {Variant("<script>document.title='x'</script><b>negrita</b>")});
+  auto desktop = Desktop();
+  const std::string dom = Dom(Launch(*desktop, "IND_ROTACION"));
+  EXPECT_EQ(dom.find("<script"), std::string::npos);
+  EXPECT_EQ(dom.find("<b>"), std::string::npos);
+  EXPECT_NE(dom.find("&lt;script&gt;document.title='x'&lt;/script&gt;"), std::string::npos);
+}
+
+TEST_P(Browser, ScreenshotsAtDesktopAndPhoneWidths) {
+  auto desktop = Desktop();
+  for (const auto& [size, name] : {std::pair<std::string, std::string>{"1280,1000", "web-desktop.png"},
+                                   {"390,1400", "web-phone.png"}}) {
+    const std::filesystem::path file = Screenshot(Launch(*desktop, "IND_ROTACION"), size, name);
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    std::ifstream png(file, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, sizeof magic);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_GT(std::filesystem::file_size(file), 10000u);
+  }
+}
+
+QZ_OVER_NETWORK(Browser);
+
+}  // namespace
+}  // namespace quorix::testing
