@@ -111,8 +111,9 @@ TEST_P(Browser, AHostileNameIsTextInTheBrowser) {
 
 TEST_P(Browser, ScreenshotsAtDesktopAndPhoneWidths) {
   auto desktop = Desktop();
-  for (const auto& [size, name] : {std::pair<std::string, std::string>{"1280,1000", "web-desktop.png"},
-                                   {"390,1400", "web-phone.png"}}) {
+  for (const auto& [size, name] :
+       {std::pair<std::string, std::string>{"1280,1000", "web-desktop.png"},
+        {"390,1400", "web-phone.png"}}) {
     const std::filesystem::path file = Screenshot(Launch(*desktop, "IND_ROTACION"), size, name);
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     std::ifstream png(file, std::ios::binary);

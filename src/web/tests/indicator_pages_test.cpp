@@ -1,10 +1,15 @@
 // The indicator web pages on the real server and its listener: the address the panel's launch
 // produces signs the browser in once, and the page shows the user's own panel.
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <mutex>
 
 #include "platform/log.h"
 #include "platform/url_scramble.h"
 #include "server/database.h"
+#include "testing/test_certificate.h"
+#include "web/indicator_pages.h"
 #include "web_fixture.h"
 
 namespace quorix::testing {
@@ -88,6 +93,16 @@ TEST_P(QZ_SUITE(IndicatorPages), TheTableIsThePanelOfEachCompany) {
             std::string::npos);
 }
 
+TEST_P(QZ_SUITE(IndicatorPages), OnlineIsThePanelRecalculated) {
+  auto desktop = Desktop();
+  const std::string cookie = SignIn(Launch(*desktop, ""));
+  const HttpReply page = Get("/qcardo/indicadores?empresa=1&modo=linea", cookie);
+  ASSERT_EQ(page.status, 200);
+  EXPECT_EQ(TableOf(page.body), PanelOf("DEMO", 1, true));
+  // The snapshot rows of the page's calculation are gone with its answer.
+  EXPECT_TRUE(OpenDatabase(target_)->Query("SELECT * FROM IG_HISTT_SES").rows.empty());
+}
+
 TEST_P(QZ_SUITE(IndicatorPages), AnIndicatorWithoutARightIsNeverShown) {
   auto desktop = Desktop();
   const std::string cookie = SignIn(Launch(*desktop, ""));
@@ -162,6 +177,57 @@ TEST_P(QZ_SUITE(IndicatorPages), AnEnglishUserReadsEnglish) {
   EXPECT_NE(page.body.find("lang=\"en\""), std::string::npos);
   EXPECT_NE(page.body.find("Formula"), std::string::npos);
   EXPECT_EQ(TableOf(page.body), PanelOf("DEMOEN", 1));
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), NeitherTokenNorCookieIsLogged) {
+  std::mutex mutex;
+  std::string log;
+  LogCapture capture([&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    log += line + "\n";
+  });
+  const LogLevel level = GetLogLevel();
+  SetLogLevel(LogLevel::Debug);
+  auto desktop = Desktop();
+  const std::string address = Launch(*desktop, "IND_ROTACION");
+  const std::string cookie = SignIn(address);
+  Get(address);  // refused: used twice
+  Get("/qcardo/indicadores?empresa=1", cookie);
+  SetLogLevel(level);
+  const std::string plain = DesencriptarURL(address.substr(address.find("K=") + 2));
+  const std::string token = plain.substr(4, plain.find('&') - 4);
+  std::lock_guard lock(mutex);
+  EXPECT_NE(log.find("web-sign-in"), std::string::npos) << log;
+  EXPECT_NE(log.find("web-token-refused"), std::string::npos);
+  EXPECT_EQ(log.find(token), std::string::npos);
+  EXPECT_EQ(log.find(address.substr(address.find("K=") + 2, 40)), std::string::npos);
+  EXPECT_EQ(log.find(cookie.substr(cookie.find('=') + 1)), std::string::npos);
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), OverTlsTheCookieIsSecure) {
+  const TestCertificate certificate("qz-web-tls-" + pgDatabase_ +
+                                    std::to_string(reinterpret_cast<uintptr_t>(this)));
+  if (!certificate.made) GTEST_SKIP() << "openssl is not available";
+  ListenerOptions options;
+  options.port = 0;
+  options.tlsCert = certificate.cert;
+  options.tlsKey = certificate.key;
+  options.web = quorix::IndicatorPages(*server_);
+  Listener tls(*server_, options);
+  const int port = tls.Start();
+  Exec("UPDATE GN_PROGR SET RUT_PROG = ? WHERE COD_PROG = 'QCardo'",
+       {Variant("https://127.0.0.1:" + std::to_string(port) + "/qcardo/indicadores?K=")});
+  auto desktop = Desktop();
+  const std::string address = Launch(*desktop, "IND_ROTACION");
+  httplib::SSLClient https("127.0.0.1", port);
+  https.set_ca_cert_path(certificate.cert);
+  const auto res = https.Get(address.substr(address.find("/qcardo/")));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 303);
+  const std::string set = res->get_header_value("Set-Cookie");
+  EXPECT_NE(set.find("; Secure"), std::string::npos) << set;
+  EXPECT_NE(set.find("HttpOnly"), std::string::npos);
+  tls.Stop();
 }
 
 QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(IndicatorPages));

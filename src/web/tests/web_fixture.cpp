@@ -105,13 +105,16 @@ std::string WebTest::SignIn(const std::string& address) {
   return set.substr(0, set.find(';'));
 }
 
-std::vector<std::vector<std::string>> WebTest::PanelOf(const std::string& user, int company) {
+std::vector<std::vector<std::string>> WebTest::PanelOf(const std::string& user, int company,
+                                                       bool online) {
   TApplication app;
   app.SetTag(company);
   TDtmZelmi dtm(SessionReaders{[&app] { return app.Tag(); }, [user] { return user; }});
   dtm.DCOMCnction().SetTransport([this](const SDCOMConnection&) { return Connect(); });
   EXPECT_EQ(Login(dtm.DCOMCnction().AppServer(), user, DemoOptions().password, company), 0);
-  DtmZelmiPanelSource source(dtm, app, "QZelmi", [](int) { return std::string(); });
+  DtmZelmiPanelSource source(dtm, app, "QZelmi", [online](int index) {
+    return index == 4 && online ? std::string("ONLINE") : std::string();
+  });
   std::vector<std::vector<std::string>> rows;
   for (const FilaGrilla& fila : LoadPanelGrid(source).filas) rows.push_back(PanelFields(fila));
   return rows;

@@ -35,7 +35,8 @@ class WebTest : public ServerTest {
   // The cookie "qcardo=..." the trade of the address's token sets; fails the test otherwise.
   std::string SignIn(const std::string& address);
   // The panel grid as `qz panel` prints it for the user and company: its twelve fields a row.
-  std::vector<std::vector<std::string>> PanelOf(const std::string& user, int company);
+  std::vector<std::vector<std::string>> PanelOf(const std::string& user, int company,
+                                                bool online = false);
   // The text of every cell of the page's panel table, row by row.
   static std::vector<std::vector<std::string>> TableOf(const std::string& html);
 

@@ -10,8 +10,7 @@ namespace quorix {
 namespace {
 
 TEST(WebHtml, EscapesWhatCouldOpenMarkup) {
-  EXPECT_EQ(Html("<script>a&b</script>\"'"),
-            "&lt;script&gt;a&amp;b&lt;/script&gt;&quot;&#39;");
+  EXPECT_EQ(Html("<script>a&b</script>\"'"), "&lt;script&gt;a&amp;b&lt;/script&gt;&quot;&#39;");
   EXPECT_EQ(Html("Índice (%)"), "Índice (%)");
   EXPECT_EQ(UrlValue("IND A&B=ñ"), "IND%20A%26B%3D%C3%B1");
 }
@@ -34,19 +33,18 @@ TEST_P(NaturalLimitsTest, AreTheMeanAndTheAverageMovingRangeTimes266) {
   EXPECT_EQ(Signals(c.values, *limits), c.signals);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Web, NaturalLimitsTest,
-    ::testing::Values(
-        // Steady values: no range, every point on the mean, none outside.
-        LimitsCase{{5, 5, 5}, 5, 5, 5, {}},
-        // Moving ranges 2, 2, 2: mean 11, 2.66 * 2 either side.
-        LimitsCase{{10, 12, 10, 12}, 11, 11 - 5.32, 11 + 5.32, {}},
-        // One far point among steady ones: twelve ranges, two of them 50.
-        LimitsCase{{10, 10, 10, 10, 10, 10, 60, 10, 10, 10, 10, 10, 10},
-                   180.0 / 13,
-                   180.0 / 13 - 2.66 * 100 / 12,
-                   180.0 / 13 + 2.66 * 100 / 12,
-                   {6}}));
+INSTANTIATE_TEST_SUITE_P(Web, NaturalLimitsTest,
+                         ::testing::Values(
+                             // Steady values: no range, every point on the mean, none outside.
+                             LimitsCase{{5, 5, 5}, 5, 5, 5, {}},
+                             // Moving ranges 2, 2, 2: mean 11, 2.66 * 2 either side.
+                             LimitsCase{{10, 12, 10, 12}, 11, 11 - 5.32, 11 + 5.32, {}},
+                             // One far point among steady ones: twelve ranges, two of them 50.
+                             LimitsCase{{10, 10, 10, 10, 10, 10, 60, 10, 10, 10, 10, 10, 10},
+                                        180.0 / 13,
+                                        180.0 / 13 - 2.66 * 100 / 12,
+                                        180.0 / 13 + 2.66 * 100 / 12,
+                                        {6}}));
 
 TEST(WebLimits, NeedTwoValues) {
   EXPECT_FALSE(NaturalLimits({}));
