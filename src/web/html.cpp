@@ -1,5 +1,7 @@
 #include "web/html.h"
 
+#include "platform/text.h"
+
 namespace quorix {
 
 std::string Html(std::string_view text) {
@@ -18,20 +20,6 @@ std::string Html(std::string_view text) {
   return out;
 }
 
-std::string UrlValue(std::string_view text) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string UrlValue(std::string_view text) { return PercentEncode(text); }
 
 }  // namespace quorix

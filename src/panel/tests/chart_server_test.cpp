@@ -28,7 +28,7 @@ namespace {
 
 using testing::PanelServer;
 
-const char* const kDemoAddress = "http://127.0.0.1:8090/qcardo/indicadores?K=";
+const char* const kDemoAddress = "http://127.0.0.1:8211/qcardo/indicadores?K=";
 
 // The unscrambled parameter of an opened address: the server's sign-in token, then what the
 // panel added.
