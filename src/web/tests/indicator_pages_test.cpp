@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "platform/error.h"
 #include "platform/log.h"
 #include "platform/url_scramble.h"
 #include "server/database.h"
@@ -30,6 +31,12 @@ TEST_P(QZ_SUITE(IndicatorPages), TheLaunchCarriesATokenAndNoPassword) {
   EXPECT_TRUE(OpenDatabase(target_)
                   ->Query("SELECT HAS_TOKE FROM QZ_WEBTK WHERE HAS_TOKE = ?", {Variant(token)})
                   .rows.empty());
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), NoClientReadsTheTokens) {
+  auto desktop = Desktop();
+  Launch(*desktop, "IND_ROTACION");
+  EXPECT_THROW(desktop->GetRecords("DtsPTemporal", "SELECT * FROM QZ_WEBTK", {}), Error);
 }
 
 TEST_P(QZ_SUITE(IndicatorPages), TheTokenIsTradedOnceForAStrictCookie) {

@@ -16,6 +16,7 @@ TEST(WebHtml, EscapesWhatCouldOpenMarkup) {
 }
 
 struct LimitsCase {
+  const char* name;
   std::vector<double> values;
   double mean, lower, upper;
   std::vector<size_t> signals;
@@ -33,18 +34,21 @@ TEST_P(NaturalLimitsTest, AreTheMeanAndTheAverageMovingRangeTimes266) {
   EXPECT_EQ(Signals(c.values, *limits), c.signals);
 }
 
-INSTANTIATE_TEST_SUITE_P(Web, NaturalLimitsTest,
-                         ::testing::Values(
-                             // Steady values: no range, every point on the mean, none outside.
-                             LimitsCase{{5, 5, 5}, 5, 5, 5, {}},
-                             // Moving ranges 2, 2, 2: mean 11, 2.66 * 2 either side.
-                             LimitsCase{{10, 12, 10, 12}, 11, 11 - 5.32, 11 + 5.32, {}},
-                             // One far point among steady ones: twelve ranges, two of them 50.
-                             LimitsCase{{10, 10, 10, 10, 10, 10, 60, 10, 10, 10, 10, 10, 10},
-                                        180.0 / 13,
-                                        180.0 / 13 - 2.66 * 100 / 12,
-                                        180.0 / 13 + 2.66 * 100 / 12,
-                                        {6}}));
+INSTANTIATE_TEST_SUITE_P(
+    Web, NaturalLimitsTest,
+    ::testing::Values(
+        // Steady values: no range, every point on the mean, none outside.
+        LimitsCase{"Steady", {5, 5, 5}, 5, 5, 5, {}},
+        // Moving ranges 2, 2, 2: mean 11, 2.66 * 2 either side.
+        LimitsCase{"Alternating", {10, 12, 10, 12}, 11, 11 - 5.32, 11 + 5.32, {}},
+        // One far point among steady ones: twelve ranges, two of them 50.
+        LimitsCase{"OneFarPoint",
+                   {10, 10, 10, 10, 10, 10, 60, 10, 10, 10, 10, 10, 10},
+                   180.0 / 13,
+                   180.0 / 13 - 2.66 * 100 / 12,
+                   180.0 / 13 + 2.66 * 100 / 12,
+                   {6}}),
+    [](const ::testing::TestParamInfo<LimitsCase>& info) { return info.param.name; });
 
 TEST(WebLimits, NeedTwoValues) {
   EXPECT_FALSE(NaturalLimits({}));
