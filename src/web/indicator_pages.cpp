@@ -1,6 +1,9 @@
 #include "web/indicator_pages.h"
 
+#include <array>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/error.h"
@@ -90,7 +93,7 @@ class Pages {
       return Serve(request);
     } catch (const std::exception& e) {
       Log(LogLevel::Error, "web-failed", {{"path", request.path}, {"message", e.what()}});
-      return Answer(500, MessagePage(e.what(), TextsFor(1)));
+      return Answer(500, MessagePage(TextsFor(1).failed, TextsFor(1)));
     }
   }
 
@@ -107,6 +110,9 @@ class Pages {
     const std::optional<WebSignIn> who =
         FindWebSignIn(server_, CookieValue(request.cookie, kWebCookie));
     if (!who) return Answer(403, MessagePage(TextsFor(1).openAgain, TextsFor(1)));
+    // A user's statements at once are few (the server's share per user): the pages of one sign-in
+    // are worked out one after the other, a browser's requests sent together waiting their turn.
+    std::lock_guard turn((*turns_)[static_cast<uint64_t>(who->session) % kTurns]);
     const WebTexts& texts = TextsFor(Language(who->user));
     const int company = Number(request.query, "empresa", who->company);
     const std::optional<Session> session = WebSession(server_, *who, company);
@@ -164,6 +170,10 @@ class Pages {
   }
 
   ApplicationServer& server_;
+  static constexpr size_t kTurns = 64;
+  // Shared by the copies the listener keeps of the pages.
+  std::shared_ptr<std::array<std::mutex, kTurns>> turns_ =
+      std::make_shared<std::array<std::mutex, kTurns>>();
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ const WebTexts kSpanish = {
     "El acceso ya no es válido. Abra la página de nuevo desde el panel con «Ver Indicadores».",
     "No tiene acceso a esa empresa.",
     "La página no existe.",
+    "La página no pudo mostrarse; el registro del servidor dice por qué. Inténtelo de nuevo.",
 };
 
 const WebTexts kEnglish = {
@@ -50,6 +51,7 @@ const WebTexts kEnglish = {
     "This access is no longer valid. Open the page again from the panel with “Ver Indicadores”.",
     "You have no access to that company.",
     "The page does not exist.",
+    "The page could not be shown; the server's log says why. Please try again.",
 };
 
 }  // namespace

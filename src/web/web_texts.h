@@ -28,6 +28,7 @@ struct WebTexts {
   const char* openAgain;
   const char* noCompany;
   const char* notFound;
+  const char* failed;
 };
 
 // The texts of language `code` (2 English, anything else Spanish).

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <mutex>
+#include <thread>
 
 #include "platform/error.h"
 #include "platform/log.h"
@@ -98,6 +99,21 @@ TEST_P(QZ_SUITE(IndicatorPages), TheTableIsThePanelOfEachCompany) {
   EXPECT_EQ(Get("/qcardo/indicadores?empresa=3", cookie).status, 403);
   EXPECT_EQ(Get("/qcardo/indicadores?empresa=1", cookie).body.find("?empresa=3"),
             std::string::npos);
+}
+
+TEST_P(QZ_SUITE(IndicatorPages), PagesAskedTogetherAreEachAnswered) {
+  auto desktop = Desktop();
+  const std::string cookie = SignIn(Launch(*desktop, ""));
+  const auto expected = PanelOf("DEMO", 1);
+  std::vector<HttpReply> replies(4);
+  std::vector<std::thread> browsers;
+  for (HttpReply& reply : replies)
+    browsers.emplace_back([&] { reply = Get("/qcardo/indicadores?empresa=1", cookie); });
+  for (std::thread& t : browsers) t.join();
+  for (const HttpReply& reply : replies) {
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(TableOf(reply.body), expected);
+  }
 }
 
 TEST_P(QZ_SUITE(IndicatorPages), OnlineIsThePanelRecalculated) {
