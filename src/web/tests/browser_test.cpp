@@ -90,13 +90,23 @@ TEST_P(Browser, TheLaunchedAddressShowsThePanelOfTheDesktopsCompany) {
   }
 }
 
-TEST_P(Browser, AUsedTokenShowsThePlainPage) {
+TEST_P(Browser, AUsedExpiredOrOrphanedTokenShowsThePlainPage) {
+  const auto refused = [](const std::string& dom) {
+    return TableOf(dom).empty() &&
+           dom.find("Abra la página de nuevo desde el panel") != std::string::npos;
+  };
   auto desktop = Desktop();
-  const std::string address = Launch(*desktop, "IND_ROTACION");
-  ASSERT_FALSE(TableOf(Dom(address)).empty());
-  const std::string again = Dom(address);
-  EXPECT_TRUE(TableOf(again).empty());
-  EXPECT_NE(again.find("Abra la página de nuevo desde el panel"), std::string::npos);
+  const std::string used = Launch(*desktop, "IND_ROTACION");
+  ASSERT_FALSE(TableOf(Dom(used)).empty());
+  EXPECT_TRUE(refused(Dom(used)));
+  const std::string expired = Launch(*desktop, "IND_ROTACION");
+  Exec("UPDATE QZ_WEBTK SET FEC_VENC = ? WHERE TIP_TOKE = 'T'",
+       {Variant(server_->RealNow() - 1.0 / 1440)});
+  EXPECT_TRUE(refused(Dom(expired)));
+  const std::string orphaned = Launch(*desktop, "IND_ROTACION");
+  std::vector<Variant> none;
+  desktop->CallMethod("CerrarSesion", none);
+  EXPECT_TRUE(refused(Dom(orphaned)));
 }
 
 TEST_P(Browser, AHostileNameIsTextInTheBrowser) {
@@ -110,11 +120,18 @@ TEST_P(Browser, AHostileNameIsTextInTheBrowser) {
 }
 
 TEST_P(Browser, ScreenshotsAtDesktopAndPhoneWidths) {
-  auto desktop = Desktop();
-  for (const auto& [size, name] :
-       {std::pair<std::string, std::string>{"1280,1000", "web-desktop.png"},
-        {"390,1400", "web-phone.png"}}) {
-    const std::filesystem::path file = Screenshot(Launch(*desktop, "IND_ROTACION"), size, name);
+  struct Shot {
+    const char* user;
+    int company;
+    const char* size;
+    const char* name;
+  };
+  for (const Shot& shot : {Shot{"DEMO", 1, "1280,1000", "web-desktop.png"},
+                           Shot{"DEMO", 1, "390,1400", "web-phone.png"},
+                           Shot{"DEMOEN", 2, "1280,1000", "web-english.png"}}) {
+    auto desktop = Desktop(shot.user, shot.company);
+    const std::filesystem::path file =
+        Screenshot(Launch(*desktop, "IND_ROTACION", shot.user, shot.company), shot.size, shot.name);
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     std::ifstream png(file, std::ios::binary);
     char magic[8] = {};
