@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "panel/logic/web_graph_launch.h"
 #include "platform/error.h"
 #include "platform/log.h"
 #include "platform/text.h"
@@ -63,10 +64,12 @@ std::string Text(const std::map<std::string, std::string>& query, const char* ke
   return it == query.end() ? std::string() : it->second;
 }
 
-// The token and the selection of the unscrambled parameter: "QZT=<token>&\"SQL<code>\"".
+// The token and the selection of the unscrambled parameter: "QZT=<token>&\"SQL<code>\"", the
+// code followed by ";L" when the panel showed the online values.
 struct Launch {
   std::string token;
   std::string indicator;
+  bool online = false;
 };
 Launch ReadLaunch(const std::string& plain) {
   Launch l;
@@ -80,6 +83,12 @@ Launch ReadLaunch(const std::string& plain) {
     const size_t end = plain.find('"', at + 4);
     l.indicator =
         Trim(plain.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4));
+    const std::string mark = kSeleccionEnLinea;
+    if (l.indicator.size() >= mark.size() &&
+        l.indicator.compare(l.indicator.size() - mark.size(), mark.size(), mark) == 0) {
+      l.online = true;
+      l.indicator = Trim(l.indicator.substr(0, l.indicator.size() - mark.size()));
+    }
   }
   return l;
 }
@@ -144,7 +153,8 @@ class Pages {
     Log(LogLevel::Info, "web-sign-in",
         {{"user", traded->who.user}, {"session", std::to_string(traded->who.session)}});
     WebAnswer a = Answer(303, {});
-    a.headers.emplace_back("Location", PanelAddress(traded->who.company, false, launch.indicator));
+    a.headers.emplace_back("Location",
+                           PanelAddress(traded->who.company, launch.online, launch.indicator));
     a.headers.emplace_back("Set-Cookie", std::string(kWebCookie) + "=" + traded->cookie +
                                              "; Path=/qcardo/; HttpOnly; SameSite=Strict" +
                                              (request.tls ? "; Secure" : ""));

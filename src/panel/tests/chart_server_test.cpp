@@ -17,6 +17,7 @@
 #include "platform/error.h"
 #include "platform/recording_shell.h"
 #include "platform/scripted_prompt.h"
+#include "platform/text.h"
 #include "platform/url_scramble.h"
 #include "server/database.h"
 #include "server/demo_data.h"
@@ -165,6 +166,19 @@ TEST_F(PanelWithCharts, CompararChartsTheTickedRows) {
   QTest::mouseClick(panel_->xpBtnComparar(), Qt::LeftButton);
   EXPECT_TRUE(opened);
   EXPECT_EQ(charted, expected);
+}
+
+TEST_F(PanelWithCharts, VerIndicadoresSaysWhenThePanelShowsTheOnlineValues) {
+  QTest::mouseClick(panel_->xpBtnOnLine(), Qt::LeftButton);
+  ASSERT_TRUE(panel_->Logica().OnLine());
+  const int row = FirstRow('I');
+  ASSERT_GT(row, 0);
+  panel_->SGVaria()->setCurrentCell(row - 1, 0);
+  const std::string code = panel_->Logica().Modelo().FArDatos()[row - 1].CodIndi;
+  QTest::mouseClick(panel_->xpBtnGraf(), Qt::LeftButton);
+  ASSERT_EQ(shell_.Opened().size(), 1u);
+  const std::string parameter = Parameter(shell_.Opened()[0]);
+  EXPECT_EQ(parameter.substr(parameter.find('&')), "&\"SQL" + Trim(code) + ";L\"");
 }
 
 }  // namespace

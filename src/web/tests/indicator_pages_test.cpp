@@ -101,6 +101,20 @@ TEST_P(QZ_SUITE(IndicatorPages), TheTableIsThePanelOfEachCompany) {
             std::string::npos);
 }
 
+TEST_P(QZ_SUITE(IndicatorPages), ThePageOpensWithTheValuesThePanelShowed) {
+  auto desktop = Desktop();
+  const HttpReply history = Get(Launch(*desktop, "IND_ROTACION"));
+  EXPECT_EQ(history.Header("Location").find("modo=linea"), std::string::npos);
+  const HttpReply online = Get(Launch(*desktop, "IND_ROTACION;L"));
+  ASSERT_EQ(online.status, 303);
+  const std::string location = online.Header("Location");
+  EXPECT_NE(location.find("modo=linea"), std::string::npos);
+  EXPECT_NE(location.find("indicador=IND_ROTACION"), std::string::npos);
+  const std::string set = online.Header("Set-Cookie");
+  const HttpReply page = Get(location, set.substr(0, set.find(';')));
+  EXPECT_EQ(TableOf(page.body), PanelOf("DEMO", 1, true));
+}
+
 TEST_P(QZ_SUITE(IndicatorPages), PagesAskedTogetherAreEachAnswered) {
   auto desktop = Desktop();
   const std::string cookie = SignIn(Launch(*desktop, ""));
