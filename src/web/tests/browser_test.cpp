@@ -2,36 +2,24 @@
 // gives the desktop (taken from the recording shell), trades its token, follows the redirect
 // with its cookie and builds the page; the test reads the DOM it dumps and the screenshots it
 // takes. Each run of the browser is one launch: the token is good once.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "browser.h"
 #include "platform/tests/temp_dir.h"
 #include "web_fixture.h"
-
-extern char** environ;
 
 namespace quorix::testing {
 namespace {
 
-// The browser's program, or "" when it is not installed.
-std::string Chromium() {
-  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
-    if (std::filesystem::exists(path)) return path;
-  return {};
-}
-
 class Browser : public WebTest {
  protected:
   void SetUp() override {
-    if (Chromium().empty()) {
+    if (ChromiumProgram().empty()) {
       // CI installs the browser with the other packages: missing there is a failure.
       if (std::getenv("CI")) FAIL() << "chromium is not installed";
       GTEST_SKIP() << "chromium is not installed";
@@ -39,33 +27,8 @@ class Browser : public WebTest {
     WebTest::SetUp();
   }
 
-  // Runs the browser on `address` with `options`; returns what it printed.
   std::string Run(const std::vector<std::string>& options, const std::string& address) {
-    std::vector<std::string> args = {Chromium(),
-                                     "--headless",
-                                     "--no-sandbox",
-                                     "--disable-gpu",
-                                     "--no-first-run",
-                                     "--hide-scrollbars",
-                                     "--user-data-dir=" + (dir_ / "profile").string()};
-    args.insert(args.end(), options.begin(), options.end());
-    args.push_back(address);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = (dir_ / "out.html").string();
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream in(out);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return RunChromium(options, address, dir_ / "profile");
   }
 
   std::string Dom(const std::string& address) { return Run({"--dump-dom"}, address); }

@@ -1,5 +1,7 @@
 #include "web_fixture.h"
 
+#include "browser.h"
+
 #include <httplib.h>
 
 #include "engine/dtm_zelmi.h"
@@ -12,38 +14,6 @@
 #include "web/panel_rows.h"
 
 namespace quorix::testing {
-
-namespace {
-
-// The text of an element's content: tags dropped, character references read.
-std::string CellText(const std::string& html) {
-  std::string out;
-  for (size_t i = 0; i < html.size(); ++i) {
-    if (html[i] == '<') {
-      i = html.find('>', i);
-      if (i == std::string::npos) break;
-      continue;
-    }
-    if (html[i] == '&') {
-      static const std::pair<const char*, const char*> kRefs[] = {
-          {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}};
-      bool read = false;
-      for (const auto& [ref, ch] : kRefs) {
-        if (html.compare(i, std::string(ref).size(), ref) == 0) {
-          out += ch;
-          i += std::string(ref).size() - 1;
-          read = true;
-          break;
-        }
-      }
-      if (read) continue;
-    }
-    out += html[i];
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string HttpReply::Header(const std::string& name) const {
   const auto it = headers.find(name);
@@ -121,25 +91,7 @@ std::vector<std::vector<std::string>> WebTest::PanelOf(const std::string& user, 
 }
 
 std::vector<std::vector<std::string>> WebTest::TableOf(const std::string& html) {
-  std::vector<std::vector<std::string>> rows;
-  const size_t table = html.find("<table id=\"panel\"");
-  if (table == std::string::npos) return rows;
-  size_t at = html.find("<tbody>", table);
-  const size_t end = html.find("</tbody>", table);
-  while ((at = html.find("<tr", at)) != std::string::npos && at < end) {
-    const size_t rowEnd = html.find("</tr>", at);
-    std::vector<std::string> cells;
-    size_t cell = at;
-    while ((cell = html.find("<td", cell)) != std::string::npos && cell < rowEnd) {
-      const size_t open = html.find('>', cell) + 1;
-      const size_t close = html.find("</td>", open);
-      cells.push_back(CellText(html.substr(open, close - open)));
-      cell = close;
-    }
-    rows.push_back(cells);
-    at = rowEnd;
-  }
-  return rows;
+  return PanelTableOf(html);
 }
 
 }  // namespace quorix::testing
