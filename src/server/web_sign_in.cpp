@@ -14,11 +14,15 @@ constexpr const char* kCookie = "C";
 
 double Days(int seconds) { return seconds / 86400.0; }
 
+// Sessions last used before this are abandoned: FEC_ULTI is written every few minutes of use.
+TDateTime Abandoned(ApplicationServer& server) {
+  return server.RealNow() - Days((server.Settings().sessionIdleMinutes + 5) * 60);
+}
+
 // True while the desktop session has not ended and was used recently enough: the rule by which
 // a login tells the sessions of clients that vanished.
 bool DesktopSessionLives(ApplicationServer& server, Database& db, int64_t session) {
-  const TDateTime abandoned =
-      server.RealNow() - Days((server.Settings().sessionIdleMinutes + 5) * 60);
+  const TDateTime abandoned = Abandoned(server);
   return !db.Query("SELECT ID_SESI FROM QZ_SESION WHERE ID_SESI = ? AND FEC_FINA IS NULL AND "
                    "FEC_ULTI >= ?",
                    {Variant(static_cast<long long>(session)), Variant(abandoned)})
@@ -49,8 +53,8 @@ std::string IssueWebToken(ApplicationServer& server, const Session& session) {
   db->Execute("DELETE FROM QZ_WEBTK WHERE TIP_TOKE = ? AND FEC_VENC < ?",
               {Variant(kToken), Variant(server.RealNow())});
   db->Execute("DELETE FROM QZ_WEBTK WHERE TIP_TOKE = ? AND ID_SESI IN (SELECT ID_SESI FROM "
-              "QZ_SESION WHERE FEC_FINA IS NOT NULL)",
-              {Variant(kCookie)});
+              "QZ_SESION WHERE FEC_FINA IS NOT NULL OR FEC_ULTI < ?)",
+              {Variant(kCookie), Variant(Abandoned(server))});
   db->Execute(
       "INSERT INTO QZ_WEBTK (HAS_TOKE, TIP_TOKE, ID_SESI, COD_USUA, COD_EMPR, FEC_VENC) VALUES "
       "(?, ?, ?, ?, ?, ?)",

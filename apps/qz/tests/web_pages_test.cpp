@@ -17,8 +17,8 @@
 namespace qz::testing {
 namespace {
 
-using quorix::Variant;
 using quorix::VarArrayOf;
+using quorix::Variant;
 
 class QzWebPages : public ::testing::Test {
  protected:

@@ -50,8 +50,12 @@ std::string ChromiumProgram() {
 
 std::string RunChromium(const std::vector<std::string>& options, const std::string& address,
                         const std::filesystem::path& profile) {
-  std::vector<std::string> args = {ChromiumProgram(), "--headless",    "--no-sandbox",
-                                   "--disable-gpu",   "--no-first-run", "--hide-scrollbars",
+  std::vector<std::string> args = {ChromiumProgram(),
+                                   "--headless",
+                                   "--no-sandbox",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--hide-scrollbars",
                                    "--user-data-dir=" + profile.string()};
   args.insert(args.end(), options.begin(), options.end());
   args.push_back(address);

@@ -84,6 +84,15 @@ TEST_P(QZ_SUITE(IndicatorPages), AClosedSessionEndsItsTokensAndItsCookie) {
   EXPECT_EQ(Get("/qcardo/indicadores").status, 403);  // no cookie at all
 }
 
+TEST_P(QZ_SUITE(IndicatorPages), TheCookieOfAnAbandonedSessionOpensNothing) {
+  auto desktop = Desktop();
+  const std::string cookie = SignIn(Launch(*desktop, ""));
+  ASSERT_EQ(Get("/qcardo/indicadores", cookie).status, 200);
+  // The desktop vanished without ending its session: not used for a day.
+  Exec("UPDATE QZ_SESION SET FEC_ULTI = ?", {Variant(server_->RealNow() - 1.0)});
+  EXPECT_EQ(Get("/qcardo/indicadores", cookie).status, 403);
+}
+
 TEST_P(QZ_SUITE(IndicatorPages), TheTableIsThePanelOfEachCompany) {
   auto desktop = Desktop();
   const std::string cookie = SignIn(Launch(*desktop, ""));
