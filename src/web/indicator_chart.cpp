@@ -110,17 +110,27 @@ std::string HistoryChartSvg(const std::vector<HistoryPoint>& points, std::option
                                   : "band-amber");
     }
   }
-  if (minimum) svg += Line(s, *minimum, "goal", texts.minimum);
-  if (satisfactory) svg += Line(s, *satisfactory, "goal", texts.satisfactory);
+  // The goals are drawn with their values on the value axis.
+  for (const auto& [goal, title] :
+       {std::pair{minimum, texts.minimum}, std::pair{satisfactory, texts.satisfactory}}) {
+    if (!goal) continue;
+    svg += Line(s, *goal, "goal", title);
+    svg += "<text class=\"axis\" x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(s.Y(*goal) + 4) +
+           "\" text-anchor=\"end\">" + Html(Label(*goal)) + "</text>";
+  }
   if (limits) {
     svg += Line(s, limits->mean, "mean", texts.mean);
     svg += Line(s, limits->lower, "limit", texts.limits);
     svg += Line(s, limits->upper, "limit", texts.limits);
   }
   // The value axis: its lowest and highest values.
-  for (double v : {s.low + pad, s.high - pad})
+  for (double v : {s.low + pad, s.high - pad}) {
+    if ((minimum && Label(*minimum) == Label(v)) ||
+        (satisfactory && Label(*satisfactory) == Label(v)))
+      continue;
     svg += "<text class=\"axis\" x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(s.Y(v) + 4) +
            "\" text-anchor=\"end\">" + Html(Label(v)) + "</text>";
+  }
   if (!points.empty()) {
     std::string path;
     for (size_t i = 0; i < points.size(); ++i)

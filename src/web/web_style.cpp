@@ -36,7 +36,7 @@ table.variables th:first-child, table.variables td:first-child { text-align: lef
 table { border-collapse: collapse; width: 100%; }
 th, td { padding: 4px 8px; border-bottom: 1px solid #e3e8ee; text-align: right; white-space: nowrap; }
 th { background: #e8eef5; color: var(--blue); position: sticky; top: 0; }
-td.c0, td.c1, td.c2 { text-align: left; } td.c2 { white-space: normal; min-width: 12em; }
+td.c0, td.c1, td.c2, #panel th:nth-child(-n+3) { text-align: left; } td.c2 { white-space: normal; min-width: 12em; }
 tr.indicator td.c0 { color: #1f4e79; font-weight: bold; }
 tr.selected td { background: #fff8d6; }
 td.fill-green { background: #c8e6c9; } td.fill-red { background: #f4c7c3; }
