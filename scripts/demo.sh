@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The demo from a built tree (./quorix demo runs this after building): seeds the demo database
 # once, starts the translation service qz-idiox, then opens the panel through quorix-menu in online
-# mode on the in-process server, and stops the service when the panel closes. On a machine without
-# a screen it saves the panel to panel.png and prints the grid as a table. QUORIX_DEMO_USER=DEMOEN
+# mode on the in-process server, and stops the service when the panel closes. With a screen the
+# application server also listens on 127.0.0.1:8211 for the indicator pages that "Ver
+# Indicadores" opens. On a machine without a screen it saves the panel to panel.png and prints
+# the grid as a table. QUORIX_DEMO_USER=DEMOEN
 # opens the panel as the demo user's English-speaking twin. --form NAME opens that maintenance
 # window instead (frmIgVaria, frmIgIndic, frmBiEmple, frmNmContr); without a screen it is saved to
 # NAME.png and its grid printed.
@@ -48,6 +50,13 @@ MENU=("$BUILD/bin/quorix-menu" --user "$DEMO_USER" --company 1 --type D --online
       --plugin "$BUILD/lib/libQZelmi.so")
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  # "&Ver Indicadores" opens the indicator pages, which the application server's listener serves
+  # on the address registered for QCardo (a database seeded before it may name another).
+  WEB_PORT=8211
+  "$QZ" setting program --db "$DB" --launch "http://127.0.0.1:$WEB_PORT/qcardo/indicadores?K=" QCardo >/dev/null
+  "$QZ" serve --db "$DB" --listen "127.0.0.1:$WEB_PORT" --settings "$QUORIX_SERVER_SETTINGS" 2>/dev/null >/dev/null &
+  WEB_PID=$!
+  trap 'kill "$IDIOX_PID" "$WEB_PID" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
   "${MENU[@]}" "$@"
   exit
 fi

@@ -11,50 +11,21 @@
 #include "commands.h"
 #include "engine/dtm_zelmi.h"
 #include "panel/logic/dtm_zelmi_source.h"
-#include "panel/logic/panel_controller.h"
-#include "panel/logic/panel_rules.h"
 #include "platform/error.h"
 #include "server/app_server.h"
 #include "session/application.h"
 #include "text_output.h"
+#include "web/panel_rows.h"
 
 namespace qz {
 namespace {
 
 using quorix::FilaGrilla;
 
-// Collects what the panel writes into its grid.
-class GridCapture : public quorix::IPanelView {
- public:
-  std::vector<FilaGrilla> filas;
-  void MostrarCarga() override {}
-  void IniciarCarga(int) override {}
-  void AvanzarCarga() override {}
-  void OcultarCarga() override {}
-  void ProcesarMensajes() override {}
-  void EscribirGrilla(const std::vector<FilaGrilla>& rows) override { filas = rows; }
-  void HabilitarGraf(bool) override {}
-  void HabilitarComparar(bool) override {}
-  void CaptionOnLine(const std::string&) override {}
-  void TextoValores(const std::string&) override {}
-};
-
 const char* const kColumnas[12] = {"Tipo", "Codigo", "Variables", "MM",  "MS", "VA",
                                    "VA",   "Com",    "%",         "Est", "Cm", "Md"};
 const char* const kClaves[12] = {"tipo",   "codigo", "nombre",     "mm",  "ms", "anterior",
                                  "actual", "com",    "porcentaje", "est", "cm", "md"};
-
-// The twelve printed fields of a grid row: column 0 split into type, code (without its
-// padding) and name.
-std::vector<std::string> Campos(const FilaGrilla& f) {
-  std::string codigo = f[0].substr(quorix::PrimerCaracter(f[0]).size());
-  codigo = codigo.substr(0, codigo.size() - quorix::NombreColumna0(f[0]).size());
-  while (!codigo.empty() && codigo.back() == ' ') codigo.pop_back();
-  std::vector<std::string> out = {quorix::PrimerCaracter(f[0]), codigo,
-                                  quorix::NombreColumna0(f[0])};
-  for (size_t c = 1; c < f.size(); ++c) out.push_back(f[c]);
-  return out;
-}
 
 }  // namespace
 
@@ -90,17 +61,13 @@ int Panel(const Args& args) {
   quorix::DtmZelmiPanelSource source(dtm, app, "QZelmi", [online](int index) {
     return index == 4 && online ? std::string("ONLINE") : std::string();
   });
-  GridCapture grid;
-  quorix::PanelController panel(source, grid);
-  panel.FormShow();
-  std::string program = source.NombrePrograma();
-  panel.FormClose();
+  const quorix::PanelGrid grid = quorix::LoadPanelGrid(source);
 
   if (format == "tsv") {
     for (int c = 0; c < 12; ++c) std::printf("%s%s", c ? "\t" : "", kColumnas[c]);
     std::printf("\n");
     for (const FilaGrilla& f : grid.filas) {
-      const std::vector<std::string> campos = Campos(f);
+      const std::vector<std::string> campos = quorix::PanelFields(f);
       for (size_t c = 0; c < campos.size(); ++c) {
         std::printf("%s%s", c ? "\t" : "", Tsv(campos[c]).c_str());
       }
@@ -109,7 +76,7 @@ int Panel(const Args& args) {
   } else {
     std::printf("[");
     for (size_t r = 0; r < grid.filas.size(); ++r) {
-      const std::vector<std::string> campos = Campos(grid.filas[r]);
+      const std::vector<std::string> campos = quorix::PanelFields(grid.filas[r]);
       std::printf("%s\n  {", r ? "," : "");
       for (size_t c = 0; c < campos.size(); ++c) {
         std::printf("%s%s: %s", c ? ", " : "", Json(kClaves[c]).c_str(), Json(campos[c]).c_str());

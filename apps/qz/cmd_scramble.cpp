@@ -7,7 +7,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "platform/error.h"
-#include "session/url_scramble.h"
+#include "platform/url_scramble.h"
 
 namespace qz {
 namespace {

@@ -21,6 +21,7 @@
 #include "server/request_log.h"
 #include "server/server_settings.h"
 #include "server/sql_text.h"
+#include "web/indicator_pages.h"
 
 namespace qz {
 
@@ -107,6 +108,8 @@ int Serve(const Args& args) {
   // threshold, which grows with what was freed, they stay in the heap of each worker thread.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   quorix::ApplicationServer server(target, std::move(settings));
+  // QCardo's indicator pages ("Ver Indicadores") are served on the same port.
+  options.web = quorix::IndicatorPages(server);
   quorix::Listener listener(server, options);
   const int port = listener.Start();
   const std::string url =

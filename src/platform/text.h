@@ -30,4 +30,8 @@ std::string CharCopy(std::string_view s, size_t index, size_t count);
 std::string CharLeft(std::string_view s, size_t count);
 std::string CharRight(std::string_view s, size_t count);
 
+// The text with every byte but ASCII letters, digits and the characters of `plain` written as
+// "%XX" (upper-case hexadecimal), as addresses carry it.
+std::string PercentEncode(std::string_view s, std::string_view plain = "-._~");
+
 }  // namespace quorix

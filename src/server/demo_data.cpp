@@ -630,7 +630,7 @@ class Seeder {
     Exec(
         "INSERT INTO GN_PROGR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_PROG, NOM_PROG, RUT_PROG, RTF_HELP) VALUES "
         "('QZADMIN', ?, 'A', 'QZelmi', 'Panel de Variables/Indicadores', 'QZelmi', 'qzelmi.html'), "
-        "('QZADMIN', ?, 'A', 'QCardo', 'Gráficas de indicadores', 'http://127.0.0.1:8090/qcardo/indicadores?K=', "
+        "('QZADMIN', ?, 'A', 'QCardo', 'Gráficas de indicadores', 'http://127.0.0.1:8211/qcardo/indicadores?K=', "
         "'qcardo.html')",
         {Variant(now_), Variant(now_)});
     // The maintenance windows, each with its page of the installed help.

@@ -83,6 +83,17 @@ int Listener::Start() {
   http_->set_tcp_nodelay(true);
   // Lets a client check at connect time that the server answers; it needs no session.
   http_->Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+  if (options_.web) {
+    http_->Get(std::string(kWebPrefix) + ".*",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                 WebRequest request{req.path, {}, req.get_header_value("Cookie"), UsesTls()};
+                 for (const auto& [key, value] : req.params) request.query.emplace(key, value);
+                 WebAnswer a = options_.web(request);
+                 res.status = a.status;
+                 for (const auto& [name, value] : a.headers) res.set_header(name, value);
+                 res.set_content(std::move(a.body), a.contentType);
+               });
+  }
   http_->Post("/rpc", [this](const httplib::Request& req, httplib::Response& res) {
     Answer a = Handle(req.get_header_value("Content-Type"), req.get_header_value(kSessionHeader),
                       req.body, req.remote_addr);

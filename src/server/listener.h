@@ -17,6 +17,7 @@
 
 #include "data/cbor.h"
 #include "server/guarded_http_server.h"
+#include "server/web_route.h"
 
 namespace httplib {
 class Server;
@@ -43,6 +44,8 @@ struct ListenerOptions {
   // On Stop the requests being answered get this long to finish before their statements are
   // cancelled.
   int stopGraceSeconds = 30;
+  // The indicator web pages, served under kWebPrefix when set.
+  WebPages web;
 };
 
 class Listener {

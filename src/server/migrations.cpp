@@ -109,6 +109,11 @@ void KeepReplies(Database& db) {
   for (const std::string& sql : db.GetDialect().RequestReplies()) db.ExecuteScript(sql);
 }
 
+// The web pages' sign-in tokens and cookies.
+void CreateWebTokens(Database& db) {
+  db.ExecuteScript(db.GetDialect().CreateTable(*FindTable("QZ_WEBTK")));
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -133,6 +138,7 @@ const std::vector<Migration>& Migrations() {
        &KeepSessions},
       {11, "Las respuestas de las escrituras por identificador de petición, aplicadas una sola vez",
        &KeepReplies},
+      {12, "Acceso de las páginas web de indicadores por ficha de un solo uso", &CreateWebTokens},
   };
   return list;
 }

@@ -211,6 +211,15 @@ std::vector<TableDef> BuildCatalog() {
   server({"QZ_PROCE",
           {NN(Vc("NOM_PROC", 50)), NN(Me("SQL_PROC")), Vc("DES_PROC", 255)},
           {"NOM_PROC"}});
+  // The indicator web pages' sign-in: one-time tokens handed to the panel (TIP_TOKE "T", for a
+  // short while) and the cookies they were traded for ("C", while the desktop session lives),
+  // both kept only as hashes.
+  TableDef web{"QZ_WEBTK",
+               {NN(Vc("HAS_TOKE", 64)), NN(Vc("TIP_TOKE", 1)), NN(Bi("ID_SESI")),
+                NN(Vc("COD_USUA", 8)), Si("COD_EMPR"), Dt("FEC_VENC")},
+               {"HAS_TOKE"}};
+  web.since = 12;
+  server(std::move(web));
   std::vector<ColumnDef> rows = SnapshotColumns();
   rows.insert(rows.begin(), NN(Bi("SES_HIST")));
   server({"IG_HISTT_SES", rows, {"SES_HIST", "COD_EMPR", "RMT_HIST"}});

@@ -36,7 +36,8 @@ SecretKey KeyFromHex(const std::string& hex);
 
 // 32 random bytes as hexadecimal text.
 std::string RandomToken();
-// What the database keeps of a session token: its BLAKE2b hash as hexadecimal text.
+// What the database keeps of a token (a session's, a web sign-in's): its BLAKE2b hash as
+// hexadecimal text; a token is never stored in the clear.
 std::string TokenHash(const std::string& token);
 // A random positive 63-bit number.
 int64_t RandomId();

@@ -4,7 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
-#include "session/url_scramble.h"
+#include "platform/url_scramble.h"
 
 namespace quorix {
 

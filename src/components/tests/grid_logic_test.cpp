@@ -7,7 +7,7 @@
 #include "components/dbgrid/grid_links.h"
 #include "platform/error.h"
 #include "platform/recording_shell.h"
-#include "session/url_scramble.h"
+#include "platform/url_scramble.h"
 
 namespace quorix {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
 #include <vector>
 
 #include "framework/export/export_file.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace quorix {
 
@@ -168,20 +168,7 @@ class ZipWriter {
 }  // namespace
 
 std::string FileUri(const fs::path& path) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (unsigned char c : path.string()) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       std::strchr("-._~/", c) != nullptr;
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return "file://" + PercentEncode(path.string(), "-._~/");
 }
 
 void CrearPlantillaWord(const fs::path& plantilla, const fs::path& datos) {

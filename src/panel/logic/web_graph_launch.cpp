@@ -26,10 +26,13 @@ std::string BuscarTextoLanzamiento(IAppServer& servidor, const SesionGrafica& se
   return lista.substr(0, lista.find(','));
 }
 
-std::string SeleccionGrafica(const std::vector<TDato>& datos, int fila) {
-  if (fila < 0 || static_cast<size_t>(fila) >= datos.size()) return {};
-  const TDato& dato = datos[static_cast<size_t>(fila)];
-  return dato.TipIndi == "I" ? Trim(dato.CodIndi) : std::string();
+std::string SeleccionGrafica(const std::vector<TDato>& datos, int fila, bool enLinea) {
+  std::string codigo;
+  if (fila >= 0 && static_cast<size_t>(fila) < datos.size()) {
+    const TDato& dato = datos[static_cast<size_t>(fila)];
+    if (dato.TipIndi == "I") codigo = Trim(dato.CodIndi);
+  }
+  return enLinea ? codigo + kSeleccionEnLinea : codigo;
 }
 
 void xpBtnGrafClick(IAppServer& servidor, const SesionGrafica& sesion, const std::string& seleccion,

@@ -33,10 +33,14 @@ std::string TextoSesionGrafica(const SesionGrafica& sesion);
 // no list.
 std::string BuscarTextoLanzamiento(IAppServer& servidor, const SesionGrafica& sesion);
 
+// Ends the selection text of a panel that shows the online values.
+inline constexpr const char* kSeleccionEnLinea = ";L";
+
 // The selection text passed to QCardo: the code (without surrounding spaces) of the selected
-// grid row `fila` (0-based, in grid order) when it is an indicator; "" for a variable or a row
-// that does not exist.
-std::string SeleccionGrafica(const std::vector<TDato>& datos, int fila);
+// grid row `fila` (0-based, in grid order) when it is an indicator, "" for a variable or a row
+// that does not exist; followed by kSeleccionEnLinea when the grid holds the online values
+// (`enLinea`), so that QCardo shows what the panel shows.
+std::string SeleccionGrafica(const std::vector<TDato>& datos, int fila, bool enLinea = false);
 
 // The click of "&Ver Indicadores": asks the server, builds and starts the launch. Throws what
 // BuscarTextoLanzamiento and ConstruirLanzamiento throw; nothing is started then.

@@ -17,9 +17,10 @@
 #include "platform/error.h"
 #include "platform/recording_shell.h"
 #include "platform/scripted_prompt.h"
+#include "platform/text.h"
+#include "platform/url_scramble.h"
 #include "server/database.h"
 #include "server/demo_data.h"
-#include "session/url_scramble.h"
 #include "widgets/ui/qx_cmb_codigo.h"
 #include "widgets/ui/xp_button.h"
 
@@ -28,7 +29,13 @@ namespace {
 
 using testing::PanelServer;
 
-const char* const kDemoAddress = "http://127.0.0.1:8090/qcardo/indicadores?K=";
+const char* const kDemoAddress = "http://127.0.0.1:8211/qcardo/indicadores?K=";
+
+// The unscrambled parameter of an opened address: the server's sign-in token, then what the
+// panel added.
+std::string Parameter(const std::string& opened) {
+  return DesencriptarURL(opened.substr(std::string(kDemoAddress).size()));
+}
 
 class ChartsOnServer : public ::testing::Test {
  protected:
@@ -57,7 +64,8 @@ TEST_F(ChartsOnServer, TheRegisteredAddressOpensWithTheSelectionScrambled) {
   ASSERT_EQ(shell_.Opened().size(), 1u);
   const std::string& opened = shell_.Opened()[0];
   ASSERT_EQ(opened.substr(0, std::string(kDemoAddress).size()), kDemoAddress);
-  EXPECT_EQ(DesencriptarURL(opened.substr(std::string(kDemoAddress).size())), "&\"SQLIND_ROTA\"");
+  EXPECT_EQ(Parameter(opened).rfind("QZT=", 0), 0u);
+  EXPECT_EQ(Parameter(opened).substr(Parameter(opened).find('&')), "&\"SQLIND_ROTA\"");
   EXPECT_TRUE(shell_.StartedPrograms().empty());
 }
 
@@ -118,8 +126,8 @@ TEST_F(PanelWithCharts, VerIndicadoresPassesTheSelectedIndicatorsCode) {
   const std::string code = panel_->Logica().Modelo().FArDatos()[row - 1].CodIndi;
   QTest::mouseClick(panel_->xpBtnGraf(), Qt::LeftButton);
   ASSERT_EQ(shell_.Opened().size(), 1u);
-  EXPECT_EQ(DesencriptarURL(shell_.Opened()[0].substr(std::string(kDemoAddress).size())),
-            "&\"SQL" + code + "\"");
+  const std::string parameter = Parameter(shell_.Opened()[0]);
+  EXPECT_EQ(parameter.substr(parameter.find('&')), "&\"SQL" + code + "\"");
   // A failing server call is shown, and nothing is started.
   OpenDatabase(server_->Path())->Execute("DELETE FROM GN_PROGR WHERE COD_PROG = 'QCardo'");
   QTest::mouseClick(panel_->xpBtnGraf(), Qt::LeftButton);
@@ -158,6 +166,19 @@ TEST_F(PanelWithCharts, CompararChartsTheTickedRows) {
   QTest::mouseClick(panel_->xpBtnComparar(), Qt::LeftButton);
   EXPECT_TRUE(opened);
   EXPECT_EQ(charted, expected);
+}
+
+TEST_F(PanelWithCharts, VerIndicadoresSaysWhenThePanelShowsTheOnlineValues) {
+  QTest::mouseClick(panel_->xpBtnOnLine(), Qt::LeftButton);
+  ASSERT_TRUE(panel_->Logica().OnLine());
+  const int row = FirstRow('I');
+  ASSERT_GT(row, 0);
+  panel_->SGVaria()->setCurrentCell(row - 1, 0);
+  const std::string code = panel_->Logica().Modelo().FArDatos()[row - 1].CodIndi;
+  QTest::mouseClick(panel_->xpBtnGraf(), Qt::LeftButton);
+  ASSERT_EQ(shell_.Opened().size(), 1u);
+  const std::string parameter = Parameter(shell_.Opened()[0]);
+  EXPECT_EQ(parameter.substr(parameter.find('&')), "&\"SQL" + Trim(code) + ";L\"");
 }
 
 }  // namespace

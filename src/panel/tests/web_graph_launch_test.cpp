@@ -7,7 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/recording_shell.h"
-#include "session/url_scramble.h"
+#include "platform/url_scramble.h"
 
 namespace quorix {
 namespace {
@@ -164,6 +164,9 @@ TEST(WebGraphLaunch, TheSelectionIsTheCodeOfTheSelectedIndicatorRow) {
   EXPECT_EQ(SeleccionGrafica(datos, 1), "ROTACION_PERSONAL_ANUAL");
   EXPECT_EQ(SeleccionGrafica(datos, 2), "");
   EXPECT_EQ(SeleccionGrafica(datos, -1), "");
+  // A panel that shows the online values says so.
+  EXPECT_EQ(SeleccionGrafica(datos, 1, true), "ROTACION_PERSONAL_ANUAL;L");
+  EXPECT_EQ(SeleccionGrafica(datos, 0, true), ";L");
 }
 
 }  // namespace

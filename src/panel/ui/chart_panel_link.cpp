@@ -19,7 +19,7 @@ void GraficaCompara(TFrmZelmi& panel) {
 
 std::string SeleccionGrafica(TFrmZelmi& panel) {
   const int fila = std::max(0, panel.SGVaria()->currentRow());
-  return SeleccionGrafica(panel.Logica().Modelo().FArDatos(), fila);
+  return SeleccionGrafica(panel.Logica().Modelo().FArDatos(), fila, panel.Logica().OnLine());
 }
 
 void xpBtnGrafClick(TFrmZelmi& panel, const GraficasSesion& sesion) {

@@ -28,7 +28,7 @@ struct GraficasSesion {
 // Opens the comparison window over the panel's grid rows, modally, owned by the panel.
 void GraficaCompara(TFrmZelmi& panel);
 // The selection text of the web graph for the panel's selected row (the first data row when
-// none is selected).
+// none is selected) and the values it shows.
 std::string SeleccionGrafica(TFrmZelmi& panel);
 // The click of "&Ver Indicadores": launches the web graph with the selection; a failure of the
 // server call is shown and nothing is started.

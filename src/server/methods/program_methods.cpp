@@ -1,9 +1,12 @@
 // "BuscarPathProgramaArreglo" (a program's launch text from GN_PROGR) and "Generic" (the
 // registry of named server functions).
 #include "platform/error.h"
+#include "platform/text.h"
+#include "platform/url_scramble.h"
 #include "server/methods/methods.h"
 #include "server/server_connection.h"
 #include "server/sql_text.h"
+#include "server/web_sign_in.h"
 
 namespace quorix::methods {
 
@@ -46,6 +49,19 @@ Variant HighestNoteFunction(ServerConnection& c, const std::vector<Variant>& in,
   return Variant(0);
 }
 
+// QCardo's web address signs its page in with a one-time token of the asking session, added to
+// the scrambled parameter the panel completes: the address never carries a password.
+std::string WithWebToken(ServerConnection& c, const std::string& program, std::string launch) {
+  const size_t k = FindText(launch, "K=");
+  if (!sqltext::EqualsNoCase(program, "QCardo") || k == std::string::npos ||
+      UpperCase(launch).find("HTTP") == std::string::npos)
+    return launch;
+  std::string plain = DesencriptarURL(launch.substr(k + 2));
+  if (!plain.empty()) plain += "&";
+  plain += std::string(kWebTokenKey) + "=" + IssueWebToken(c.Server(), c.RequireSession());
+  return launch.substr(0, k + 2) + EncriptarUrl(plain);
+}
+
 struct NamedFunction {
   const char* name;
   ServerFunction function;
@@ -72,8 +88,9 @@ Variant BuscarPathProgramaArreglo(ServerConnection& c, std::vector<Variant>& arg
   if (r.rows.empty() || VarToStr(r.rows[0][1]).empty())
     throw Error("El programa " + program + " no está registrado en el servidor");
   // The session text of the second argument carries the password: it is not used or kept.
-  args[4] = VarArrayOf({Variant(sqltext::Trim(VarToStr(r.rows[0][1])) + "," +
-                                sqltext::Trim(VarToStr(r.rows[0][0])))});
+  const std::string code = sqltext::Trim(VarToStr(r.rows[0][0]));
+  args[4] = VarArrayOf(
+      {Variant(WithWebToken(c, code, sqltext::Trim(VarToStr(r.rows[0][1]))) + "," + code)});
   return Variant(0);
 }
 

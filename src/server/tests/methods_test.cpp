@@ -1,4 +1,5 @@
 #include "platform/error.h"
+#include "platform/url_scramble.h"
 #include "testing/test_backend.h"
 
 namespace quorix::testing {
@@ -155,7 +156,20 @@ TEST_P(QZ_SUITE(MethodsTest), BuscarPathProgramaArregloGivesTheLaunchText) {
   std::vector<Variant> args = {VarArrayOf({Variant("\"QCardo\"")}), Variant("ANA clave 1C"),
                                Variant("C"), Variant("ANA"), Variant()};
   client->CallMethod("BuscarPathProgramaArreglo", args);
-  EXPECT_EQ(args[4].AsArray()[0].AsString(), "http://127.0.0.1:8080/qcardo?K=,QCardo");
+  // The web address carries a one-time token of the session in its scrambled parameter.
+  const std::string launch = args[4].AsArray()[0].AsString();
+  const std::string address = "http://127.0.0.1:8080/qcardo?K=";
+  ASSERT_EQ(launch.substr(0, address.size()), address);
+  ASSERT_EQ(launch.substr(launch.size() - 7), ",QCardo");
+  const std::string plain =
+      DesencriptarURL(launch.substr(address.size(), launch.size() - 7 - address.size()));
+  EXPECT_EQ(plain.substr(0, 4), "QZT=");
+  EXPECT_EQ(plain.size(), 4u + 64u);
+  EXPECT_EQ(plain.find("clave"), std::string::npos);
+  // A command is given as it stands.
+  Exec("UPDATE GN_PROGR SET RUT_PROG = '/opt/qcardo/QCardo' WHERE COD_PROG = 'QCardo'");
+  client->CallMethod("BuscarPathProgramaArreglo", args);
+  EXPECT_EQ(args[4].AsArray()[0].AsString(), "/opt/qcardo/QCardo,QCardo");
   args[0] = VarArrayOf({Variant("\"Nada\"")});
   EXPECT_THROW(client->CallMethod("BuscarPathProgramaArreglo", args), Error);
 }

@@ -1,4 +1,4 @@
-#include "session/url_scramble.h"
+#include "platform/url_scramble.h"
 
 #include <vector>
 
