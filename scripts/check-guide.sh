@@ -65,6 +65,7 @@ unset QUORIX_TEST_PG JOURNAL_STREAM PGUSER PGDATABASE
 cat >"$WORK/shims.sh" <<SHIMS
 export PATH="$ROOT$BINDIR:\$PATH"
 export QUORIX_HOME="$WORK/home" QUORIX_SERVER_SETTINGS="$ETC/quorix/appserver.ini"
+# Windows a line opens on a desktop are drawn offscreen, saved as a picture and closed.
 export QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 QUORIX_PANEL_SCREENSHOT="$WORK/panel.png"
 sudo() {
   local user=

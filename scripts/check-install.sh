@@ -63,8 +63,8 @@ if [ -e "$ROOT$BINDIR/quorix-menu" ]; then
     "$ROOT$BINDIR/qz" seed --db "$home/demo.sqlite" --demo >/dev/null
   echo "as_of = 2024-12-15T09:00:00" >>"$home/appserver.ini"
   QUORIX_HOME="$home" QUORIX_SERVER_SETTINGS="$home/appserver.ini" QZ_PASSWORD=quorix-demo \
-    QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 QUORIX_PANEL_SCREENSHOT="$home/panel.png" \
-    "$ROOT$BINDIR/quorix-menu" --user DEMO --company 1 --type D --online --db "$home/demo.sqlite" >/dev/null 2>&1 ||
+    DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= \
+    "$ROOT$BINDIR/quorix-menu" --user DEMO --company 1 --type D --online --db "$home/demo.sqlite" --png "$home/panel.png" >/dev/null 2>&1 ||
     fail "the installed quorix-menu did not run the installed plug-in"
   [ -s "$home/panel.png" ] || fail "the installed quorix-menu did not open the panel"
 

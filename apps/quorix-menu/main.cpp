@@ -136,6 +136,28 @@ int main(int argc, char** argv) {
   }
   const MenuOptions& o = parsed.options;
 
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  const bool hasDisplay = set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+  std::string picture;
+  if (!o.png.empty()) {
+    // The window draws itself into the picture and closes; no one is there to answer a
+    // question, and without a display it draws offscreen.
+    std::error_code ec;
+    picture = std::filesystem::absolute(o.png, ec).string();
+    std::filesystem::remove(picture, ec);
+    ::setenv("QUORIX_UNATTENDED", "1", 1);
+    ::setenv(o.form.empty() ? "QUORIX_PANEL_SCREENSHOT" : "QUORIX_FORM_SCREENSHOT", picture.c_str(),
+             1);
+    if (!hasDisplay) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  } else if (!hasDisplay) {
+    std::fprintf(stderr,
+                 "quorix-menu: there is no display (DISPLAY is not set): run it on a desktop, "
+                 "or give --png FILE to render the window to a picture\n");
+    return 2;
+  }
   std::string password;
   if (!ReadPassword(o, password)) {
     std::fprintf(stderr, "quorix-menu: no password (set QZ_PASSWORD or use --password-stdin)\n");
@@ -206,6 +228,13 @@ int main(int argc, char** argv) {
   if (window == 0) {
     std::fprintf(stderr, "quorix-menu: %s ended without opening its window\n", o.program.c_str());
     return 1;
+  }
+  if (!picture.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(picture, ec)) {
+      std::fprintf(stderr, "quorix-menu: the window did not draw %s\n", picture.c_str());
+      return 1;
+    }
   }
   return 0;
 }

@@ -27,6 +27,9 @@ void AddCommonOptions(CLI::App& app, MenuOptions& o) {
   app.add_option("--plugin", o.plugin, "path of the plug-in library");
   app.add_option("--form", o.form,
                  "open the maintenance window NAME (QOpOpenFormW) instead of the panel");
+  app.add_option("--png", o.png,
+                 "render the panel (or the --form window) to the PNG FILE and end; works without "
+                 "a display");
   app.add_flag("--password-stdin", o.passwordStdin, "read the password from stdin");
   app.add_flag("--no-handoff", o.noHandOff, "launch without the menu's hand-offs");
 }
@@ -119,6 +122,7 @@ std::vector<std::string> HostArguments(const MenuOptions& o) {
   if (!o.database.empty()) a.insert(a.end(), {"--db", o.database});
   if (!o.plugin.empty()) a.insert(a.end(), {"--plugin", o.plugin});
   if (!o.form.empty()) a.insert(a.end(), {"--form", o.form});
+  if (!o.png.empty()) a.insert(a.end(), {"--png", o.png});
   if (o.passwordStdin) a.push_back("--password-stdin");
   if (o.noHandOff) a.push_back("--no-handoff");
   return a;

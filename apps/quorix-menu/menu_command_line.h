@@ -24,10 +24,11 @@ struct MenuOptions {
   std::string company = "1";         //    7 is PROFILE = company digits + user type letter
   std::string userType = "D";        //    "C", "D" or "A"
   std::string permissions = "SSSSSSSSS";
-  std::string criteria;        // initial criteria of the master form
-  std::string database;        // bridge database (sets QUORIX_DB)
-  std::string plugin;          // explicit path of the plug-in library
-  std::string form;            // a maintenance window to open by name instead of the panel
+  std::string criteria;  // initial criteria of the master form
+  std::string database;  // bridge database (sets QUORIX_DB)
+  std::string plugin;    // explicit path of the plug-in library
+  std::string form;      // a maintenance window to open by name instead of the panel
+  std::string png;       // render the window to this PNG file and close it (no display needed)
   bool passwordStdin = false;  // read the password from the first line of stdin
   bool noHandOff = false;      // launch without writing the menu's hand-offs
 };

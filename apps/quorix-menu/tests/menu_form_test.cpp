@@ -38,10 +38,9 @@ TEST(MenuForm, OpensTheVariablesWindowOnTheDemoDatabase) {
   ASSERT_EQ(seeded.exitCode, 0) << seeded.output;
 
   const ShellRun menu =
-      Shell(env + "QZ_PASSWORD=quorix-demo QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 " +
-            "QUORIX_FORM_SCREENSHOT='" + shot.string() + "' " + QUORIX_MENU_BINARY +
-            " --user DEMO --company 1 --type D --db '" + db.string() + "' --plugin " +
-            QUORIX_PLUGIN + " --form frmIgVaria");
+      Shell(env + "QZ_PASSWORD=quorix-demo DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= " +
+            QUORIX_MENU_BINARY + " --user DEMO --company 1 --type D --db '" + db.string() +
+            "' --plugin " + QUORIX_PLUGIN + " --form frmIgVaria --png '" + shot.string() + "'");
   EXPECT_EQ(menu.exitCode, 0) << menu.output;
   // The demo's 32 variables of company 1 in the grid.
   EXPECT_NE(menu.output.find("frmIgVaria: 32 registros, " + shot.string()), std::string::npos)
@@ -54,6 +53,16 @@ TEST(MenuForm, OpensTheVariablesWindowOnTheDemoDatabase) {
     for (int x = image.width() - 30; x < image.width(); ++x)
       teal += image.pixelColor(x, y) == QColor(0, 128, 128);
   EXPECT_GT(teal, 20);
+  // Without a display and without --png the menu says what to do instead of failing in Qt.
+  const ShellRun headless =
+      Shell(env + "QZ_PASSWORD=quorix-demo DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= " +
+            QUORIX_MENU_BINARY + " --user DEMO --company 1 --type D --db '" + db.string() +
+            "' --plugin " + QUORIX_PLUGIN);
+  EXPECT_EQ(headless.exitCode, 2) << headless.output;
+  EXPECT_NE(headless.output.find("there is no display (DISPLAY is not set): run it on a desktop, "
+                                 "or give --png FILE to render the window to a picture"),
+            std::string::npos)
+      << headless.output;
   std::error_code ec;
   std::filesystem::remove_all(home, ec);
 }
