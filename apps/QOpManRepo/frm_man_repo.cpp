@@ -15,6 +15,7 @@
 #include "framework/ui/report/report_pdf.h"
 #include "framework/ui/report/report_preview.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -99,9 +100,8 @@ template <typename F>
 void FrmManRepo::Guarded(F action) {
   try {
     action();
-  } catch (const SilentAbort&) {
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), kTituloManRepo);
+    ShowFailure(prompt_, e, kTituloManRepo);
   }
 }
 

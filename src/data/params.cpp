@@ -91,7 +91,7 @@ const TParam* TParams::FindParam(const std::string& name) const {
 
 TParam& TParams::ParamByName(const std::string& name) {
   TParam* p = FindParam(name);
-  if (!p) throw DatabaseError("Parameter '" + name + "' not found");
+  if (!p) throw DatabaseError("Parámetro '" + name + "' no encontrado");
   return *p;
 }
 

@@ -6,6 +6,7 @@
 #include "data/field.h"
 #include "framework/master/master_statements.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -63,7 +64,7 @@ int GraphStore::Save(const std::string& program, const std::string& user, const 
     return number;
   } catch (const std::exception& e) {
     graphs_.CancelUpdates();
-    throw Error(std::string("Error al guardar la Gráfica: ") + e.what());
+    throw Error(std::string("Error al guardar la Gráfica: ") + FailureText(e));
   }
 }
 
@@ -85,7 +86,7 @@ bool GraphStore::Update(const std::string& program, int number, const std::strin
     return true;
   } catch (const std::exception& e) {
     graphs_.CancelUpdates();
-    throw Error(std::string("Error al guardar la Gráfica: ") + e.what());
+    throw Error(std::string("Error al guardar la Gráfica: ") + FailureText(e));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/dcom_connection.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/variant.h"
 
 namespace quorix {
@@ -100,7 +101,7 @@ int DynamicReportStore::GuardarReporte(const std::string& program, const std::st
     return number;
   } catch (const std::exception& e) {
     reports_.CancelUpdates();
-    throw Error(std::string("Error al guardar el Reporte Dinámico: ") + e.what());
+    throw Error(std::string("Error al guardar el Reporte Dinámico: ") + FailureText(e));
   }
 }
 

@@ -31,6 +31,7 @@
 #include "framework/ui/master_glyphs.h"
 #include "framework/ui/qt_lng_container.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/paths.h"
 #include "platform/posix_shell.h"
 #include "platform/prompt.h"
@@ -209,8 +210,8 @@ void TfrmFormaMaestro::AppException(const std::exception* e) {
     // Nothing is left above this handler: its own failure goes to the person as it is, and the
     // error it could not show follows it, so that it is never lost.
     const std::string title = windowTitle().toStdString();
-    Application().Prompt().ShowError(failure.what(), title);
-    if (e) Application().Prompt().ShowError(e->what(), title);
+    ShowFailure(Application().Prompt(), failure, title);
+    if (e) ShowFailure(Application().Prompt(), *e, title);
   }
 }
 

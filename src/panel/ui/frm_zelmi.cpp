@@ -19,6 +19,7 @@
 #include "panel/ui/panel_grid.h"
 #include "panel/ui/panel_legend.h"
 #include "panel/ui/panel_pictures.h"
+#include "platform/failure_text.h"
 #include "widgets/ui/qx_cmb_codigo.h"
 #include "widgets/ui/xp_button.h"
 #include "widgets/ui/xp_button_glyphs.h"
@@ -185,9 +186,9 @@ void TFrmZelmi::Manejar(const std::function<void()>& action) {
     logica_.Ejecutar(action);
   } catch (const std::exception& e) {
     if (prompt_) {
-      prompt_->ShowError(e.what(), windowTitle().toStdString());
+      ShowFailure(*prompt_, e, windowTitle().toStdString());
     } else {
-      QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+      QMessageBox::critical(this, windowTitle(), QString::fromUtf8(FailureText(e).c_str()));
     }
   }
 }
