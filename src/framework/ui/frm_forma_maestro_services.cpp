@@ -36,6 +36,7 @@
 #include "platform/posix_shell.h"
 #include "platform/prompt.h"
 #include "session/application.h"
+#include "widgets/ui/qt_language.h"
 #include "widgets/ui/wait_cursor.h"
 
 namespace quorix {
@@ -143,7 +144,7 @@ void TfrmFormaMaestro::FinishStart(SDCOMConnection& connection, const std::strin
     SClientDataSet scratch("CdsTemporal");
     scratch.SetRemoteServer(&connection);
     scratch.ProviderName = "DtsPTemporal";
-    quorix::InicLanguage(&scratch, user, NombrePrograma, {});
+    UseQtLanguage(LanguageIsoCode(quorix::InicLanguage(&scratch, user, NombrePrograma, {})));
     QtLngContainer container(this, {main_});
     quorix::Traducir(container, {});
   } catch (const std::exception&) {
@@ -217,6 +218,11 @@ void TfrmFormaMaestro::AppException(const std::exception* e) {
 
 void TfrmFormaMaestro::ApplicationEventsModalBegin() {
   modal_ = true;
+  // The window that opened over the form speaks the user's language too.
+  if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != this) {
+    QtLngContainer container(dialog);
+    quorix::Traducir(container, {});
+  }
   // The form's own controls, not the windows it owns (the modal window may be one of them).
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (!w->isWindow()) w->setEnabled(false);
