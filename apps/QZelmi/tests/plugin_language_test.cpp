@@ -12,8 +12,8 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QProgressBar>
-#include <QTableWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -56,7 +56,8 @@ class PluginLanguage : public testing::Test {
   void SetUp() override {
     // The demo's data and users, DEMOEN in English.
     std::unique_ptr<quorix::Database> db = OpenDatabase(home_.Database().string());
-    for (const char* table : {"GN_UEMPR", "GN_EMPRE"}) db->Execute(std::string("DELETE FROM ") + table);
+    for (const char* table : {"GN_UEMPR", "GN_EMPRE"})
+      db->Execute(std::string("DELETE FROM ") + table);
     DemoOptions options;
     options.password = SessionHome::kPassword;
     options.hashCost = HashCost::Minimal;
@@ -68,9 +69,9 @@ class PluginLanguage : public testing::Test {
   }
   uintptr_t Open(const std::string& window, const std::string& user) {
     const int32_t handle = WriteHandOffs("QZelmi", user);
-    return host_.OpenFormW(window, {"QZelmi", "BRIDGE", "menu", "localhost", user,
-                                    SessionHome::kPassword, "1CSSSSSSSSS" + std::to_string(handle),
-                                    "", "1.0;2024-01-02"});
+    return host_.OpenFormW(window,
+                           {"QZelmi", "BRIDGE", "menu", "localhost", user, SessionHome::kPassword,
+                            "1CSSSSSSSSS" + std::to_string(handle), "", "1.0;2024-01-02"});
   }
 
   SessionHome home_;
@@ -182,8 +183,9 @@ TEST_F(PluginLanguage, TheTextsAnEnglishUsersPanelSetsWhileItRunsAreEnglish) {
                      label->text().toStdString());
     };
     read();
-    said.push_back(grid->horizontalHeaderItem(1) ? grid->horizontalHeaderItem(1)->text().toStdString()
-                                                 : grid->item(0, 1)->text().toStdString());
+    said.push_back(grid->horizontalHeaderItem(1)
+                       ? grid->horizontalHeaderItem(1)->text().toStdString()
+                       : grid->item(0, 1)->text().toStdString());
     QTest::mouseClick(mode, Qt::LeftButton, Qt::NoModifier, mode->rect().center());
     read();
     return true;
@@ -193,7 +195,8 @@ TEST_F(PluginLanguage, TheTextsAnEnglishUsersPanelSetsWhileItRunsAreEnglish) {
                "1DSSSSSSSSS" + std::to_string(handle), "", "1.0;2024-12-01"});
   host_.Unload();
   EXPECT_TRUE(host_.Messages().empty()) << host_.Messages().front();
-  EXPECT_EQ(said, (std::vector<std::string>{"Online|History values", "MG", "History|Online values"}));
+  EXPECT_EQ(said,
+            (std::vector<std::string>{"Online|History values", "MG", "History|Online values"}));
 }
 
 }  // namespace
