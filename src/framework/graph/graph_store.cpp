@@ -62,6 +62,9 @@ int GraphStore::Save(const std::string& program, const std::string& user, const 
     graphs_.Post();
     graphs_.ApplyUpdates(0);
     return number;
+  } catch (const SilentAbort&) {
+    graphs_.CancelUpdates();
+    throw;
   } catch (const std::exception& e) {
     graphs_.CancelUpdates();
     throw Error(std::string("Error al guardar la Gráfica: ") + FailureText(e));
@@ -84,6 +87,9 @@ bool GraphStore::Update(const std::string& program, int number, const std::strin
     graphs_.Post();
     graphs_.ApplyUpdates(0);
     return true;
+  } catch (const SilentAbort&) {
+    graphs_.CancelUpdates();
+    throw;
   } catch (const std::exception& e) {
     graphs_.CancelUpdates();
     throw Error(std::string("Error al guardar la Gráfica: ") + FailureText(e));

@@ -99,6 +99,9 @@ int DynamicReportStore::GuardarReporte(const std::string& program, const std::st
     reports_.Post();
     reports_.ApplyUpdates(0);
     return number;
+  } catch (const SilentAbort&) {
+    reports_.CancelUpdates();
+    throw;
   } catch (const std::exception& e) {
     reports_.CancelUpdates();
     throw Error(std::string("Error al guardar el Reporte Dinámico: ") + FailureText(e));
