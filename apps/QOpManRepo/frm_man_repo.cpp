@@ -65,7 +65,7 @@ FrmManRepo::FrmManRepo(SDCOMConnection& connection, std::string user, int compan
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->verticalHeader()->hide();
-  auto* preview = new QPushButton("&Preview", this);
+  auto* preview = new QPushButton("&Vista Previa", this);
   preview->setObjectName("BtnPreview");
   auto* pdf = new QPushButton("&PDF", this);
   pdf->setObjectName("BtnPdf");
