@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "commands.h"
+#include "platform/failure_text.h"
 
 namespace qz {
 
@@ -9,7 +11,9 @@ int RunGuarded(int (*run)(const Args&), const Args& args) {
   try {
     return run(args);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    // What a person reads of the failure; nothing for the silent abort.
+    if (const std::string text = quorix::FailureText(e); !text.empty())
+      std::fprintf(stderr, "%s\n", text.c_str());
     return 1;
   }
 }
