@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "SDCOM DCOMCnction. Non successful connection Server!\r\rComputerName: "
                     "LocalMachine\rServer Name: QZelmiBD.QZelmi\r\rError message:\rserver down"},
         FailureCase{"NoAddress", "1CSSSSSSSSS%H", "ANA", SessionHome::kPassword, "", true,
-                    "List index out of bounds (0)"},
+                    "Índice de lista fuera de rango (0)"},
         FailureCase{"CompanyNoNumber", "CSSSSSSSSS%H", "ANA", SessionHome::kPassword, "", false,
                     "'' no es un valor entero válido"},
         FailureCase{"LoginRefused", "1CSSSSSSSSS%H", "ANA", "wrong-password-55", "", false,
