@@ -8,6 +8,7 @@
 #include "data/dcom_connection.h"
 #include "frm_correo.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "widgets/ui/qt_prompt.h"
 
 namespace {
@@ -39,10 +40,8 @@ extern "C" __attribute__((visibility("default"))) int FGenerarCorreo(uintptr_t, 
     controller.Load(Utf8(programName), Utf8(commandText), Utf8(userCode), params);
     quorix::FrmCorreo window(controller, prompt, QApplication::activeWindow());
     return window.exec() == QDialog::Accepted ? 0 : 1;
-  } catch (const quorix::Error& e) {
-    prompt.ShowError(e.what(), "Correo Electrónico");
   } catch (const std::exception& e) {
-    prompt.ShowError(e.what(), "Correo Electrónico");
+    quorix::ShowFailure(prompt, e, "Correo Electrónico");
   }
   return -1;
 }

@@ -19,12 +19,8 @@ extern "C" __attribute__((visibility("default"))) void PGnMostrarError(
   if (!QApplication::instance()) return;
   QWidget* parent = windowHandle ? QWidget::find(static_cast<WId>(windowHandle)) : nullptr;
   if (!parent) parent = QApplication::activeWindow();
-  QString details;
-  if (exception) {
-    details = Text(exception->className);
-    if (!Text(exception->details).isEmpty()) details += "\n" + Text(exception->details);
-  }
   quorix::FrmError window(Text(formTitle), Text(kind),
-                          exception ? Text(exception->message) : QString(), details, parent);
+                          exception ? Text(exception->message) : QString(),
+                          exception ? Text(exception->details) : QString(), parent);
   window.exec();
 }

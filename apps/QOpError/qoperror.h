@@ -13,8 +13,8 @@ extern "C" {
 // Shows the error window modally over the window `windowHandle` (a window id of this process,
 // or 0): its title names the kind ("D" database, "C" conversion, "R" system resources, "X" any
 // other, "G" no exception object), then the form title; it shows the message and, under it, the
-// class and the details, all of which the person may copy. `exception` may be null. `reserved`
-// is 0.
+// details (the statement involved), all of which the person may copy. `exception` may be null.
+// `reserved` is 0.
 void PGnMostrarError(uintptr_t windowHandle, const char16_t* formTitle, const char16_t* kind,
                      const quorix::QOpErrorException* exception, int reserved);
 

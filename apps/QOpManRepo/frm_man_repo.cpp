@@ -17,6 +17,7 @@
 #include "framework/ui/report/report_preview.h"
 #include "platform/database_files.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -70,7 +71,7 @@ FrmManRepo::FrmManRepo(SDCOMConnection& connection, std::string user, int compan
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->verticalHeader()->hide();
-  auto* preview = new QPushButton("&Preview", this);
+  auto* preview = new QPushButton("&Vista Previa", this);
   preview->setObjectName("BtnPreview");
   auto* pdf = new QPushButton("&PDF", this);
   pdf->setObjectName("BtnPdf");
@@ -105,9 +106,8 @@ template <typename F>
 void FrmManRepo::Guarded(F action) {
   try {
     action();
-  } catch (const SilentAbort&) {
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), kTituloManRepo);
+    ShowFailure(prompt_, e, kTituloManRepo);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/dcom_connection.h"
 #include "frm_man_repo.h"
+#include "platform/failure_text.h"
 #include "platform/utf.h"
 #include "widgets/ui/qt_file_dialog.h"
 #include "widgets/ui/qt_progress.h"
@@ -70,7 +71,7 @@ extern "C" __attribute__((visibility("default"))) void MostrarPantalla(void) {
     window.Cargar();
     window.exec();
   } catch (const std::exception& e) {
-    prompt.ShowError(e.what(), quorix::kTituloManRepo);
+    ShowFailure(prompt, e, quorix::kTituloManRepo);
   }
 }
 
@@ -96,7 +97,7 @@ extern "C" __attribute__((visibility("default"))) int QOpManRepoWritePdf(
     return quorix::WriteSavedReportPdf(*static_cast<quorix::SDCOMConnection*>(connection), window,
                                        company, userCode, number, pdfPath);
   } catch (const std::exception& e) {
-    CopyError(e.what(), error, errorSize);
+    CopyError(quorix::FailureText(e).c_str(), error, errorSize);
   }
   return -1;
 }

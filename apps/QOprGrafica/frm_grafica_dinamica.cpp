@@ -18,6 +18,7 @@
 #include "graph_kind_row.h"
 #include "panel/logic/compara_logic.h"
 #include "panel/ui/chart_series.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 #include "platform/text.h"
 
@@ -151,7 +152,7 @@ int TFrmGraficaDinamica::Guardar() {
     saved_ = saver_(name, Definition());
     return saved_;
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), kCaption);
+    ShowFailure(prompt_, e, kCaption);
     return 0;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "framework/report/dynamic_report_store.h"
 #include "graph_kind_row.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -91,7 +92,7 @@ bool TFrmGraficasGuardadas::Elegir(int row) {
   try {
     definition_ = ReadGraphDefinition(graphs_[row].definition);
   } catch (const GraphDefinitionError& e) {
-    prompt_.ShowError(e.what(), kCaption);
+    ShowFailure(prompt_, e, kCaption);
     name_->clear();
     title_->clear();
     return false;
@@ -121,7 +122,7 @@ bool TFrmGraficasGuardadas::Guardar() {
     list_->setCurrentRow(row);
     return true;
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), kCaption);
+    ShowFailure(prompt_, e, kCaption);
     return false;
   }
 }
@@ -137,7 +138,7 @@ int TFrmGraficasGuardadas::Eliminar() {
     Leer();
     return deleted;
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), kCaption);
+    ShowFailure(prompt_, e, kCaption);
     return 0;
   }
 }

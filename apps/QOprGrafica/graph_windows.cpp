@@ -1,6 +1,7 @@
 #include "graph_windows.h"
 
 #include "framework/graph/graph_store.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -27,7 +28,7 @@ std::unique_ptr<TFrmGraficaDinamica> GraficaGuardada(GraphStore& store, int numb
     window->setWindowTitle(QString::fromStdString(saved->name));
     return window;
   } catch (const GraphDefinitionError& e) {
-    prompt.ShowError(e.what(), "Gráficas");
+    ShowFailure(prompt, e, "Gráficas");
     return nullptr;
   }
 }

@@ -10,6 +10,7 @@
 #include "frm_graficas_guardadas.h"
 #include "graph_windows.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "widgets/ui/qt_prompt.h"
 
 namespace {
@@ -37,7 +38,7 @@ int Run(void* connection, F body) {
     quorix::GraphStore store(*static_cast<quorix::SDCOMConnection*>(connection));
     return body(store, prompt);
   } catch (const std::exception& e) {
-    prompt.ShowError(e.what(), kCaption);
+    ShowFailure(prompt, e, kCaption);
   }
   return -1;
 }

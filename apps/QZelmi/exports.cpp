@@ -8,6 +8,8 @@
 #include "framework/ui/frm_forma_maestro.h"
 #include "host/plugin_load.h"
 #include "platform/bstr.h"
+#include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/utf.h"
 #include "platform/variant.h"
 #include "plugin_runtime.h"
@@ -35,7 +37,7 @@ auto Guarded(F work, decltype(work()) failed) {
   } catch (const std::exception& e) {
     Application().HandleException(e);
   } catch (...) {
-    Application().HandleException(quorix::Error("Unknown failure"));
+    Application().HandleException(quorix::Error(quorix::kUnexpectedFailure));
   }
   return failed;
 }

@@ -52,8 +52,10 @@ int FrmZelmiWindow::SelectedCompany() const { return form_->CBEmpresas()->curren
 
 void FrmZelmiWindow::ShowModal() {
   // The panel speaks the user's language when the user has one and the service answers.
-  TranslateWindow(*form_, session_.DCOMCnction(), session_.Sesion().gStCodiUsua,
-                  TDtmZelmiSession::kNombProg);
+  // So do the texts it sets while it runs.
+  language_.Translate(*form_, session_.DCOMCnction(), session_.Sesion().gStCodiUsua,
+                      TDtmZelmiSession::kNombProg);
+  form_->SetTranslation([this](const std::string& text) { return language_.Text(text); });
   form_->exec();
 }
 

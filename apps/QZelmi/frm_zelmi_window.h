@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "framework/ui/window_language.h"
 #include "host/panel_window.h"
 #include "panel/logic/dtm_zelmi_source.h"
 #include "platform/posix_shell.h"
@@ -32,7 +33,8 @@ class FrmZelmiWindow : public IPanelWindow {
  private:
   TDtmZelmiSession& session_;
   DtmZelmiPanelSource source_;
-  PosixShell shell_;  // starts the web graph program or opens its address
+  PosixShell shell_;         // starts the web graph program or opens its address
+  WindowLanguage language_;  // the user's language, for the texts the panel sets while it runs
   std::unique_ptr<TFrmZelmi> form_;
 };
 

@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "command_line.h"
 #include "commands.h"
+#include "platform/failure_text.h"
 
 namespace qz {
 
@@ -15,7 +17,9 @@ int RunGuarded(int (*run)(const Args&), const Args& args) {
     std::fprintf(stderr, "%s\n", e.what());
     return e.status;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    // What a person reads of the failure; nothing for the silent abort.
+    if (const std::string text = quorix::FailureText(e); !text.empty())
+      std::fprintf(stderr, "%s\n", text.c_str());
     return 1;
   }
 }

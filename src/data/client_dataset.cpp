@@ -26,7 +26,7 @@ void TClientDataSet::CreateDataSet() {
         packet.fields.push_back({f.FieldName(), f.DataType(), f.Size(), f.Required, f.ReadOnly});
     }
   }
-  if (packet.fields.empty()) throw DatabaseError("Field definitions are missing");
+  if (packet.fields.empty()) throw DatabaseError("Faltan las definiciones de los campos");
   if (const TIndexDef* key = IndexDefs().PrimaryIndex()) packet.keyFields = key->FieldList();
   pendingPacket_ = std::move(packet);
   Open();
@@ -39,7 +39,7 @@ DataPacket TClientDataSet::InternalOpen() {
     return packet;
   }
   if (ProviderName.empty() || !remoteServer_)
-    throw DatabaseError("Missing data provider or data packet");
+    throw DatabaseError("Faltan el proveedor de datos o el paquete de datos");
   return remoteServer_->AppServer().GetRecords(ProviderName, commandText_, params_.ToParamValues());
 }
 
@@ -141,7 +141,7 @@ void TClientDataSet::SendOffersAlone() {
     if (std::find(sent.begin(), sent.end(), r.companion) != sent.end()) continue;
     sent.push_back(r.companion);
     if (r.companion->ApplyUpdates(-1) != 0)
-      throw DatabaseError("The change log row was not written");
+      throw DatabaseError("No se escribió la fila del registro de cambios");
   }
 }
 
@@ -216,7 +216,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors) {
   UndoOffers();  // offered by a Post or Delete that failed
   if (changes_.Empty()) return 0;
   if (ProviderName.empty() || !remoteServer_)
-    throw DatabaseError("Missing data provider or data packet");
+    throw DatabaseError("Faltan el proveedor de datos o el paquete de datos");
   const std::vector<uint64_t> ids = changes_.Ids();
   Delta delta = GetDelta();
   std::vector<TClientDataSet*> companions;

@@ -78,7 +78,7 @@ TDataSet::~TDataSet() {
 
 TField& TDataSet::Fields(int index) const {
   if (index < 0 || index >= FieldCount())
-    throw DatabaseError("Field index out of range (" + std::to_string(index) + ")");
+    throw DatabaseError("Índice de campo fuera de rango (" + std::to_string(index) + ")");
   return *fields_[static_cast<size_t>(index)];
 }
 
@@ -90,14 +90,14 @@ TField* TDataSet::FindField(const std::string& name) const {
 
 TField& TDataSet::FieldByName(const std::string& name) const {
   TField* f = FindField(name);
-  if (!f) throw DatabaseError("Field '" + name + "' not found");
+  if (!f) throw DatabaseError("Campo '" + name + "' no encontrado");
   return *f;
 }
 
 TField& TDataSet::AddField(std::unique_ptr<TField> field) {
   CheckInactive();
   if (FindField(field->FieldName()))
-    throw DatabaseError("Duplicate field name '" + field->FieldName() + "'");
+    throw DatabaseError("Nombre de campo duplicado '" + field->FieldName() + "'");
   if (!persistent_) fields_.clear();
   persistent_ = true;
   field->dataSet_ = this;
@@ -140,7 +140,7 @@ void TDataSet::BindFields() {
       f->slot_ = -1;
       for (size_t c = 0; c < fieldDefs_.size(); ++c)
         if (SameName(fieldDefs_[c].name, f->FieldName())) f->slot_ = static_cast<int>(c);
-      if (f->slot_ < 0) throw DatabaseError("Field '" + f->FieldName() + "' not found");
+      if (f->slot_ < 0) throw DatabaseError("Campo '" + f->FieldName() + "' no encontrado");
     }
     return;
   }
@@ -204,14 +204,14 @@ const TDataSet::Record* TDataSet::ActiveRecord() const {
 void TDataSet::FieldSetValue(TField& field, const Variant& value) {
   if (state_ == DataSetState::CalcFields && override_) {
     if (field.IsDataField())
-      throw DatabaseError("Field '" + field.FieldName() + "' cannot be modified");
+      throw DatabaseError("El campo '" + field.FieldName() + "' no se puede modificar");
     override_->calc[static_cast<size_t>(field.slot_)] = TField::Coerce(value, field.DataType());
     return;
   }
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-    throw DatabaseError("Dataset not in edit or insert mode");
+    throw DatabaseError("El conjunto de datos no está en edición ni en inserción");
   if (field.ReadOnly || !field.IsDataField())
-    throw DatabaseError("Field '" + field.FieldName() + "' cannot be modified");
+    throw DatabaseError("El campo '" + field.FieldName() + "' no se puede modificar");
   buffer_.values[static_cast<size_t>(field.slot_)] = TField::Coerce(value, field.DataType());
   modified_ = true;
   CalculateFields(buffer_);
@@ -278,12 +278,12 @@ void TDataSet::CalculateAll() {
 
 void TDataSet::CheckActive() const {
   if (state_ == DataSetState::Inactive)
-    throw DatabaseError("Cannot perform this operation on a closed dataset");
+    throw DatabaseError("No se puede realizar esta operación en un conjunto de datos cerrado");
 }
 
 void TDataSet::CheckInactive() const {
   if (state_ != DataSetState::Inactive)
-    throw DatabaseError("Cannot perform this operation on an open dataset");
+    throw DatabaseError("No se puede realizar esta operación en un conjunto de datos abierto");
 }
 
 void TDataSet::LoadPacket(DataPacket packet) {
@@ -369,7 +369,8 @@ void TDataSet::Close() {
 void TDataSet::Refresh() {
   CheckActive();
   CheckBrowseMode();
-  if (HasPendingChanges()) throw DatabaseError("Must apply updates before refreshing data");
+  if (HasPendingChanges())
+    throw DatabaseError("Debe aplicar los cambios antes de refrescar los datos");
   Fire(BeforeRefresh, *this);
   const int recNo = RecNo();
   DataPacket packet = InternalOpen();
@@ -500,7 +501,7 @@ bool TDataSet::BookmarkValid(TBookmark bookmark) const {
 void TDataSet::GotoBookmark(TBookmark bookmark) {
   CheckActive();
   CheckBrowseMode();
-  if (!BookmarkValid(bookmark)) throw DatabaseError("Record not found");
+  if (!BookmarkValid(bookmark)) throw DatabaseError("Registro no encontrado");
   Scroll([&] { PositionOn(bookmark); });
 }
 
@@ -508,7 +509,8 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
 
 void TDataSet::BeginInsertAppend(bool append) {
   CheckActive();
-  if (!CanModify()) throw DatabaseError("Cannot modify a read-only dataset");
+  if (!CanModify())
+    throw DatabaseError("No se puede modificar un conjunto de datos de sólo lectura");
   CheckBrowseMode();
   Fire(BeforeInsert, *this);
   Fire(BeforeScroll, *this);
@@ -542,7 +544,8 @@ void TDataSet::Insert() { BeginInsertAppend(false); }
 void TDataSet::Edit() {
   CheckActive();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
-  if (!CanModify()) throw DatabaseError("Cannot modify a read-only dataset");
+  if (!CanModify())
+    throw DatabaseError("No se puede modificar un conjunto de datos de sólo lectura");
   if (view_.Empty()) {
     Append();
     return;
@@ -562,7 +565,7 @@ void TDataSet::Post() {
   Fire(BeforePost, *this);
   for (const auto& f : fields_) {
     if (f->IsDataField() && f->Required && !f->ReadOnly && f->IsNull())
-      throw DatabaseError("Field '" + f->DisplayName() + "' must have a value");
+      throw DatabaseError("El campo '" + f->DisplayName() + "' debe tener un valor");
   }
   const bool inserting = state_ == DataSetState::Insert;
   const Slot slot = inserting ? SlotOf(buffer_.id) : curSlot_;
@@ -641,8 +644,10 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (!CanModify()) throw DatabaseError("Cannot modify a read-only dataset");
-  if (view_.Empty()) throw DatabaseError("Cannot perform this operation on an empty dataset");
+  if (!CanModify())
+    throw DatabaseError("No se puede modificar un conjunto de datos de sólo lectura");
+  if (view_.Empty())
+    throw DatabaseError("No se puede realizar esta operación en un conjunto de datos vacío");
   Fire(BeforeDelete, *this);
   Fire(BeforeScroll, *this);
   const Slot slot = curSlot_;

@@ -84,7 +84,7 @@ class TDataSet {
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   TField& Fields(int index) const;
   // Case-insensitive. FindField gives nullptr; FieldByName throws
-  // DatabaseError("Field 'X' not found").
+  // DatabaseError("Campo 'X' no encontrado").
   TField* FindField(const std::string& name) const;
   TField& FieldByName(const std::string& name) const;
   // The fields named in a ';'-separated list (blanks around names ignored), in order. Throws
@@ -201,16 +201,17 @@ class TDataSet {
   // ---- bookmarks
   TBookmark GetBookmark() const;
   bool BookmarkValid(TBookmark bookmark) const;
-  // Throws DatabaseError("Record not found") when the record is gone or filtered out.
+  // Throws DatabaseError("Registro no encontrado") when the record is gone or filtered out.
   void GotoBookmark(TBookmark bookmark);
 
-  // ---- editing. Throw DatabaseError on a closed dataset ("Cannot perform this operation on a
-  // closed dataset") and on a read-only one ("Cannot modify a read-only dataset").
+  // ---- editing. Throw DatabaseError on a closed dataset ("No se puede realizar esta operación en
+  // un conjunto de datos cerrado") and on a read-only one ("No se puede modificar un conjunto
+  // de datos de sólo lectura").
   void Append();
   void Insert();
   // Edit on an empty dataset appends.
   void Edit();
-  // BeforePost, required-field check ("Field 'X' must have a value"), WriteRecord, AfterPost.
+  // BeforePost, required-field check ("El campo 'X' debe tener un valor"), WriteRecord, AfterPost.
   virtual void Post();
   void Cancel();
   // BeforeDelete, WriteRecord, AfterDelete. Throws DatabaseError on an empty dataset ("Cannot

@@ -25,8 +25,17 @@ Variant TField::Value() const {
 }
 
 void TField::SetValue(const Variant& value) {
-  if (!dataSet_) throw DatabaseError("Field '" + fieldName_ + "' has no dataset");
-  dataSet_->FieldSetValue(*this, value);
+  if (!dataSet_)
+    throw DatabaseError("El campo '" + fieldName_ + "' no pertenece a un conjunto de datos");
+  try {
+    dataSet_->FieldSetValue(*this, value);
+  } catch (ConvertError& e) {
+    e.SetConcerns("Campo '" + DisplayName() + "'");
+    throw;
+  } catch (VariantError& e) {
+    e.SetConcerns("Campo '" + DisplayName() + "'");
+    throw;
+  }
 }
 
 Variant TField::OldValue() const {

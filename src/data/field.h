@@ -62,9 +62,10 @@ class TField {
   // The value in the dataset's active record; Null when it is empty or there is no record.
   Variant Value() const;
   // Sets the value, converted to the field's type (Null and Empty clear it). Throws
-  // DatabaseError when the dataset is not in edit or insert state ("Dataset not in edit or
-  // insert mode"), when the field is read-only ("Field 'X' cannot be modified"), and
-  // VariantError when the value does not convert.
+  // DatabaseError when the dataset is not in edit or insert state ("El conjunto de datos no está
+  // en edición ni en inserción"), when the field is read-only ("El campo 'X' no se puede
+  // modificar"), and VariantError or ConvertError, concerning this field ("Campo 'X'"), when the
+  // value does not convert.
   void SetValue(const Variant& value);
   void Clear() { SetValue(Variant::Null()); }
   // The value as it was read, before the pending change of the active record.

@@ -30,7 +30,7 @@ constexpr Registration kRegistry[] = {
 }  // namespace
 
 TGUID TGUID::Parse(const std::string& text) {
-  const auto fail = [&] { throw ConvertError("'" + text + "' is not a valid GUID value"); };
+  const auto fail = [&] { throw ConvertError("'" + text + "' no es un valor GUID válido"); };
   if (text.size() != 38 || text.front() != '{' || text.back() != '}') fail();
   for (size_t dash : {9u, 14u, 19u, 24u})
     if (text[dash] != '-') fail();

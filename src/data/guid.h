@@ -15,7 +15,7 @@ struct TGUID {
   std::array<uint8_t, 8> D4{};
 
   // Reads "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hexadecimal digits of either case). Throws
-  // ConvertError("'x' is not a valid GUID value").
+  // ConvertError("'x' no es un valor GUID válido").
   static TGUID Parse(const std::string& text);
   // The standard form, upper case, in braces.
   std::string ToString() const;

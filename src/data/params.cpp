@@ -73,7 +73,7 @@ TParams& TParams::operator=(const TParams& other) {
 
 TParam& TParams::operator[](int index) {
   if (index < 0 || index >= Count())
-    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    throw Error("Índice de lista fuera de rango (" + std::to_string(index) + ")");
   return *items_[static_cast<size_t>(index)];
 }
 
@@ -91,7 +91,7 @@ const TParam* TParams::FindParam(const std::string& name) const {
 
 TParam& TParams::ParamByName(const std::string& name) {
   TParam* p = FindParam(name);
-  if (!p) throw DatabaseError("Parameter '" + name + "' not found");
+  if (!p) throw DatabaseError("Parámetro '" + name + "' no encontrado");
   return *p;
 }
 

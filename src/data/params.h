@@ -66,7 +66,7 @@ class TParams {
   const TParam& operator[](int index) const;
 
   // Case-insensitive lookup; FindParam gives nullptr, ParamByName throws
-  // DatabaseError("Parameter 'X' not found").
+  // DatabaseError("Parámetro 'X' no encontrado").
   TParam* FindParam(const std::string& name);
   const TParam* FindParam(const std::string& name) const;
   TParam& ParamByName(const std::string& name);

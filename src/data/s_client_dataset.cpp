@@ -1,6 +1,7 @@
 #include "data/s_client_dataset.h"
 
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -61,7 +62,7 @@ void SClientDataSet::ApplyAutomatically() {
   } catch (const Error& e) {
     throw Error(Name() + ": " + e.what(), e.Statement());
   } catch (const std::exception& e) {
-    throw Error(Name() + ": " + e.what());
+    throw Error(Name() + ": " + FailureText(e));
   }
 }
 

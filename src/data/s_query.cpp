@@ -26,7 +26,7 @@ SQuery::SQuery(std::string name) : TDataSet(std::move(name)) {
 }
 
 SDatabase& SQuery::Db() const {
-  if (!database_) throw DatabaseError("The query has no database");
+  if (!database_) throw DatabaseError("La consulta no tiene base de datos");
   return *database_;
 }
 
@@ -101,7 +101,7 @@ DataPacket SQuery::InternalOpen() {
 }
 
 void SQuery::WriteRecord(UpdateKind kind, const Record* before, Record* after) {
-  if (!Live()) throw DatabaseError("Cannot modify a read-only dataset");
+  if (!Live()) throw DatabaseError("No se puede modificar un conjunto de datos de sólo lectura");
   sqlite3* db = Db().Handle();
   const auto& defs = FieldDefs();
   std::string sql;
@@ -149,7 +149,7 @@ void SQuery::WriteRecord(UpdateKind kind, const Record* before, Record* after) {
     sqlite::Bind(stmt.get(), static_cast<int>(i + 1), binds[i]);
   if (sqlite3_step(stmt.get()) != SQLITE_DONE) sqlite::Fail(db, sql);
   if (kind != UpdateKind::Insert && sqlite3_changes(db) != 1)
-    throw DatabaseError("Record not found or changed by another user", sql);
+    throw DatabaseError("Registro no encontrado o modificado por otro usuario", sql);
   if (kind == UpdateKind::Insert && keyColumns_.size() == 1) {
     // An INTEGER PRIMARY KEY left empty was assigned by the database.
     for (size_t c = 0; c < defs.size(); ++c)

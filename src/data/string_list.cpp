@@ -6,7 +6,7 @@ namespace quorix {
 
 const std::string& TStringList::operator[](int index) const {
   if (index < 0 || index >= Count())
-    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    throw Error("Índice de lista fuera de rango (" + std::to_string(index) + ")");
   return lines_[static_cast<size_t>(index)];
 }
 
@@ -46,7 +46,7 @@ void TStringList::Add(const std::string& line) {
 
 void TStringList::Insert(int index, const std::string& line) {
   if (index < 0 || index > Count())
-    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    throw Error("Índice de lista fuera de rango (" + std::to_string(index) + ")");
   lines_.insert(lines_.begin() + index, line);
   Changed();
 }

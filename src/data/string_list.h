@@ -14,7 +14,7 @@ class TStringList {
   std::function<void()> OnChange;
 
   int Count() const { return static_cast<int>(lines_.size()); }
-  // Throws Error("List index out of bounds (i)") outside 0..Count()-1.
+  // Throws Error("Índice de lista fuera de rango (i)") outside 0..Count()-1.
   const std::string& operator[](int index) const;
   const std::vector<std::string>& Lines() const { return lines_; }
 

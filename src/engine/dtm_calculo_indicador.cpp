@@ -3,6 +3,7 @@
 #include "engine/dtm_zelmi.h"
 #include "engine/qry_ig_varia.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -56,8 +57,10 @@ bool TDtmCalculoIndicador::BuscarEnLinea(const std::string& name, Variant& v) {
   try {
     const Variant value = QryIgHVari_.FieldByName("VAL_VARI").Value();
     v = value.IsEmptyOrNull() ? Variant(0.0) : value;
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error("Problemas Calculando Variable : " + name + " " + e.what());
+    throw Error("Problemas Calculando Variable : " + name + " " + FailureText(e));
   }
   if (v.IsEmptyOrNull()) v = 0.0;
   return true;

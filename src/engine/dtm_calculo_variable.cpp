@@ -6,6 +6,7 @@
 #include "engine/math_parser.h"
 #include "engine/qry_ig_varia.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -88,8 +89,10 @@ bool TDtmCalculoVariable::EvaluarVariable(const std::string& name, Variant& v) {
     } else {
       throw Error("Variable no tiene metodo de Evaluación asignado!!!");
     }
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error("Problemas Calculando Variable : " + name + " " + e.what());
+    throw Error("Problemas Calculando Variable : " + name + " " + FailureText(e));
   }
   if (v.IsEmptyOrNull()) v = 0.0;
   return true;

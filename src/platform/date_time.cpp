@@ -202,7 +202,7 @@ TDateTime ParseDateTime(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   const size_t last = text.find_last_not_of(" \t");
   const std::string s = first == std::string::npos ? "" : text.substr(first, last - first + 1);
-  const ConvertError bad("'" + text + "' is not a valid date");
+  const ConvertError bad("'" + text + "' no es una fecha válida");
   DateParts p;
   TimeParts t;
   size_t pos = 0;

@@ -7,14 +7,19 @@
 namespace quorix {
 
 // A failure of the system. The message is the text a user sees; `Statement()` carries the SQL
-// statement involved, when there is one.
+// statement involved, when there is one, and `Concerns()` the field or record the failure is
+// about ("Campo 'Meta Mínima'"), when the layer that knows it added it on the way up.
 class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& message, std::string statement = {});
   const std::string& Statement() const noexcept { return statement_; }
+  const std::string& Concerns() const noexcept { return concerns_; }
+  // Names the field or record the failure is about, unless a deeper layer already named one.
+  void SetConcerns(std::string concerns);
 
  private:
   std::string statement_;
+  std::string concerns_;
 };
 
 // A value that cannot be converted to the asked type (variant type cast).
@@ -48,11 +53,12 @@ class DatabaseError : public Error {
   using Error::Error;
 };
 
-// The silent abort: stops an action without any message. The application's standard exception
-// handler shows nothing for it; every other handler should let it pass. Throw it with Abort().
-class SilentAbort : public Error {
+// The silent abort: stops an action without any message. It is not a failure and has no text;
+// ShowFailure (platform/failure_text.h) shows nothing for it and every other handler lets it
+// pass. Throw it with Abort().
+class SilentAbort : public std::exception {
  public:
-  SilentAbort();
+  const char* what() const noexcept override;
 };
 
 // Stops the current action silently (throws SilentAbort).

@@ -187,7 +187,7 @@ std::string Render(const std::string& section, const Layout& l, const std::strin
 }  // namespace
 
 std::string FormatFixed(long double value, int decimals) {
-  if (!std::isfinite(value)) throw ConvertError("Invalid floating point operation");
+  if (!std::isfinite(value)) throw ConvertError("Operación numérica inválida");
   if (decimals < 0) decimals = 0;
   std::string integer, fraction;
   RoundedDigits(value, decimals, integer, fraction);

@@ -29,14 +29,14 @@ void VariantArray::Detach() {
 
 Variant& VariantArray::operator[](int index) {
   if (index < low_ || index > HighBound())
-    throw VariantError("Variant or safe array index out of bounds");
+    throw VariantError("Índice fuera de los límites del arreglo");
   Detach();
   return (*items_)[static_cast<size_t>(index - low_)];
 }
 
 const Variant& VariantArray::operator[](int index) const {
   if (index < low_ || index > HighBound())
-    throw VariantError("Variant or safe array index out of bounds");
+    throw VariantError("Índice fuera de los límites del arreglo");
   return (*items_)[static_cast<size_t>(index - low_)];
 }
 
@@ -120,14 +120,14 @@ bool TryStrToInt64(const std::string& text, int64_t& out) {
 
 int64_t StrToInt64(const std::string& text) {
   int64_t v = 0;
-  if (!TryStrToInt64(text, v)) throw ConvertError("'" + text + "' is not a valid integer value");
+  if (!TryStrToInt64(text, v)) throw ConvertError("'" + text + "' no es un valor entero válido");
   return v;
 }
 
 int32_t StrToInt(const std::string& text) {
   const int64_t v = StrToInt64(text);
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-    throw ConvertError("'" + text + "' is not a valid integer value");
+    throw ConvertError("'" + text + "' no es un valor entero válido");
   return static_cast<int32_t>(v);
 }
 
@@ -160,8 +160,7 @@ bool TryStrToFloat(const std::string& text, long double& out) {
 
 long double StrToFloat(const std::string& text) {
   long double v = 0;
-  if (!TryStrToFloat(text, v))
-    throw ConvertError("'" + text + "' is not a valid floating point value");
+  if (!TryStrToFloat(text, v)) throw ConvertError("'" + text + "' no es un valor numérico válido");
   return v;
 }
 
@@ -266,9 +265,30 @@ const char* Variant::TypeName(VarType type) {
   return "Unknown";
 }
 
+namespace {
+// What a person calls a value of the type, in the conversion error.
+const char* KindOfValue(VarType type) {
+  switch (type) {
+    case VarType::Empty:
+    case VarType::Null: return "vacío";
+    case VarType::Boolean: return "lógico";
+    case VarType::SmallInt:
+    case VarType::Integer:
+    case VarType::Int64: return "entero";
+    case VarType::Double:
+    case VarType::Extended: return "numérico";
+    case VarType::Text: return "de texto";
+    case VarType::DateTime: return "de fecha";
+    case VarType::Blob: return "binario";
+    case VarType::Array: return "de lista";
+  }
+  return "desconocido";
+}
+}  // namespace
+
 void Variant::CastError(VarType to) const {
-  throw VariantError(std::string("Could not convert variant of type (") + TypeName(Type()) +
-                     ") into type (" + TypeName(to) + ")");
+  throw VariantError(std::string("Un valor ") + KindOfValue(Type()) +
+                     " no se puede convertir en un valor " + KindOfValue(to));
 }
 
 bool Variant::IsNumeric() const {
@@ -304,7 +324,7 @@ long double Variant::AsExtended() const {
 double Variant::AsDouble() const {
   const long double v = AsExtended();
   if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<double>::max())
-    throw VariantError("Arithmetic overflow converting variant to Double");
+    throw VariantError("Desbordamiento aritmético al convertir un valor a número");
   return static_cast<double>(v);
 }
 
@@ -328,21 +348,21 @@ int64_t Variant::AsInt64() const {
                             : (CastError(VarType::Int64), 0.0L);
   const long double r = std::nearbyintl(v);
   if (!std::isfinite(r) || r < -9223372036854775808.0L || r >= 9223372036854775808.0L)
-    throw VariantError("Arithmetic overflow converting variant to Int64");
+    throw VariantError("Desbordamiento aritmético al convertir un valor a entero");
   return static_cast<int64_t>(r);
 }
 
 int32_t Variant::AsInteger() const {
   const int64_t v = AsInt64();
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-    throw VariantError("Arithmetic overflow converting variant to Integer");
+    throw VariantError("Desbordamiento aritmético al convertir un valor a entero");
   return static_cast<int32_t>(v);
 }
 
 int16_t Variant::AsSmallInt() const {
   const int64_t v = AsInt64();
   if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
-    throw VariantError("Arithmetic overflow converting variant to SmallInt");
+    throw VariantError("Desbordamiento aritmético al convertir un valor a entero");
   return static_cast<int16_t>(v);
 }
 

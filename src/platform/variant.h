@@ -222,7 +222,7 @@ std::string VarToStr(const Variant& v);
 // precision and the value is at least 0.00001, else scientific; 15 digits for doubles, 18 for
 // extended.
 std::string FloatToStr(long double value, int digits = 15);
-// Throw ConvertError ("'x' is not a valid integer value" / "... floating point value").
+// Throw ConvertError ("'x' no es un valor entero válido" / "... numérico válido").
 int64_t StrToInt64(const std::string& text);
 int32_t StrToInt(const std::string& text);
 long double StrToFloat(const std::string& text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -46,9 +47,9 @@ void TApplication::HandleException(const std::exception& e) const {
     return;
   }
   if (prompt_) {
-    prompt_->ShowError(e.what(), kTitle);
+    ShowFailure(*prompt_, e, kTitle);
   } else {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "%s\n", FailureText(e).c_str());
   }
 }
 

@@ -54,8 +54,8 @@ class TApplication {
   const FormatSettings& NumberSettings() const { return numberSettings_; }
   void SetNumberSettings(const FormatSettings& settings) { numberSettings_ = settings; }
 
-  // The standard exception handler: shows the exception's message in an error box; a
-  // SilentAbort shows nothing.
+  // The standard exception handler: shows what a person reads of the exception (FailureText) in
+  // an error box; a SilentAbort shows nothing.
   void HandleException(const std::exception& e) const;
   // Runs a person's action (a click, a menu item): what it throws goes to HandleException.
   template <typename F>

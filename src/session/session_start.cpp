@@ -148,7 +148,7 @@ void SessionStart::ConfigurarConexion() {
 
 Variant SessionStart::ProgramLogin(int& code) {
   const std::vector<std::string> addresses = services_.addresses();
-  if (addresses.empty()) throw Error("List index out of bounds (0)");
+  if (addresses.empty()) throw Error("Índice de lista fuera de rango (0)");
   std::vector<Variant> login{Variant(launch_.gStSesionHost),
                              Variant(gStCodiUsua),
                              Variant(gStPassUsua),

@@ -14,6 +14,7 @@
 
 #include "framework/master/helper_libraries.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 namespace {
@@ -55,9 +56,9 @@ TEST(QOpErrorTest, ShowsTheKindMessageAndDetailsOfAnException) {
   EXPECT_EQ(seen.title, "Error de Base de Datos - Variables");
   EXPECT_EQ(seen.message, "No existe la tabla IG_VARIX");
   EXPECT_TRUE(seen.dark);
-  EXPECT_EQ(seen.details, "quorix::DatabaseError\nSELECT * FROM IG_VARIX");
-  EXPECT_EQ(seen.clipboard,
-            "No existe la tabla IG_VARIX\n\nquorix::DatabaseError\nSELECT * FROM IG_VARIX");
+  // The details are the statement: never a class name of the program.
+  EXPECT_EQ(seen.details, "SELECT * FROM IG_VARIX");
+  EXPECT_EQ(seen.clipboard, "No existe la tabla IG_VARIX\n\nSELECT * FROM IG_VARIX");
 }
 
 TEST(QOpErrorTest, KindLettersNameTheWindow) {
@@ -65,8 +66,12 @@ TEST(QOpErrorTest, KindLettersNameTheWindow) {
   const ConvertError conversion("'abc' no es un número válido");
   EXPECT_EQ(ShowAndRead([&] { MostrarErrorEnLibreria(0, "", &conversion); }).title,
             QString::fromUtf8("Error de Conversión"));
-  const std::runtime_error other("falló");
-  EXPECT_EQ(ShowAndRead([&] { MostrarErrorEnLibreria(0, "", &other); }).title, "Error");
+  // A failure that is not the system's shows the system's text, not the developer's.
+  const std::runtime_error other("std::vector::_M_range_check");
+  const Shown unexpected = ShowAndRead([&] { MostrarErrorEnLibreria(0, "", &other); });
+  EXPECT_EQ(unexpected.title, "Error");
+  EXPECT_EQ(unexpected.message, QString::fromUtf8(kUnexpectedFailure));
+  EXPECT_EQ(unexpected.details, "");
   const Shown none = ShowAndRead([&] { MostrarErrorEnLibreria(0, "", nullptr); });
   EXPECT_EQ(none.title, "Error General");
   EXPECT_EQ(none.details, "");

@@ -89,7 +89,7 @@ TEST_F(PluginEntry, SizeRequestsWithoutAFormDoNothingAndRefuseTextsThatAreNoNumb
   EXPECT_TRUE(host_.Messages().empty());
   byText(u"ancho", u"600");
   ASSERT_EQ(host_.Messages().size(), 1u);
-  EXPECT_EQ(host_.Messages()[0], "QZelmi|'ancho' is not a valid integer value");
+  EXPECT_EQ(host_.Messages()[0], "QZelmi|'ancho' no es un valor entero válido");
 }
 
 TEST_F(PluginEntry, FormCreateMakesABareFormThatOutlivesAnUnload) {

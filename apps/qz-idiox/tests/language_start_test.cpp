@@ -130,8 +130,12 @@ TEST_P(QZ_SUITE(LanguageStartTest), AWindowOfTheSessionOpensInTheUsersLanguage) 
   QWidget window;
   auto* button = new QPushButton("Aceptar", &window);
   auto* other = new QPushButton("Cerrar", &window);
-  TranslateWindow(window, connection_, "ANA", "QZelmi");
+  WindowLanguage language;
+  language.Translate(window, connection_, "ANA", "QZelmi");
   EXPECT_EQ(button->text(), "OK");
+  // What the window sets while it runs is translated too.
+  EXPECT_EQ(language.Text("  aceptar "), "OK");
+  EXPECT_EQ(language.Text("Cerrar"), "Cerrar");
   EXPECT_EQ(other->text(), "Cerrar");
   EXPECT_EQ(service_->Requests(), 1);
   // The global definition keeps the session's document for the next windows.
@@ -140,7 +144,7 @@ TEST_P(QZ_SUITE(LanguageStartTest), AWindowOfTheSessionOpensInTheUsersLanguage) 
   LibraryShared().registry.reset();
   service_->Stop();
   auto* later = new QPushButton("Aceptar", &window);
-  EXPECT_NO_THROW(TranslateWindow(window, connection_, "ANA", "QZelmi"));
+  EXPECT_NO_THROW(WindowLanguage().Translate(window, connection_, "ANA", "QZelmi"));
   EXPECT_EQ(later->text(), "Aceptar");
 }
 

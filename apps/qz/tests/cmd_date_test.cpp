@@ -40,11 +40,11 @@ TEST(QzDate, ErrorsGoToStandardErrorWithExitOne) {
        "Unidad de Tiempo inválida para la función SumaAFecha\n"},
       {{"date", "sumafecha", "1", "MM", "2024-01-15"},
        "Unidad de Tiempo inválida para la función SumaAFecha\n"},
-      {{"date", "encode", "2024", "1", "0"}, "Invalid argument to date encode\n"},
-      {{"date", "encode", "2024", "1", "x"}, "'x' is not a valid integer value\n"},
+      {{"date", "encode", "2024", "1", "0"}, "Argumento inválido para formar una fecha\n"},
+      {{"date", "encode", "2024", "1", "x"}, "'x' no es un valor entero válido\n"},
       {{"date", "encode", "2024", "1", "40000"}, "'40000' is out of the range -32768..32767\n"},
-      {{"date", "lastday", "2024-02-30"}, "Invalid argument to date encode\n"},
-      {{"date", "lastday", "yesterday"}, "'yesterday' is not a valid date\n"},
+      {{"date", "lastday", "2024-02-30"}, "Argumento inválido para formar una fecha\n"},
+      {{"date", "lastday", "yesterday"}, "'yesterday' no es una fecha válida\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunQz(c.args);

@@ -2,6 +2,7 @@
 
 #include "components/mail/smtp_error.h"
 #include "data/app_server.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 #include "platform/text.h"
 
@@ -40,12 +41,12 @@ bool DeliverMail(IPrompt& prompt, const std::string& caption, const SendMailFunc
     send(settings, login, build());
     return true;
   } catch (const SmtpConnectError& e) {
-    prompt.ShowInfo(e.what(), caption);
+    prompt.ShowInfo(FailureText(e), caption);
   } catch (const SmtpError& e) {
     prompt.ShowError("Error enviando correo electrónico. \r\n" + e.ClassName() + ": " + e.what(),
                      caption);
   } catch (const Error& e) {
-    prompt.ShowInfo(e.what(), caption);
+    prompt.ShowInfo(FailureText(e), caption);
   }
   return false;
 }

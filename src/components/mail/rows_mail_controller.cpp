@@ -3,6 +3,7 @@
 #include "components/mail/rows_mail.h"
 #include "data/dcom_connection.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 #include "platform/text.h"
 
@@ -68,7 +69,7 @@ bool RowsMailController::Send(const std::vector<int>& chosen, const std::string&
     settings = settings_();
     sender = ReadMailSender(connection_.AppServer(), user_, settings);
   } catch (const Error& e) {
-    prompt_.ShowInfo(e.what(), kCaption);
+    prompt_.ShowInfo(FailureText(e), kCaption);
     return false;
   }
   if (!sender) {

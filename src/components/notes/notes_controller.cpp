@@ -9,6 +9,7 @@
 #include "platform/bstr.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/file_dialog.h"
 #include "platform/format_date.h"
 #include "platform/prompt.h"
@@ -418,7 +419,7 @@ void NotesController::EnviarCorreo() {
     if (!sender) return;
     to = ReadUserMailbox(server, Str(qryNotas_, "USU_ALTE"));
   } catch (const Error& e) {
-    prompt.ShowInfo(e.what(), FTituloForma_);
+    prompt.ShowInfo(FailureText(e), FTituloForma_);
     return;
   }
   if (to.empty()) {
@@ -467,7 +468,7 @@ void NotesController::AbrirArchivo() {
   try {
     services_.shell->OpenDocument(Trim(Str(qryArchivos_, "RUT_FILE")));
   } catch (const Error& e) {
-    services_.prompt->ShowError(std::string("Error al Abrir el Archivo: ") + e.what(),
+    services_.prompt->ShowError(std::string("Error al Abrir el Archivo: ") + FailureText(e),
                                 kFileErrorCaption);
   }
 }

@@ -7,6 +7,7 @@
 #include "components/qbe/qbe_date_format.h"
 #include "components/qbe/qbe_operators.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/text.h"
 
 namespace quorix {
@@ -162,7 +163,7 @@ void QbeDialogController::NuevaConsulta() {
     const auto names = folder_->Names();
     selected_ = static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
   } catch (const Error& e) {
-    prompt_.ShowError(e.what(), kCaption);
+    ShowFailure(prompt_, e, kCaption);
   }
 }
 
@@ -172,7 +173,7 @@ void QbeDialogController::SelectQuery(int index) {
   try {
     q = folder_->Load(folder_->Names()[static_cast<size_t>(index)]);
   } catch (const Error& e) {
-    prompt_.ShowError(e.what(), kCaption);
+    ShowFailure(prompt_, e, kCaption);
     return;
   }
   selected_ = index;
@@ -204,7 +205,7 @@ bool QbeDialogController::Renombrar(int index, const std::string& name) {
   try {
     folder_->Rename(old, name);
   } catch (const Error& e) {
-    prompt_.ShowError(e.what(), kCaption);
+    ShowFailure(prompt_, e, kCaption);
     return false;
   }
   const auto names = folder_->Names();
@@ -264,7 +265,7 @@ bool QbeDialogController::Aceptar() {
       if (!Trim(result.personal[i]).empty())
         EmployeeFilter("BI_EMPLE", PersonalFilterRows()[i], result.personal[i], dateFormat_);
   } catch (const ConditionError& e) {
-    prompt_.ShowError(e.what(), kCaption);
+    ShowFailure(prompt_, e, kCaption);
     return false;
   }
   filters_ = std::move(result);

@@ -205,7 +205,7 @@ TEST_P(QZ_SUITE(ChangeLogTest), AWatchedDatasetThatCannotBeLoggedRefusesTheDelet
        "No se ha asignado el campo usuario para las pistas de Auditoria"},
       // A read-only dataset refuses a delete itself, before any handler runs.
       {"read only", [](SClientDataSet& d, TQDatasetLog&) { d.SetReadOnly(true); },
-       "Cannot modify a read-only dataset"},
+       "No se puede modificar un conjunto de datos de sólo lectura"},
   };
   const int64_t contracts = Count("SELECT COUNT(*) FROM NM_CONTR");
   for (const Refusal& c : cases) {

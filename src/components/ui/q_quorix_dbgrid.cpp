@@ -10,6 +10,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -84,7 +85,7 @@ TQuorixDBgrid::TQuorixDBgrid(QWidget* parent)
   });
   connect(model_.get(), &DataSetModel::errorRaised, this, [this](const QString& m) {
     refused_ = true;
-    ShowError(m.toStdString());
+    if (prompt_) prompt_->ShowError(m.toStdString(), Caption());
   });
   model_->OnUpdateRecord = [this] { CommitEditor(); };
   // An edit cancelled from elsewhere (the navigator, the dataset) takes the open editor's text
@@ -182,7 +183,7 @@ void TQuorixDBgrid::OpenLink(int column) {
     const LanzamientoGrafica launch = ConstruirVinculo(*path, condition, company);
     if (shell_) AbrirVinculo(launch, *shell_, giveHandOff_);
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ShowError(e);
   }
 }
 
@@ -222,9 +223,8 @@ void TQuorixDBgrid::PostRecord() {
   try {
     if (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert)
       dataSet->Post();
-  } catch (const SilentAbort&) {
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ShowError(e);
   }
 }
 
@@ -269,7 +269,7 @@ void TQuorixDBgrid::keyPressEvent(QKeyEvent* event) {
     } catch (const SilentAbort&) {
       return;
     } catch (const std::exception& e) {
-      ShowError(e.what());
+      ShowError(e);
       return;
     }
   }
@@ -289,7 +289,7 @@ void TQuorixDBgrid::currentChanged(const QModelIndex& current, const QModelIndex
   } catch (const SilentAbort&) {
     // the post was refused and said so: the grid stays on the record
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ShowError(e);
   }
   FollowDataSetRow(model_->CurrentRow());
   viewport()->update();
@@ -306,10 +306,14 @@ void TQuorixDBgrid::FollowDataSetRow(int row) {
   viewport()->update();
 }
 
-void TQuorixDBgrid::ShowError(const std::string& message) {
+std::string TQuorixDBgrid::Caption() const {
   // Titled as the grid's window is, as the other messages of that window are.
   const QString title = window()->windowTitle();
-  if (prompt_) prompt_->ShowError(message, title.isEmpty() ? "Quorix" : title.toStdString());
+  return title.isEmpty() ? "Quorix" : title.toStdString();
+}
+
+void TQuorixDBgrid::ShowError(const std::exception& e) {
+  if (prompt_) ShowFailure(*prompt_, e, Caption());
 }
 
 }  // namespace quorix

@@ -8,6 +8,7 @@
 // right-button press.
 
 #include <QTableView>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,7 +79,9 @@ class TQuorixDBgrid : public QTableView {
   void CommitEditor();
   // Posts the record in edit; a failure is shown (nothing for a silent abort).
   void PostRecord();
-  void ShowError(const std::string& message);
+  // The caption of the grid's messages, and the failure shown under it.
+  std::string Caption() const;
+  void ShowError(const std::exception& e);
   void UpdateTitles();
   bool LinksActive() const;
   // The column colours by column, for painting (kept in step with the columns).

@@ -147,7 +147,7 @@ TEST(ClientDataSetInMemory, CreateDataSetAndMissingProvider) {
     ds.ApplyUpdates(-1);
     FAIL();
   } catch (const DatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Missing data provider or data packet");
+    EXPECT_STREQ(e.what(), "Faltan el proveedor de datos o el paquete de datos");
   }
   ds.MergeChangeLog();
   EXPECT_EQ(ds.ChangeCount(), 0);

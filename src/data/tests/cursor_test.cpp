@@ -68,7 +68,7 @@ TEST_F(CursorTest, FieldAccessAndConversions) {
     ds.FieldByName("XYZ");
     FAIL();
   } catch (const DatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Field 'XYZ' not found");
+    EXPECT_STREQ(e.what(), "Campo 'XYZ' no encontrado");
   }
   TField& sal = ds.FieldByName("SAL_BASE");
   EXPECT_EQ(sal.AsString(), "1200");
@@ -88,7 +88,7 @@ TEST_F(CursorTest, FieldAccessAndConversions) {
     sal.SetAsFloat(1);
     FAIL();
   } catch (const DatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Dataset not in edit or insert mode");
+    EXPECT_STREQ(e.what(), "El conjunto de datos no está en edición ni en inserción");
   }
 }
 
@@ -315,7 +315,7 @@ TEST_F(CursorTest, RequiredAndReadOnlyAreEnforced) {
     ds.Post();
     FAIL();
   } catch (const DatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Field 'COD_EMPL' must have a value");
+    EXPECT_STREQ(e.what(), "El campo 'COD_EMPL' debe tener un valor");
   }
   ds.Cancel();
   ds.FieldByName("NOM_EMPL").ReadOnly = true;
@@ -327,7 +327,7 @@ TEST_F(CursorTest, RequiredAndReadOnlyAreEnforced) {
     ds.Edit();
     FAIL();
   } catch (const DatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Cannot modify a read-only dataset");
+    EXPECT_STREQ(e.what(), "No se puede modificar un conjunto de datos de sólo lectura");
   }
   EXPECT_THROW(ds.Delete(), DatabaseError);
   EXPECT_THROW(ds.Append(), DatabaseError);
@@ -376,7 +376,7 @@ TEST(CalculatedFields, AreComputedPerRecordAndLookupsResolve) {
     missing.SetData(Employees());
     FAIL();
   } catch (const DatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Field 'NO_SUCH' not found");
+    EXPECT_STREQ(e.what(), "Campo 'NO_SUCH' no encontrado");
   }
   EXPECT_FALSE(missing.Active());
 }

@@ -53,7 +53,7 @@ TEST(Params, UnknownNameIsADatabaseError) {
     params.ParamByName("B");
     FAIL();
   } catch (const DatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Parameter 'B' not found");
+    EXPECT_STREQ(e.what(), "Parámetro 'B' no encontrado");
   }
 }
 

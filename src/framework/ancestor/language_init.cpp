@@ -43,13 +43,13 @@ std::string ServiceAddress(TClientDataSet& cds) {
 
 }  // namespace
 
-void InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua,
-                  const std::string& gStNombProg, const std::vector<TQLngDefi*>& ownDefinitions,
-                  const IdioxClientFactory& makeClient) {
-  if (!pCdsTemporal) return;
+int16_t InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua,
+                     const std::string& gStNombProg, const std::vector<TQLngDefi*>& ownDefinitions,
+                     const IdioxClientFactory& makeClient) {
+  if (!pCdsTemporal) return 0;
   const int16_t language = UserLanguage(*pCdsTemporal, gStCodiUsua);
   const std::string address = ServiceAddress(*pCdsTemporal);
-  if (language <= 0 || address.empty()) return;
+  if (language <= 0 || address.empty()) return language;
   try {
     TQLngDefi* global = GlobalDefinition();
     std::unique_ptr<TIDIOXClientObject> client =
@@ -59,18 +59,32 @@ void InicLanguage(TClientDataSet* pCdsTemporal, const std::string& gStCodiUsua,
     std::string error;
     if (client->Especificacion(VarArrayOf({Variant(language), Variant(gStNombProg)}), out, error) !=
         0)
-      return;
+      return language;
     const std::string json = VarToStr(out.AsArray()[0]);
     if (global) global->SetJsonText(json);
     for (TQLngDefi* own : ownDefinitions) own->SetJsonText(json);
   } catch (const std::exception&) {
     // the forms stay in their design language
   }
+  return language;
 }
+
+std::string LanguageIsoCode(int16_t languageCode) { return languageCode == 2 ? "en" : "es"; }
 
 void Traducir(ILngContainer& container, const std::vector<TQLngDefi*>& ownDefinitions) {
   if (TQLngDefi* global = GlobalDefinition()) global->Translate(container);
   for (TQLngDefi* own : ownDefinitions) own->Translate(container);
+}
+
+std::string TranslatedText(const std::string& original,
+                           const std::vector<TQLngDefi*>& ownDefinitions) {
+  std::vector<TQLngDefi*> definitions;
+  if (TQLngDefi* global = GlobalDefinition()) definitions.push_back(global);
+  definitions.insert(definitions.end(), ownDefinitions.begin(), ownDefinitions.end());
+  std::string text = original;
+  for (TQLngDefi* d : definitions)
+    if (std::string t = d->TranslateText(original); t != original) text = std::move(t);
+  return text;
 }
 
 std::vector<TQLngDefi*> ExactLngDefis(const std::vector<TComponent*>& components) {

@@ -6,6 +6,7 @@
 
 #include "data/app_server.h"
 #include "data/dcom_connection.h"
+#include "platform/failure_text.h"
 #include "platform/text.h"
 
 namespace quorix {
@@ -46,8 +47,8 @@ int Call(const std::function<IAppServer&()>& server, const std::string& Function
     return status.AsInteger();
   } catch (const std::exception& e) {
     if (Trim(pStError).empty())
-      pStError =
-          "Error al llamar la función remota " + Quoted(FunctionName) + "\r\nError: " + e.what();
+      pStError = "Error al llamar la función remota " + Quoted(FunctionName) +
+                 "\r\nError: " + FailureText(e);
     return 1;
   }
 }

@@ -5,6 +5,7 @@
 #include "framework/export/export_statement.h"
 #include "framework/export/export_structure.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -56,7 +57,7 @@ void OpenExportStatement(TClientDataSet& exportDataSet, const TClientDataSet& so
   } catch (const SilentAbort&) {
     throw;
   } catch (const std::exception& e) {
-    throw Error(std::string("Error al Exportar a Excel: ") + e.what());
+    throw Error(std::string("Error al Exportar a Excel: ") + FailureText(e));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "framework/export/text_export.h"
 #include "framework/export/xml_export.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/file_dialog.h"
 #include "platform/prompt.h"
 
@@ -79,7 +80,7 @@ bool MasterExports::SpBExcelClick(const MasterExportSource& source) {
   } catch (const SilentAbort&) {
     throw;
   } catch (const std::exception& e) {
-    throw Error(std::string("Error al Exportar a Excel: ") + e.what());
+    throw Error(std::string("Error al Exportar a Excel: ") + FailureText(e));
   }
 }
 

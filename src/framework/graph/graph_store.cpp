@@ -9,6 +9,7 @@
 #include "framework/logic/numbered_rows.h"
 #include "framework/master/master_statements.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -63,8 +64,10 @@ int GraphStore::Save(const std::string& program, const std::string& user, const 
                         row.FieldByName("DEF_DGRA").SetValue(Variant(definition));
                       });
     return number;
+  } catch (const SilentAbort&) {
+    throw;  // the guard has cancelled what was pending
   } catch (const std::exception& e) {
-    throw Error(std::string("Error al guardar la Gráfica: ") + e.what());
+    throw Error(std::string("Error al guardar la Gráfica: ") + FailureText(e));
   }
 }
 
@@ -82,8 +85,10 @@ bool GraphStore::Update(const std::string& program, int number, const std::strin
     graphs_.Post();
     graphs_.ApplyUpdates(0);
     return true;
+  } catch (const SilentAbort&) {
+    throw;  // the guard has cancelled what was pending
   } catch (const std::exception& e) {
-    throw Error(std::string("Error al guardar la Gráfica: ") + e.what());
+    throw Error(std::string("Error al guardar la Gráfica: ") + FailureText(e));
   }
 }
 

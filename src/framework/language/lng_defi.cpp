@@ -95,6 +95,13 @@ void TQLngDefi::Translate(ILngContainer& container) {
   if (!etiquetas_.empty()) LabelsPass(components);
 }
 
+std::string TQLngDefi::TranslateText(const std::string& original) {
+  if (Trim(jsonText_).empty()) return original;
+  if (!loaded_) BuildDictionaries();
+  const std::string* translation = Find(textos_, original);
+  return translation ? *translation : original;
+}
+
 void TQLngDefi::TextsPass(const std::vector<ILngComponent*>& components) {
   for (ILngComponent* c : components) {
     Replace(

@@ -36,6 +36,9 @@ class TQLngDefi : public TComponent {
   // the labels pass, each only when its dictionary has entries. A blank JSON text does nothing;
   // a text that is not a valid document translates nothing. Never throws for the document.
   void Translate(ILngContainer& container);
+  // The "texto" translation of a text a window sets while it runs (matched as Translate matches),
+  // or the text itself when the definition has none.
+  std::string TranslateText(const std::string& original);
 
   bool DictionariesLoaded() const { return loaded_; }
   const Dictionary& Textos() const { return textos_; }

@@ -1,7 +1,5 @@
 #include "framework/master/helper_libraries.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -9,21 +7,13 @@
 
 #include "framework/master/connection_line.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/suite_library.h"
 #include "platform/utf.h"
 
 namespace quorix {
 
-namespace {
-
-std::string ClassName(const std::exception& e) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(
-      abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(typeid(e).name());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 HelperLibraryNames& HelperLibraries() {
   static HelperLibraryNames names;
@@ -44,14 +34,13 @@ void MostrarErrorEnLibreria(uintptr_t windowHandle, const std::string& formTitle
   if (!show) return;
   const std::u16string title = Utf8ToUtf16(formTitle);
   const std::u16string kind(1, static_cast<char16_t>(ExceptionKind(e)));
-  std::u16string className, message, details;
+  std::u16string message, details;
   if (e) {
-    className = Utf8ToUtf16(ClassName(*e));
-    message = Utf8ToUtf16(e->what());
+    message = Utf8ToUtf16(FailureText(*e));
     if (const auto* error = dynamic_cast<const Error*>(e))
       details = Utf8ToUtf16(error->Statement());
   }
-  const QOpErrorException passed{className.c_str(), message.c_str(), details.c_str()};
+  const QOpErrorException passed{message.c_str(), details.c_str()};
   show(windowHandle, title.c_str(), kind.c_str(), e ? &passed : nullptr, 0);
 }
 

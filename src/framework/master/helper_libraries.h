@@ -15,10 +15,9 @@ namespace quorix {
 
 class SDCOMConnection;
 
-// What the error window receives of an exception: its class, its message and the details (the
-// statement involved, when there is one). Texts are null-terminated UTF-16.
+// What the error window receives of an exception: the message a person reads (FailureText) and
+// the details (the statement involved, when there is one). Texts are null-terminated UTF-16.
 struct QOpErrorException {
-  const char16_t* className;
   const char16_t* message;
   const char16_t* details;
 };

@@ -4,6 +4,7 @@
 #include "data/dcom_connection.h"
 #include "framework/report/dynamic_report_store.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/text.h"
 
 namespace quorix {
@@ -68,8 +69,10 @@ bool DynamicReportEditor::Aceptar() {
   if (!prompt_.AskYesNo(kPreguntaEditarReportes, Caption())) return false;
   try {
     reports_.ApplyUpdates(0);
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error(std::string("Error durante la edición de reportes dinámicos: ") + e.what());
+    throw Error(std::string("Error durante la edición de reportes dinámicos: ") + FailureText(e));
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include "data/dcom_connection.h"
 #include "framework/logic/numbered_rows.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/variant.h"
 
 namespace quorix {
@@ -95,8 +96,10 @@ int DynamicReportStore::GuardarReporte(const std::string& program, const std::st
           row.FieldByName("REP_PLAN").SetValue(Variant(Blob{{plantilla.begin(), plantilla.end()}}));
         });
     return number;
+  } catch (const SilentAbort&) {
+    throw;  // the guard has cancelled what was pending
   } catch (const std::exception& e) {
-    throw Error(std::string("Error al guardar el Reporte Dinámico: ") + e.what());
+    throw Error(std::string("Error al guardar el Reporte Dinámico: ") + FailureText(e));
   }
 }
 

@@ -4,7 +4,9 @@
 #include <QLabel>
 
 #include "components/qbe/tq_sdb_qbe.h"
+#include "framework/ui/data_binding.h"
 #include "framework/ui/window_details.h"
+#include "platform/failure_text.h"
 #include "session/application.h"
 #include "widgets/ui/db_edit.h"
 
@@ -26,9 +28,11 @@ TfrmDefinedWindow::TfrmDefinedWindow(const WindowDefinition& window,
   auto* layout = new QFormLayout(FormView());
   for (const WindowField& f : window.fields) {
     auto* edit = new TDBEdit(dtsFrm(), f.field, FormView());
+    // A data control of the field: its label takes the field's translation.
+    SetDataBinding(edit, &dtsFrm(), f.field);
     // A text the field refuses (no number) is said in a message box titled with the window.
     edit->OnError = [this](const std::exception& e) {
-      Application().Prompt().ShowError(e.what(), windowTitle().toStdString());
+      ShowFailure(Application().Prompt(), e, windowTitle().toStdString());
     };
     auto* label = new QLabel(QString::fromUtf8(f.label), FormView());
     label->setBuddy(edit);

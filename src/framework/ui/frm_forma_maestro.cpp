@@ -569,7 +569,9 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
   grid_->SetPermissions(controller_->Permissions().Modify(), controller_->Permissions().Insert());
   grid_->SetCompany([] { return Application().Tag(); });
   groupUi_ = std::make_unique<MasterGroupUi>(*this, user, session.title);
-  // The column items of the popup, by title.
+  // The change log, the notes, the glyphs, and last the language.
+  FinishStart(connection, user);
+  // The column items of the popup, by title, in the user's language.
   std::vector<QString> titles;
   for (int i = 0; i < grid_->model()->columnCount(); ++i)
     titles.push_back(grid_->model()->headerData(i, Qt::Horizontal).toString());
@@ -586,8 +588,6 @@ void TfrmFormaMaestro::IniciarSobre(SDCOMConnection& connection, const Variant& 
         }
     });
   }
-  // The change log, the notes, the glyphs, and last the language.
-  FinishStart(connection, user);
 }
 
 void TfrmFormaMaestro::Ayuda1Click() {

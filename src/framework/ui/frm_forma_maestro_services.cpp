@@ -31,10 +31,12 @@
 #include "framework/ui/master_glyphs.h"
 #include "framework/ui/qt_lng_container.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/paths.h"
 #include "platform/posix_shell.h"
 #include "platform/prompt.h"
 #include "session/application.h"
+#include "widgets/ui/qt_language.h"
 #include "widgets/ui/wait_cursor.h"
 
 namespace quorix {
@@ -142,7 +144,7 @@ void TfrmFormaMaestro::FinishStart(SDCOMConnection& connection, const std::strin
     SClientDataSet scratch("CdsTemporal");
     scratch.SetRemoteServer(&connection);
     scratch.ProviderName = "DtsPTemporal";
-    quorix::InicLanguage(&scratch, user, NombrePrograma, {});
+    UseQtLanguage(LanguageIsoCode(quorix::InicLanguage(&scratch, user, NombrePrograma, {})));
     QtLngContainer container(this, {main_});
     quorix::Traducir(container, {});
   } catch (const std::exception&) {
@@ -209,13 +211,18 @@ void TfrmFormaMaestro::AppException(const std::exception* e) {
     // Nothing is left above this handler: its own failure goes to the person as it is, and the
     // error it could not show follows it, so that it is never lost.
     const std::string title = windowTitle().toStdString();
-    Application().Prompt().ShowError(failure.what(), title);
-    if (e) Application().Prompt().ShowError(e->what(), title);
+    ShowFailure(Application().Prompt(), failure, title);
+    if (e) ShowFailure(Application().Prompt(), *e, title);
   }
 }
 
 void TfrmFormaMaestro::ApplicationEventsModalBegin() {
   modal_ = true;
+  // The window that opened over the form speaks the user's language too.
+  if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != this) {
+    QtLngContainer container(dialog);
+    quorix::Traducir(container, {});
+  }
   // The form's own controls, not the windows it owns (the modal window may be one of them).
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (!w->isWindow()) w->setEnabled(false);

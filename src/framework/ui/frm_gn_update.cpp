@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -131,7 +132,7 @@ void TFrmGnUpdate::SpeedButton1Click() {
   try {
     controller_->SpeedButton1Click();
   } catch (const Error& e) {
-    prompt_.ShowError(e.what(), windowTitle().toStdString());
+    ShowFailure(prompt_, e, windowTitle().toStdString());
     return;
   }
   accept();

@@ -8,6 +8,7 @@
 #include "data/field.h"
 #include "framework/export/export_file.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/progress.h"
 #include "platform/prompt.h"
 
@@ -98,8 +99,10 @@ DataFileResult GenerarArchivoPlano(const std::filesystem::path& pStArchivo,
     if (std::fclose(out.release()) != 0)
       throw Error("Cannot write file \"" + pStArchivo.string() + "\"");
     file.Commit();
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error(std::string(kErrorCreandoDatos) + "\r\r" + e.what());
+    throw Error(std::string(kErrorCreandoDatos) + "\r\r" + FailureText(e));
   }
   return DataFileResult::Written;
 }

@@ -9,6 +9,7 @@
 #include "framework/word/word_merge_controller.h"
 #include "framework/word/word_merge_paths.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 #include "platform/text.h"
 
@@ -50,8 +51,10 @@ void ClickCombinacionWord(const WordMergeRunContext& context, const std::string&
         AbrirAplicacionWord(context.shell, context.prompt, m.plantilla, context.caption);
       return;
     }
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error(std::string(kErrorAperturaCombinacion) + e.what());
+    throw Error(std::string(kErrorAperturaCombinacion) + FailureText(e));
   }
 }
 
@@ -66,8 +69,10 @@ WordMergeEditor::WordMergeEditor(SDCOMConnection& connection, IPrompt& prompt, s
 const std::vector<SavedWordMerge>& WordMergeEditor::Cargar() {
   try {
     merges_ = store_.Read(program_);
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error(std::string(kErrorAperturaCombinacion) + e.what());
+    throw Error(std::string(kErrorAperturaCombinacion) + FailureText(e));
   }
   return merges_;
 }
@@ -97,8 +102,10 @@ bool WordMergeEditor::Actualizar(int number, const Shown& values) {
     const bool changed = store_.Actualizar(program_, number, Trim(values.name), datos, plantilla);
     merges_ = store_.Read(program_);
     return changed;
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error(std::string(kErrorAperturaCombinacion) + e.what());
+    throw Error(std::string(kErrorAperturaCombinacion) + FailureText(e));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "framework/word/word_merge_paths.h"
 #include "framework/word/word_template.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -170,8 +171,10 @@ bool WordMergeController::GuardarReporte(const std::string& name, const std::str
     std::string list;
     GenerarListas(codes, titles, list);
     savedNumber_ = Store().Guardar(program_, user_, name, templatePath, dataPath, codes);
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error(std::string(kErrorGuardandoPlantilla) + e.what());
+    throw Error(std::string(kErrorGuardandoPlantilla) + FailureText(e));
   }
   created_ = true;
   fields_.ReturnAll();

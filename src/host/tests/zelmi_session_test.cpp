@@ -223,9 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "SDCOM DCOMCnction. Non successful connection Server!\r\rComputerName: "
                     "LocalMachine\rServer Name: QZelmiBD.QZelmi\r\rError message:\rserver down"},
         FailureCase{"NoAddress", "1CSSSSSSSSS%H", "ANA", SessionHome::kPassword, "", true,
-                    "List index out of bounds (0)"},
+                    "Índice de lista fuera de rango (0)"},
         FailureCase{"CompanyNoNumber", "CSSSSSSSSS%H", "ANA", SessionHome::kPassword, "", false,
-                    "'' is not a valid integer value"},
+                    "'' no es un valor entero válido"},
         FailureCase{"LoginRefused", "1CSSSSSSSSS%H", "ANA", "wrong-password-55", "", false,
                     "Error al iniciar sesión: Usuario o clave no válidos"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
@@ -290,7 +290,7 @@ TEST_F(ZelmiSession, AHandleKeyWithoutHandleValueEndsTheSessionAndIsStillDeleted
 
 TEST_F(ZelmiSession, ALaunchHandleThatIsNoNumberEndsTheSessionAndTheKeyIsStillDeleted) {
   HandOffs();
-  EXPECT_EQ(Run("1CSSSSSSSSS12x"), "'12x' is not a valid integer value");
+  EXPECT_EQ(Run("1CSSSSSSSSS12x"), "'12x' no es un valor entero válido");
   EXPECT_EQ(panel_.made, 0);
   EXPECT_FALSE(LaunchKeyExists());
 }

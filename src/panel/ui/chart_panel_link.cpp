@@ -7,6 +7,7 @@
 #include "panel/ui/compara_window.h"
 #include "panel/ui/frm_zelmi.h"
 #include "panel/ui/panel_grid.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -27,9 +28,9 @@ void xpBtnGrafClick(TFrmZelmi& panel, const GraficasSesion& sesion) {
     xpBtnGrafClick(sesion.servidor(), sesion.sesion(), SeleccionGrafica(panel), *sesion.shell);
   } catch (const std::exception& e) {
     if (sesion.prompt) {
-      sesion.prompt->ShowError(e.what(), panel.windowTitle().toStdString());
+      ShowFailure(*sesion.prompt, e, panel.windowTitle().toStdString());
     } else {
-      QMessageBox::critical(&panel, panel.windowTitle(), QString::fromUtf8(e.what()));
+      QMessageBox::critical(&panel, panel.windowTitle(), QString::fromUtf8(FailureText(e).c_str()));
     }
   }
 }

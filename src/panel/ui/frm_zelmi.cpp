@@ -19,6 +19,7 @@
 #include "panel/ui/panel_grid.h"
 #include "panel/ui/panel_legend.h"
 #include "panel/ui/panel_pictures.h"
+#include "platform/failure_text.h"
 #include "widgets/ui/qx_cmb_codigo.h"
 #include "widgets/ui/xp_button.h"
 #include "widgets/ui/xp_button_glyphs.h"
@@ -136,8 +137,8 @@ TFrmZelmi::TFrmZelmi(IPanelSource& source, QWidget* parent)
   auto* image9 = new QLabel(panel1);
   image9->setObjectName("Image9");
   image9->setGeometry(8, 13, 77, 73);
-  auto* legend = new PanelLegend(panel1);
-  legend->move(88, 14);
+  legend_ = new PanelLegend(panel1);
+  legend_->move(88, 14);
 
   auto boton = [&](const char* name, const QRect& g, const char* caption) {
     auto* b = new TxpButton(panel1);
@@ -185,9 +186,9 @@ void TFrmZelmi::Manejar(const std::function<void()>& action) {
     logica_.Ejecutar(action);
   } catch (const std::exception& e) {
     if (prompt_) {
-      prompt_->ShowError(e.what(), windowTitle().toStdString());
+      ShowFailure(*prompt_, e, windowTitle().toStdString());
     } else {
-      QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+      QMessageBox::critical(this, windowTitle(), QString::fromUtf8(FailureText(e).c_str()));
     }
   }
 }
@@ -211,7 +212,7 @@ void TFrmZelmi::showEvent(QShowEvent* event) {
 void TFrmZelmi::FormShow() {
   setMask(RegionRedondeada(size()));
   for (int c = 0; c < TPanelGrid::kColumnas; ++c) {
-    sgVaria_->SetCells(c, 0, QString::fromUtf8(kCabeceras[c]));
+    sgVaria_->SetCells(c, 0, Text(kCabeceras[c]));
   }
   Manejar([this] { logica_.FormShow(); });
   // A run without a screen (the demo on a headless machine) saves the loaded panel and closes.
@@ -266,7 +267,7 @@ void TFrmZelmi::SGVariaMouseUp(int column, int row) {
 void TFrmZelmi::SGVariaMouseMove(int column, int row, const QPoint& globalPos) {
   if (row != 0 || column < 0) return;
   sgVaria_->SetHeaderLook(column, HeaderLook::kHover);
-  const QString hint = QString::fromUtf8(kHints[column]);
+  const QString hint = Text(kHints[column]);
   if (hint != sgVaria_->toolTip()) {
     sgVaria_->setToolTip(hint);
     QToolTip::showText(globalPos, hint, sgVaria_);
@@ -351,10 +352,27 @@ void TFrmZelmi::HabilitarComparar(bool enabled) {
   xpBtnComparar_->update();
 }
 
-void TFrmZelmi::CaptionOnLine(const std::string& caption) { xpBtnOnLine_->SetCaption(caption); }
+void TFrmZelmi::CaptionOnLine(const std::string& caption) {
+  captionOnLine_ = caption;
+  xpBtnOnLine_->SetCaption(Text(caption).toStdString());
+}
 
 void TFrmZelmi::TextoValores(const std::string& text) {
-  lblValores_->setText(QString::fromStdString(text));
+  textoValores_ = text;
+  lblValores_->setText(Text(text));
+}
+
+QString TFrmZelmi::Text(const std::string& spanish) const {
+  return QString::fromStdString(translate_ ? translate_(spanish) : spanish);
+}
+
+void TFrmZelmi::SetTranslation(std::function<std::string(const std::string&)> translate) {
+  translate_ = std::move(translate);
+  if (auto* title = qobject_cast<QLabel*>(image1_))
+    title->setPixmap(QPixmap::fromImage(BackgroundPicture(Text(kPaintedTitle))));
+  legend_->SetTranslation([this](const QString& text) { return Text(text.toStdString()); });
+  CaptionOnLine(captionOnLine_);
+  TextoValores(textoValores_);
 }
 
 }  // namespace quorix

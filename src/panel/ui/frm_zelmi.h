@@ -65,6 +65,10 @@ class TFrmZelmi : public QDialog, public IPanelView {
 
   // Who shows a failure of a handler (not owned); a message box with the error icon when none.
   void SetPrompt(IPrompt* prompt) { prompt_ = prompt; }
+  // The language of the texts the window sets while it runs (the mode button, the values label,
+  // the painted title, the legend, the grid's headers and their hints): each Spanish text goes
+  // through `translate`. The texts shown are translated again at once.
+  void SetTranslation(std::function<std::string(const std::string&)> translate);
 
   // The handlers of the window, public so that the session and the tests can drive them.
   void FormShow();
@@ -108,6 +112,8 @@ class TFrmZelmi : public QDialog, public IPanelView {
  private:
   void CreateParams();
   void Manejar(const std::function<void()>& action);
+  // A text the window sets, in the window's language.
+  QString Text(const std::string& spanish) const;
 
   IPanelSource& source_;
   PanelController logica_;
@@ -122,6 +128,11 @@ class TFrmZelmi : public QDialog, public IPanelView {
   QProgressBar* pbCarga_ = nullptr;
   QLabel* lblValores_ = nullptr;
   QWidget* image1_ = nullptr;
+  PanelLegend* legend_ = nullptr;
+  std::function<std::string(const std::string&)> translate_;
+  // The Spanish texts last set on the mode button and the values label.
+  std::string captionOnLine_ = "&Historicos";
+  std::string textoValores_;
   bool mostrado_ = false;
   WindowDrag arrastre_{*this};
 };

@@ -49,11 +49,21 @@ QRect PanelLegend::NatureRect(int i) {
   return QRect(kTipoBox.left() + 5 + col * 17, kTipoBox.top() + 7 + row * 22, 16, 16);
 }
 
-QString PanelLegend::NatureHint(int i) {
+QString PanelLegend::Text(const char* spanish) const {
+  const QString text = QString::fromUtf8(spanish);
+  return translate_ ? translate_(text) : text;
+}
+
+void PanelLegend::SetTranslation(std::function<QString(const QString&)> translate) {
+  translate_ = std::move(translate);
+  update();
+}
+
+QString PanelLegend::NatureHint(int i) const {
   static const char* const hints[6] = {"Indicador Positivo", "Indicador Negativo",
                                        "Indicador Neutro",   "Variable Positiva",
                                        "Variable Negativa",  "Variable Neutra"};
-  return i >= 0 && i < 6 ? QString::fromUtf8(hints[i]) : QString();
+  return i >= 0 && i < 6 ? Text(hints[i]) : QString();
 }
 
 QRect PanelLegend::StatusRect(int i) {
@@ -64,8 +74,8 @@ QRect PanelLegend::StatusRect(int i) {
 
 void PanelLegend::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  HeaderBox(p, kTipoHeader, QStringLiteral("Tipo"), font());
-  HeaderBox(p, kEstatusHeader, QStringLiteral("Estatus"), font());
+  HeaderBox(p, kTipoHeader, Text("Tipo"), font());
+  HeaderBox(p, kEstatusHeader, Text("Estatus"), font());
   Box(p, kTipoBox);
   Box(p, kEstatusBox);
   p.setFont(font());
@@ -79,8 +89,7 @@ void PanelLegend::paintEvent(QPaintEvent*) {
   for (int row = 0; row < 2; ++row) {
     const QRect r = NatureRect(row * 3);
     p.drawText(QRect(labelX, r.top() - 2, kTipoBox.right() - labelX, r.height() + 4),
-               Qt::AlignVCenter | Qt::AlignLeft,
-               row == 0 ? QStringLiteral("Indicador") : QStringLiteral("Variable"));
+               Qt::AlignVCenter | Qt::AlignLeft, Text(row == 0 ? "Indicador" : "Variable"));
   }
   for (int i = 0; i < 4; ++i) {
     const QRect frame = StatusRect(i);
@@ -93,8 +102,7 @@ void PanelLegend::paintEvent(QPaintEvent*) {
         (i < 2 ? StatusRect(2).left() - 1 : kEstatusBox.right() - 1) - frame.right() - 4,
         frame.height() + 4);
     p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(QString::fromUtf8(kStatusLabels[i]), Qt::ElideRight,
-                                          label.width()));
+               p.fontMetrics().elidedText(Text(kStatusLabels[i]), Qt::ElideRight, label.width()));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <functional>
 
 namespace quorix {
 
@@ -17,13 +18,19 @@ class PanelLegend : public QWidget {
   // Where nature picture i is (0-2 indicator positive, negative, neutral; 3-5 variable), and
   // its hint.
   static QRect NatureRect(int i);
-  static QString NatureHint(int i);
+  QString NatureHint(int i) const;
   // Where status picture i is (0 red, 1 amber, 2 green, 3 blue).
   static QRect StatusRect(int i);
+  // The language of its texts: each Spanish text goes through `translate`; repaints.
+  void SetTranslation(std::function<QString(const QString&)> translate);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
+
+ private:
+  QString Text(const char* spanish) const;
+  std::function<QString(const QString&)> translate_;
 };
 
 }  // namespace quorix

@@ -142,7 +142,7 @@ QImage CheckPicture(bool checked) {
   return pm;
 }
 
-QImage BackgroundPicture() {
+QImage BackgroundPicture(const QString& title) {
   QImage pm(715, 430, QImage::Format_RGB32);
   QPainter p(&pm);
   QLinearGradient body(0, 0, 0, 430);
@@ -164,8 +164,7 @@ QImage BackgroundPicture() {
   band.setColorAt(1, PanelColors::LegendHeader());
   p.fillRect(QRect(0, 0, 715, 27), band);
   p.fillRect(QRect(0, 27, 715, 1), QColor(120, 165, 205));
-  DrawTitleCaption(p, QRect(14, 0, 600, 27),
-                   QStringLiteral("QUORIX HR  \u00b7  Panel de Variables / Indicadores"));
+  DrawTitleCaption(p, QRect(14, 0, 600, 27), title);
   return pm;
 }
 

@@ -38,8 +38,10 @@ QImage ComparisonPicture(int index);
 QImage StatusPicture(int index);
 // 13 x 13 check box: with a green tick, or empty.
 QImage CheckPicture(bool checked);
-// The 715 x 430 background of the three panels.
-QImage BackgroundPicture();
+// The title painted on the background's title band.
+inline constexpr const char* kPaintedTitle = "QUORIX HR  \u00b7  Panel de Variables / Indicadores";
+// The 715 x 430 background of the three panels, with `title` on its title band.
+QImage BackgroundPicture(const QString& title = QString::fromUtf8(kPaintedTitle));
 // The 32 x 32 decoration of the top bar.
 QImage DecorationPicture();
 

@@ -85,11 +85,14 @@ TEST(RecordingProgress, StopsFromTheScriptedStepAndTheScopeClosesTheWindowOnAnyW
   EXPECT_EQ(progress.Ended(), 1);
 }
 
-TEST(SilentAbort, IsAnErrorOfTheSystem) {
+TEST(SilentAbort, IsNotAFailureWithAText) {
   try {
     Abort();
-  } catch (const Error& e) {
+  } catch (const Error&) {
+    FAIL() << "the silent abort is caught as a failure";
+  } catch (const std::exception& e) {
     EXPECT_NE(dynamic_cast<const SilentAbort*>(&e), nullptr);
+    EXPECT_STREQ(e.what(), "");
     return;
   }
   FAIL() << "Abort() did not throw";

@@ -6,6 +6,7 @@
 #include "data/number_text.h"
 #include "platform/date_time.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -181,7 +182,7 @@ bool DataSetModel::Change(F change) {
   } catch (const SilentAbort&) {
     return false;
   } catch (const std::exception& e) {
-    emit errorRaised(QString::fromStdString(e.what()));
+    emit errorRaised(QString::fromStdString(FailureText(e)));
     return false;
   }
 }

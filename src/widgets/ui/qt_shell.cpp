@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "widgets/ui/qt_language.h"
+
 namespace quorix {
 namespace {
 
@@ -16,7 +18,10 @@ QtShell::QtShell() = default;
 QtShell::~QtShell() = default;
 
 void QtShell::EnsureApplication() {
-  if (QCoreApplication::instance() == nullptr) own_ = std::make_unique<QApplication>(gArgc, gArgv);
+  if (QCoreApplication::instance() != nullptr) return;
+  own_ = std::make_unique<QApplication>(gArgc, gArgv);
+  // Qt's own texts are Spanish until a session's user has another language.
+  UseQtLanguage("es");
 }
 
 void QtShell::ReleaseApplication() { own_.reset(); }

@@ -16,7 +16,7 @@ class QtShell : public IApplicationShell {
   QtShell();
   ~QtShell() override;
 
-  // Makes the QApplication when the process has none.
+  // Makes the QApplication, with Qt's own texts in Spanish, when the process has none.
   void EnsureApplication();
   // Destroys the QApplication made here, if any.
   void ReleaseApplication();

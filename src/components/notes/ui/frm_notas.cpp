@@ -25,6 +25,7 @@
 #include "components/notes/ui/notes_tab_bar.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/posix_shell.h"
 #include "platform/prompt.h"
 #include "widgets/ui/qt_file_dialog.h"
@@ -343,7 +344,7 @@ void TFrmNotas::Run(const std::function<void()>& action) {
     action();
   } catch (const Error& e) {
     ShowNote();
-    controller_->Services().prompt->ShowError(e.what(), windowTitle().toStdString());
+    ShowFailure(*controller_->Services().prompt, e, windowTitle().toStdString());
   }
 }
 

@@ -3,6 +3,7 @@
 #include "components/notes/ui/notes_pictures.h"
 #include "components/notes/ui/notes_windows.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -23,7 +24,7 @@ TQNotas::TQNotas(QWidget* parent) : QToolButton(parent) {
     try {
       logic_.Click();
     } catch (const Error& e) {
-      if (services_.prompt) services_.prompt->ShowError(e.what(), logic_.TituloForma);
+      if (services_.prompt) ShowFailure(*services_.prompt, e, logic_.TituloForma);
     }
   });
 }

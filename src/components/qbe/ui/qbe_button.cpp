@@ -5,6 +5,7 @@
 #include "components/qbe/tq_sdb_qbe.h"
 #include "components/qbe/ui/tqqbe.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -50,7 +51,7 @@ void QbeButton::Use() {
   try {
     component_.Click();
   } catch (const Error& e) {
-    if (component_.Prompt) component_.Prompt->ShowError(e.what(), TQSDBQbe::kHint);
+    if (component_.Prompt) ShowFailure(*component_.Prompt, e, TQSDBQbe::kHint);
   }
 }
 

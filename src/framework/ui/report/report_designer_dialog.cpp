@@ -17,6 +17,7 @@
 
 #include "framework/ui/report/report_design_canvas.h"
 #include "framework/ui/report/report_queries_dialog.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -147,7 +148,7 @@ ReportDesignerDialog::ReportDesignerDialog(ReportTemplate report, QWidget* paren
       preview_(designer_.Report());
       problem_->clear();
     } catch (const std::exception& e) {
-      problem_->setText(QString::fromUtf8(e.what()));
+      problem_->setText(QString::fromStdString(FailureText(e)));
     }
   });
   connect(canvas_, &ReportDesignCanvas::SelectionChanged, this,
@@ -202,7 +203,7 @@ void ReportDesignerDialog::ApplyText() {
     designer_.SetMemoText(*memo, text_->text().toStdString());
     problem_->clear();
   } catch (const ReportTemplateError& e) {
-    problem_->setText(QString::fromUtf8(e.what()));
+    problem_->setText(QString::fromStdString(FailureText(e)));
     return;
   }
   Changed();
@@ -250,7 +251,7 @@ void ReportDesignerDialog::EditQueries() {
     designer_.SetParameters(dialog.Parameters());
     problem_->clear();
   } catch (const ReportTemplateError& e) {
-    problem_->setText(QString::fromUtf8(e.what()));
+    problem_->setText(QString::fromStdString(FailureText(e)));
   }
   Changed();
 }

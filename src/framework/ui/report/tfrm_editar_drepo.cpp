@@ -10,6 +10,7 @@
 #include "framework/report/template_json.h"
 #include "framework/ui/report/report_designer_dialog.h"
 #include "framework/ui/report/report_preview.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -53,7 +54,7 @@ bool TFrmEditarDRepo::EditarReporteDinamico(SDCOMConnection& pDCServidor, TDataS
   try {
     Cargar(pDCServidor, pStTituloForma, pStCodiUsua, pStNombProg);
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), editor_.Caption());
+    ShowFailure(prompt_, e, editor_.Caption());
     return false;
   }
   return exec() == QDialog::Accepted;
@@ -99,7 +100,7 @@ void TFrmEditarDRepo::ApplyName() {
   try {
     editor_.Rename(name_->text().toStdString());
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), editor_.Caption());
+    ShowFailure(prompt_, e, editor_.Caption());
   }
   Fill();
 }
@@ -117,7 +118,7 @@ void TFrmEditarDRepo::Diseno() {
     if (designer.exec() == QDialog::Accepted)
       editor_.SetPlantilla(TemplateToJson(designer.Report()));
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), editor_.Caption());
+    ShowFailure(prompt_, e, editor_.Caption());
   }
 }
 
@@ -126,7 +127,7 @@ void TFrmEditarDRepo::Aceptar() {
   try {
     if (editor_.Aceptar()) accept();
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), editor_.Caption());
+    ShowFailure(prompt_, e, editor_.Caption());
   }
 }
 

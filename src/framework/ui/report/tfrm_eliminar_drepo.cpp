@@ -3,6 +3,7 @@
 #include <QTableWidget>
 
 #include "framework/ui/saved_items_grid.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -20,7 +21,7 @@ void TFrmEliminarDRepo::EliminarReporteDinamico(
   try {
     Cargar(pDCServidor, pStTituloForma, pStNombProg);
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), windowTitle().toStdString());
+    ShowFailure(prompt_, e, windowTitle().toStdString());
     return;
   }
   exec();
@@ -47,7 +48,7 @@ void TFrmEliminarDRepo::Aceptar() {
     if (store_->EliminarReportes(program_, numbers) > 0) deleted_ = true;
     reports_ = store_->Read(program_);
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), caption);
+    ShowFailure(prompt_, e, caption);
   }
   Fill();
   if (deleted_) accept();

@@ -12,6 +12,7 @@
 #include "framework/ui/field_chooser_lists.h"
 #include "framework/ui/report/report_designer_dialog.h"
 #include "framework/ui/report/report_preview.h"
+#include "platform/failure_text.h"
 
 namespace quorix {
 
@@ -98,9 +99,8 @@ template <typename Action>
 void TFrmUDRepor::Guarded(Action action) {
   try {
     action();
-  } catch (const SilentAbort&) {
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), controller_.Caption());
+    ShowFailure(prompt_, e, controller_.Caption());
   }
   ShowButtons();
 }

@@ -12,6 +12,7 @@
 
 #include "framework/ui/field_chooser_lists.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "platform/file_dialog.h"
 #include "platform/prompt.h"
 #include "widgets/ui/wait_cursor.h"
@@ -136,9 +137,8 @@ template <typename Action>
 void TFrmCrearWord::Guarded(Action action) {
   try {
     action();
-  } catch (const SilentAbort&) {
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), controller_.Caption());
+    ShowFailure(prompt_, e, controller_.Caption());
   }
   ShowButtons();
 }

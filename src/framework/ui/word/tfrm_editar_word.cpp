@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "framework/word/word_merge_controller.h"
+#include "platform/failure_text.h"
 #include "platform/file_dialog.h"
 #include "platform/prompt.h"
 
@@ -117,7 +118,7 @@ void TFrmEditarWord::Actualizar() {
   try {
     if (!editor_->Actualizar(item->data(Qt::UserRole).toInt(), Values())) return;
   } catch (const std::exception& e) {
-    prompt_.ShowError(e.what(), windowTitle().toStdString());
+    ShowFailure(prompt_, e, windowTitle().toStdString());
     return;
   }
   Fill();

@@ -3,6 +3,7 @@
 #include <QTableWidget>
 
 #include "framework/ui/saved_items_grid.h"
+#include "platform/failure_text.h"
 #include "platform/prompt.h"
 
 namespace quorix {
@@ -42,7 +43,7 @@ bool TFrmEliminarWord::Eliminar(const std::filesystem::path& mergeFolder) {
     }
     return !done.deleted.empty();
   } catch (const std::exception& e) {
-    prompt_.ShowError(std::string(kErrorEliminacionCombinacion) + e.what(),
+    prompt_.ShowError(std::string(kErrorEliminacionCombinacion) + FailureText(e),
                       windowTitle().toStdString());
     return false;
   }

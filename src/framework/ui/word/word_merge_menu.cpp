@@ -10,6 +10,7 @@
 #include "framework/ui/word/tfrm_eliminar_word.h"
 #include "framework/word/word_merge_paths.h"
 #include "platform/error.h"
+#include "platform/failure_text.h"
 #include "session/application.h"
 
 namespace quorix {
@@ -40,8 +41,10 @@ void SpBAyudaClick(TfrmFormaMaestro& form) {
     window.Proponer();
     window.exec();
     created = window.Controller().Created();
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error(std::string(kErrorCreacionCombinacion) + e.what());
+    throw Error(std::string(kErrorCreacionCombinacion) + FailureText(e));
   }
   if (created) RebuildWordList(form);
 }
@@ -76,8 +79,10 @@ void EliminarCombinacionWord1Click(TfrmFormaMaestro& form) {
     window.exec();
     if (!window.Confirmed()) return;
     window.Eliminar(MergeFolder());
+  } catch (const SilentAbort&) {
+    throw;
   } catch (const std::exception& e) {
-    throw Error(std::string(kErrorEliminacionCombinacion) + e.what());
+    throw Error(std::string(kErrorEliminacionCombinacion) + FailureText(e));
   }
   RebuildWordList(form);
 }
