@@ -20,6 +20,7 @@
 #include "panel/ui/panel_legend.h"
 #include "panel/ui/panel_pictures.h"
 #include "widgets/ui/qx_cmb_codigo.h"
+#include "widgets/ui/window_placement.h"
 #include "widgets/ui/xp_button.h"
 #include "widgets/ui/xp_button_glyphs.h"
 
@@ -74,6 +75,7 @@ TFrmZelmi::TFrmZelmi(IPanelSource& source, QWidget* parent)
   setModal(true);
   setFont(Fuente(11));
   setFixedSize(710, 420);
+  CentreBeforeShowing(*this);
 
   // Top bar: title picture (drag area), close button, decoration, company list.
   QWidget* panel2 = Panel(this, QRect(0, 0, 710, 60), QPoint(-4, 0), &image1_);
