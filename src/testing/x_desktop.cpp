@@ -143,9 +143,7 @@ void XDesktop::StartServer(int width, int height) {
 
 void XDesktop::StartWindowManager() {
   // A window manager in charge says so on the root window (_NET_SUPPORTING_WM_CHECK).
-  const char name[] = "_NET_SUPPORTING_WM_CHECK";
-  const auto atom = Own(xcb_intern_atom_reply(
-      connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr));
+  const uint32_t check = Atom("_NET_SUPPORTING_WM_CHECK");
   const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(connection_);
@@ -153,8 +151,8 @@ void XDesktop::StartWindowManager() {
   const auto deadline = std::chrono::steady_clock::now() + kStartBound;
   for (;;) {
     const auto property = Own(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, root_, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        connection_, xcb_get_property(connection_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
     if (property && xcb_get_property_value_length(property.get()) > 0) break;
     pollfd p{xcb_get_file_descriptor(connection_), POLLIN, 0};
     if (::waitpid(manager_, nullptr, WNOHANG) == manager_) {
@@ -167,14 +165,53 @@ void XDesktop::StartWindowManager() {
   }
   const uint32_t none = 0;
   xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &none);
+  probe_ = xcb_generate_id(connection_);
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe_, root_, -10, -10, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(connection_);
+}
+
+uint32_t XDesktop::Atom(const char* name) const {
+  const auto atom = Own(xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr));
+  if (!atom) throw std::runtime_error(std::string("no atom ") + name);
+  return atom->atom;
+}
+
+void XDesktop::SyncWithWindowManager() {
+  // The window manager handles what reaches it in order: once it has answered a request for
+  // the frame of our probe, it has handled the events of the gestures before.
+  const uint32_t extents = Atom("_NET_FRAME_EXTENTS");
+  xcb_client_message_event_t request{};
+  request.response_type = XCB_CLIENT_MESSAGE;
+  request.format = 32;
+  request.window = probe_;
+  request.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(connection_, 0, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&request));
+  xcb_flush(connection_);
+  const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+  for (;;) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      const bool answer = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                          reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == extents;
+      std::free(event);
+      if (answer) return;
+    }
+    pollfd p{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
+      throw std::runtime_error("the window manager does not answer on " + display_);
+  }
 }
 
 void XDesktop::Fake(uint8_t type, uint8_t detail, int x, int y) {
   xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, root_, static_cast<int16_t>(x),
                       static_cast<int16_t>(y), 0);
-  // A round trip: the server has taken the event before the test goes on.
+  // The server, and the window manager after it, have taken the event before the test goes on.
   std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  SyncWithWindowManager();
 }
 
 void XDesktop::MoveTo(int x, int y) {
@@ -234,8 +271,8 @@ bool XDesktop::Viewable(uint32_t window) const {
 }
 
 ScreenRect XDesktop::Geometry(uint32_t window) const {
-  const auto geometry = Own(
-      xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  const auto geometry =
+      Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   const auto place = Own(xcb_translate_coordinates_reply(
       connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
   if (!geometry || !place) return {};

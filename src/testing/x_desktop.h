@@ -70,12 +70,15 @@ class XDesktop {
   void StartWindowManager();
   void Fake(uint8_t type, uint8_t detail, int x = 0, int y = 0);
   uint8_t KeyCode(uint32_t keysym) const;
+  void SyncWithWindowManager();
+  uint32_t Atom(const char* name) const;
   uint32_t TopLevelOf(uint32_t window) const;
 
   std::string display_;
   pid_t server_ = -1, manager_ = -1;
   xcb_connection_t* connection_ = nullptr;
   uint32_t root_ = 0;
+  uint32_t probe_ = 0;  // a window of our own the window manager answers about
   int pointerX_ = 0, pointerY_ = 0;
 };
 

@@ -67,18 +67,21 @@ bool QtKnowsThePlace(const QWidget& window) {
 
 // Clicks at `at` with `button`, waits for a popup of Qt and of the X server, checks that every
 // popup lies inside the window's frame, and closes them with Escape.
-void ExpectPopupInside(const QWidget& window, QPoint at, const std::string& what,
-                       int button = 1) {
+void ExpectPopupInside(const QWidget& window, QPoint at, const std::string& what, int button = 1) {
   gDesktop->Click(at.x(), at.y(), button);
-  ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() && !gDesktop->Popups().empty(); }))
-      << what << " opened no popup";
+  ASSERT_TRUE(WaitFor([] {
+    return QApplication::activePopupWidget() && !gDesktop->Popups().empty();
+  })) << what
+      << " opened no popup";
   const ScreenRect frame = gDesktop->FrameGeometry(Id(window));
   for (const ScreenRect& popup : gDesktop->Popups())
-    EXPECT_TRUE(frame.Contains(popup)) << what << ": popup " << ToString(popup)
-                                       << " outside its window " << ToString(frame);
+    EXPECT_TRUE(frame.Contains(popup))
+        << what << ": popup " << ToString(popup) << " outside its window " << ToString(frame);
   gDesktop->Key(kEscape);
-  EXPECT_TRUE(WaitFor([] { return !QApplication::activePopupWidget() && gDesktop->Popups().empty(); }))
-      << what << ": the popup stays open";
+  EXPECT_TRUE(WaitFor([] {
+    return !QApplication::activePopupWidget() && gDesktop->Popups().empty();
+  })) << what
+      << ": the popup stays open";
 }
 
 class PluginDesktop : public quorix::testing::ServerTest {
@@ -99,12 +102,13 @@ class PluginDesktop : public quorix::testing::ServerTest {
 
   std::array<std::string, 9> Arguments() {
     const std::string launch = "1DSSSSSSSSS" + std::to_string(WriteHandOffs("QZelmi", "DEMO"));
-    return {"QZelmi", "BRIDGE", "menu",    "localhost", "DEMO", DemoOptions().password,
+    return {"QZelmi", "BRIDGE", "menu",          "localhost", "DEMO", DemoOptions().password,
             launch,   "",       "1.0;2024-12-01"};
   }
 
   // Runs `drive` once on the modal window the plug-in opens, as soon as `ready` holds for it.
-  void Drive(const std::function<bool(QDialog&)>& ready, const std::function<void(QDialog&)>& drive) {
+  void Drive(const std::function<bool(QDialog&)>& ready,
+             const std::function<void(QDialog&)>& drive) {
     bool driving = false, driven = false;
     host_.OnWindow = [&](QDialog& window) {
       if (driving || !ready(window)) return false;
@@ -125,7 +129,8 @@ class PluginDesktop : public quorix::testing::ServerTest {
 // A maintenance window is on the screen with its frame and its grid filled.
 bool Framed(QDialog& window) {
   auto* grid = window.findChild<QAbstractItemView*>("DBGFrm");
-  if (!grid || !grid->model() || grid->model()->rowCount() == 0 || !window.isVisible()) return false;
+  if (!grid || !grid->model() || grid->model()->rowCount() == 0 || !window.isVisible())
+    return false;
   const ScreenRect inner = gDesktop->Geometry(Id(window));
   return gDesktop->FrameGeometry(Id(window)).height > inner.height && QtKnowsThePlace(window);
 }
@@ -191,7 +196,8 @@ TEST_P(PluginDesktop, AMaintenanceWindowMovesAndResizesByItsFrame) {
       const int h = std::max(window.minimumHeight(), from.height + dy);
       EXPECT_TRUE(WaitFor([&] {
         return now().width == w && now().height == h && window.size() == QSize(w, h);
-      })) << "wanted " << w << "x" << h << ": " << ToString(now());
+      })) << "wanted "
+          << w << "x" << h << ": " << ToString(now());
     };
     resize(80, 56);
     EXPECT_EQ(grid->size(), gridBefore + QSize(80, 56));
@@ -210,8 +216,8 @@ TEST_P(PluginDesktop, AMaintenanceWindowMovesAndResizesByItsFrame) {
 bool PanelReady(QDialog& panel) {
   auto* grid = panel.findChild<QTableWidget*>();
   auto* progress = panel.findChild<QProgressBar*>("PBCarga");
-  return grid && progress && grid->rowCount() > 0 && !progress->isVisible() &&
-         panel.isVisible() && QtKnowsThePlace(panel);
+  return grid && progress && grid->rowCount() > 0 && !progress->isVisible() && panel.isVisible() &&
+         QtKnowsThePlace(panel);
 }
 
 // The panel opens centred on the screen, without a frame; its company list opens inside it,
