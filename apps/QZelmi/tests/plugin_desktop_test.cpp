@@ -58,9 +58,13 @@ ScreenRect OnScreen(const QWidget& widget, const QRect& part) {
 
 QPoint Centre(const ScreenRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
-// The window is on the screen and has the focus, and Qt knows where the X server shows it.
+// The window is on the screen and has the focus.
+bool OnTheScreen(const QWidget& window) {
+  return window.isVisible() && gDesktop->Viewable(Id(window)) && window.isActiveWindow();
+}
+
+// Qt knows where the X server shows the window.
 bool QtKnowsThePlace(const QWidget& window) {
-  if (!gDesktop->Viewable(Id(window)) || !window.isActiveWindow()) return false;
   const ScreenRect real = gDesktop->Geometry(Id(window));
   return window.mapToGlobal(QPoint(0, 0)) == QPoint(real.x, real.y);
 }
@@ -106,7 +110,8 @@ class PluginDesktop : public quorix::testing::ServerTest {
             launch,   "",       "1.0;2024-12-01"};
   }
 
-  // Runs `drive` once on the modal window the plug-in opens, as soon as `ready` holds for it.
+  // Runs `drive` once on the modal window the plug-in opens, as soon as `ready` holds for it
+  // and Qt knows where the window is.
   void Drive(const std::function<bool(QDialog&)>& ready,
              const std::function<void(QDialog&)>& drive) {
     bool driving = false, driven = false;
@@ -114,6 +119,10 @@ class PluginDesktop : public quorix::testing::ServerTest {
       if (driving || !ready(window)) return false;
       if (!driven) {
         driving = true;
+        EXPECT_TRUE(WaitFor([&] { return QtKnowsThePlace(window); }))
+            << "Qt believes the window at " << window.mapToGlobal(QPoint(0, 0)).x() << ","
+            << window.mapToGlobal(QPoint(0, 0)).y() << "; it is at "
+            << ToString(gDesktop->Geometry(Id(window)));
         drive(window);
         driving = false;
         driven = true;
@@ -129,10 +138,9 @@ class PluginDesktop : public quorix::testing::ServerTest {
 // A maintenance window is on the screen with its frame and its grid filled.
 bool Framed(QDialog& window) {
   auto* grid = window.findChild<QAbstractItemView*>("DBGFrm");
-  if (!grid || !grid->model() || grid->model()->rowCount() == 0 || !window.isVisible())
+  if (!grid || !grid->model() || grid->model()->rowCount() == 0 || !OnTheScreen(window))
     return false;
-  const ScreenRect inner = gDesktop->Geometry(Id(window));
-  return gDesktop->FrameGeometry(Id(window)).height > inner.height && QtKnowsThePlace(window);
+  return gDesktop->FrameGeometry(Id(window)).height > gDesktop->Geometry(Id(window)).height;
 }
 
 // Each menu of the menu bar, the company list and the grid's menu open inside the window, the
@@ -212,12 +220,11 @@ TEST_P(PluginDesktop, AMaintenanceWindowMovesAndResizesByItsFrame) {
   EXPECT_TRUE(seen);
 }
 
-// The panel has loaded its grid, and the X server shows it where Qt believes.
+// The panel has loaded its grid and is on the screen.
 bool PanelReady(QDialog& panel) {
   auto* grid = panel.findChild<QTableWidget*>();
   auto* progress = panel.findChild<QProgressBar*>("PBCarga");
-  return grid && progress && grid->rowCount() > 0 && !progress->isVisible() && panel.isVisible() &&
-         QtKnowsThePlace(panel);
+  return grid && progress && grid->rowCount() > 0 && !progress->isVisible() && OnTheScreen(panel);
 }
 
 // The panel opens centred on the screen, without a frame; its company list opens inside it,

@@ -264,9 +264,10 @@ QWidget* TfrmFormaMaestro::BuildTop() {
   date->setText("📅");
   date->setGeometry(456, 37, 25, 25);
   date->installEventFilter(this);
-  // The toolbar's controls stand where they stand: the window is never narrower than they need,
-  // up to the date panel the audit-date filter shows on the second row (483 + 210).
-  menu->setMinimumWidth(697);
+  // The toolbar's controls stand where they stand: a window of the desktop is never narrower
+  // than they need, up to the date panel the audit-date filter shows on the second row
+  // (483 + 210). Docked, the form follows the host's area.
+  if (context_) menu->setMinimumWidth(697);
   return top;
 }
 

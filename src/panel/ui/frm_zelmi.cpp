@@ -20,6 +20,7 @@
 #include "panel/ui/panel_legend.h"
 #include "panel/ui/panel_pictures.h"
 #include "widgets/ui/qx_cmb_codigo.h"
+#include "widgets/ui/window_picture.h"
 #include "widgets/ui/window_placement.h"
 #include "widgets/ui/xp_button.h"
 #include "widgets/ui/xp_button_glyphs.h"
@@ -216,11 +217,13 @@ void TFrmZelmi::FormShow() {
     sgVaria_->SetCells(c, 0, QString::fromUtf8(kCabeceras[c]));
   }
   Manejar([this] { logica_.FormShow(); });
-  // A run without a screen (the demo on a headless machine) saves the loaded panel and closes.
+  // A run that asks for a picture (the demo on a headless machine, the README's pictures) saves
+  // the loaded panel and closes.
   if (const char* shot = std::getenv("QUORIX_PANEL_SCREENSHOT"); shot && *shot) {
     const QString path = QString::fromLocal8Bit(shot);
     QTimer::singleShot(0, this, [this, path] {
-      if (!grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      if (!SaveWindowPicture(*this, path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       close();
     });
   }
