@@ -24,9 +24,9 @@ class HostedForm : public IMaintenanceWindow {
     // the opened window and closes.
     if (const char* shot = std::getenv("QUORIX_FORM_SCREENSHOT"); shot && *shot) {
       const QString path = QString::fromLocal8Bit(shot);
-      QTimer::singleShot(0, form_.get(), [this, path] {
+      SaveWindowPicture(*form_, path, [this, path](bool saved) {
         const int rows = form_->DBGFrm()->model() ? form_->DBGFrm()->model()->rowCount() : 0;
-        if (SaveWindowPicture(*form_, path)) {
+        if (saved) {
           std::fprintf(stderr, "%s: %d registros, %s\n", qPrintable(form_->objectName()), rows,
                        qPrintable(path));
         } else {

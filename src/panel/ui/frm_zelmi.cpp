@@ -221,9 +221,8 @@ void TFrmZelmi::FormShow() {
   // the loaded panel and closes.
   if (const char* shot = std::getenv("QUORIX_PANEL_SCREENSHOT"); shot && *shot) {
     const QString path = QString::fromLocal8Bit(shot);
-    QTimer::singleShot(0, this, [this, path] {
-      if (!SaveWindowPicture(*this, path))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    SaveWindowPicture(*this, path, [this, path](bool saved) {
+      if (!saved) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       close();
     });
   }
