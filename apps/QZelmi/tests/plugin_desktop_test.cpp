@@ -18,7 +18,6 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/command_line.h"
 #include "platform/date_time.h"
 #include "plugin_host.h"
 #include "server/demo_data.h"
@@ -262,19 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Over, PluginDesktop, ::testing::Values(Transport::Bridg
 }  // namespace quorix::testing_support
 
 int main(int argc, char** argv) {
-  // The plug-in reads the menu's command line as the host's: the fourth argument "ONLINE" opens
-  // the panel in online mode. The test runs itself again that way.
-  if (quorix::ParamStr(4) != "ONLINE") {
-    std::vector<std::string> line{argv[0],  "QZelmi", "BRIDGE", "localhost",
-                                  "ONLINE", "DEMO",   "menu",   "1D"};
-    for (int i = 1; i < argc; ++i) line.emplace_back(argv[i]);
-    std::vector<char*> cargv;
-    for (std::string& a : line) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    ::execv("/proc/self/exe", cargv.data());
-    std::perror("cannot run the test again with the menu's command line");
-    return 1;
-  }
+  if (const int failed = quorix::testing_support::RunWithTheMenusCommandLine(argc, argv))
+    return failed;
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   using quorix::testing_support::gDesktop;
