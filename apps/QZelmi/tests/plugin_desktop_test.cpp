@@ -134,12 +134,18 @@ class PluginDesktop : public quorix::testing::ServerTest {
   PluginHost host_;
 };
 
-// A maintenance window is on the screen with its frame and its grid filled.
-bool Framed(QDialog& window) {
+// A maintenance window is on the screen with its grid filled.
+bool Loaded(QDialog& window) {
   auto* grid = window.findChild<QAbstractItemView*>("DBGFrm");
-  if (!grid || !grid->model() || grid->model()->rowCount() == 0 || !OnTheScreen(window))
-    return false;
-  return gDesktop->FrameGeometry(Id(window)).height > gDesktop->Geometry(Id(window)).height;
+  return grid && grid->model() && grid->model()->rowCount() > 0 && OnTheScreen(window);
+}
+
+// The window manager has framed the window, with a title bar above it.
+void ExpectFramed(const QWidget& window) {
+  const ScreenRect inner = gDesktop->Geometry(Id(window));
+  const ScreenRect frame = gDesktop->FrameGeometry(Id(window));
+  EXPECT_TRUE(frame.Contains(inner) && frame.y < inner.y)
+      << ToString(inner) << " in the frame " << ToString(frame);
 }
 
 // Each menu of the menu bar, the company list and the grid's menu open inside the window, the
@@ -148,8 +154,9 @@ TEST_P(PluginDesktop, EveryPopupOfEachMaintenanceWindowOpensInsideIt) {
   for (const char* name : {"frmIgVaria", "frmIgIndic", "frmBiEmple", "frmNmContr"}) {
     SCOPED_TRACE(name);
     bool seen = false;
-    Drive(Framed, [&](QDialog& window) {
+    Drive(Loaded, [&](QDialog& window) {
       seen = true;
+      ExpectFramed(window);
       EXPECT_FALSE(window.windowTitle().isEmpty());
       auto* bar = window.findChild<QMenuBar*>("MMnFrm");
       for (QAction* menu : bar->actions()) {
@@ -175,8 +182,9 @@ TEST_P(PluginDesktop, EveryPopupOfEachMaintenanceWindowOpensInsideIt) {
 // manager it grows and its grid with it, and it does not shrink below its minimum size.
 TEST_P(PluginDesktop, AMaintenanceWindowMovesAndResizesByItsFrame) {
   bool seen = false;
-  Drive(Framed, [&](QDialog& window) {
+  Drive(Loaded, [&](QDialog& window) {
     seen = true;
+    ExpectFramed(window);
     auto* grid = window.findChild<QAbstractItemView*>("DBGFrm");
     const auto now = [&] { return gDesktop->Geometry(Id(window)); };
     const ScreenRect start = now();
