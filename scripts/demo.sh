@@ -46,7 +46,8 @@ done
 # The demo user of the seeded data (DEMO, or DEMOEN for the English panel).
 DEMO_USER="${QUORIX_DEMO_USER:-DEMO}"
 export QZ_PASSWORD="${QZ_PASSWORD:-quorix-demo}"
-MENU=("$BUILD/bin/quorix-menu" --user "$DEMO_USER" --company 1 --type D --online --db "$DB"
+# The menu opens online unless --history asks for the stored history.
+MENU=("$BUILD/bin/quorix-menu" --user "$DEMO_USER" --company 1 --type D --db "$DB"
       --plugin "$BUILD/lib/libQZelmi.so")
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

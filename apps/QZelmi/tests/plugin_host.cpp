@@ -1,20 +1,36 @@
 #include "plugin_host.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/bstr.h"
+#include "platform/command_line.h"
 #include "platform/utf.h"
 
 namespace quorix::testing_support {
 
 std::filesystem::path PluginPath() {
   return std::filesystem::path(QUORIX_BINARY_DIR) / "lib" / "libQZelmi.so";
+}
+
+int RunWithTheMenusCommandLine(int argc, char** argv) {
+  if (ParamStr(4) == "ONLINE") return 0;
+  std::vector<std::string> line{argv[0],  "QZelmi", "BRIDGE", "localhost",
+                                "ONLINE", "DEMO",   "menu",   "1D"};
+  for (int i = 1; i < argc; ++i) line.emplace_back(argv[i]);
+  std::vector<char*> cargv;
+  for (std::string& a : line) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  ::execv("/proc/self/exe", cargv.data());
+  std::perror("cannot run the test again with the menu's command line");
+  return 1;
 }
 
 PluginHost::PluginHost() {

@@ -66,4 +66,10 @@ class PluginHost {
 // The plug-in's file.
 std::filesystem::path PluginPath();
 
+// The menu lays out its command line for the plug-in, which reads it as the host's: the fourth
+// argument "ONLINE" opens the panel in online mode. Unless the test already runs with that
+// line, runs it again that way, with its own arguments after the menu's; returns only when it
+// already does (or with 1 when it cannot run itself again).
+int RunWithTheMenusCommandLine(int argc, char** argv);
+
 }  // namespace quorix::testing_support

@@ -24,7 +24,6 @@
 #include "panel/logic/panel_controller.h"
 #include "panel/logic/panel_rules.h"
 #include "panel/tests/fake_panel_source.h"
-#include "platform/command_line.h"
 #include "platform/date_time.h"
 #include "plugin_host.h"
 #include "server/demo_data.h"
@@ -374,20 +373,8 @@ QZ_OVER_BOTH_TRANSPORTS(QZ_SUITE(PluginPanel));
 }  // namespace quorix::testing_support
 
 int main(int argc, char** argv) {
-  // The menu lays out its command line for the plug-in, which reads it as the host's: the fourth
-  // argument "ONLINE" opens the panel in online mode. The test runs itself again that way, with
-  // its own arguments after the menu's.
-  if (quorix::ParamStr(4) != "ONLINE") {
-    std::vector<std::string> line{argv[0],  "QZelmi", "BRIDGE", "localhost",
-                                  "ONLINE", "DEMO",   "menu",   "1D"};
-    for (int i = 1; i < argc; ++i) line.emplace_back(argv[i]);
-    std::vector<char*> cargv;
-    for (std::string& a : line) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    ::execv("/proc/self/exe", cargv.data());
-    std::perror("cannot run the test again with the menu's command line");
-    return 1;
-  }
+  if (const int failed = quorix::testing_support::RunWithTheMenusCommandLine(argc, argv))
+    return failed;
   testing::InitGoogleTest(&argc, argv);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

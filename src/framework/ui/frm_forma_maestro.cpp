@@ -42,6 +42,7 @@
 #include "session/session_start.h"
 #include "widgets/ui/dataset_delegate.h"
 #include "widgets/ui/db_edit.h"
+#include "widgets/ui/window_placement.h"
 
 namespace quorix {
 
@@ -100,7 +101,7 @@ QHBoxLayout* Strip(QWidget* panel, const char* name, int height, int spacing) {
 }  // namespace
 
 TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWidget* parent)
-    : TFrmCliAncestro(parent, Qt::FramelessWindowHint),
+    : TFrmCliAncestro(parent, context ? Qt::Window : Qt::FramelessWindowHint),
       context_(context),
       qbe_(std::make_unique<TQSDBQbe>()),
       connection_(std::make_unique<SDCOMConnection>("DCOMCnction")) {
@@ -143,6 +144,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(const MaintenanceWindowContext* context, QWid
   new MasterGraphs(*this);
   new MasterReports(*this);  // the dynamic reports' button and menu items
   resize(900, 620);
+  // Opened by name it is a window of the desktop, with its frame; the bare form waits,
+  // without one, for its host to place it.
+  if (!context) CentreBeforeShowing(*this);
   GnNormaFormCreate();
 }
 
@@ -260,6 +264,10 @@ QWidget* TfrmFormaMaestro::BuildTop() {
   date->setText("📅");
   date->setGeometry(456, 37, 25, 25);
   date->installEventFilter(this);
+  // The toolbar's controls stand where they stand: a window of the desktop is never narrower
+  // than they need, up to the date panel the audit-date filter shows on the second row
+  // (483 + 210). Docked, the form follows the host's area.
+  if (context_) menu->setMinimumWidth(697);
   return top;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// TfrmFormaMaestro: the master maintenance form, a borderless form meant to be docked in the
-// host: the toolbar with the navigator and the query button, the company combo, the grid of the
-// main dataset (or the form view derived windows fill), the audit panel, the status panels and
-// the main menu. It draws and forwards; MasterController decides. Opened by name it runs the
-// session of its context at its first showing; the bare form (no context) only shows its shell.
+// TfrmFormaMaestro: the master maintenance form. Opened by name it is a window of the desktop
+// (frame, title, a minimum size; the grid and the form view grow with it); the bare form is
+// borderless, meant to be docked in the host, which places it. It holds the toolbar with the
+// navigator and the query button, the company combo, the grid of the main dataset (or the form view
+// derived windows fill), the audit panel, the status panels and the main menu. It draws and
+// forwards; MasterController decides. Opened by name it runs the session of its context at its
+// first showing; the bare form (no context) only shows its shell.
 
 #include <exception>
 #include <memory>

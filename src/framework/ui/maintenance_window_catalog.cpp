@@ -10,6 +10,7 @@
 #include "framework/logic/window_definitions.h"
 #include "framework/ui/frm_defined_window.h"
 #include "framework/ui/frm_forma_maestro.h"
+#include "widgets/ui/window_picture.h"
 
 namespace quorix {
 namespace {
@@ -19,12 +20,13 @@ class HostedForm : public IMaintenanceWindow {
  public:
   explicit HostedForm(std::unique_ptr<TfrmFormaMaestro> form) : form_(std::move(form)) {}
   void ShowModal() override {
-    // A run without a screen (the demo on a headless machine) saves the opened window and closes.
+    // A run that asks for a picture (the demo on a headless machine, the README's pictures) saves
+    // the opened window and closes.
     if (const char* shot = std::getenv("QUORIX_FORM_SCREENSHOT"); shot && *shot) {
       const QString path = QString::fromLocal8Bit(shot);
-      QTimer::singleShot(0, form_.get(), [this, path] {
+      SaveWindowPicture(*form_, path, [this, path](bool saved) {
         const int rows = form_->DBGFrm()->model() ? form_->DBGFrm()->model()->rowCount() : 0;
-        if (form_->grab().save(path)) {
+        if (saved) {
           std::fprintf(stderr, "%s: %d registros, %s\n", qPrintable(form_->objectName()), rows,
                        qPrintable(path));
         } else {

@@ -15,6 +15,7 @@
 #include "panel/ui/chart_pictures.h"
 #include "panel/ui/chart_series.h"
 #include "panel/ui/grafica_window.h"
+#include "widgets/ui/window_placement.h"
 
 namespace quorix {
 namespace {
@@ -70,6 +71,7 @@ TFrmCompara::TFrmCompara(Filas filas, QWidget* parent) : QDialog(parent), filas_
   setModal(true);
   setFont(Fuente(11));
   resize(688, 453);
+  CentreBeforeShowing(*this);
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);

@@ -21,6 +21,8 @@
 #include "panel/ui/panel_pictures.h"
 #include "platform/failure_text.h"
 #include "widgets/ui/qx_cmb_codigo.h"
+#include "widgets/ui/window_picture.h"
+#include "widgets/ui/window_placement.h"
 #include "widgets/ui/xp_button.h"
 #include "widgets/ui/xp_button_glyphs.h"
 
@@ -75,6 +77,7 @@ TFrmZelmi::TFrmZelmi(IPanelSource& source, QWidget* parent)
   setModal(true);
   setFont(Fuente(11));
   setFixedSize(710, 420);
+  CentreBeforeShowing(*this);
 
   // Top bar: title picture (drag area), close button, decoration, company list.
   QWidget* panel2 = Panel(this, QRect(0, 0, 710, 60), QPoint(-4, 0), &image1_);
@@ -215,11 +218,12 @@ void TFrmZelmi::FormShow() {
     sgVaria_->SetCells(c, 0, Text(kCabeceras[c]));
   }
   Manejar([this] { logica_.FormShow(); });
-  // A run without a screen (the demo on a headless machine) saves the loaded panel and closes.
+  // A run that asks for a picture (the demo on a headless machine, the README's pictures) saves
+  // the loaded panel and closes.
   if (const char* shot = std::getenv("QUORIX_PANEL_SCREENSHOT"); shot && *shot) {
     const QString path = QString::fromLocal8Bit(shot);
-    QTimer::singleShot(0, this, [this, path] {
-      if (!grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    SaveWindowPicture(*this, path, [this, path](bool saved) {
+      if (!saved) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       close();
     });
   }
