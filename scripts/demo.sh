@@ -78,7 +78,7 @@ if [ -n "$FORM" ]; then
   SHOT="$ROOT/$FORM.png"
   echo "no display: rendering $FORM offscreen to $SHOT" >&2
   rm -f "$SHOT"
-  QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 QUORIX_FORM_SCREENSHOT="$SHOT" "${MENU[@]}" "$@"
+  "${MENU[@]}" "$@" --png "$SHOT"
   [ -f "$SHOT" ] || { echo "the window $FORM did not open" >&2; exit 1; }
   echo "$FORM.png written; the grid of $FORM in company 1 as the window shows it:" >&2
   "$QZ" form "$FORM" --db "$DB" --user "$DEMO_USER" --company 1 --format tsv | column -t -s $'\t'
@@ -87,8 +87,7 @@ fi
 
 echo "no display: rendering the panel offscreen to $ROOT/panel.png" >&2
 rm -f "$ROOT/panel.png"
-QT_QPA_PLATFORM=offscreen QUORIX_UNATTENDED=1 QUORIX_PANEL_SCREENSHOT="$ROOT/panel.png" \
-  "${MENU[@]}" "$@"
+"${MENU[@]}" "$@" --png "$ROOT/panel.png"
 [ -f "$ROOT/panel.png" ] || { echo "the panel did not open" >&2; exit 1; }
 echo "panel.png written; the panel of company 1 as the window shows it:" >&2
 "$QZ" panel --db "$DB" --user "$DEMO_USER" --company 1 --online --as-of "$AS_OF" --format tsv |
