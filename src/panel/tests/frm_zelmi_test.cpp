@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -163,6 +165,29 @@ TEST_F(FrmZelmiTest, ShowLoadsTheGridAndDeletesTheSnapshot) {
   QAbstractItemModelTester tester(Grid()->model(),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
   Save("window");
+}
+
+// The company list opened with a click below its box shows the current company's name on its
+// highlight, so a person sees where he is.
+TEST_F(FrmZelmiTest, TheCompanyListShowsTheCurrentCompanyHighlighted) {
+  QComboBox* box = form->CBEmpresas();
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
+  QAbstractItemView* list = box->view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  EXPECT_GE(list->window()->mapToGlobal(QPoint(0, 0)).y(),
+            box->mapToGlobal(QPoint(0, 0)).y() + box->height() - 1);  // below it
+  const QRect row = list->visualRect(list->model()->index(0, 0));
+  const QImage image = list->grab().toImage();
+  int highlight = 0, text = 0;
+  for (int y = row.top(); y <= row.bottom(); ++y)
+    for (int x = row.left(); x <= row.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      highlight += Near(c, QColor(38, 99, 146), 8) ? 1 : 0;
+      text += c.lightness() > 200 ? 1 : 0;
+    }
+  EXPECT_GT(highlight, row.width() * row.height() / 2) << "the current row is not highlighted";
+  EXPECT_GT(text, 20) << "no light text on the current row";
+  box->hidePopup();
 }
 
 TEST_F(FrmZelmiTest, TheRegionCutsTheCorners) {

@@ -106,7 +106,10 @@ TFrmZelmi::TFrmZelmi(IPanelSource& source, QWidget* parent)
   cbEmpresas_->setToolTip(QStringLiteral("Lista de Empresas"));
   cbEmpresas_->setStyleSheet(
       QStringLiteral("QComboBox { background: rgb(255,255,244); border: 1px solid rgb(38,99,146);"
-                     " padding-left: 4px; }"));
+                     " padding-left: 4px; combobox-popup: 0; }"
+                     // The list keeps the current company readable: dark text, a blue highlight.
+                     "QComboBox QAbstractItemView { background: white; color: black;"
+                     " selection-background-color: rgb(38,99,146); selection-color: white; }"));
   connect(cbEmpresas_, &QComboBox::activated, this, [this](int) { CBEmpresasChange(); });
   lblValores_ = new QLabel(panel2);
   lblValores_->setObjectName("LblValores");
