@@ -70,16 +70,20 @@ inline std::string Against(double ratio, const char* comparison, double target) 
   return text;
 }
 
-// The processor's model name, as /proc/cpuinfo gives it.
+// The processor's model name with its family and model numbers, as /proc/cpuinfo gives them.
 inline std::string CpuModel() {
   std::ifstream in("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("model name", 0) != 0) continue;
+  std::string line, name = "unknown processor", family, model;
+  const auto value = [&] {
     const auto colon = line.find(':');
-    return colon == std::string::npos ? line : line.substr(colon + 2);
+    return colon == std::string::npos ? std::string() : line.substr(colon + 2);
+  };
+  while (std::getline(in, line) && line.rfind("model name", 0) != 0) {
+    if (line.rfind("cpu family", 0) == 0) family = value();
+    if (line.rfind("model\t", 0) == 0) model = value();
   }
-  return "unknown processor";
+  if (line.rfind("model name", 0) == 0) name = value();
+  return name + " (family " + family + ", model " + model + ")";
 }
 
 // Keeps the figures of every run by name: the function's name without its namespace, then "/"
