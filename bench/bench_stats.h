@@ -30,6 +30,15 @@ inline benchmark::internal::Benchmark* Repeated(benchmark::internal::Benchmark* 
       });
 }
 
+// Registers `fn` as `name` on `rows`, in milliseconds, one iteration per repetition.
+inline benchmark::internal::Benchmark* RepeatedOnRows(const char* name,
+                                                      void (*fn)(benchmark::State&), int rows) {
+  return Repeated(benchmark::RegisterBenchmark(name, fn)
+                      ->Arg(rows)
+                      ->Unit(benchmark::kMillisecond)
+                      ->Iterations(1));
+}
+
 // A benchmark's time per iteration in microseconds: the median and the spread of its
 // repetitions, and its counters as the median repetition has them.
 struct Figure {

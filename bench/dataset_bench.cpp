@@ -346,10 +346,7 @@ int main(int argc, char** argv) {
           std::pair{"ReadWithTheSqliteApi", &quorix::ReadWithTheSqliteApi},
           std::pair{"SortByText", &quorix::SortByText},
           std::pair{"DeleteEveryRowAfterTheSort", &quorix::DeleteEveryRowAfterTheSort}}) {
-      quorix::bench::Repeated(benchmark::RegisterBenchmark(name, fn)
-                                  ->Arg(rows)
-                                  ->Unit(benchmark::kMillisecond)
-                                  ->Iterations(1));
+      quorix::bench::RepeatedOnRows(name, fn, rows);
     }
   }
   quorix::bench::MedianReporter reporter;

@@ -252,10 +252,7 @@ int main(int argc, char** argv) {
     if (std::find(sizes.begin(), sizes.end(), rows) == sizes.end()) sizes.push_back(rows);
   for (int rows : sizes) {
     const auto add = [rows](const char* name, void (*fn)(benchmark::State&)) {
-      quorix::bench::Repeated(benchmark::RegisterBenchmark(name, fn)
-                                  ->Arg(rows)
-                                  ->Unit(benchmark::kMillisecond)
-                                  ->Iterations(1));
+      quorix::bench::RepeatedOnRows(name, fn, rows);
     };
     if (std::find(xlsxRows.begin(), xlsxRows.end(), rows) != xlsxRows.end()) {
       add("XlsxExport", quorix::XlsxExport);

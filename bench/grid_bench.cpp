@@ -99,18 +99,6 @@ BenchData& Data() {
   return data;
 }
 
-bool IsNumber(FieldType type) {
-  switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD: return true;
-    default: return false;
-  }
-}
-
 // The peer's model: every cell of the open dataset as a QStandardItem, a number as its value
 // (Qt::DisplayRole with a double), anything else as its display text.
 std::unique_ptr<QStandardItemModel> PeerModel(TDataSet& d) {
@@ -123,7 +111,7 @@ std::unique_ptr<QStandardItemModel> PeerModel(TDataSet& d) {
       const TField& field = d.Fields(c);
       auto* item = new QStandardItem;
       const Variant value = d.RowValue(r, field);
-      if (IsNumber(field.DataType()) && !value.IsEmptyOrNull())
+      if (IsNumberType(field.DataType()) && !value.IsEmptyOrNull())
         item->setData(value.AsDouble(), Qt::DisplayRole);
       else
         item->setText(QString::fromStdString(d.RowText(r, field)));

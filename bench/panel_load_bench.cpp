@@ -299,16 +299,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   for (int rows : counts) {
-    quorix::bench::Repeated(
-        benchmark::RegisterBenchmark("PanelHistoryLoad", quorix::PanelHistoryLoad)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1));
-    quorix::bench::Repeated(
-        benchmark::RegisterBenchmark("LoadStatementsDirect", quorix::LoadStatementsDirect)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1));
+    quorix::bench::RepeatedOnRows("PanelHistoryLoad", quorix::PanelHistoryLoad, rows);
+    quorix::bench::RepeatedOnRows("LoadStatementsDirect", quorix::LoadStatementsDirect, rows);
     quorix::bench::Repeated(
         benchmark::RegisterBenchmark("SortAndGridTexts", quorix::SortAndGridTexts)
             ->Arg(rows)

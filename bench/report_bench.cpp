@@ -253,10 +253,7 @@ int main(int argc, char** argv) {
     quorix::Rows(rows);
     for (const auto& [name, fn] : {std::pair{"ReportToPdf", &quorix::ReportToPdf},
                                    std::pair{"PeerHandLaidPdf", &quorix::PeerHandLaidPdf}}) {
-      quorix::bench::Repeated(benchmark::RegisterBenchmark(name, fn)
-                                  ->Arg(rows)
-                                  ->Unit(benchmark::kMillisecond)
-                                  ->Iterations(1));
+      quorix::bench::RepeatedOnRows(name, fn, rows);
     }
   }
   quorix::bench::MedianReporter reporter;

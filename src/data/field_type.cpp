@@ -2,6 +2,18 @@
 
 namespace quorix {
 
+bool IsNumberType(FieldType type) {
+  switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD: return true;
+    default: return false;
+  }
+}
+
 const char* FieldTypeName(FieldType type) {
   switch (type) {
     case FieldType::Unknown: return "Unknown";

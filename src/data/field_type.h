@@ -24,6 +24,8 @@ enum class FieldType : uint8_t {
 };
 
 const char* FieldTypeName(FieldType type);
+// Whether a field of the type holds a number: the integer types, Float, Currency and BCD.
+bool IsNumberType(FieldType type);
 // The type named by FieldTypeName's text; Unknown for any other text.
 FieldType FieldTypeFromName(const std::string& name);
 

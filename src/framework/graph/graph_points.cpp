@@ -6,18 +6,6 @@
 namespace quorix {
 namespace {
 
-bool Numeric(FieldType type) {
-  switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD: return true;
-    default: return false;
-  }
-}
-
 const TField& FieldOf(const TDataSet& rows, const std::string& name) {
   const TField* field = rows.FindField(name);
   if (!field)
@@ -32,7 +20,7 @@ std::vector<GraphPoint> GraphPoints(TDataSet& rows, const GraphDefinition& defin
   std::vector<const TField*> values;
   for (const std::string& name : definition.valueFields) {
     const TField& field = FieldOf(rows, name);
-    if (!Numeric(field.DataType()))
+    if (!IsNumberType(field.DataType()))
       throw GraphDefinitionError("La gráfica usa el campo " + name + ", que no es numérico.");
     values.push_back(&field);
   }
@@ -51,7 +39,7 @@ std::vector<GraphPoint> GraphPoints(TDataSet& rows, const GraphDefinition& defin
 std::vector<std::string> NumericFields(const TDataSet& rows) {
   std::vector<std::string> out;
   for (int i = 0; i < rows.FieldCount(); ++i)
-    if (Numeric(rows.Fields(i).DataType())) out.push_back(rows.Fields(i).FieldName());
+    if (IsNumberType(rows.Fields(i).DataType())) out.push_back(rows.Fields(i).FieldName());
   return out;
 }
 

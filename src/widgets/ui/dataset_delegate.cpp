@@ -17,9 +17,6 @@ namespace {
 bool IsIntegral(FieldType t) {
   return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::LargeInt;
 }
-bool IsNumber(FieldType t) {
-  return IsIntegral(t) || t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD;
-}
 bool IsDate(FieldType t) {
   return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
 }
@@ -118,7 +115,7 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   }
   auto* line = new QLineEdit(parent);
   line->setFrame(false);
-  if (IsNumber(type)) {
+  if (IsNumberType(type)) {
     const QString sep = QRegularExpression::escape(QString(QChar(settings_.decimal_separator)));
     const QString thousands =
         QRegularExpression::escape(QString(QChar(settings_.thousand_separator)));
@@ -150,7 +147,7 @@ void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     date->setDateTime(value.isValid() ? value.toDateTime() : QDateTime::currentDateTime());
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     const TField* field = FieldOf(index);
-    if (field && IsNumber(field->DataType()) && value.isValid()) {
+    if (field && IsNumberType(field->DataType()) && value.isValid()) {
       QString text = IsIntegral(field->DataType()) ? QString::number(value.toLongLong())
                                                    : QString::number(value.toDouble(), 'g', 15);
       if (settings_.decimal_separator != '.')
@@ -174,7 +171,7 @@ void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
     model->setData(index, date->dateTime());
   } else if (auto* line = qobject_cast<QLineEdit*>(editor);
-             line && field && IsNumber(field->DataType())) {
+             line && field && IsNumberType(field->DataType())) {
     bool ok = false;
     const QVariant number = ReadNumber(line->text(), settings_, IsIntegral(field->DataType()), &ok);
     if (!ok) return;  // the validator lets only numbers through; anything else keeps the value

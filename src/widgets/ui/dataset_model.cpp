@@ -9,18 +9,6 @@ namespace quorix {
 
 namespace {
 
-bool IsNumber(FieldType t) {
-  switch (t) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD: return true;
-    default: return false;
-  }
-}
-
 QDateTime ToQDateTime(TDateTime d) {
   const DateParts date = DecodeDate(d);
   const TimeParts time = DecodeTime(d);
@@ -143,7 +131,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
                  ? Qt::Unchecked
                  : Qt::Checked;
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue((IsNumber(type) ? Qt::AlignRight : Qt::AlignLeft) |
+      return QVariant::fromValue((IsNumberType(type) ? Qt::AlignRight : Qt::AlignLeft) |
                                  Qt::AlignVCenter);
     default: return {};
   }
