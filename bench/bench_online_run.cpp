@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_bridge.h"
+#include "bench_sqlite.h"
 #include "bench_stats.h"
 #include "engine/dtm_zelmi.h"
 #include "engine/engine_statements.h"
@@ -163,14 +164,8 @@ void OnlineRunBridge(benchmark::State& state, bool memo) {
 class Floor {
  public:
   Floor() {
-    // Opened as the server opens its connections: no per-call mutex, WAL, synchronous=NORMAL.
-    if (sqlite3_open_v2(BasePath().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-      throw Error("floor: cannot open the database");
-    }
-    sqlite3_busy_timeout(db_, 10000);
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                 nullptr);
+    db_ = bench::OpenAsTheServer(BasePath());
+    if (!db_) throw Error("floor: cannot open the database");
   }
   ~Floor() {
     for (auto& [text, st] : cache_) sqlite3_finalize(st);

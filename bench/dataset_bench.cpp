@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench_bridge.h"
+#include "bench_sqlite.h"
 #include "bench_stats.h"
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
@@ -132,16 +133,7 @@ Checksum ReadEveryRow(const TDataSet& ds) {
   return sum;
 }
 
-// The database opened as the server opens its connections: read-write without the per-call
-// mutex, WAL, synchronous=NORMAL.
-sqlite3* OpenAsTheServer() {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(Data().Path().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  sqlite3_busy_timeout(db, 10000);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-               nullptr);
-  return db;
-}
+sqlite3* OpenAsTheServer() { return bench::OpenAsTheServer(Data().Path()); }
 
 Checksum ReadWithSqlite(sqlite3* db, int rows) {
   sqlite3_stmt* st = nullptr;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_sqlite.h"
 #include "bench_stats.h"
 #include "data/wire_codec.h"
 #include "load/load_client.h"
@@ -74,14 +75,9 @@ Fixture& Shared() {
 // busy timeout; the statement prepared once and every column of every row read.
 class DirectStatement {
  public:
-  DirectStatement() {
-    if (sqlite3_open_v2(Shared().db.Target().c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-      return;
-    sqlite3_busy_timeout(db_, 10000);
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                 nullptr);
-    sqlite3_prepare_v3(db_, LoadDatabase::kOpen, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+  DirectStatement() : db_(bench::OpenAsTheServer(Shared().db.Target())) {
+    if (db_)
+      sqlite3_prepare_v3(db_, LoadDatabase::kOpen, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
   }
   ~DirectStatement() {
     sqlite3_finalize(stmt_);
@@ -98,17 +94,7 @@ class DirectStatement {
     const int columns = sqlite3_column_count(stmt_);
     while (sqlite3_step(stmt_) == SQLITE_ROW) {
       ++rows;
-      for (int c = 0; c < columns; ++c) {
-        switch (sqlite3_column_type(stmt_, c)) {
-          case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(stmt_, c)); break;
-          case SQLITE_FLOAT: sum += sqlite3_column_double(stmt_, c); break;
-          case SQLITE_TEXT:
-            sum += sqlite3_column_bytes(stmt_, c);
-            benchmark::DoNotOptimize(sqlite3_column_text(stmt_, c));
-            break;
-          default: break;
-        }
-      }
+      sum += bench::ReadColumns(stmt_, columns);
     }
     sqlite3_reset(stmt_);
     benchmark::DoNotOptimize(sum);

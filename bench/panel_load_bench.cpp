@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench_bridge.h"
+#include "bench_sqlite.h"
 #include "bench_stats.h"
 #include "data/sqlite_values.h"
 #include "engine/dtm_zelmi.h"
@@ -180,10 +181,7 @@ void PanelHistoryLoad(benchmark::State& state) {
 class SentStatements {
  public:
   SentStatements(const std::string& path, std::vector<SentOpen> sent) : sent_(std::move(sent)) {
-    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_busy_timeout(db_, 10000);
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                 nullptr);
+    db_ = bench::OpenAsTheServer(path);
     for (const SentOpen& open : sent_) {
       sqlite3_stmt*& st = prepared_[open.commandText];
       if (!st)
@@ -217,17 +215,7 @@ class SentStatements {
       const int columns = sqlite3_column_count(st);
       while (sqlite3_step(st) == SQLITE_ROW) {
         ++rows;
-        for (int c = 0; c < columns; ++c) {
-          switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, c)); break;
-            case SQLITE_FLOAT: sum += sqlite3_column_double(st, c); break;
-            case SQLITE_TEXT:
-              benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-              sum += sqlite3_column_bytes(st, c);
-              break;
-            default: break;
-          }
-        }
+        sum += bench::ReadColumns(st, columns);
       }
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
