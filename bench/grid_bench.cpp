@@ -1,9 +1,10 @@
 // The maintenance windows' data grid over 100,000 rows × 10 columns read through the in-process
 // bridge on SQLite, offscreen, against its peer: the same rows in a QStandardItemModel behind a
-// QTableView, its numbers held as numbers (Qt::DisplayRole with a double) so that it sorts them
-// as numbers too. Filling the peer's model is timed apart from its first paint; then a sort by a
-// text and by a number column, scrolling from top to bottom page by page, and the memory each
-// adds to the open dataset. Every figure is the median of ten repetitions.
+// QTableView (sorted through a QSortFilterProxyModel), its numbers held as numbers (Qt::DisplayRole
+// with a double) so that it sorts them as numbers too. Filling the peer's model is timed apart from
+// its first paint; then a sort by a text and by a number column, scrolling from top to bottom page
+// by page, and the memory each adds to the open dataset. Every figure is the median of ten
+// repetitions.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <filesystem>
@@ -196,19 +198,24 @@ void GridSort(benchmark::State& state) {
   }
 }
 
+// The peer sorts through a QSortFilterProxyModel: QStandardItemModel's own sort in this Qt finds
+// each item's new row by a linear search (quadratic: minutes for 100,000 rows), and the proxy is
+// how a Qt program sorts that many rows.
 void PeerSort(benchmark::State& state) {
   TDataSet& d = Data().Rows();
   d.SetSortOrder({});
   std::unique_ptr<QStandardItemModel> model = PeerModel(d);
+  QSortFilterProxyModel proxy;
+  proxy.setSourceModel(model.get());
   QTableView view;
   view.resize(900, 700);
-  view.setModel(model.get());
+  view.setModel(&proxy);
   const int column = static_cast<int>(state.range(0));
   for (auto _ : state) {
     view.sortByColumn(column, Qt::AscendingOrder);
     Paint(view);
     state.PauseTiming();
-    view.sortByColumn(0, Qt::AscendingOrder);
+    proxy.sort(-1);  // back to the model's own order
     state.ResumeTiming();
   }
   view.setModel(nullptr);
