@@ -33,24 +33,24 @@ namespace {
 
 const TDateTime kAsOf = EncodeDate(2024, 12, 15);
 
-// The contracts with COD_EMPL <= rows.
-std::string Select(int rows) {
-  return "SELECT COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, COD_CARG, COD_CCOS, COD_NIV1, FEC_INGR, "
-         "SAL_BASI, ACT_USUA FROM NM_CONTR WHERE COD_EMPL <= " +
-         std::to_string(rows);
-}
-
 // The largest row count of the run: the database holds that many contracts.
 int& MostRows() {
   static int rows = 100000;
   return rows;
 }
 
+// The contracts with COD_EMPL <= rows; every contract without a condition.
+std::string Select(int rows) {
+  return "SELECT COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, COD_CARG, COD_CCOS, COD_NIV1, FEC_INGR, "
+         "SAL_BASI, ACT_USUA FROM NM_CONTR" +
+         (rows < MostRows() ? " WHERE COD_EMPL <= " + std::to_string(rows) : std::string());
+}
+
 // A company with MostRows() contracts.
 class BenchDatabase {
  public:
   BenchDatabase() {
-    const int kRows = MostRows();
+    const int rows = MostRows();
     std::unique_ptr<Database> db = OpenDatabase(Path());
     Migrate(*db);
     db->Begin(TxMode::ReadWrite);
@@ -59,7 +59,7 @@ class BenchDatabase {
         "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'B', 'Bench', 1, 57, 'S')",
         {Variant(kAsOf)});
     uint32_t seed = 12345;
-    for (int i = 1; i <= kRows; ++i) {
+    for (int i = 1; i <= rows; ++i) {
       seed = seed * 1103515245u + 12345u;
       char job[16];
       std::snprintf(job, sizeof job, "CARGO%05u", (seed >> 8) % 40000);
@@ -158,18 +158,18 @@ Checksum ReadWithSqlite(sqlite3* db, int rows) {
 }
 
 void OpenAndReadThroughTheBridge(benchmark::State& state) {
-  const int kRows = static_cast<int>(state.range(0));
+  const int rows = static_cast<int>(state.range(0));
   Session s;
   for (auto _ : state) {
-    auto ds = s.Open(kRows);
+    auto ds = s.Open(rows);
     const Checksum sum = ReadEveryRow(*ds);
     state.PauseTiming();  // freeing the rows is not part of reading them (the peer keeps none)
-    if (ds->RecordCount() != kRows) state.SkipWithError("the dataset did not read every row");
+    if (ds->RecordCount() != rows) state.SkipWithError("the dataset did not read every row");
     benchmark::DoNotOptimize(sum);
     ds.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * rows);
 }
 
 void ReadWithTheSqliteApi(benchmark::State& state) {
@@ -250,44 +250,44 @@ struct PlainRow {
 };
 
 void PrintMemory() {
-  const int kRows = MostRows();
+  const int rows = MostRows();
   size_t raw = 0;
   {
     sqlite3* db = OpenAsTheServer();
-    const Checksum sum = ReadWithSqlite(db, kRows);
+    const Checksum sum = ReadWithSqlite(db, rows);
     sqlite3_close(db);
-    raw = sum.texts + 7 * sizeof(double) * kRows;  // seven numbers and three texts a row
+    raw = sum.texts + 7 * sizeof(double) * rows;  // seven numbers and three texts a row
   }
-  const long dataset = PeakGrowth([kRows] {
+  const long dataset = PeakGrowth([rows] {
     Session s;
-    auto ds = s.Open(kRows);
+    auto ds = s.Open(rows);
     benchmark::DoNotOptimize(ReadEveryRow(*ds));
   });
-  const long peer = PeakGrowth([kRows] {
+  const long peer = PeakGrowth([rows] {
     sqlite3* db = OpenAsTheServer();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, Select(kRows).c_str(), -1, &st, nullptr);
-    std::vector<PlainRow> rows;
+    sqlite3_prepare_v2(db, Select(rows).c_str(), -1, &st, nullptr);
+    std::vector<PlainRow> kept;
     auto text = [&](int i) {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
       return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
     };
     while (sqlite3_step(st) == SQLITE_ROW) {
-      rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 2),
+      kept.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 2),
                       sqlite3_column_int64(st, 5), sqlite3_column_int64(st, 6),
                       sqlite3_column_double(st, 1), sqlite3_column_double(st, 7),
                       sqlite3_column_double(st, 8), text(3), text(4), text(9)});
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(kept.data());
   });
-  const double perRaw = static_cast<double>(raw) / kRows;
+  const double perRaw = static_cast<double>(raw) / rows;
   std::printf(
       "\nmemory per row (peak RSS growth / %d rows): dataset %.0f bytes, sqlite3 reader keeping plain rows "
       "%.0f bytes, raw data %.0f bytes; dataset / reader %.2fx, dataset / raw %.2fx\n",
-      kRows, dataset / double(kRows), peer / double(kRows), perRaw, double(dataset) / double(peer),
-      dataset / double(kRows) / perRaw);
+      rows, dataset / double(rows), peer / double(rows), perRaw, double(dataset) / double(peer),
+      dataset / double(rows) / perRaw);
 }
 
 void PrintSummary(const bench::MedianReporter& r, const std::vector<int>& counts) {
