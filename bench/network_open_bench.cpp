@@ -1,6 +1,8 @@
 // A 100-row dataset opened over the network transport on loopback (plain and TLS), against the
-// same SELECT run directly on the SQLite database (prepared once, every column of every row
-// read). The in-process bridge is measured too, to show what the transport itself costs.
+// same SELECT run directly on the SQLite database, opened as the server opens its connections
+// (prepared once, every column of every row read). Targets: <= 3x plain and <= 3.5x over TLS,
+// read from the alternating rounds. The in-process bridge is measured too, to show what the
+// transport itself costs.
 //
 // Two ways of taking the ratio. Back to back: each benchmark runs on its own and the medians are
 // compared. In alternating rounds (the "Paired" benchmarks): the SELECT and the open take turns
@@ -325,16 +327,18 @@ void PrintSummary(const bench::MedianReporter& r) {
   }
   const bench::Figure direct = r.Find("DirectSelect");
   if (!direct.Ok()) return;
-  std::printf("\nBack to back, against the direct SELECT (%s, median of 10 repetitions):\n",
+  // Back to back the two sides meet the machine at different moments; the targets are read from
+  // the alternating rounds above.
+  std::printf("\nBack to back, against the direct SELECT (%s, median of 10 repetitions; the "
+              "targets are read from the rounds above):\n",
               bench::Describe(direct).c_str());
   for (const char* name : {"DirectSelectAfterOpens", "BridgeOpen", "EncodeReply", "DecodeReply",
                            "NetworkPing", "NetworkOpen", "NetworkOpenServerProcess",
                            "NetworkOpenTls", "NetworkOpenTlsServerProcess"}) {
     const bench::Figure f = r.Find(name);
     if (!f.Ok()) continue;
-    const double ratio = f.median / direct.median;
     std::printf("  %-28s %-26s %s\n", name, bench::Describe(f).c_str(),
-                Target(name, ratio).c_str());
+                bench::Times(f.median / direct.median).c_str());
   }
 }
 
