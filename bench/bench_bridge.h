@@ -44,11 +44,10 @@ inline ServerSettings BenchSettings(TDateTime asOf) {
   return settings;
 }
 
-// Points `connection` at `server` through the bridge and logs in as the program "QZelmi".
-// Returns the server's reason when it refuses, else "".
-inline std::string LogIn(SDCOMConnection& connection, ApplicationServer& server,
-                         const std::string& user, const std::string& password, int company) {
-  connection.SetTransport([&server](const SDCOMConnection&) { return server.Connect(); });
+// Logs `connection` in, through the transport it has, as the program "QZelmi". Returns the
+// server's reason when it refuses, else "".
+inline std::string LogIn(SDCOMConnection& connection, const std::string& user,
+                         const std::string& password, int company) {
   std::vector<Variant> args = {
       VarArrayOf({Variant("bench"), Variant(user), Variant(password), Variant("C"),
                   Variant(company), Variant("QZelmi"), Variant("127.0.0.1"), Variant("BRIDGE")}),
@@ -58,6 +57,13 @@ inline std::string LogIn(SDCOMConnection& connection, ApplicationServer& server,
     return reason.empty() ? "login refused" : reason;
   }
   return {};
+}
+
+// Points `connection` at `server` through the bridge and logs in as LogIn above does.
+inline std::string LogIn(SDCOMConnection& connection, ApplicationServer& server,
+                         const std::string& user, const std::string& password, int company) {
+  connection.SetTransport([&server](const SDCOMConnection&) { return server.Connect(); });
+  return LogIn(connection, user, password, company);
 }
 
 }  // namespace quorix::bench

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "bench_bridge.h"
+#include "bench_sqlite.h"
+#include "bench_stats.h"
 #include "engine/dtm_zelmi.h"
 #include "engine/engine_statements.h"
 #include "engine/frequency.h"
@@ -136,16 +138,6 @@ const std::string& BasePath() {
 }
 
 // Best time of an iteration, per benchmark, for the ratios printed at the end.
-std::map<std::string, double>& Mejores() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
-void Anotar(const std::string& name, double seconds) {
-  auto [it, fresh] = Mejores().emplace(name, seconds);
-  if (!fresh) it->second = std::min(it->second, seconds);
-}
-
 // ---- the engine through the bridge ---------------------------------------------------------
 
 void OnlineRunBridge(benchmark::State& state, bool memo) {
@@ -161,10 +153,7 @@ void OnlineRunBridge(benchmark::State& state, bool memo) {
   }
   zelmi.SetMemoSqlBase(memo);
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
     zelmi.CalcularDatos();
-    const auto t1 = std::chrono::steady_clock::now();
-    Anotar(memo ? "memo" : "bridge", std::chrono::duration<double>(t1 - t0).count());
     state.PauseTiming();
     std::vector<Variant> args = {VarArrayOf({Variant("DELETE FROM IG_HISTT")}),
                                  Variant(VariantArray(0, -1)), Variant(std::string())};
@@ -178,12 +167,8 @@ void OnlineRunBridge(benchmark::State& state, bool memo) {
 class Floor {
  public:
   Floor() {
-    if (sqlite3_open_v2(BasePath().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      throw Error("floor: cannot open the database");
-    }
-    sqlite3_busy_timeout(db_, 10000);
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                 nullptr);
+    db_ = bench::OpenAsTheServer(BasePath());
+    if (!db_) throw Error("floor: cannot open the database");
   }
   ~Floor() {
     for (auto& [text, st] : cache_) sqlite3_finalize(st);
@@ -379,39 +364,39 @@ class Floor {
 void OnlineRunFloor(benchmark::State& state) {
   Floor floor;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
     floor.Run();
-    const auto t1 = std::chrono::steady_clock::now();
-    Anotar("floor", std::chrono::duration<double>(t1 - t0).count());
     state.PauseTiming();
     floor.Clear();
     state.ResumeTiming();
   }
 }
 
-BENCHMARK(OnlineRunFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(OnlineRunBridge, without_memo, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK_CAPTURE(OnlineRunBridge, with_memo, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+#define QZ_ONLINE(b) \
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->Apply([](auto* x) { bench::Repeated(x); })
+QZ_ONLINE(BENCHMARK(OnlineRunFloor));
+QZ_ONLINE(BENCHMARK_CAPTURE(OnlineRunBridge, without_memo, false));
+QZ_ONLINE(BENCHMARK_CAPTURE(OnlineRunBridge, with_memo, true));
 
 }  // namespace
 }  // namespace quorix
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  quorix::bench::MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto& m = quorix::Mejores();
-  if (m.count("floor")) {
-    const double floor = m.at("floor");
-    for (const char* name : {"bridge", "memo"}) {
-      if (m.count(name)) {
-        std::printf("online run %s / floor: %.2fx (best %.1f ms vs %.1f ms)\n",
-                    name == std::string("bridge") ? "without memo" : "with memo",
-                    m.at(name) / floor, m.at(name) * 1e3, floor * 1e3);
-      }
-    }
+  const quorix::bench::Figure floor = reporter.Find("OnlineRunFloor");
+  const quorix::bench::Figure plain = reporter.Find("OnlineRunBridge/without_memo");
+  const quorix::bench::Figure memo = reporter.Find("OnlineRunBridge/with_memo");
+  if (floor.Ok()) {
+    std::printf("\nonline run, median of 10: floor %s\n", quorix::bench::Describe(floor).c_str());
+    if (plain.Ok())
+      std::printf("  without memo: %s, %.2fx the floor (the same statements)\n",
+                  quorix::bench::Describe(plain).c_str(), plain.median / floor.median);
+    if (memo.Ok())
+      std::printf("  with memo: %s, %.2fx the floor; not like with like: the floor runs every "
+                  "statement, the memo skips the repeated ones\n",
+                  quorix::bench::Describe(memo).c_str(), memo.median / floor.median);
   }
   for (const char* suffix : {"", "-wal", "-shm"})
     std::filesystem::remove(quorix::BasePath() + suffix);

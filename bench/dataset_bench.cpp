@@ -1,13 +1,15 @@
-// The dataset a maintenance grid stands on. 100,000 contracts x 10 columns opened through the
-// in-process bridge on SQLite and every field of every row read without moving the cursor,
-// against its peer: the same SELECT read with the raw sqlite3 API. Memory per row is measured in
-// a child process each (peak RSS growth over the rows). Then the client-side sort by a text
-// column and the rows deleted one by one after it, at 10,000, 50,000 and 100,000 rows.
+// The dataset a maintenance grid stands on: contracts x 10 columns opened through the in-process
+// bridge on SQLite and every field of every row read without moving the cursor, against its
+// peer: the same SELECT read with the raw sqlite3 API on a connection opened as the server's.
+// Memory per row is measured in a child process each (peak RSS growth over the rows). Then the
+// client-side sort by a text column and the rows deleted one by one after it. At 10,000, 50,000
+// and 100,000 rows, or the counts of --rows (`./quorix bench --scale`: 100,000 and 1,000,000).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +18,8 @@
 #include <string>
 
 #include "bench_bridge.h"
+#include "bench_sqlite.h"
+#include "bench_stats.h"
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
 #include "platform/error.h"
@@ -27,16 +31,26 @@
 namespace quorix {
 namespace {
 
-constexpr int kRows = 100000;
 const TDateTime kAsOf = EncodeDate(2024, 12, 15);
-const char* kSelect =
-    "SELECT COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, COD_CARG, COD_CCOS, COD_NIV1, FEC_INGR, SAL_BASI, ACT_USUA "
-    "FROM NM_CONTR";
 
-// A company with kRows contracts.
+// The largest row count of the run: the database holds that many contracts.
+int& MostRows() {
+  static int rows = 100000;
+  return rows;
+}
+
+// The contracts with COD_EMPL <= rows; every contract without a condition.
+std::string Select(int rows) {
+  return "SELECT COD_EMPR, COD_EMPL, NRO_CONT, IND_ACTI, COD_CARG, COD_CCOS, COD_NIV1, FEC_INGR, "
+         "SAL_BASI, ACT_USUA FROM NM_CONTR" +
+         (rows < MostRows() ? " WHERE COD_EMPL <= " + std::to_string(rows) : std::string());
+}
+
+// A company with MostRows() contracts.
 class BenchDatabase {
  public:
   BenchDatabase() {
+    const int rows = MostRows();
     std::unique_ptr<Database> db = OpenDatabase(Path());
     Migrate(*db);
     db->Begin(TxMode::ReadWrite);
@@ -45,7 +59,7 @@ class BenchDatabase {
         "NIT_EMPR, PAI_EMPR, EMP_DEFA) VALUES ('QZADMIN', ?, 'A', 1, 'B', 'Bench', 1, 57, 'S')",
         {Variant(kAsOf)});
     uint32_t seed = 12345;
-    for (int i = 1; i <= kRows; ++i) {
+    for (int i = 1; i <= rows; ++i) {
       seed = seed * 1103515245u + 12345u;
       char job[16];
       std::snprintf(job, sizeof job, "CARGO%05u", (seed >> 8) % 40000);
@@ -91,8 +105,7 @@ struct Session {
     ds->ProviderName = "DtsPTemporal";
     ds->SMainTable = "NM_CONTR";
     ds->AutoApply = false;
-    ds->SQL().Add(std::string(kSelect) +
-                  (rows < kRows ? " WHERE COD_EMPL <= " + std::to_string(rows) : ""));
+    ds->SQL().Add(Select(rows));
     ds->Open();
     return ds;
   }
@@ -122,9 +135,11 @@ Checksum ReadEveryRow(const TDataSet& ds) {
   return sum;
 }
 
-Checksum ReadWithSqlite(sqlite3* db) {
+sqlite3* OpenAsTheServer() { return bench::OpenAsTheServer(Data().Path()); }
+
+Checksum ReadWithSqlite(sqlite3* db, int rows) {
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+  sqlite3_prepare_v2(db, Select(rows).c_str(), -1, &st, nullptr);
   Checksum sum;
   const int n = sqlite3_column_count(st);
   while (sqlite3_step(st) == SQLITE_ROW) {
@@ -145,25 +160,26 @@ Checksum ReadWithSqlite(sqlite3* db) {
 }
 
 void OpenAndReadThroughTheBridge(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
   Session s;
   for (auto _ : state) {
-    auto ds = s.Open(kRows);
+    auto ds = s.Open(rows);
     const Checksum sum = ReadEveryRow(*ds);
     state.PauseTiming();  // freeing the rows is not part of reading them (the peer keeps none)
-    if (ds->RecordCount() != kRows) state.SkipWithError("the dataset did not read every row");
+    if (ds->RecordCount() != rows) state.SkipWithError("the dataset did not read every row");
     benchmark::DoNotOptimize(sum);
     ds.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * rows);
 }
 
 void ReadWithTheSqliteApi(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(Data().Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  for (auto _ : state) benchmark::DoNotOptimize(ReadWithSqlite(db));
+  const int rows = static_cast<int>(state.range(0));
+  sqlite3* db = OpenAsTheServer();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadWithSqlite(db, rows));
   sqlite3_close(db);
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * rows);
 }
 
 void SortByText(benchmark::State& state) {
@@ -236,111 +252,100 @@ struct PlainRow {
 };
 
 void PrintMemory() {
-  Data();
+  const int rows = MostRows();
   size_t raw = 0;
   {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(Data().Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const Checksum sum = ReadWithSqlite(db);
+    sqlite3* db = OpenAsTheServer();
+    const Checksum sum = ReadWithSqlite(db, rows);
     sqlite3_close(db);
-    raw = sum.texts + 7 * sizeof(double) * kRows;  // seven numbers and three texts a row
+    raw = sum.texts + 7 * sizeof(double) * rows;  // seven numbers and three texts a row
   }
-  const long dataset = PeakGrowth([] {
+  const long dataset = PeakGrowth([rows] {
     Session s;
-    auto ds = s.Open(kRows);
+    auto ds = s.Open(rows);
     benchmark::DoNotOptimize(ReadEveryRow(*ds));
   });
-  const long peer = PeakGrowth([] {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(Data().Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const long peer = PeakGrowth([rows] {
+    sqlite3* db = OpenAsTheServer();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
-    std::vector<PlainRow> rows;
+    sqlite3_prepare_v2(db, Select(rows).c_str(), -1, &st, nullptr);
+    std::vector<PlainRow> kept;
     auto text = [&](int i) {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
       return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
     };
     while (sqlite3_step(st) == SQLITE_ROW) {
-      rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 2),
+      kept.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 2),
                       sqlite3_column_int64(st, 5), sqlite3_column_int64(st, 6),
                       sqlite3_column_double(st, 1), sqlite3_column_double(st, 7),
                       sqlite3_column_double(st, 8), text(3), text(4), text(9)});
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(kept.data());
   });
-  const double perRaw = static_cast<double>(raw) / kRows;
+  const double perRaw = static_cast<double>(raw) / rows;
   std::printf(
       "\nmemory per row (peak RSS growth / %d rows): dataset %.0f bytes, sqlite3 reader keeping plain rows "
       "%.0f bytes, raw data %.0f bytes; dataset / reader %.2fx, dataset / raw %.2fx\n",
-      kRows, dataset / double(kRows), peer / double(kRows), perRaw, double(dataset) / double(peer),
-      dataset / double(kRows) / perRaw);
+      rows, dataset / double(rows), peer / double(rows), perRaw, double(dataset) / double(peer),
+      dataset / double(rows) / perRaw);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
+void PrintSummary(const bench::MedianReporter& r, const std::vector<int>& counts) {
+  std::printf("\nmedians of ten repetitions (fastest-slowest):\n");
+  for (int rows : counts) {
+    const std::string n = "/" + std::to_string(rows);
+    const bench::Figure bridge = r.Find("OpenAndReadThroughTheBridge" + n);
+    const bench::Figure peer = r.Find("ReadWithTheSqliteApi" + n);
+    if (bridge.Ok() && peer.Ok())
+      std::printf("open %d rows x 10 columns through the bridge and read every field: %s; the "
+                  "same SELECT read with sqlite3: %s; ratio %s\n",
+                  rows, bench::Describe(bridge).c_str(), bench::Describe(peer).c_str(),
+                  bench::Times(bridge.median / peer.median).c_str());
   }
-  void PrintSummary() const {
-    const double bridge = Find("OpenAndReadThroughTheBridge"), peer = Find("ReadWithTheSqliteApi");
-    if (bridge > 0 && peer > 0)
-      std::printf(
-          "\nopen %d rows x 10 columns through the bridge and read every field: %.1f ms; the same "
-          "SELECT read with sqlite3: %.1f ms; ratio %.2fx\n",
-          kRows, bridge, peer, bridge / peer);
-    for (const char* name : {"SortByText", "DeleteEveryRowAfterTheSort"}) {
-      const double t10 = Find(std::string(name) + "/10000"),
-                   t100 = Find(std::string(name) + "/100000");
-      const double t50 = Find(std::string(name) + "/50000");
-      if (t10 > 0 && t100 > 0)
-        std::printf(
-            "%s: %.2f / %.2f / %.2f ms at 10k / 50k / 100k rows; per row %.3f / %.3f / %.3f us "
-            "(100k / 10k = %.1fx for 10x the rows)\n",
-            name, t10, t50, t100, t10 * 1000 / 10000, t50 * 1000 / 50000, t100 * 1000 / 100000,
-            t100 / t10);
+  for (const char* name : {"SortByText", "DeleteEveryRowAfterTheSort"}) {
+    for (int rows : counts) {
+      const bench::Figure f = r.Find(std::string(name) + "/" + std::to_string(rows));
+      if (f.Ok())
+        std::printf("%s at %d rows: %s, %.3f us a row\n", name, rows, bench::Describe(f).c_str(),
+                    f.median / rows);
     }
+    const int least = counts.front(), most = counts.back();
+    const bench::Figure a = r.Find(std::string(name) + "/" + std::to_string(least));
+    const bench::Figure b = r.Find(std::string(name) + "/" + std::to_string(most));
+    if (!a.Ok() || !b.Ok() || most <= least) continue;
+    const double growth = b.median / a.median;
+    if (most == 10 * least)
+      std::printf("%s: %d to %d rows takes %s\n", name, least, most,
+                  bench::Against(growth, "<=", 15).c_str());
+    else
+      std::printf("%s: %d to %d rows takes %.2fx\n", name, least, most, growth);
   }
-
- private:
-  // The time of the run named `name` (after the namespace, up to a '/' that follows).
-  double Find(const std::string& name) const {
-    const std::string full = "quorix::" + name;
-    for (const auto& [n, ms] : ms_)
-      if (n.rfind(full, 0) == 0 && (n.size() == full.size() || n[full.size()] == '/')) return ms;
-    return 0;
-  }
-  std::map<std::string, double> ms_;
-};
+}
 
 }  // namespace
 }  // namespace quorix
 
-BENCHMARK(quorix::OpenAndReadThroughTheBridge)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::ReadWithTheSqliteApi)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::SortByText)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(quorix::DeleteEveryRowAfterTheSort)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
 int main(int argc, char** argv) {
+  std::vector<int> counts = quorix::bench::RowCounts(argc, argv, {10000, 50000, 100000});
+  std::sort(counts.begin(), counts.end());
+  quorix::MostRows() = counts.back();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   quorix::PrintMemory();
-  quorix::RatioReporter reporter;
+  for (int rows : counts) {
+    for (const auto& [name, fn] :
+         {std::pair{"OpenAndReadThroughTheBridge", &quorix::OpenAndReadThroughTheBridge},
+          std::pair{"ReadWithTheSqliteApi", &quorix::ReadWithTheSqliteApi},
+          std::pair{"SortByText", &quorix::SortByText},
+          std::pair{"DeleteEveryRowAfterTheSort", &quorix::DeleteEveryRowAfterTheSort}}) {
+      quorix::bench::RepeatedOnRows(name, fn, rows);
+    }
+  }
+  quorix::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
+  quorix::PrintSummary(reporter, counts);
   benchmark::Shutdown();
   return 0;
 }

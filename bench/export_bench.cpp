@@ -2,14 +2,15 @@
 // the workbook against a bare libxlsxwriter loop in constant-memory mode writing the same cells
 // from plain arrays, and the SQLite file against a bare sqlite3 loop of prepared inserts in one
 // transaction. The workbook is also written at 50,000 and 100,000 rows, with the peak memory of
-// each export above what the process held before it (the dataset's own), to show it flat.
+// each export above what the process held before it (the dataset's own), to show it flat. --rows
+// gives other counts (`./quorix bench --scale`: 100,000 and 1,000,000), each export at each.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "data/client_dataset.h"
 #include "framework/export/export_fields.h"
 #include "framework/export/q_access_export.h"
@@ -117,24 +119,15 @@ long ResetPeak() {
   return StatusKb("VmRSS:");
 }
 
-// Best seconds and peak kB over the baseline per benchmark, for the summary.
-std::map<std::string, std::pair<double, long>> g_best;
-void Note(const std::string& name, double seconds, long peakKb) {
-  auto it = g_best.find(name);
-  if (it == g_best.end() || seconds < it->second.first) g_best[name] = {seconds, peakKb};
-}
-
+// Runs `body` once per iteration with the peak memory it adds as a counter.
 template <typename Body>
-void Measure(benchmark::State& state, const std::string& name, Body body) {
+void Measure(benchmark::State& state, Body body) {
   for (auto _ : state) {
+    state.PauseTiming();
     const long base = ResetPeak();
-    const auto t0 = std::chrono::steady_clock::now();
+    state.ResumeTiming();
     body();
-    const auto t1 = std::chrono::steady_clock::now();
-    const long peak = StatusKb("VmHWM:") - base;
-    Note(name + "/" + std::to_string(state.range(0)),
-         std::chrono::duration<double>(t1 - t0).count(), peak);
-    state.counters["peak_MB"] = peak / 1024.0;
+    state.counters["peak_MB"] = static_cast<double>(StatusKb("VmHWM:") - base) / 1024.0;
   }
   std::filesystem::remove(OutFile(".xlsx"));
   std::filesystem::remove(OutFile(".sqlite"));
@@ -144,14 +137,14 @@ void XlsxExport(benchmark::State& state) {
   Data& d = DataOf(static_cast<int>(state.range(0)));
   const auto fields =
       ChosenExportFields(*d.dataSet, FieldNames(*d.dataSet), ExportTarget::Spreadsheet);
-  Measure(state, "xlsx", [&] {
+  Measure(state, [&] {
     if (!ExportToXlsx(*d.dataSet, fields, OutFile(".xlsx"))) state.SkipWithError("stopped");
   });
 }
 
 void XlsxBare(benchmark::State& state) {
   Data& d = DataOf(static_cast<int>(state.range(0)));
-  Measure(state, "xlsx-bare", [&] {
+  Measure(state, [&] {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>("/tmp");
@@ -185,14 +178,14 @@ void SqliteExport(benchmark::State& state) {
   TQAccessExport exporter;
   exporter.SetDataSet(d.dataSet.get());
   exporter.SetCampos(FieldNames(*d.dataSet));
-  Measure(state, "sqlite", [&] {
+  Measure(state, [&] {
     if (!exporter.ExportarDataSet(OutFile(".sqlite"))) state.SkipWithError("stopped");
   });
 }
 
 void SqliteBare(benchmark::State& state) {
   Data& d = DataOf(static_cast<int>(state.range(0)));
-  Measure(state, "sqlite-bare", [&] {
+  Measure(state, [&] {
     const std::string path = OutFile(".sqlite");
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
@@ -228,38 +221,51 @@ void SqliteBare(benchmark::State& state) {
   });
 }
 
-void PrintSummary() {
-  auto ratio = [](const std::string& ours, const std::string& peer, double target) {
-    const auto a = g_best.find(ours), b = g_best.find(peer);
-    if (a == g_best.end() || b == g_best.end()) return;
-    std::printf(
-        "%-16s %8.1f ms (peak %6.1f MB) vs %-18s %8.1f ms (peak %6.1f MB): ratio %.2fx (target <= %.2fx)\n",
-        ours.c_str(), a->second.first * 1e3, a->second.second / 1024.0, peer.c_str(),
-        b->second.first * 1e3, b->second.second / 1024.0, a->second.first / b->second.first,
-        target);
+void PrintSummary(const bench::MedianReporter& r, const std::vector<int>& xlsxRows,
+                  const std::vector<int>& sqliteRows) {
+  const auto line = [&](const char* ours, const char* peer, int rows, double target) {
+    const std::string n = "/" + std::to_string(rows);
+    const bench::Figure a = r.Find(ours + n), b = r.Find(peer + n);
+    if (!a.Ok() || !b.Ok()) return;
+    std::printf("%-12s %8d rows %-26s (peak %6.1f MB) vs %-12s %-26s (peak %6.1f MB): %s\n", ours,
+                rows, bench::Describe(a).c_str(), a.Counter("peak_MB"), peer,
+                bench::Describe(b).c_str(), b.Counter("peak_MB"),
+                bench::Against(a.median / b.median, "<=", target).c_str());
   };
-  std::printf("\n");
-  for (const char* n : {"50000", "100000", "200000"})
-    ratio(std::string("xlsx/") + n, std::string("xlsx-bare/") + n, 1.15);
-  ratio("sqlite/200000", "sqlite-bare/200000", 1.3);
+  std::printf("\nmedians of ten repetitions (fastest-slowest):\n");
+  for (int rows : xlsxRows) line("XlsxExport", "XlsxBare", rows, 1.15);
+  for (int rows : sqliteRows) line("SqliteExport", "SqliteBare", rows, 1.3);
 }
 
 }  // namespace
 }  // namespace quorix
 
-BENCHMARK(quorix::XlsxExport)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::XlsxBare)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::XlsxExport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::XlsxBare)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::XlsxExport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::XlsxBare)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::SqliteExport)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::SqliteBare)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 int main(int argc, char** argv) {
+  const std::vector<int> given = quorix::bench::RowCounts(argc, argv, {});
+  const std::vector<int> xlsxRows = given.empty() ? std::vector<int>{50000, 100000, 200000} : given;
+  const std::vector<int> sqliteRows = given.empty() ? std::vector<int>{200000} : given;
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  quorix::PrintSummary();
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // One data set at a time: every benchmark of one size runs before the next size is built.
+  std::vector<int> sizes = xlsxRows;
+  for (int rows : sqliteRows)
+    if (std::find(sizes.begin(), sizes.end(), rows) == sizes.end()) sizes.push_back(rows);
+  for (int rows : sizes) {
+    const auto add = [rows](const char* name, void (*fn)(benchmark::State&)) {
+      quorix::bench::RepeatedOnRows(name, fn, rows);
+    };
+    if (std::find(xlsxRows.begin(), xlsxRows.end(), rows) != xlsxRows.end()) {
+      add("XlsxExport", quorix::XlsxExport);
+      add("XlsxBare", quorix::XlsxBare);
+    }
+    if (std::find(sqliteRows.begin(), sqliteRows.end(), rows) != sqliteRows.end()) {
+      add("SqliteExport", quorix::SqliteExport);
+      add("SqliteBare", quorix::SqliteBare);
+    }
+  }
+  quorix::bench::MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  quorix::PrintSummary(reporter, xlsxRows, sqliteRows);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,7 +1,10 @@
 // The maintenance windows' data grid over 100,000 rows × 10 columns read through the in-process
 // bridge on SQLite, offscreen, against its peer: the same rows in a QStandardItemModel behind a
-// QTableView. First paint after the data is open, a sort by a text and by a number column,
-// scrolling from top to bottom page by page, and the memory each adds to the open dataset.
+// QTableView (sorted through a QSortFilterProxyModel), its numbers held as numbers (Qt::DisplayRole
+// with a double) so that it sorts them as numbers too. Filling the peer's model is timed apart from
+// its first paint; then a sort by a text and by a number column, scrolling from top to bottom page
+// by page, and the memory each adds to the open dataset. Every figure is the median of ten
+// repetitions.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -9,11 +12,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <filesystem>
 #include <memory>
 
+#include "bench_stats.h"
 #include "components/ui/q_quorix_dbgrid.h"
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
@@ -96,15 +101,25 @@ BenchData& Data() {
   return data;
 }
 
-// The peer's model: every cell of the open dataset as a QStandardItem with its display text.
+// The peer's model: every cell of the open dataset as a QStandardItem, a number as its value
+// (Qt::DisplayRole with a double), anything else as its display text.
 std::unique_ptr<QStandardItemModel> PeerModel(TDataSet& d) {
   auto model = std::make_unique<QStandardItemModel>(d.RowCount(), d.FieldCount());
   for (int c = 0; c < d.FieldCount(); ++c)
     model->setHorizontalHeaderItem(
         c, new QStandardItem(QString::fromStdString(d.Fields(c).DisplayLabel())));
-  for (int r = 0; r < d.RowCount(); ++r)
-    for (int c = 0; c < d.FieldCount(); ++c)
-      model->setItem(r, c, new QStandardItem(QString::fromStdString(d.RowText(r, d.Fields(c)))));
+  for (int r = 0; r < d.RowCount(); ++r) {
+    for (int c = 0; c < d.FieldCount(); ++c) {
+      const TField& field = d.Fields(c);
+      auto* item = new QStandardItem;
+      const Variant value = d.RowValue(r, field);
+      if (IsNumberType(field.DataType()) && !value.IsEmptyOrNull())
+        item->setData(value.AsDouble(), Qt::DisplayRole);
+      else
+        item->setText(QString::fromStdString(d.RowText(r, field)));
+      model->setItem(r, c, item);
+    }
+  }
   return model;
 }
 
@@ -136,12 +151,28 @@ void GridFirstPaint(benchmark::State& state) {
   }
 }
 
-void PeerFirstPaint(benchmark::State& state) {
+void PeerFill(benchmark::State& state) {
   TDataSet& d = Data().Rows();
   d.SetSortOrder({});
   for (auto _ : state) {
     const size_t before = HeapInUse();
     std::unique_ptr<QStandardItemModel> model = PeerModel(d);
+    state.counters["extra_MB"] =
+        (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / 1e6;
+    state.PauseTiming();  // freeing the items is not part of filling them
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+
+void PeerFirstPaint(benchmark::State& state) {
+  TDataSet& d = Data().Rows();
+  d.SetSortOrder({});
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<QStandardItemModel> model = PeerModel(d);
+    state.ResumeTiming();
+    const size_t before = HeapInUse();
     QTableView view;
     view.resize(900, 700);
     view.setModel(model.get());
@@ -167,19 +198,24 @@ void GridSort(benchmark::State& state) {
   }
 }
 
+// The peer sorts through a QSortFilterProxyModel: QStandardItemModel's own sort in this Qt finds
+// each item's new row by a linear search (quadratic: minutes for 100,000 rows), and the proxy is
+// how a Qt program sorts that many rows.
 void PeerSort(benchmark::State& state) {
   TDataSet& d = Data().Rows();
   d.SetSortOrder({});
   std::unique_ptr<QStandardItemModel> model = PeerModel(d);
+  QSortFilterProxyModel proxy;
+  proxy.setSourceModel(model.get());
   QTableView view;
   view.resize(900, 700);
-  view.setModel(model.get());
+  view.setModel(&proxy);
   const int column = static_cast<int>(state.range(0));
   for (auto _ : state) {
     view.sortByColumn(column, Qt::AscendingOrder);
     Paint(view);
     state.PauseTiming();
-    view.sortByColumn(0, Qt::AscendingOrder);
+    proxy.sort(-1);  // back to the model's own order
     state.ResumeTiming();
   }
   view.setModel(nullptr);
@@ -208,20 +244,52 @@ void PeerScroll(benchmark::State& state) {
 }  // namespace
 }  // namespace quorix
 
+namespace quorix {
+namespace {
+
+void PrintSummary(const bench::MedianReporter& r) {
+  const auto line = [&](const char* what, const char* ours, const char* peer) {
+    const bench::Figure a = r.Find(ours), b = r.Find(peer);
+    if (!a.Ok() || !b.Ok()) return;
+    std::printf("  %-24s %-28s peer %-28s %s\n", what, bench::Describe(a).c_str(),
+                bench::Describe(b).c_str(), bench::Times(a.median / b.median).c_str());
+  };
+  std::printf("\ndata grid over %d rows against QStandardItemModel + QTableView (medians):\n",
+              kRows);
+  const bench::Figure fill = r.Find("PeerFill");
+  if (fill.Ok())
+    std::printf("  %-24s %-28s (the peer's model filled, not painted)\n", "peer fill",
+                bench::Describe(fill).c_str());
+  line("first paint", "GridFirstPaint", "PeerFirstPaint");
+  line("sort by a text", "GridSort/2", "PeerSort/2");
+  line("sort by a number", "GridSort/1", "PeerSort/1");
+  line("scroll to the end", "GridScroll", "PeerScroll");
+}
+
+}  // namespace
+}  // namespace quorix
+
 // Column 2 is a text (NOM_EMPL), column 1 a number (COD_EMPL).
-BENCHMARK(quorix::GridFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::PeerFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::GridSort)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::PeerSort)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(quorix::GridScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(quorix::PeerScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
+#define QZ_GRID(fn)                                                                \
+  BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply([](auto* b) { \
+    quorix::bench::Repeated(b);                                                    \
+  })
+QZ_GRID(quorix::GridFirstPaint);
+QZ_GRID(quorix::PeerFill);
+QZ_GRID(quorix::PeerFirstPaint);
+QZ_GRID(quorix::GridSort)->Arg(2)->Arg(1);
+QZ_GRID(quorix::PeerSort)->Arg(2)->Arg(1);
+QZ_GRID(quorix::GridScroll);
+QZ_GRID(quorix::PeerScroll);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   quorix::Data();  // the rows are open before any measurement
-  benchmark::RunSpecifiedBenchmarks();
+  quorix::bench::MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  quorix::PrintSummary(reporter);
   benchmark::Shutdown();
   return 0;
 }

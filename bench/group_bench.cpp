@@ -1,8 +1,9 @@
 // The group operations of a maintenance window over 10,000 and 100,000 selected contracts through
 // the in-process bridge on SQLite: the delete and the update record by record (every row of the
 // main dataset, applied in batches) and by one statement the server runs with its log row,
-// against their peer, the same statement run directly on the database. One run each; the time
-// per row at 10k and 100k rows shows whether the work grows linearly.
+// against their peer, the same statement run directly on the database. Ten repetitions each (or
+// the counts of --rows); the time per row at 10k and 100k rows shows whether the work grows
+// linearly.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "bench_bridge.h"
+#include "bench_stats.h"
 #include "components/qbe/tq_sdb_qbe.h"
 #include "data/dcom_connection.h"
 #include "data/s_client_dataset.h"
@@ -186,61 +188,48 @@ void UpdateOnTheDatabase(benchmark::State& state) {
                          "?, ACT_ESTA = 'M' WHERE COD_EMPR = 1");
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void PrintSummary() const {
-    std::printf("\n");
-    struct Line {
-      const char* name;
-      const char* peer;
-    };
-    for (const Line& l : {Line{"GroupDeleteRecordByRecord", "DeleteOnTheDatabase"},
-                          Line{"GroupDeleteByStatement", "DeleteOnTheDatabase"},
-                          Line{"GroupUpdateRecordByRecord", "UpdateOnTheDatabase"},
-                          Line{"GroupUpdateByStatement", "UpdateOnTheDatabase"}}) {
-      const double t10 = Find(l.name, 10000), t100 = Find(l.name, 100000);
-      const double p100 = Find(l.peer, 100000);
-      if (t10 <= 0 || t100 <= 0) continue;
-      std::printf(
-          "%s: %.1f / %.1f ms at 10k / 100k rows; per row %.2f / %.2f us (100k / 10k = %.1fx for "
-          "10x the rows)",
-          l.name, t10, t100, t10 * 1000 / 10000, t100 * 1000 / 100000, t100 / t10);
-      if (p100 > 0) std::printf("; against %s at 100k: %.2fx", l.peer, t100 / p100);
+void PrintSummary(const bench::MedianReporter& r, const std::vector<int>& counts) {
+  std::printf("\nmedians of ten repetitions (fastest-slowest):\n");
+  struct Line {
+    const char* name;
+    const char* peer;
+  };
+  for (const Line& l : {Line{"GroupDeleteRecordByRecord", "DeleteOnTheDatabase"},
+                        Line{"GroupDeleteByStatement", "DeleteOnTheDatabase"},
+                        Line{"GroupUpdateRecordByRecord", "UpdateOnTheDatabase"},
+                        Line{"GroupUpdateByStatement", "UpdateOnTheDatabase"}}) {
+    for (int rows : counts) {
+      const std::string n = "/" + std::to_string(rows);
+      const bench::Figure ours = r.Find(l.name + n), peer = r.Find(l.peer + n);
+      if (!ours.Ok()) continue;
+      std::printf("%s at %d rows: %s, %.2f us a row", l.name, rows, bench::Describe(ours).c_str(),
+                  ours.median / rows);
+      if (peer.Ok())
+        std::printf("; %s %s: %s", l.peer, bench::Describe(peer).c_str(),
+                    bench::Times(ours.median / peer.median).c_str());
       std::printf("\n");
     }
   }
-
- private:
-  double Find(const std::string& name, int rows) const {
-    const auto it = ms_.find("quorix::" + name + "/" + std::to_string(rows) + "/iterations:1");
-    return it == ms_.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> ms_;
-};
+}
 
 }  // namespace
 }  // namespace quorix
 
-#define QZ_GROUP_BENCH(name) \
-  BENCHMARK(quorix::name)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
-QZ_GROUP_BENCH(GroupDeleteRecordByRecord);
-QZ_GROUP_BENCH(GroupDeleteByStatement);
-QZ_GROUP_BENCH(DeleteOnTheDatabase);
-QZ_GROUP_BENCH(GroupUpdateRecordByRecord);
-QZ_GROUP_BENCH(GroupUpdateByStatement);
-QZ_GROUP_BENCH(UpdateOnTheDatabase);
-
 int main(int argc, char** argv) {
+  const std::vector<int> counts = quorix::bench::RowCounts(argc, argv, {10000, 100000});
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quorix::RatioReporter reporter;
+  for (const auto& [name, fn] :
+       {std::pair{"GroupDeleteRecordByRecord", &quorix::GroupDeleteRecordByRecord},
+        std::pair{"GroupDeleteByStatement", &quorix::GroupDeleteByStatement},
+        std::pair{"DeleteOnTheDatabase", &quorix::DeleteOnTheDatabase},
+        std::pair{"GroupUpdateRecordByRecord", &quorix::GroupUpdateRecordByRecord},
+        std::pair{"GroupUpdateByStatement", &quorix::GroupUpdateByStatement},
+        std::pair{"UpdateOnTheDatabase", &quorix::UpdateOnTheDatabase}})
+    for (int rows : counts) quorix::bench::RepeatedOnRows(name, fn, rows);
+  quorix::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
+  quorix::PrintSummary(reporter, counts);
   benchmark::Shutdown();
   return 0;
 }

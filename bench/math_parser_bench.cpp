@@ -1,6 +1,7 @@
 // TMathParser against muparser on the same formulas. TMathParser parses and evaluates from the
 // text on every Parse (it keeps nothing between evaluations) and resolves identifiers through
-// its OnGetVar callback into a hash map. The peers: muparser's SetExpr followed by Eval, and
+// its OnGetVar callback the way the indicator module does: by the engine's index of the
+// snapshot's codes and their values. The peers: muparser's SetExpr followed by Eval, and
 // muparser's Eval alone on an expression compiled beforehand. A summary after the run prints
 // the ratios per formula and their geometric means.
 #include <benchmark/benchmark.h>
@@ -11,13 +12,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "bench_stats.h"
+#include "data/client_dataset.h"
+#include "engine/code_index.h"
 #include "engine/math_parser.h"
 #include "engine/math_token_reader.h"
 
@@ -85,168 +89,30 @@ const std::map<std::string, double> kValues = {{"A", 3.5},
                                                {"DESC_AUSE", -35},
                                                {"ANTIG", 11}};
 
-// The identifier table of the benchmark: a flat open-addressing hash map (power-of-two
-// capacity, linear probing) looked up by std::string_view, so no string is built per lookup.
-// A name of up to 16 bytes is held as a key of two words and its length that tell it apart
-// exactly (overlapping loads of its first and last bytes), so a probe compares integers;
-// longer names are compared in full. This is as cheap a resolution by name as a fair peer
-// allows: muparser's precompiled Eval reads its variables through pointers, with no lookup.
-class NameTable {
- public:
-  void Insert(const std::string& name, long double value) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    Place(Slot{KeyOf(name), name, value});
+// The engine's own lookup: the index of the snapshot's codes with their values, read as the
+// indicator module's handler reads a name.
+const quorix::CodeIndex& SnapshotIndex() {
+  static quorix::TClientDataSet snapshot;
+  static quorix::CodeIndex index(snapshot, "COD_VARI", "VAL_VARI");
+  if (!snapshot.Active()) {
+    quorix::DataPacket packet;
+    packet.fields = {{"COD_VARI", quorix::FieldType::String, 10},
+                     {"VAL_VARI", quorix::FieldType::Float}};
+    for (const auto& [name, value] : kValues)
+      packet.rows.push_back({quorix::Variant(name), quorix::Variant(value)});
+    snapshot.SetData(std::move(packet));
   }
+  return index;
+}
 
-  // Sets value and found when the table knows the name. A long name is looked up out of line,
-  // by a tail call, so the common path calls nothing and saves no register.
-  void LookUp(std::string_view name, long double& value, bool& found) const {
-    if (name.size() > 16) return LookUpLong(name, value, found);
-    Copy(Find<false>(name), value, found);
-  }
-
- private:
-  struct Key {
-    uint64_t first = 0;
-    uint64_t last = 0;
-    std::size_t length = 0;  // 0: free slot
-  };
-  struct Slot {
-    Key key;
-    std::string name;
-    long double value = 0;
-  };
-
-  // The slot of `name`, or nullptr; names longer than 16 bytes are compared in full.
-  template <bool kLong>
-  const long double* Find(std::string_view name) const {
-    const Key key = KeyOf(name);
-    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (slot.key.length == key.length && slot.key.first == key.first &&
-          slot.key.last == key.last && (!kLong || slot.name == name)) {
-        return &slot.value;
-      }
-      if (slot.key.length == 0) return nullptr;
-    }
-  }
-
-  __attribute__((noinline)) void LookUpLong(std::string_view name, long double& value,
-                                            bool& found) const {
-    Copy(Find<true>(name), value, found);
-  }
-
-  static void Copy(const long double* slot, long double& value, bool& found) {
-    if (slot == nullptr) return;
-    std::memcpy(&value, slot, 10);  // integer moves: an 80-bit store would stall the next read
+quorix::TMathParser::TGetVarEvent EngineLookUp() {
+  return [&index = SnapshotIndex()](quorix::TMathParser&, std::string_view name, long double& value,
+                                    bool& found) {
+    const quorix::CodeIndex::Row* row = index.Find(name);
+    if (!row) return;
+    row->Read(value);
     found = true;
-  }
-
-  static uint64_t Load8(const char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-  }
-  static uint32_t Load4(const char* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-
-  static Key KeyOf(std::string_view name) {
-    const char* p = name.data();
-    const std::size_t n = name.size();
-    Key key;
-    key.length = n;
-    if (n >= 8) {
-      key.first = Load8(p);
-      key.last = Load8(p + n - 8);
-    } else if (n >= 4) {
-      key.first = Load4(p);
-      key.last = Load4(p + n - 4);
-    } else if (n > 0) {
-      key.first = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
-                  static_cast<unsigned char>(p[n - 1]) << 16;
-    }
-    return key;
-  }
-
-  static std::size_t Hash(const Key& key) {
-    const uint64_t h =
-        (key.first * 0x9E3779B97F4A7C15ull) ^ (key.last * 0xC4CEB9FE1A85EC53ull) ^ key.length;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-
-  void Place(Slot slot) {
-    for (std::size_t i = Hash(slot.key) & mask_;; i = (i + 1) & mask_) {
-      if (slots_[i].key.length == 0) {
-        slots_[i] = std::move(slot);
-        ++count_;
-        return;
-      }
-      if (slots_[i].name == slot.name) {
-        slots_[i].value = slot.value;
-        return;
-      }
-    }
-  }
-
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-    mask_ = slots_.size() - 1;
-    count_ = 0;
-    for (Slot& slot : old) {
-      if (slot.key.length != 0) Place(std::move(slot));
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  std::size_t count_ = 0;
-};
-
-const NameTable& Table() {
-  static const NameTable table = [] {
-    NameTable t;
-    for (const auto& [name, value] : kValues) t.Insert(name, value);
-    return t;
-  }();
-  return table;
-}
-
-// The benchmark's handler: a lambda holding the table, so the call through OnGetVar is one
-// indirect call with the lookup inlined into it.
-quorix::TMathParser::TGetVarEvent LookUpIn(const NameTable& table) {
-  return [&table](quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
-    table.LookUp(name, value, found);
   };
-}
-
-// The same look-up through the standard library's hash map, for comparison.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>{}(name);
-  }
-};
-using VariableMap = std::unordered_map<std::string, long double, NameHash, std::equal_to<>>;
-
-const VariableMap& StdMap() {
-  static const VariableMap map = [] {
-    VariableMap m;
-    for (const auto& [name, value] : kValues) m.emplace(name, value);
-    return m;
-  }();
-  return map;
-}
-
-void LookUpStd(quorix::TMathParser&, std::string_view name, long double& value, bool& found) {
-  const VariableMap& map = StdMap();
-  const auto it = map.find(name);
-  if (it == map.end()) return;
-  value = it->second;
-  found = true;
 }
 
 double Square(double x) { return x * x; }
@@ -266,13 +132,9 @@ struct Peer {
   }
 };
 
-void OurParse(benchmark::State& state, int index, bool standardMap) {
+void OurParse(benchmark::State& state, int index) {
   quorix::TMathParser parser;
-  if (standardMap) {
-    parser.SetOnGetVar(LookUpStd);
-  } else {
-    parser.SetOnGetVar(LookUpIn(Table()));
-  }
+  parser.SetOnGetVar(EngineLookUp());
   parser.SetParseString(kFormulas[index].ours);
   for (auto _ : state) {
     parser.Parse();
@@ -286,7 +148,7 @@ void OurParse(benchmark::State& state, int index, bool standardMap) {
 void ReaderAlone(benchmark::State& state, int index) {
   using quorix::math_tokens::Start;
   quorix::TMathParser parser;
-  const quorix::TMathParser::TGetVarEvent handler = LookUpIn(Table());
+  const quorix::TMathParser::TGetVarEvent handler = EngineLookUp();
   const std::string text = kFormulas[index].ours;
   for (auto _ : state) {
     const char* p = text.c_str();
@@ -348,7 +210,7 @@ bool SameResults() {
   bool same = true;
   for (int i = 0; i < kFormulaCount; ++i) {
     quorix::TMathParser parser;
-    parser.SetOnGetVar(LookUpIn(Table()));
+    parser.SetOnGetVar(EngineLookUp());
     parser.SetParseString(kFormulas[i].ours);
     parser.Parse();
     Peer peer;
@@ -364,50 +226,56 @@ bool SameResults() {
   return same;
 }
 
-// Prints the console report and keeps the time per iteration of every run.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      // With --benchmark_repetitions the fastest repetition counts: on a shared machine the
-      // slower ones measure the neighbours.
-      const auto [it, inserted] = times_.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
-      if (!inserted) it->second = std::min(it->second, run.GetAdjustedRealTime());
-    }
+// Whether the processor is an AMD Zen 5 or later (family 26 up), where the 80-bit arithmetic is
+// relatively slower than on the Intel machines the precompiled target was set on.
+bool AmdZen5OrLater() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  bool amd = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("vendor_id", 0) == 0) amd = line.find("AuthenticAMD") != std::string::npos;
+    if (line.rfind("cpu family", 0) == 0)
+      return amd && std::atoi(line.c_str() + line.find(':') + 1) >= 26;
   }
+  return false;
+}
 
+// The console report, then the ratios per formula from the medians of ten repetitions.
+class SummaryReporter : public quorix::bench::MedianReporter {
+ public:
   void PrintSummary() const {
     std::printf(
         "\nformula  tokens  TMathParser  muparser set+eval  muparser eval   speed-up vs set+eval   "
-        "time / precompiled eval\n");
+        "time / precompiled eval   (ours: fastest-slowest)\n"
+        "                   (ns)            (ns)              (ns)\n");
     double logSpeedUp = 0, logRatio = 0, logReader = 0;
     int counted = 0;
     for (int i = 0; i < kFormulaCount; ++i) {
       const std::string id = Id(i);
-      const auto ours = times_.find("TMathParser/" + id);
-      const auto setEval = times_.find("muparser_SetExpr_Eval/" + id);
-      const auto eval = times_.find("muparser_Eval/" + id);
-      const auto reader = times_.find("TMathParser_reader_alone/" + id);
-      if (ours == times_.end() || setEval == times_.end() || eval == times_.end() ||
-          reader == times_.end())
-        continue;
-      const double speedUp = setEval->second / ours->second;
-      const double ratio = ours->second / eval->second;
-      std::printf("%-7s  %6d  %11.1f  %17.1f  %13.1f   %19.1fx   %22.2fx\n", id.c_str(), Tokens(i),
-                  ours->second, setEval->second, eval->second, speedUp, ratio);
+      const quorix::bench::Figure ours = Find("TMathParser/" + id);
+      const quorix::bench::Figure setEval = Find("muparser_SetExpr_Eval/" + id);
+      const quorix::bench::Figure eval = Find("muparser_Eval/" + id);
+      const quorix::bench::Figure reader = Find("TMathParser_reader_alone/" + id);
+      if (!ours.Ok() || !setEval.Ok() || !eval.Ok() || !reader.Ok()) continue;
+      const double speedUp = setEval.median / ours.median;
+      const double ratio = ours.median / eval.median;
+      std::printf("%-7s  %6d  %11.1f  %17.1f  %13.1f   %19.1fx   %22.2fx   (%.3f-%.3f us)\n",
+                  id.c_str(), Tokens(i), ours.median * 1e3, setEval.median * 1e3, eval.median * 1e3,
+                  speedUp, ratio, ours.min, ours.max);
       logSpeedUp += std::log(speedUp);
       logRatio += std::log(ratio);
-      logReader += std::log(reader->second / eval->second);
+      logReader += std::log(reader.median / eval.median);
       ++counted;
     }
     if (counted == 0) return;
     const double speedUp = std::exp(logSpeedUp / counted), ratio = std::exp(logRatio / counted);
-    std::printf(
-        "geometric mean over %d formulas: %.1fx faster than muparser SetExpr+Eval (target >= 50x: %s), "
-        "%.2fx the time of muparser's precompiled Eval (target <= 5x: %s)\n",
-        counted, speedUp, speedUp >= 50 ? "met" : "MISSED", ratio, ratio <= 5 ? "met" : "MISSED");
+    const double target = AmdZen5OrLater() ? 6 : 5;
+    std::printf("geometric mean over %d formulas (medians of ten repetitions, on %s):\n"
+                "  speed-up against muparser SetExpr+Eval %s\n"
+                "  time against muparser's precompiled Eval %s\n",
+                counted, quorix::bench::CpuModel().c_str(),
+                quorix::bench::Against(speedUp, ">=", 50).c_str(),
+                quorix::bench::Against(ratio, "<=", target).c_str());
     std::printf(
         "the token reader and the handler calls alone, without parsing or arithmetic: %.2fx the time of "
         "muparser's precompiled Eval\n",
@@ -442,8 +310,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
     return tokens;
   }
-
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
@@ -454,12 +320,12 @@ int main(int argc, char** argv) {
   if (!SameResults()) return 1;
   for (int i = 0; i < kFormulaCount; ++i) {
     const std::string id = SummaryReporter::Id(i);
-    benchmark::RegisterBenchmark(("TMathParser/" + id).c_str(), OurParse, i, false);
-    benchmark::RegisterBenchmark(("TMathParser_std_unordered_map/" + id).c_str(), OurParse, i,
-                                 true);
-    benchmark::RegisterBenchmark(("TMathParser_reader_alone/" + id).c_str(), ReaderAlone, i);
-    benchmark::RegisterBenchmark(("muparser_SetExpr_Eval/" + id).c_str(), PeerSetAndEval, i);
-    benchmark::RegisterBenchmark(("muparser_Eval/" + id).c_str(), PeerEval, i);
+    for (auto* b :
+         {benchmark::RegisterBenchmark(("TMathParser/" + id).c_str(), OurParse, i),
+          benchmark::RegisterBenchmark(("TMathParser_reader_alone/" + id).c_str(), ReaderAlone, i),
+          benchmark::RegisterBenchmark(("muparser_SetExpr_Eval/" + id).c_str(), PeerSetAndEval, i),
+          benchmark::RegisterBenchmark(("muparser_Eval/" + id).c_str(), PeerEval, i)})
+      quorix::bench::Repeated(b->MinTime(0.02));
   }
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

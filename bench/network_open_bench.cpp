@@ -1,6 +1,8 @@
 // A 100-row dataset opened over the network transport on loopback (plain and TLS), against the
-// same SELECT run directly on the SQLite database (prepared once, every column of every row
-// read). The in-process bridge is measured too, to show what the transport itself costs.
+// same SELECT run directly on the SQLite database, opened as the server opens its connections
+// (prepared once, every column of every row read). Targets: <= 3x plain and <= 3.5x over TLS,
+// read from the alternating rounds. The in-process bridge is measured too, to show what the
+// transport itself costs.
 //
 // Two ways of taking the ratio. Back to back: each benchmark runs on its own and the medians are
 // compared. In alternating rounds (the "Paired" benchmarks): the SELECT and the open take turns
@@ -18,12 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "bench_sqlite.h"
+#include "bench_stats.h"
 #include "data/wire_codec.h"
 #include "load/load_client.h"
 #include "load/load_database.h"
@@ -70,12 +72,13 @@ Fixture& Shared() {
   return f;
 }
 
-// The SELECT run directly: prepared once, every column of every row read.
+// The SELECT run directly, on a connection opened as the server opens its own: read-write
+// without SQLite's per-call mutex (one thread uses it), WAL with synchronous=NORMAL, the same
+// busy timeout; the statement prepared once and every column of every row read.
 class DirectStatement {
  public:
-  DirectStatement() {
-    if (sqlite3_open_v2(Shared().db.Target().c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK)
+  DirectStatement() : db_(bench::OpenAsTheServer(Shared().db.Target())) {
+    if (db_)
       sqlite3_prepare_v3(db_, LoadDatabase::kOpen, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
   }
   ~DirectStatement() {
@@ -93,17 +96,7 @@ class DirectStatement {
     const int columns = sqlite3_column_count(stmt_);
     while (sqlite3_step(stmt_) == SQLITE_ROW) {
       ++rows;
-      for (int c = 0; c < columns; ++c) {
-        switch (sqlite3_column_type(stmt_, c)) {
-          case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(stmt_, c)); break;
-          case SQLITE_FLOAT: sum += sqlite3_column_double(stmt_, c); break;
-          case SQLITE_TEXT:
-            sum += sqlite3_column_bytes(stmt_, c);
-            benchmark::DoNotOptimize(sqlite3_column_text(stmt_, c));
-            break;
-          default: break;
-        }
-      }
+      sum += bench::ReadColumns(stmt_, columns);
     }
     sqlite3_reset(stmt_);
     benchmark::DoNotOptimize(sum);
@@ -222,9 +215,10 @@ void NetworkPing(benchmark::State& state) {
 // meet the machine in the same state: a shared machine changes speed from one second to the
 // next, and two figures taken seconds apart can differ by more than the transport costs. Each
 // round times 32 direct SELECTs and 32 opens, in turns; the ratio is the median of the rounds'.
-double Median(std::vector<double> v) {
+// The value a fraction `q` of the way through the sorted values (0.5: the median).
+double Quantile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  return v.empty() ? 0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 void Paired(benchmark::State& state, std::unique_ptr<IAppServer> client) {
@@ -271,9 +265,11 @@ void Paired(benchmark::State& state, std::unique_ptr<IAppServer> client) {
     ratios.push_back(openUs.back() / directUs.back());
     state.SetIterationTime(std::chrono::duration<double>(selectTime + openTime).count());
   }
-  state.counters["direct_us"] = Median(directUs);
-  state.counters["open_us"] = Median(openUs);
-  state.counters["ratio"] = Median(ratios);
+  state.counters["direct_us"] = Quantile(directUs, 0.5);
+  state.counters["open_us"] = Quantile(openUs, 0.5);
+  state.counters["ratio"] = Quantile(ratios, 0.5);
+  state.counters["ratio_p10"] = Quantile(ratios, 0.1);
+  state.counters["ratio_p90"] = Quantile(ratios, 0.9);
 }
 
 // The direct SELECT timed right after 32 opens, 32 at a time: how fast the same work runs on
@@ -307,156 +303,79 @@ void PairedNetworkOpenTlsServerProcess(benchmark::State& state) {
   Paired(state, ServerProcessClient(true));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      // With repetitions, the median of each; otherwise the single run.
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.function_name;
-      if (name.find("Paired") != std::string::npos) {
-        const std::string key = name + "/" + run.run_name.args;
-        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-        if (median || (run.run_type == Run::RT_Iteration && !paired_.count(key))) {
-          const auto counter = [&](const char* key) {
-            const auto it = run.counters.find(key);
-            return it == run.counters.end() ? 0.0 : it->second.value;
-          };
-          paired_[key] = {counter("direct_us"), counter("open_us"), counter("ratio")};
-        }
-        continue;
-      }
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
-        bestUs_[name] = run.GetAdjustedRealTime();
-        continue;
-      }
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!median && run.run_type != Run::RT_Iteration) continue;
-      if (!median && medians_.count(name)) continue;
-      if (median) medians_.insert(name);
-      us_[name] = run.GetAdjustedRealTime();
-      cpuUs_[name] = run.GetAdjustedCPUTime();
-    }
-  }
-  void PrintSummary() const {
-    PrintPaired();
-    const auto direct = us_.find("quorix::load::DirectSelect");
-    if (direct == us_.end()) return;
-    const double directCpu = cpuUs_.at(direct->first);
-    std::printf(
-        "\n100-row dataset open, against the same SELECT directly on SQLite (%.1f us; CPU of the "
-        "whole process, client and server threads, %.1f us):\n",
-        direct->second, directCpu);
-    for (const char* name :
-         {"quorix::load::DirectSelectAfterOpens", "quorix::load::BridgeOpen",
-          "quorix::load::EncodeReply", "quorix::load::DecodeReply", "quorix::load::NetworkPing",
-          "quorix::load::NetworkOpen", "quorix::load::NetworkOpenServerProcess",
-          "quorix::load::NetworkOpenTls", "quorix::load::NetworkOpenTlsServerProcess"}) {
-      const auto it = us_.find(name);
-      if (it == us_.end()) continue;
-      const double ratio = it->second / direct->second;
-      const auto cpu = cpuUs_.find(name);
-      std::printf("  %-24s %8.1f us  %.2fx", name + 14, it->second, ratio);
-      if (std::string(name).find("Open") != std::string::npos &&
-          std::string(name).find("Process") == std::string::npos &&
-          std::string(name).find("DirectSelect") == std::string::npos && cpu != cpuUs_.end()) {
-        std::printf("   process CPU %6.1f us  %.2fx", cpu->second, cpu->second / directCpu);
-      }
-      if (std::string(name).rfind("quorix::load::NetworkOpen", 0) == 0 &&
-          std::string(name).find("Tls") == std::string::npos) {
-        std::printf("  (target <= 3x: %s)", ratio <= 3.0 ? "met" : "MISSED");
-      }
-      std::printf("\n");
-    }
-    // On a shared machine the fastest repetition of each is the one least disturbed by others.
-    const auto bestDirect = bestUs_.find(direct->first);
-    if (bestDirect == bestUs_.end()) return;
-    std::printf("The fastest repetition of each (the SELECT %.1f us):\n", bestDirect->second);
-    for (const auto& [name, us] : bestUs_) {
-      if (name.find("Open") == std::string::npos) continue;
-      const double ratio = us / bestDirect->second;
-      std::printf("  %-28s %8.1f us  %.2fx", name.c_str() + 14, us, ratio);
-      if (name.rfind("quorix::load::NetworkOpen", 0) == 0 && name.find("Tls") == std::string::npos)
-        std::printf("  (target <= 3x: %s)", ratio <= 3.0 ? "met" : "MISSED");
-      std::printf("\n");
-    }
-  }
+// The target of an open over the network against the direct SELECT: <= 3x plain, <= 3.5x TLS;
+// the ratio alone for the bridge, the server process and the parts.
+std::string Target(const std::string& name, double ratio) {
+  if (name.find("ServerProcess") != std::string::npos ||
+      name.find("Network") == std::string::npos || name.find("Open") == std::string::npos)
+    return bench::Times(ratio);
+  return bench::Against(ratio, "<=", name.find("Tls") == std::string::npos ? 3.0 : 3.5);
+}
 
-  void PrintPaired() const {
-    if (paired_.empty()) return;
-    std::printf("\n100-row dataset open and the direct SELECT in alternating rounds (medians):\n");
-    for (const auto& [name, p] : paired_) {
-      std::printf("  %-36s %8.1f us  SELECT %6.1f us  %.2fx", name.c_str() + 14, p.openUs,
-                  p.directUs, p.ratio);
-      if (name.find("Network") != std::string::npos && name.find("Tls") == std::string::npos)
-        std::printf("  (target <= 3x: %s)", p.ratio <= 3.0 ? "met" : "MISSED");
-      std::printf("\n");
-    }
+void PrintSummary(const bench::MedianReporter& r) {
+  std::printf("\n100-row dataset open and the direct SELECT in alternating rounds (median of the "
+              "rounds, 10th-90th percentile of the rounds' ratios):\n");
+  for (const char* name :
+       {"PairedBridgeOpen/32", "PairedNetworkOpen/32", "PairedNetworkOpenTls/32",
+        "PairedNetworkOpenServerProcess/32", "PairedNetworkOpenTlsServerProcess/32"}) {
+    const bench::Figure f = r.Find(name);
+    if (!f.Ok()) continue;
+    const double ratio = f.Counter("ratio");
+    std::printf("  %-36s %8.1f us  SELECT %6.1f us  %.2f-%.2f  %s\n", name, f.Counter("open_us"),
+                f.Counter("direct_us"), f.Counter("ratio_p10"), f.Counter("ratio_p90"),
+                Target(name, ratio).c_str());
   }
-
- private:
-  struct PairedFigures {
-    double directUs, openUs, ratio;
-  };
-  std::map<std::string, double> us_, cpuUs_, bestUs_;
-  std::map<std::string, PairedFigures> paired_;
-  std::set<std::string> medians_;
-};
+  const bench::Figure direct = r.Find("DirectSelect");
+  if (!direct.Ok()) return;
+  // Back to back the two sides meet the machine at different moments; the targets are read from
+  // the alternating rounds above.
+  std::printf("\nBack to back, against the direct SELECT (%s, median of 10 repetitions; the "
+              "targets are read from the rounds above):\n",
+              bench::Describe(direct).c_str());
+  for (const char* name : {"DirectSelectAfterOpens", "BridgeOpen", "EncodeReply", "DecodeReply",
+                           "NetworkPing", "NetworkOpen", "NetworkOpenServerProcess",
+                           "NetworkOpenTls", "NetworkOpenTlsServerProcess"}) {
+    const bench::Figure f = r.Find(name);
+    if (!f.Ok()) continue;
+    std::printf("  %-28s %-26s %s\n", name, bench::Describe(f).c_str(),
+                bench::Times(f.median / direct.median).c_str());
+  }
+}
 
 }  // namespace
 }  // namespace quorix::load
 
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+#define QZ_REPEATED(fn)               \
+  BENCHMARK(fn)                       \
+      ->Unit(benchmark::kMicrosecond) \
+      ->MinTime(0.05)                 \
+      ->Apply([](benchmark::internal::Benchmark* b) { quorix::bench::Repeated(b); })
+QZ_REPEATED(quorix::load::DirectSelect);
+QZ_REPEATED(quorix::load::BridgeOpen);
+QZ_REPEATED(quorix::load::EncodeReply);
+QZ_REPEATED(quorix::load::DecodeReply);
+QZ_REPEATED(quorix::load::NetworkPing);
+QZ_REPEATED(quorix::load::NetworkOpen);
+QZ_REPEATED(quorix::load::NetworkOpenServerProcess);
+QZ_REPEATED(quorix::load::NetworkOpenTls);
+QZ_REPEATED(quorix::load::NetworkOpenTlsServerProcess);
+QZ_REPEATED(quorix::load::DirectSelectAfterOpens)->UseManualTime();
 
-BENCHMARK(quorix::load::DirectSelect)
-    ->Unit(benchmark::kMicrosecond)
-    ->MeasureProcessCPUTime()
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(quorix::load::BridgeOpen)
-    ->Unit(benchmark::kMicrosecond)
-    ->MeasureProcessCPUTime()
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(quorix::load::EncodeReply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(quorix::load::DecodeReply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(quorix::load::NetworkPing)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(quorix::load::NetworkOpen)
-    ->Unit(benchmark::kMicrosecond)
-    ->MeasureProcessCPUTime()
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(quorix::load::NetworkOpenServerProcess)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(quorix::load::NetworkOpenTls)
-    ->Unit(benchmark::kMicrosecond)
-    ->MeasureProcessCPUTime()
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(quorix::load::NetworkOpenTlsServerProcess)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", Fastest);
-
-BENCHMARK(quorix::load::DirectSelectAfterOpens)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(quorix::load::PairedBridgeOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(32);
-BENCHMARK(quorix::load::PairedNetworkOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(32);
-BENCHMARK(quorix::load::PairedNetworkOpenServerProcess)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Arg(32);
-BENCHMARK(quorix::load::PairedNetworkOpenTls)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Arg(32);
-BENCHMARK(quorix::load::PairedNetworkOpenTlsServerProcess)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Arg(32);
+// Rounds of 32 each; the ratio is the median of at least ten rounds.
+#define QZ_PAIRED(fn) \
+  BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(32)->MinTime(0.5)
+QZ_PAIRED(quorix::load::PairedBridgeOpen);
+QZ_PAIRED(quorix::load::PairedNetworkOpen);
+QZ_PAIRED(quorix::load::PairedNetworkOpenServerProcess);
+QZ_PAIRED(quorix::load::PairedNetworkOpenTls);
+QZ_PAIRED(quorix::load::PairedNetworkOpenTlsServerProcess);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quorix::load::RatioReporter reporter;
+  quorix::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
+  quorix::load::PrintSummary(reporter);
   benchmark::Shutdown();
   return 0;
 }

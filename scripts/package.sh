@@ -13,8 +13,10 @@ fail() { echo "package: $*" >&2; exit 1; }
 "$ROOT/scripts/check-install.sh" "$BUILD"
 rm -f "$OUT"/quorix-*.deb "$OUT"/quorix-*.ddeb
 # QUORIX_PACKAGE_COMPRESSION=none makes quick packages for checks (the default is xz).
-(cd "$BUILD" && cpack -G DEB -B "$OUT/.cpack" -D CPACK_DEBIAN_COMPRESSION_TYPE="${QUORIX_PACKAGE_COMPRESSION:-xz}" >/dev/null 2>&1) ||
-  fail "cpack failed in $BUILD"
+cpack_log=$(mktemp)
+(cd "$BUILD" && cpack -G DEB -B "$OUT/.cpack" -D CPACK_DEBIAN_COMPRESSION_TYPE="${QUORIX_PACKAGE_COMPRESSION:-xz}" >"$cpack_log" 2>&1) ||
+  { cat "$cpack_log" >&2; rm -f "$cpack_log"; fail "cpack failed in $BUILD (its output above)"; }
+rm -f "$cpack_log"
 # The packages and their debug symbols (quorix-*-dbgsym, .ddeb).
 mv "$OUT"/.cpack/quorix-*.deb "$OUT"/
 mv "$OUT"/.cpack/quorix-*.ddeb "$OUT"/ 2>/dev/null || true

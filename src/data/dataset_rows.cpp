@@ -14,9 +14,13 @@ namespace {
 
 // The first sort key of a record reduced to 16 bytes that order as the key does (a text by its
 // first 16 bytes, a number by its value), so that a sort mostly compares one contiguous array
-// and goes back to the records only for keys that tie there.
+// and goes back to the records only for keys that tie there. When the 16 bytes hold the whole
+// value (`exact`) and the key is the only one, a tie is the value's tie and the natural order
+// (`seq`, then the slot) decides it without going back to the records at all: with many equal
+// values those trips, one cache miss each on a large dataset, were most of a sort.
 struct SortEntry {
   uint64_t hi = 0, lo = 0;
+  uint64_t seq = 0;
   bool null = false;
   RowOrder::Slot slot = 0;
 };
@@ -33,6 +37,20 @@ void TextPrefix(std::string_view text, uint64_t& hi, uint64_t& lo) {
   for (size_t i = 0; i < 16; ++i) {
     const uint64_t byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
     (i < 8 ? hi : lo) |= byte << (8 * (7 - i % 8));
+  }
+}
+
+// Whether the prefix holds the whole text: at most 16 bytes, none of them the 0 that pads it.
+bool WholeInPrefix(std::string_view text) {
+  return text.size() <= 16 && text.find('\0') == std::string_view::npos;
+}
+
+// Whether a number's double is the number itself.
+bool ExactAsDouble(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Int64:
+    case VarType::Extended: return false;
+    default: return true;
   }
 }
 
@@ -139,20 +157,30 @@ void TDataSet::SortSlots(std::vector<Slot>& slots) const {
   const SortKey& key = sortKeys_.front();
   std::vector<SortEntry> entries(slots.size());
   bool texts = false, numbers = false;
+  bool exact = sortKeys_.size() == 1;  // ties of the prefixes are ties of the whole order
   for (size_t i = 0; i < slots.size(); ++i) {
     const Record& r = store_[slots[i]].record;
     const auto& values = key.calculated ? r.calc : r.values;
     SortEntry& e = entries[i];
     e.slot = slots[i];
+    e.seq = store_[slots[i]].seq;
     const Variant* v = key.slot < values.size() ? &values[key.slot] : nullptr;
     if (!v || v->IsEmptyOrNull()) {
       e.null = true;
     } else if (const auto text = v->IfText()) {
       texts = true;
-      TextPrefix(key.caseInsensitive ? FoldCase(*text) : *text, e.hi, e.lo);
+      if (key.caseInsensitive) {
+        const std::string folded = FoldCase(*text);
+        TextPrefix(folded, e.hi, e.lo);
+        exact = exact && WholeInPrefix(folded);
+      } else {
+        TextPrefix(*text, e.hi, e.lo);
+        exact = exact && WholeInPrefix(*text);
+      }
     } else if (IsScalar(*v)) {
       numbers = true;
       e.hi = OrderedBits(v->AsDouble());
+      exact = exact && ExactAsDouble(*v);
     } else {
       texts = numbers = true;  // neither: no prefixes
     }
@@ -168,6 +196,7 @@ void TDataSet::SortSlots(std::vector<Slot>& slots) const {
       const bool lower = a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
       return descending ? !lower : lower;
     }
+    if (exact) return a.seq != b.seq ? a.seq < b.seq : a.slot < b.slot;  // as SeqLess
     return RowLess(a.slot, b.slot);
   });
   for (size_t i = 0; i < slots.size(); ++i) slots[i] = entries[i].slot;

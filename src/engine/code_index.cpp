@@ -4,31 +4,34 @@
 
 namespace quorix {
 
-CodeIndex::CodeIndex(TDataSet& dataSet, std::string field)
-    : dataSet_(dataSet), field_(std::move(field)) {
+CodeIndex::CodeIndex(TDataSet& dataSet, std::string field, std::string valueField)
+    : dataSet_(dataSet), field_(std::move(field)), valueField_(std::move(valueField)) {
   dataSet_.AfterOpen = [this](TDataSet&) { Build(); };
-  dataSet_.AfterClose = [this](TDataSet&) { recNo_.clear(); };
+  dataSet_.AfterClose = [this](TDataSet&) { rows_.Clear(); };
 }
 
 void CodeIndex::Build() {
-  recNo_.clear();
+  rows_.Clear();
   const TField& field = dataSet_.FieldByName(field_);
-  const int count = dataSet_.RecordCount();
-  recNo_.reserve(static_cast<size_t>(count));
+  const TField* value = valueField_.empty() ? nullptr : &dataSet_.FieldByName(valueField_);
+  rows_.Reserve(static_cast<size_t>(dataSet_.RecordCount()));
   for (dataSet_.First(); !dataSet_.Eof(); dataSet_.Next()) {
     const Variant v = field.Value();
     if (v.IsEmptyOrNull()) continue;
-    recNo_.emplace(v.AsString(), dataSet_.RecNo());  // the first row of each value wins
+    Row row{dataSet_.RecNo(), value ? value->Value() : Variant()};
+    row.isNumber = row.value.IsEmptyOrNull() || row.value.IsNumeric();
+    if (row.isNumber && !row.value.IsEmptyOrNull()) row.number = row.value.AsDouble();
+    rows_.Insert(v.AsString(), std::move(row));  // the first row of each value wins
   }
   dataSet_.First();
 }
 
-bool CodeIndex::Locate(const std::string& code) {
+bool CodeIndex::Locate(std::string_view code) {
   if (!dataSet_.Active())
     throw DatabaseError(dataSet_.Name() + ": Cannot perform this operation on a closed dataset");
-  const auto it = recNo_.find(code);
-  if (it == recNo_.end()) return false;
-  dataSet_.SetRecNo(it->second);
+  const Row* row = rows_.Find(code);
+  if (!row) return false;
+  dataSet_.SetRecNo(row->recNo);
   return true;
 }
 

@@ -17,7 +17,7 @@ TDtmCalculoIndicador::TDtmCalculoIndicador(TDtmZelmi& zelmi) : zelmi_(zelmi) {
 
   MthPrsrHistorico.SetOnGetVar(
       [this](TMathParser& sender, std::string_view name, long double& value, bool& found) {
-        MthPrsrHistoricoGetVar(sender, std::string(name), value, found);
+        MthPrsrHistoricoGetVar(sender, name, value, found);
       });
 }
 
@@ -33,37 +33,26 @@ void TDtmCalculoIndicador::CalcularIndicador(const std::string& pStVariable, Var
   PVaValVari = static_cast<double>(MthPrsrHistorico.ParseValue());
 }
 
-void TDtmCalculoIndicador::MthPrsrHistoricoGetVar(TMathParser&, const std::string& VarName,
+void TDtmCalculoIndicador::MthPrsrHistoricoGetVar(TMathParser&, std::string_view VarName,
                                                   long double& Value, bool& Found) {
-  Variant v;
-  Found = BuscarEnLinea(VarName, v);
-  Value = v.AsDouble();
+  BuscarEnLinea(VarName).Read(Value);
+  Found = true;
 }
 
-bool TDtmCalculoIndicador::BuscarEnLinea(const std::string& name, Variant& v) {
-  if (!enLineaPorCodigo_.Locate(name)) {
-    if (variablePorCodigo_.Locate(name)) {
-      // Computed for its own period; the period stays at this variable's until the next item.
-      zelmi_.CalcularFrecuencia(QryIgVaria_.FieldByName("TFR_MEDI").Value(),
-                                QryIgVaria_.FieldByName("FRE_MEDI").Value());
-      zelmi_.AplicarIgHvari(name);
-      QryIgHVari_.Close();
-      QryIgHVari_.Open();
-    }
-    if (!enLineaPorCodigo_.Locate(name)) {
-      throw Error("Variable " + name + " No Existe en la Base de Datos!!!");
-    }
+const CodeIndex::Row& TDtmCalculoIndicador::BuscarEnLinea(std::string_view name) {
+  if (const CodeIndex::Row* row = enLineaPorCodigo_.Find(name)) return *row;
+  const std::string code(name);
+  if (variablePorCodigo_.Locate(code)) {
+    // Computed for its own period; the period stays at this variable's until the next item.
+    zelmi_.CalcularFrecuencia(QryIgVaria_.FieldByName("TFR_MEDI").Value(),
+                              QryIgVaria_.FieldByName("FRE_MEDI").Value());
+    zelmi_.AplicarIgHvari(code);
+    QryIgHVari_.Close();
+    QryIgHVari_.Open();
   }
-  try {
-    const Variant value = QryIgHVari_.FieldByName("VAL_VARI").Value();
-    v = value.IsEmptyOrNull() ? Variant(0.0) : value;
-  } catch (const SilentAbort&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw Error("Problemas Calculando Variable : " + name + " " + FailureText(e));
-  }
-  if (v.IsEmptyOrNull()) v = 0.0;
-  return true;
+  const CodeIndex::Row* row = enLineaPorCodigo_.Find(name);
+  if (!row) throw Error("Variable " + code + " No Existe en la Base de Datos!!!");
+  return *row;
 }
 
 }  // namespace quorix

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/s_client_dataset.h"
 #include "engine/code_index.h"
@@ -35,15 +36,17 @@ class TDtmCalculoIndicador {
   SClientDataSet& QryIgHVari() { return QryIgHVari_; }
 
  private:
-  void MthPrsrHistoricoGetVar(TMathParser& Sender, const std::string& VarName, long double& Value,
+  // Reads a name of the formula from the snapshot (through the index's values, without moving
+  // the snapshot's cursor), computing a missing variable of the company first.
+  void MthPrsrHistoricoGetVar(TMathParser& Sender, std::string_view VarName, long double& Value,
                               bool& Found);
-  bool BuscarEnLinea(const std::string& name, Variant& v);
+  const CodeIndex::Row& BuscarEnLinea(std::string_view name);
 
   TDtmZelmi& zelmi_;
   SClientDataSet QryIgVaria_;
   SClientDataSet QryIgHVari_;
   CodeIndex variablePorCodigo_{QryIgVaria_, "COD_VARI"};
-  CodeIndex enLineaPorCodigo_{QryIgHVari_, "COD_VARI"};
+  CodeIndex enLineaPorCodigo_{QryIgHVari_, "COD_VARI", "VAL_VARI"};
   TMathParser MthPrsrHistorico;
 };
 

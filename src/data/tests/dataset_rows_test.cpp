@@ -349,6 +349,42 @@ TEST(SortOrder, LongSharedPrefixesNegativeNumbersAndMixedKindsSortByValue) {
   EXPECT_EQ(order({{"VALOR"}}, "NOMBRE"), "a|b|c|");
 }
 
+TEST(SortOrder, EqualKeysKeepTheNaturalOrderAndWholeValuesDecideTheRest) {
+  DataPacket p;
+  p.fields = {{"CODIGO", FieldType::Integer, 0, false, false},
+              {"CLAVE", FieldType::String, 20, false, false},
+              {"GRANDE", FieldType::LargeInt, 0, false, false}};
+  const int64_t big = int64_t{1} << 53;  // big and big + 1 are one double
+  p.rows = {{1, "B", Variant(big + 1)},
+            {2, "A", Variant(big)},
+            {3, "B", Variant(big + 1)},
+            {4, std::string("A\0z", 3), Variant(big)},
+            {5, "A", Variant(big + 1)}};
+  TClientDataSet ds;
+  ds.SetData(p);
+  // A record inserted first in the natural order, after the others in the store.
+  ds.First();
+  ds.Insert();
+  ds.FieldByName("CODIGO").SetValue(Variant(6));
+  ds.FieldByName("CLAVE").SetValue(Variant("B"));
+  ds.FieldByName("GRANDE").SetValue(Variant(big));
+  ds.Post();
+  auto codes = [&](std::vector<SortField> keys) {
+    ds.SetSortOrder(std::move(keys));
+    std::string out;
+    for (int r = 0; r < ds.RowCount(); ++r) out += ds.RowText(r, ds.FieldByName("CODIGO")) + " ";
+    return out;
+  };
+  EXPECT_EQ(codes({{"CLAVE"}}), "2 5 4 6 1 3 ");
+  EXPECT_EQ(codes({{"CLAVE", true}}), "6 1 3 4 2 5 ");
+  EXPECT_EQ(codes({{"GRANDE"}}), "6 2 4 1 3 5 ");
+  ds.Close();
+  p.rows.erase(p.rows.begin() + 3);  // without the text that holds a 0 byte
+  ds.SetData(p);
+  EXPECT_EQ(codes({{"CLAVE"}}), "2 5 1 3 ");
+  EXPECT_EQ(codes({{"CLAVE", false, true}}), "2 5 1 3 ");
+}
+
 TEST(LookupFields, EachRecordGetsTheValueOfItsOwnKey) {
   // Keys that repeat, a Null key and two doubles that differ only in the last bit.
   const double nearOne = 1.0000000000000002;
