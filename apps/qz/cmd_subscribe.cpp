@@ -46,15 +46,14 @@ int Subscribe(const Args& args) {
       std::string filter;
       for (const std::string& c : s.codes) filter += (filter.empty() ? "" : ",") + c;
       std::cout << s.id << '\t' << s.user << '\t' << s.company << '\t'
-                << (s.kind == 'A' ? "alerts" : "summary") << '\t' << quorix::ScheduleText(s)
-                << '\t' << filter << '\n';
+                << (s.kind == 'A' ? "alerts" : "summary") << '\t' << quorix::ScheduleText(s) << '\t'
+                << filter << '\n';
     }
     return 0;
   }
   if (action == "remove") {
     int64_t id = 0;
-    if (!quorix::TryStrToInt64(operands[0], id) ||
-        !quorix::RemoveSubscription(*database, id, user))
+    if (!quorix::TryStrToInt64(operands[0], id) || !quorix::RemoveSubscription(*database, id, user))
       throw quorix::Error("No existe la suscripción " + operands[0]);
     return 0;
   }

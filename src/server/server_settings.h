@@ -70,6 +70,23 @@ struct ServerSettings {
   LogLevel logLevel = LogLevel::Info;
   // A request that takes longer is logged as slow (key "slow_request_ms"; 0: never).
   int slowRequestMs = 2000;
+  // The mail server of the subscriptions' mails (qz notify), keys "mail_…" (the file's
+  // "[mail]" heading is only for the reader: every key of the file is read by its name):
+  // mail_host, mail_port (0: the usual port of the TLS mode), mail_tls ("starttls", "implicit";
+  // "none" only for a server on this machine), mail_ca_file (an extra authority to trust; the
+  // certificate is always verified), mail_from (the sender's address), mail_user and
+  // mail_password (sealed with the mailbox key by qz notify --seal-password, never in the clear),
+  // and mail_web_address (the web pages' base address the mails link to, "https://host:8211").
+  struct Mail {
+    std::string host;
+    int port = 0;
+    std::string tls = "starttls";
+    std::string caFile;
+    std::string from;
+    std::string user;
+    std::string sealedPassword;
+    std::string webAddress;
+  } mail;
   // How the server waits after a failed login; tests replace it so that nothing sleeps.
   std::function<void(int milliseconds)> sleep;
 };

@@ -106,7 +106,8 @@ bool IsDue(const Subscription& s, TDateTime now) {
 }
 
 int64_t AddSubscription(Database& db, Subscription s) {
-  if (s.kind != 'S' && s.kind != 'A') throw Error("Tipo de suscripción inválido (summary o alerts)");
+  if (s.kind != 'S' && s.kind != 'A')
+    throw Error("Tipo de suscripción inválido (summary o alerts)");
   Transaction tx(db);
   const QueryResult rights =
       db.Query("SELECT COUNT(*) FROM GN_UEMPR WHERE UPPER(COD_USUA) = UPPER(?) AND COD_EMPR = ?",

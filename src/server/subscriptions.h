@@ -18,9 +18,9 @@ struct Subscription {
   int64_t id = 0;
   std::string user;
   int company = 0;
-  char kind = 'S';      // 'S' the summary, 'A' the alerts
-  char schedule = 'D';  // 'D' daily, 'W' weekly, 'M' monthly
-  int day = 0;          // weekly: 1 = Sunday ... 7 = Saturday; monthly: 1..31
+  char kind = 'S';                 // 'S' the summary, 'A' the alerts
+  char schedule = 'D';             // 'D' daily, 'W' weekly, 'M' monthly
+  int day = 0;                     // weekly: 1 = Sunday ... 7 = Saturday; monthly: 1..31
   std::vector<std::string> codes;  // variable and indicator codes; empty: every row
   std::optional<TDateTime> lastSent;
 };

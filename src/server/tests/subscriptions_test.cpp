@@ -14,8 +14,10 @@ TEST(SubscriptionSchedule, ReadsAndWritesEverySchedule) {
     char schedule;
     int day;
     const char* written;
-  } cases[] = {{"daily", 'D', 0, "daily"},          {"weekly:mon", 'W', 2, "weekly:mon"},
-               {"weekly:7", 'W', 7, "weekly:sat"},  {"weekly:SUN", 'W', 1, "weekly:sun"},
+  } cases[] = {{"daily", 'D', 0, "daily"},
+               {"weekly:mon", 'W', 2, "weekly:mon"},
+               {"weekly:7", 'W', 7, "weekly:sat"},
+               {"weekly:SUN", 'W', 1, "weekly:sun"},
                {"monthly:31", 'M', 31, "monthly:31"}};
   for (const auto& c : cases) {
     Subscription s;
@@ -36,12 +38,9 @@ TEST(SubscriptionSchedule, FallsDueOnceAfterItsLastDueMoment) {
   const struct {
     const char* schedule;
     TDateTime due;
-  } cases[] = {{"daily", EncodeDate(2027, 1, 6)},
-               {"weekly:wed", EncodeDate(2027, 1, 6)},
-               {"weekly:thu", EncodeDate(2026, 12, 31)},
-               {"monthly:6", EncodeDate(2027, 1, 6)},
-               {"monthly:31", EncodeDate(2026, 12, 31)},
-               {"monthly:7", EncodeDate(2026, 12, 7)}};
+  } cases[] = {{"daily", EncodeDate(2027, 1, 6)},        {"weekly:wed", EncodeDate(2027, 1, 6)},
+               {"weekly:thu", EncodeDate(2026, 12, 31)}, {"monthly:6", EncodeDate(2027, 1, 6)},
+               {"monthly:31", EncodeDate(2026, 12, 31)}, {"monthly:7", EncodeDate(2026, 12, 7)}};
   for (const auto& c : cases) {
     Subscription s;
     ParseSchedule(c.schedule, s);
