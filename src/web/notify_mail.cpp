@@ -91,8 +91,9 @@ MailContent SummaryMail(const std::string& companyName, const std::vector<MailRo
 MailContent AlertMail(const std::string& companyName, const std::vector<MailRow>& rows,
                       const std::string& link) {
   return Build("Alertas de indicadores: " + companyName,
-               "Indicadores de " + companyName + " que cambiaron de estado o están por debajo "
-               "del mínimo.",
+               "Indicadores de " + companyName +
+                   " que cambiaron de estado o están por debajo "
+                   "del mínimo.",
                rows, link, true);
 }
 

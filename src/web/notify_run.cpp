@@ -24,8 +24,9 @@ struct Recipient {
 Recipient ReadRecipient(ApplicationServer& server, const Subscription& s) {
   ConnectionPool::Lease db = server.Pool().Acquire();
   Recipient r;
-  const QueryResult user = db->Query(
-      "SELECT USU_MBOX, NOM_USUA FROM GN_USUAR WHERE UPPER(COD_USUA) = UPPER(?)", {Variant(s.user)});
+  const QueryResult user =
+      db->Query("SELECT USU_MBOX, NOM_USUA FROM GN_USUAR WHERE UPPER(COD_USUA) = UPPER(?)",
+                {Variant(s.user)});
   if (!user.rows.empty()) {
     r.mailbox = sqltext::Trim(VarToStr(user.rows[0][0]));
     r.name = sqltext::Trim(VarToStr(user.rows[0][1]));
@@ -98,7 +99,8 @@ NotifyCounts RunNotifications(ApplicationServer& server, const NotifySend& send,
                                       : SummaryMail(to.companyName, rows, link)};
         send(mail);
         ++counts.sent;
-        Log(LogLevel::Info, "notify-sent", {{"subscription", id}, {"rows", std::to_string(rows.size())}});
+        Log(LogLevel::Info, "notify-sent",
+            {{"subscription", id}, {"rows", std::to_string(rows.size())}});
       }
       if (options.record) {
         ConnectionPool::Lease db = server.Pool().Acquire();
