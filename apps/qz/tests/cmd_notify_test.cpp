@@ -122,10 +122,10 @@ class QzNotify : public ::testing::Test {
     return Qz({"notify", "--db", Db(), "--settings", Settings(), "--as-of", asOf});
   }
   void Subscribe(const std::string& kind) {
-    ASSERT_EQ(Qz({"subscribe", "add", "--db", Db(), "--user", "DEMO", "--company", "1", "--kind",
-                  kind})
-                  .status,
-              0);
+    ASSERT_EQ(
+        Qz({"subscribe", "add", "--db", Db(), "--user", "DEMO", "--company", "1", "--kind", kind})
+            .status,
+        0);
   }
   void Sql(const std::string& statement) {
     ASSERT_EQ(RunProgram({"sqlite3", Db(), statement}), 0) << statement;
@@ -148,8 +148,8 @@ TEST_F(QzNotify, TheSummaryHoldsTheRowsOfQzPanelAndGoesOncePerDay) {
 
   const Outcome sent = Notify(kDay1);
   ASSERT_EQ(sent.status, 0) << sent.err;
-  const Outcome panel = Qz({"panel", "--db", Db(), "--user", "DEMO", "--company", "1",
-                            "--online", "--as-of", kDay1});
+  const Outcome panel =
+      Qz({"panel", "--db", Db(), "--user", "DEMO", "--company", "1", "--online", "--as-of", kDay1});
   ASSERT_EQ(panel.status, 0) << panel.err;
   std::vector<std::string> panelLines = Lines(panel.out);
   const std::multiset<std::string> panelRows(panelLines.begin() + 1, panelLines.end());
