@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/tests/temp_dir.h"
 #include "qz_process.h"
+#include "server/secrets.h"
 
 namespace quorix::testing {
 namespace {
@@ -72,7 +74,11 @@ std::multiset<std::string> MailRows(const std::string& body) {
   return rows;
 }
 
-class QzNotify : public ::testing::Test {
+// The database of a test: a SQLite file, or a database of its own on the PostgreSQL of
+// QUORIX_TEST_PG.
+enum class Backend { Sqlite, Postgres };
+
+class QzNotify : public ::testing::TestWithParam<Backend> {
  protected:
   static void SetUpTestSuite() { authority_ = new TestAuthority; }
   static void TearDownTestSuite() {
@@ -81,6 +87,16 @@ class QzNotify : public ::testing::Test {
   }
 
   void SetUp() override {
+    if (GetParam() == Backend::Postgres) {
+      const char* pg = std::getenv("QUORIX_TEST_PG");
+      if (!pg || !*pg) GTEST_SKIP() << "QUORIX_TEST_PG is not set";
+      server_ = pg;
+      const std::string name = "qz_notify_" + RandomToken().substr(0, 12);
+      ASSERT_EQ(RunProgram({"psql", "-q", server_, "-c", "CREATE DATABASE " + name}), 0);
+      db_ = server_ + " dbname=" + name;
+    } else {
+      db_ = (dir_ / "demo.db").string();
+    }
     SmtpTestServer::Options o;
     o.security = SmtpTestServer::Security::StartTls;
     o.certFile = authority_->CertFile();
@@ -107,7 +123,7 @@ class QzNotify : public ::testing::Test {
                               << sealedLine_;
   }
   std::string Settings() const { return (dir_ / "appserver.ini").string(); }
-  std::string Db() const { return (dir_ / "demo.db").string(); }
+  std::string Db() const { return db_; }
 
   Outcome Qz(std::vector<std::string> args, const std::string& input = {}) {
     Outcome o = RunQz(args,
@@ -128,18 +144,23 @@ class QzNotify : public ::testing::Test {
         0);
   }
   void Sql(const std::string& statement) {
-    ASSERT_EQ(RunProgram({"sqlite3", Db(), statement}), 0) << statement;
+    const std::vector<std::string> command =
+        GetParam() == Backend::Postgres
+            ? std::vector<std::string>{"psql", "-q", "-v", "ON_ERROR_STOP=1", db_, "-c", statement}
+            : std::vector<std::string>{"sqlite3", db_, statement};
+    ASSERT_EQ(RunProgram(command), 0) << statement;
   }
 
   static TestAuthority* authority_;
   testing_support::TempDir dir_;
   std::unique_ptr<SmtpTestServer> smtp_;
+  std::string server_, db_;
   std::string sealedLine_;
   std::string everything_;  // every output of qz, for the password check
 };
 TestAuthority* QzNotify::authority_ = nullptr;
 
-TEST_F(QzNotify, TheSummaryHoldsTheRowsOfQzPanelAndGoesOncePerDay) {
+TEST_P(QzNotify, TheSummaryHoldsTheRowsOfQzPanelAndGoesOncePerDay) {
   Subscribe("summary");
   const Outcome dry =
       Qz({"notify", "--db", Db(), "--settings", Settings(), "--as-of", kDay1, "--dry-run"});
@@ -173,7 +194,7 @@ TEST_F(QzNotify, TheSummaryHoldsTheRowsOfQzPanelAndGoesOncePerDay) {
   EXPECT_EQ(ReadFileIfExists(Settings()).value().find(kMailPassword), std::string::npos);
 }
 
-TEST_F(QzNotify, AlertsComeOncePerChangeOverThreeDays) {
+TEST_P(QzNotify, AlertsComeOncePerChangeOverThreeDays) {
   Subscribe("alerts");
   // Day 1: the rows below their minimum.
   ASSERT_EQ(Notify(kDay1).status, 0);
@@ -202,7 +223,7 @@ TEST_F(QzNotify, AlertsComeOncePerChangeOverThreeDays) {
   EXPECT_EQ(smtp_->Received().size(), 2u);
 }
 
-TEST_F(QzNotify, AMailThatCannotBeSentGoesAtTheNextRunOnlyOnce) {
+TEST_P(QzNotify, AMailThatCannotBeSentGoesAtTheNextRunOnlyOnce) {
   Subscribe("summary");
   // A server that is not there, then one that refuses the recipient.
   WriteSettings(ClosedPort());
@@ -219,7 +240,7 @@ TEST_F(QzNotify, AMailThatCannotBeSentGoesAtTheNextRunOnlyOnce) {
   EXPECT_EQ(everything_.find(kMailPassword), std::string::npos);
 }
 
-TEST_F(QzNotify, AUserWhoLostTheCompanyHearsNothing) {
+TEST_P(QzNotify, AUserWhoLostTheCompanyHearsNothing) {
   Subscribe("summary");
   ASSERT_EQ(Qz({"user", "revoke", "--db", Db(), "DEMO", "--company", "1"}).status, 0);
   const Outcome o = Notify(kDay1);
@@ -227,6 +248,11 @@ TEST_F(QzNotify, AUserWhoLostTheCompanyHearsNothing) {
   EXPECT_NE(o.err.find("no-rights"), std::string::npos) << o.err;
   EXPECT_TRUE(smtp_->Received().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, QzNotify, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) {
+                           return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+                         });
 
 }  // namespace
 }  // namespace quorix::testing
