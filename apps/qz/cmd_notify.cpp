@@ -17,7 +17,6 @@
 #include "server/app_server.h"
 #include "server/secrets.h"
 #include "server/server_settings.h"
-#include "server/sql_text.h"
 #include "web/notify_run.h"
 
 namespace qz {
@@ -89,11 +88,7 @@ int Notify(const Args& args) {
 
   quorix::ServerSettings settings = quorix::LoadServerSettings(settingsPath);
   if (db) settings.database = *db;
-  if (asOf) {
-    quorix::TDateTime t;
-    if (!quorix::sqltext::ParseDateTime(*asOf, t)) t = quorix::ParseDateTime(*asOf);
-    settings.asOf = t;
-  }
+  if (asOf) settings.asOf = quorix::ParseAsOf(*asOf);
   if (settings.database.empty())
     throw quorix::Error("Falta la base de datos: indique --db o database en " + settingsPath);
   quorix::SetLogLevel(settings.logLevel);

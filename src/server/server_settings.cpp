@@ -78,6 +78,12 @@ ListenAddress ParseListenAddress(const std::string& text, const std::string& set
   return a;
 }
 
+TDateTime ParseAsOf(const std::string& text) {
+  TDateTime t;
+  if (!sqltext::ParseDateTime(text, t)) t = ParseDateTime(text);
+  return t;
+}
+
 std::string DefaultSettingsPath() {
   if (const char* p = std::getenv("QUORIX_SERVER_SETTINGS"); p && *p) return p;
   const std::string own = (QuorixHome() / "appserver.ini").string();

@@ -98,6 +98,10 @@ struct ListenAddress {
 // Reads HOST:PORT ("127.0.0.1:8211", "[::1]:8211", "0.0.0.0:0"). Throws Error naming `setting`.
 ListenAddress ParseListenAddress(const std::string& text, const std::string& setting = "listen");
 
+// The date-time of a server's --as-of: ISO text ("2024-12-15T09:00:00") or the system's date
+// format. Throws Error for a text that is neither.
+TDateTime ParseAsOf(const std::string& text);
+
 // The settings file: $QUORIX_SERVER_SETTINGS, else $QUORIX_HOME/appserver.ini; else, for the
 // installed programs, the system file (/etc/quorix/appserver.ini); else appserver.ini in the
 // user's QUORIX_HOME as platform/paths.h resolves it.
