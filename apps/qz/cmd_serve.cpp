@@ -20,7 +20,6 @@
 #include "server/listener.h"
 #include "server/request_log.h"
 #include "server/server_settings.h"
-#include "server/sql_text.h"
 #include "web/indicator_pages.h"
 
 namespace qz {
@@ -62,11 +61,7 @@ int Serve(const Args& args) {
   if (tlsCert) settings.tlsCert = *tlsCert;
   if (tlsKey) settings.tlsKey = *tlsKey;
   if (logLevel) settings.logLevel = quorix::ParseLogLevel(*logLevel);
-  if (asOf) {
-    quorix::TDateTime t;
-    if (!quorix::sqltext::ParseDateTime(*asOf, t)) t = quorix::ParseDateTime(*asOf);
-    settings.asOf = t;
-  }
+  if (asOf) settings.asOf = quorix::ParseAsOf(*asOf);
   if (settings.database.empty())
     throw quorix::Error("Falta la base de datos: indique --db o database en " + settingsPath);
   const quorix::ListenAddress address =

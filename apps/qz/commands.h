@@ -31,6 +31,8 @@ int Scramble(const Args& args);
 int Unscramble(const Args& args);
 int Words(const Args& args);
 int Report(const Args& args);
+int Subscribe(const Args& args);
+int Notify(const Args& args);
 
 }  // namespace qz
 
@@ -73,5 +75,11 @@ int Report(const Args& args);
   QZ_COMMAND(                                                                                                                                                                                                                                  \
       "serve", qz::Serve,                                                                                                                                                                                                                      \
       "serve [--db PATH|postgresql://...] [--listen HOST:PORT] [--tls-cert F --tls-key F] [--as-of DATETIME] [--log-level LEVEL] [--settings FILE]")                                                                                           \
+  QZ_COMMAND(                                                                                                                                                                                                                                  \
+      "subscribe", qz::Subscribe,                                                                                                                                                                                                              \
+      "subscribe add --db PATH --user U --company N --kind summary|alerts [--schedule daily|weekly:DAY|monthly:DAY] [--codes A,B,...] | subscribe remove --db PATH [--user U] NUMBER | subscribe list --db PATH [--user U]")                   \
+  QZ_COMMAND(                                                                                                                                                                                                                                  \
+      "notify", qz::Notify,                                                                                                                                                                                                                    \
+      "notify [--db PATH|postgresql://...] [--settings FILE] [--as-of DATETIME] [--dry-run] | notify --seal-password [--settings FILE] (password on stdin)")                                                                                   \
   QZ_COMMAND("backup", qz::Backup,                                                                                                                                                                                                             \
              "backup --db PATH --out FILE (SQLite; the server may keep running)")

@@ -114,6 +114,12 @@ void CreateWebTokens(Database& db) {
   db.ExecuteScript(db.GetDialect().CreateTable(*FindTable("QZ_WEBTK")));
 }
 
+// The users' e-mail subscriptions and the last status their alerts told.
+void CreateSubscriptions(Database& db) {
+  for (const char* table : {"QZ_SUSCR", "QZ_SUSES"})
+    db.ExecuteScript(db.GetDialect().CreateTable(*FindTable(table)));
+}
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -139,6 +145,8 @@ const std::vector<Migration>& Migrations() {
       {11, "Las respuestas de las escrituras por identificador de petición, aplicadas una sola vez",
        &KeepReplies},
       {12, "Acceso de las páginas web de indicadores por ficha de un solo uso", &CreateWebTokens},
+      {13, "Suscripciones de correo del panel y último estado de sus alertas",
+       &CreateSubscriptions},
   };
   return list;
 }

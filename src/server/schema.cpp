@@ -220,6 +220,22 @@ std::vector<TableDef> BuildCatalog() {
                {"HAS_TOKE"}};
   web.since = 12;
   server(std::move(web));
+  // The e-mail subscriptions of the users ("S": the summary of the panel, "A": its alerts), their
+  // schedule ("D" daily, "W" weekly on weekday DIA_SUSC 1 = Sunday, "M" monthly on day
+  // DIA_SUSC), the codes they are limited to (comma-separated, empty: every row) and when the
+  // last mail was sent; and the status each row had in the last alert of its subscription.
+  TableDef subscriptions{
+      "QZ_SUSCR",
+      {NN(Bi("ID_SUSC")), NN(Vc("COD_USUA", 8)), NN(Si("COD_EMPR")), NN(Vc("TIP_SUSC", 1)),
+       NN(Vc("FRE_SUSC", 1)), Si("DIA_SUSC"), Vc("COD_FILT", 400), Dt("FEC_ENVI")},
+      {"ID_SUSC"}};
+  subscriptions.since = 13;
+  server(std::move(subscriptions));
+  TableDef sent{"QZ_SUSES",
+                {NN(Bi("ID_SUSC")), NN(Vc("COD_FILA", 40)), NN(Vc("EST_FILA", 4))},
+                {"ID_SUSC", "COD_FILA"}};
+  sent.since = 13;
+  server(std::move(sent));
   std::vector<ColumnDef> rows = SnapshotColumns();
   rows.insert(rows.begin(), NN(Bi("SES_HIST")));
   server({"IG_HISTT_SES", rows, {"SES_HIST", "COD_EMPR", "RMT_HIST"}});

@@ -78,6 +78,12 @@ ListenAddress ParseListenAddress(const std::string& text, const std::string& set
   return a;
 }
 
+TDateTime ParseAsOf(const std::string& text) {
+  TDateTime t;
+  if (!sqltext::ParseDateTime(text, t)) t = ParseDateTime(text);
+  return t;
+}
+
 std::string DefaultSettingsPath() {
   if (const char* p = std::getenv("QUORIX_SERVER_SETTINGS"); p && *p) return p;
   const std::string own = (QuorixHome() / "appserver.ini").string();
@@ -159,6 +165,27 @@ void ReadSetting(ServerSettings& s, const std::string& key, const std::string& v
     s.logLevel = ParseLogLevel(value);
   } else if (key == "slow_request_ms") {
     s.slowRequestMs = ToInt(key, value);
+  } else if (key == "mail_host") {
+    s.mail.host = value;
+  } else if (key == "mail_port") {
+    s.mail.port = ToInt(key, value);
+  } else if (key == "mail_tls") {
+    if (value != "starttls" && value != "implicit" && value != "none")
+      throw Error("Valor inválido para " + key + " en la configuración del servidor: " + value +
+                  " (starttls, implicit o none)");
+    s.mail.tls = value;
+  } else if (key == "mail_ca_file") {
+    s.mail.caFile = value;
+  } else if (key == "mail_from") {
+    s.mail.from = value;
+  } else if (key == "mail_user") {
+    s.mail.user = value;
+  } else if (key == "mail_password") {
+    if (!IsSealed(value))
+      throw Error("mail_password debe estar sellada (qz notify --seal-password), no en claro");
+    s.mail.sealedPassword = value;
+  } else if (key == "mail_web_address") {
+    s.mail.webAddress = value;
   } else {
     throw Error("Clave desconocida en la configuración del servidor: " + key);
   }

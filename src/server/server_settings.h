@@ -70,6 +70,23 @@ struct ServerSettings {
   LogLevel logLevel = LogLevel::Info;
   // A request that takes longer is logged as slow (key "slow_request_ms"; 0: never).
   int slowRequestMs = 2000;
+  // The mail server of the subscriptions' mails (qz notify), keys "mail_…" (the file's
+  // "[mail]" heading is only for the reader: every key of the file is read by its name):
+  // mail_host, mail_port (0: the usual port of the TLS mode), mail_tls ("starttls", "implicit";
+  // "none" only for a server on this machine), mail_ca_file (an extra authority to trust; the
+  // certificate is always verified), mail_from (the sender's address), mail_user and
+  // mail_password (sealed with the mailbox key by qz notify --seal-password, never in the clear),
+  // and mail_web_address (the web pages' base address the mails link to, "https://host:8211").
+  struct Mail {
+    std::string host;
+    int port = 0;
+    std::string tls = "starttls";
+    std::string caFile;
+    std::string from;
+    std::string user;
+    std::string sealedPassword;
+    std::string webAddress;
+  } mail;
   // How the server waits after a failed login; tests replace it so that nothing sleeps.
   std::function<void(int milliseconds)> sleep;
 };
@@ -80,6 +97,10 @@ struct ListenAddress {
 };
 // Reads HOST:PORT ("127.0.0.1:8211", "[::1]:8211", "0.0.0.0:0"). Throws Error naming `setting`.
 ListenAddress ParseListenAddress(const std::string& text, const std::string& setting = "listen");
+
+// The date-time of a server's --as-of: ISO text ("2024-12-15T09:00:00") or the system's date
+// format. Throws Error for a text that is neither.
+TDateTime ParseAsOf(const std::string& text);
 
 // The settings file: $QUORIX_SERVER_SETTINGS, else $QUORIX_HOME/appserver.ini; else, for the
 // installed programs, the system file (/etc/quorix/appserver.ini); else appserver.ini in the

@@ -94,8 +94,9 @@ std::string FileNameParameters(const std::string& fileName) {
   return "filename*=" + ExtendedParameter(fileName);
 }
 
-std::string TextPart() {
-  return "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n";
+std::string TextPart(const char* type = "plain") {
+  return std::string("Content-Type: text/") + type +
+         "; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n";
 }
 
 }  // namespace
@@ -145,6 +146,13 @@ std::string BuildMimeMessage(const MailMessage& m, const std::string& boundary,
   out += "Message-ID: <" + messageId + ">\r\n";
   out += "MIME-Version: 1.0\r\n";
   const std::string body = WrappedBase64(CrLf(m.body));
+  if (!m.htmlBody.empty()) {
+    if (!m.attachments.empty()) throw Error("Un mensaje HTML no lleva adjuntos");
+    out += "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n\r\n";
+    out += "--" + boundary + "\r\n" + TextPart() + "\r\n" + body;
+    out += "--" + boundary + "\r\n" + TextPart("html") + "\r\n" + WrappedBase64(CrLf(m.htmlBody));
+    return out + "--" + boundary + "--\r\n";
+  }
   if (m.attachments.empty()) return out + TextPart() + "\r\n" + body;
 
   out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";

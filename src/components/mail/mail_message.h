@@ -1,7 +1,8 @@
 #pragma once
 // A mail message as the system builds it, and its Internet form: headers with non-ASCII text as
-// RFC 2047 encoded words, a UTF-8 text body and, when there are attachments, a multipart/mixed
-// body with one base64 part per file.
+// RFC 2047 encoded words, a UTF-8 text body (with its HTML form as a multipart/alternative body
+// when it has one) and, when there are attachments, a multipart/mixed body with one base64 part
+// per file.
 
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct MailMessage {
   std::string subject;
   // Lines separated by "\r", "\n" or "\r\n"; sent with "\r\n".
   std::string body;
+  // An HTML form of the same body ("" for none): the message is then multipart/alternative.
+  std::string htmlBody;
   std::vector<MailAttachment> attachments;
 };
 

@@ -61,6 +61,30 @@ TEST_F(ServerSettingsTest, ReadsEveryDocumentedKey) {
   EXPECT_EQ(s.allRequestsMemoryMb, 256);
 }
 
+// The mail server of the subscriptions' mails, under its own heading; the password only sealed.
+TEST_F(ServerSettingsTest, ReadsTheMailKeysUnderTheirHeading) {
+  const std::string sealed = SealSecret(NewSecretKey(), "[mail]", "buzon");
+  const ServerSettings s = LoadServerSettings(
+      Write("[server]\nlog_level = info\n[mail]\nmail_host = smtp.example.org\nmail_port = 587\n"
+            "mail_tls = implicit\nmail_ca_file = /etc/quorix/ca.pem\nmail_from = k@example.org\n"
+            "mail_user = k\nmail_password = " +
+            sealed + "\nmail_web_address = https://q.example.org:8211\n"));
+  EXPECT_EQ(s.mail.host, "smtp.example.org");
+  EXPECT_EQ(s.mail.port, 587);
+  EXPECT_EQ(s.mail.tls, "implicit");
+  EXPECT_EQ(s.mail.caFile, "/etc/quorix/ca.pem");
+  EXPECT_EQ(s.mail.from, "k@example.org");
+  EXPECT_EQ(s.mail.user, "k");
+  EXPECT_EQ(s.mail.sealedPassword, sealed);
+  EXPECT_EQ(s.mail.webAddress, "https://q.example.org:8211");
+  try {
+    LoadServerSettings(Write("[mail]\nmail_password = clave-en-claro\n"));
+    ADD_FAILURE() << "a password in the clear was accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()).find("clave-en-claro"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(ServerSettingsTest, AMissingFileGivesTheDefaults) {
   const ServerSettings s = LoadServerSettings((dir_ / "none.ini").string());
   EXPECT_TRUE(s.database.empty());
@@ -84,6 +108,9 @@ TEST_F(ServerSettingsTest, ABadSettingStopsWithAMessageNamingIt) {
       {"database =", "database"},
       {"as_of = yesterday", "as_of"},
       {"statements_per_user = many", "statements_per_user"},
+      {"mail_tls = maybe", "mail_tls"},
+      {"mail_port = smtp", "mail_port"},
+      {"mail_password = in-the-clear", "mail_password"},
   };
   for (const auto& c : cases) {
     const std::string path = Write("[server]\n" + c.line + "\n");

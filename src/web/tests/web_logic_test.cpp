@@ -5,6 +5,7 @@
 #include "web/html.h"
 #include "web/indicator_chart.h"
 #include "web/indicator_detail.h"
+#include "web/notify_mail.h"
 
 namespace quorix {
 namespace {
@@ -13,6 +14,24 @@ TEST(WebHtml, EscapesWhatCouldOpenMarkup) {
   EXPECT_EQ(Html("<script>a&b</script>\"'"), "&lt;script&gt;a&amp;b&lt;/script&gt;&quot;&#39;");
   EXPECT_EQ(Html("Índice (%)"), "Índice (%)");
   EXPECT_EQ(UrlValue("IND A&B=ñ"), "IND%20A%26B%3D%C3%B1");
+}
+
+TEST(NotifyMail, TheHtmlEscapesHostileNamesAndTheTextKeepsThem) {
+  const std::string hostile = "<img src=x onerror=alert(1)>&\"'";
+  const std::vector<MailRow> rows = {
+      {{"I", "IND<B>", hostile, "1", "2", "3", "4", "NA", "5", "R", "N", ""}, "V"}};
+  for (const MailContent& m : {SummaryMail(hostile, rows, "https://h/?a=1&b=<2>"),
+                               AlertMail(hostile, rows, "https://h/?a=1&b=<2>")}) {
+    EXPECT_EQ(m.html.find("<img"), std::string::npos);
+    EXPECT_EQ(m.html.find("<B>"), std::string::npos);
+    EXPECT_EQ(m.html.find("<2>"), std::string::npos);
+    EXPECT_NE(m.html.find("&lt;img src=x onerror=alert(1)&gt;&amp;&quot;&#39;"), std::string::npos);
+    EXPECT_NE(m.text.find(hostile), std::string::npos);
+    // The status "R" with the panel's red mark.
+    EXPECT_NE(m.html.find("color:#d32f2f\">\u25CF</span> R"), std::string::npos);
+  }
+  EXPECT_EQ(RowKey(rows[0].fields), "I:IND<B>");
+  EXPECT_EQ(RowStatus(rows[0].fields), "R");
 }
 
 struct LimitsCase {

@@ -92,5 +92,24 @@ TEST(MailMessage, EveryLineEndsInCrLfAndStaysShort) {
   EXPECT_NE(text.find("--=_b--\r\n"), std::string::npos);
 }
 
+TEST(MailMessage, AnHtmlBodyMakesTheTextAndTheHtmlAlternatives) {
+  MailMessage m;
+  m.from = {"a@quorix.test", ""};
+  m.to = {{"b@quorix.test", ""}};
+  m.subject = "s";
+  m.body = "texto";
+  m.htmlBody = "<p>html</p>";
+  const std::string text = BuildMimeMessage(m, "=_b", "d", "id");
+  const size_t plain = text.find("Content-Type: text/plain");
+  const size_t html = text.find("Content-Type: text/html");
+  EXPECT_NE(text.find("Content-Type: multipart/alternative; boundary=\"=_b\""), std::string::npos);
+  ASSERT_NE(plain, std::string::npos);
+  ASSERT_NE(html, std::string::npos);
+  EXPECT_LT(plain, html);  // the richer form last
+  EXPECT_NE(text.find("--=_b--\r\n"), std::string::npos);
+  m.attachments.push_back({"f.txt", "x"});
+  EXPECT_THROW(BuildMimeMessage(m, "=_b", "d", "id"), Error);
+}
+
 }  // namespace
 }  // namespace quorix
