@@ -67,8 +67,8 @@ HaproxyProcess::HaproxyProcess(const std::vector<int>& serverPorts) : port_(Free
       "\n  default_backend servers\n"
       "backend servers\n  balance roundrobin\n  option httpchk GET /ping\n";
   for (size_t i = 0; i < serverPorts.size(); ++i)
-    config += "  server qz" + std::to_string(i + 1) + " 127.0.0.1:" +
-              std::to_string(serverPorts[i]) + " check inter 1s\n";
+    config += "  server qz" + std::to_string(i + 1) +
+              " 127.0.0.1:" + std::to_string(serverPorts[i]) + " check inter 1s\n";
   const std::string file = dir_ + "/haproxy.cfg", err = dir_ + "/err";
   quorix::WriteFileAtomic(file, config);
   std::string binary = Binary(), f = "-f", db = "-db";
