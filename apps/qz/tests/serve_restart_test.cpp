@@ -31,6 +31,7 @@ namespace {
 
 using quorix::VarArrayOf;
 using quorix::Variant;
+using qz::testing::Accepts;
 using qz::testing::HaproxyProcess;
 using qz::testing::ServeProcess;
 
@@ -224,18 +225,6 @@ TEST_P(ServeRestartTest, AWriteSentAgainWithItsRequestIdAppliesOnce) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM IG_VARIA WHERE COD_VARI = 'V2'"), 1);
   // Only the answer of the session's last write is kept.
   EXPECT_EQ(count("SELECT COUNT(*) FROM QZ_PETIC"), 1);
-}
-
-// True while something accepts connections on the port.
-bool Accepts(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
 }
 
 // The client's statement waits for a row lock of the test's own transaction: SIGTERM arrives while
