@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "platform/file_io.h"
-#include "qz_process.h"
 
 extern char** environ;
 
@@ -38,6 +37,17 @@ int FreePort() {
 
 }  // namespace
 
+bool Accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
 std::string HaproxyProcess::Binary() {
   for (const char* path : {"/usr/sbin/haproxy", "/usr/bin/haproxy"})
     if (::access(path, X_OK) == 0) return path;
@@ -52,7 +62,8 @@ HaproxyProcess::HaproxyProcess(const std::vector<int>& serverPorts) : port_(Free
       "frontend quorix\n  bind 127.0.0.1:" +
       std::to_string(port_) +
       "\n  default_backend servers\n"
-      "backend servers\n  balance roundrobin\n  option httpchk GET /ping\n";
+      "backend servers\n  balance roundrobin\n  retries 3\n  option redispatch\n"
+      "  option httpchk GET /ping\n";
   for (size_t i = 0; i < serverPorts.size(); ++i)
     config += "  server qz" + std::to_string(i + 1) +
               " 127.0.0.1:" + std::to_string(serverPorts[i]) + " check inter 1s\n";

@@ -1,6 +1,7 @@
 #pragma once
-// HAProxy (Debian's package) in front of `qz serve` processes for the tests: round robin over
-// the servers' loopback ports, each checked on GET /ping, on a free loopback port of its own.
+// HAProxy (Debian's package) in front of `qz serve` processes for the tests and the load runs:
+// round robin over the servers' loopback ports, each checked on GET /ping, on a free loopback
+// port of its own.
 
 #include <sys/types.h>
 
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace qz::testing {
+
+// True while something accepts connections on the loopback port.
+bool Accepts(int port);
 
 class HaproxyProcess {
  public:

@@ -20,9 +20,6 @@ using Env = std::map<std::string, std::string>;
 // Runs qz with `args`, `input` on its standard input; returns its exit code and what it printed.
 Outcome RunQz(std::vector<std::string> args, const Env& env = {}, const std::string& input = {});
 
-// True while something accepts connections on the loopback port.
-bool Accepts(int port);
-
 // `qz serve ...` running in the background until Stop().
 class ServeProcess {
  public:
