@@ -92,8 +92,7 @@ Figures Run(const Options& o, const LoadDatabase& db, std::vector<ServerProcess*
         t0 = NowUs();
         try {
           const int n = acked[static_cast<size_t>(i)];
-          if (client->ApplyUpdates(kDeltaProvider, kDeltaShape, Inserts(shape, form, n), 0)
-                  .empty())
+          if (client->ApplyUpdates(kDeltaProvider, kDeltaShape, Inserts(shape, form, n), 0).empty())
             ++acked[static_cast<size_t>(i)];
           else
             ++errors;
@@ -160,10 +159,11 @@ void Print(const char* what, const Figures& f) {
 // The same load on one server alone, then with the faults; true when the faulted run passed.
 bool Compare(const Options& o, LoadDatabase::Engine engine, int count, Fault fault) {
   const bool pg = engine == LoadDatabase::Engine::PostgreSQL;
-  std::printf("\n== %d sessions, %d s, %s: one server alone, then %d server%s %s every %d s\n",
-              o.sessions, o.seconds, pg ? "PostgreSQL" : "SQLite", count, count > 1 ? "s" : "",
-              fault == Fault::Kill ? "one SIGKILLed and started again" : "SIGTERMed and started again",
-              o.every);
+  std::printf(
+      "\n== %d sessions, %d s, %s: one server alone, then %d server%s %s every %d s\n", o.sessions,
+      o.seconds, pg ? "PostgreSQL" : "SQLite", count, count > 1 ? "s" : "",
+      fault == Fault::Kill ? "one SIGKILLed and started again" : "SIGTERMed and started again",
+      o.every);
   LoadDatabase db(engine);
   std::vector<std::unique_ptr<ServerProcess>> owned;
   std::vector<ServerProcess*> servers;
@@ -201,9 +201,12 @@ int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i + 1 < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--seconds") o.seconds = std::atoi(argv[++i]);
-    else if (a == "--sessions") o.sessions = std::atoi(argv[++i]);
-    else if (a == "--every") o.every = std::atoi(argv[++i]);
+    if (a == "--seconds")
+      o.seconds = std::atoi(argv[++i]);
+    else if (a == "--sessions")
+      o.sessions = std::atoi(argv[++i]);
+    else if (a == "--every")
+      o.every = std::atoi(argv[++i]);
   }
   signal(SIGPIPE, SIG_IGN);
   if (qz::testing::HaproxyProcess::Binary().empty()) {

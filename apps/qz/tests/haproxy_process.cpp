@@ -63,6 +63,7 @@ HaproxyProcess::HaproxyProcess(const std::vector<int>& serverPorts) : port_(Free
       std::to_string(port_) +
       "\n  default_backend servers\n"
       "backend servers\n  balance roundrobin\n  retries 3\n  option redispatch\n"
+      "  retry-on conn-failure empty-response\n"
       "  option httpchk GET /ping\n";
   for (size_t i = 0; i < serverPorts.size(); ++i)
     config += "  server qz" + std::to_string(i + 1) +
