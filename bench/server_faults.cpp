@@ -202,44 +202,6 @@ bool RunClientKills(const Options& o) {
   return ok;
 }
 
-constexpr int kDeltaRows = 50;
-
-// The deltas go to the saved reports (GN_DREPO), a table clients change through a provider.
-constexpr const char* kDeltaProvider = "DtsPDRepo";
-constexpr const char* kDeltaShape = "SELECT * FROM GN_DREPO WHERE 1 = 0";
-
-// A delta inserting kDeltaRows saved reports of form `form`, numbered number * 100 + row.
-Delta Inserts(const DataPacket& shape, const std::string& form, int number) {
-  Delta delta;
-  delta.fields = shape.fields;
-  delta.keyFields = shape.keyFields;
-  for (int r = 0; r < kDeltaRows; ++r) {
-    DeltaRecord rec;
-    rec.kind = UpdateKind::Insert;
-    for (const FieldDef& f : shape.fields) {
-      const std::string& n = f.name;
-      Variant v = Variant::Null();
-      if (n == "FOR_DREP")
-        v = Variant(form);
-      else if (n == "RMT_DREP")
-        v = Variant(number * 100 + r);
-      else if (n == "NOM_DREP")
-        v = Variant("delta " + std::to_string(number));
-      else if (n == "RUT_DREP")
-        v = Variant("row " + std::to_string(r));
-      else if (n == "ACT_USUA")
-        v = Variant(LoadDatabase::kUser);
-      else if (n == "ACT_HORA")
-        v = Variant(EncodeDate(2024, 12, 15));
-      else if (n == "ACT_ESTA")
-        v = Variant("A");
-      rec.newValues.push_back(v);
-    }
-    delta.records.push_back(std::move(rec));
-  }
-  return delta;
-}
-
 bool RunServerKills(const Options& o, LoadDatabase::Engine engine) {
   const char* name = EngineName(engine);
   std::printf("\n== server-kill: the server SIGKILLed during delta applies, %d times (%s)\n",

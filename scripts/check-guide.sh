@@ -3,13 +3,16 @@
 # programs. The guide's ```sh blocks run one line at a time in one shell, against a scratch root
 # where the build is installed (DESTDIR), a PostgreSQL cluster of their own and a free port.
 # Blocks marked ```sh pending name commands that do not exist yet and are skipped, with a note.
+# A block marked ```text FILE is the content of FILE, which the check writes there.
 #
 # What a site does as root is mapped onto the scratch root, and said so in the output:
 #   - the paths /etc/quorix, /var/lib/quorix and /var/backups/quorix, the port 8211 and ./dist
 #     point into the scratch root; the owner and group quorix are the user running the check;
 #   - sudo runs the command as this user (-u postgres: as the cluster's superuser);
 #   - systemctl start|stop|restart|enable --now qz-appserver runs the installed unit's ExecStart
-#     in the background, and journalctl -u qz-appserver prints what it logged;
+#     in the background, and journalctl -u qz-appserver prints what it logged; systemd-run
+#     --unit NAME runs its command so too; systemctl restart haproxy starts haproxy on
+#     /etc/haproxy/haproxy.cfg (which points into the scratch root, as the ports 8210 and 8212 do);
 #   - apt install ./FILE.deb... asks apt-get to simulate the installation (no root needed);
 #   - ./quorix package packages this build with the same script (scripts/package.sh);
 #   - windows open on Qt's offscreen platform, save themselves as a picture and close.
@@ -40,12 +43,13 @@ ROOT="$WORK/root"
 DESTDIR="$ROOT" cmake --install "$BUILD" >/dev/null
 ETC="$ROOT$SYSCONFDIR"
 VAR="$ROOT/var"
-mkdir -p "$VAR/lib/quorix" "$VAR/backups" "$WORK/home" "$WORK/dist"
-PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-IDIOX_PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+mkdir -p "$VAR/lib/quorix" "$VAR/backups" "$WORK/home" "$WORK/dist" "$ROOT/etc/haproxy"
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+PORT=$(free_port) IDIOX_PORT=$(free_port) PROXY_PORT=$(free_port) SECOND_PORT=$(free_port)
 map_paths() {
-  sed -e "s|/etc/quorix|$ETC/quorix|g" -e "s|/var/lib/quorix|$VAR/lib/quorix|g" \
-      -e "s|/var/backups/quorix|$VAR/backups/quorix|g" -e "s|:8211|:$PORT|g" -e "s|:8213|:$IDIOX_PORT|g" -e "s|\./dist/|$WORK/dist/|g" \
+  sed -e "s|/etc/quorix|$ETC/quorix|g" -e "s|/var/lib/quorix|$VAR/lib/quorix|g" -e "s|/etc/haproxy|$ROOT/etc/haproxy|g" \
+      -e "s|/var/backups/quorix|$VAR/backups/quorix|g" -e "s|:8211|:$PORT|g" -e "s|:8213|:$IDIOX_PORT|g" \
+      -e "s|:8210|:$PROXY_PORT|g" -e "s|:8212|:$SECOND_PORT|g" -e "s|\./dist/|$WORK/dist/|g" \
       -e "s|-o quorix -g quorix|-o $(id -un) -g $(id -gn)|g" -e "s|chgrp quorix|chgrp $(id -gn)|g" \
       -e "s|^\./quorix package$|guide_package|"
 }
@@ -78,10 +82,15 @@ sudo() {
 # prints its address once it listens; its standard output comes through a pipe read up to that
 # line, or to its end when it stops instead.
 _unit_start() {
-  local unit="\$1" line args fd
+  local unit="\$1" line args
   line=\$(sed -n 's/^ExecStart=//p' "$ROOT$UNITDIR/\$unit.service" | sed -e "s|$BINDIR|$ROOT$BINDIR|" \
     -e "s|$SYSCONFDIR|$ETC|" -e "s|$PREFIX/share|$ROOT$PREFIX/share|" -e "s|:8213|:$IDIOX_PORT|")
   read -r -a args <<<"\$line"
+  _service_start "\$unit" "\${args[@]}"
+}
+_service_start() {
+  local unit="\$1" line fd; shift
+  local -a args=("\$@")
   rm -f "$WORK/\$unit.fifo" && mkfifo "$WORK/\$unit.fifo"
   "\${args[@]}" >"$WORK/\$unit.fifo" 2>>"$WORK/journal" &
   echo \$! >"$WORK/\$unit.pid"
@@ -104,6 +113,7 @@ _server_stop() {
   [ \$rc -eq 0 ] || { echo "qz-appserver stopped with exit \$rc" >&2; return 1; }
 }
 systemctl() {
+  [ "\${2:-}" = haproxy ] && { _haproxy "\$@"; return; }
   local action="\$1"; shift
   [ "\$action" = enable ] && [ "\${1:-}" = --now ] && { action=start; shift; }
   if [ "\${1%.service}" = qz-idiox ]; then
@@ -120,6 +130,19 @@ systemctl() {
   esac
 }
 journalctl() { cat "$WORK/journal"; }
+systemd-run() {
+  local unit=
+  while [ \$# -gt 0 ]; do
+    case "\$1" in --unit) unit="\$2"; shift 2 ;; --uid | --gid) shift 2 ;; -*) shift ;; *) break ;; esac
+  done
+  local program="$ROOT$BINDIR/\${1##*/}"; shift
+  _service_start "\$unit" "\$program" "\$@"
+}
+_haproxy() {
+  [ "\$*" = "restart haproxy" ] || { echo "systemctl: haproxy only restarts here" >&2; return 1; }
+  [ -f "$WORK/qz-haproxy.pid" ] && kill "\$(cat "$WORK/qz-haproxy.pid")" 2>/dev/null
+  /usr/sbin/haproxy -D -q -f "$ROOT/etc/haproxy/haproxy.cfg" -p "$WORK/qz-haproxy.pid"
+}
 apt() {
   [ "\$1" = install ] || { echo "apt: only install is mapped" >&2; return 1; }
   shift
@@ -135,6 +158,9 @@ SHIMS
   awk -v pending="$WORK/pending" '
     /^```sh pending$/ { skip = 1; block = 1; next }
     /^```sh$/ { block = 1; next }
+    /^```text \// { file = 1; print "cat >" substr($0, 9) " <<'"'"'GUIDE_FILE'"'"'"; next }
+    /^```/ && file { file = 0; print "GUIDE_FILE"; next }
+    file { print; next }
     /^```/ { block = 0; skip = 0; next }
     block && skip { print > pending; next }
     block && /\\$/ { print "echo \"check-guide: a command continues on the next line: " NR "\" >&2; exit 1" ; next }
@@ -146,7 +172,7 @@ SHIMS
       printf '%s\n' "$cmd" | map_paths
       printf '%s\n' "rc=\$?; [ \$rc -eq 0 ] || { echo \"check-guide: line $number failed (exit \$rc)\" >&2; exit 1; }"
     else
-      printf '%s\n' "$line"
+      printf '%s\n' "$line" | map_paths
     fi
   done
   echo "systemctl stop qz-appserver"

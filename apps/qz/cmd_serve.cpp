@@ -17,9 +17,12 @@
 #include "platform/error.h"
 #include "platform/log.h"
 #include "server/app_server.h"
+#include "server/database.h"
 #include "server/listener.h"
 #include "server/request_log.h"
 #include "server/server_settings.h"
+#include "server/serving_lock.h"
+#include "server/sql_text.h"
 #include "web/indicator_pages.h"
 
 namespace qz {
@@ -94,6 +97,8 @@ int Serve(const Args& args) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  std::optional<quorix::ServingLock> serving;
+  if (!quorix::IsPostgresTarget(target)) serving.emplace(target);
   quorix::Log(quorix::LogLevel::Info, "start",
               {{"version", quorix::ApplicationServer::Version()},
                {"database", quorix::RedactTarget(target)},

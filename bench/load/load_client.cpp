@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "load_database.h"
+#include "platform/date_time.h"
 #include "platform/error.h"
 
 namespace quorix::load {
@@ -23,6 +24,37 @@ std::unique_ptr<NetworkAppServer> LoggedIn(const std::string& address, NetworkOp
   auto client = std::make_unique<NetworkAppServer>(address, std::move(options));
   LogIn(*client, "DCOM");
   return client;
+}
+
+Delta Inserts(const DataPacket& shape, const std::string& form, int number) {
+  Delta delta;
+  delta.fields = shape.fields;
+  delta.keyFields = shape.keyFields;
+  for (int r = 0; r < kDeltaRows; ++r) {
+    DeltaRecord rec;
+    rec.kind = UpdateKind::Insert;
+    for (const FieldDef& f : shape.fields) {
+      const std::string& n = f.name;
+      Variant v = Variant::Null();
+      if (n == "FOR_DREP")
+        v = Variant(form);
+      else if (n == "RMT_DREP")
+        v = Variant(number * 100 + r);
+      else if (n == "NOM_DREP")
+        v = Variant("delta " + std::to_string(number));
+      else if (n == "RUT_DREP")
+        v = Variant("row " + std::to_string(r));
+      else if (n == "ACT_USUA")
+        v = Variant(LoadDatabase::kUser);
+      else if (n == "ACT_HORA")
+        v = Variant(EncodeDate(2024, 12, 15));
+      else if (n == "ACT_ESTA")
+        v = Variant("A");
+      rec.newValues.push_back(v);
+    }
+    delta.records.push_back(std::move(rec));
+  }
+  return delta;
 }
 
 size_t OpenHistory(IAppServer& server) {

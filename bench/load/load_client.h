@@ -19,6 +19,15 @@ std::unique_ptr<NetworkAppServer> LoggedIn(const std::string& address, NetworkOp
 // Opens LoadDatabase::kOpen and returns the number of rows. Throws Error.
 size_t OpenHistory(IAppServer& server);
 
+// The deltas of the load go to the saved reports (GN_DREPO), a table clients change through a
+// provider: each inserts kDeltaRows rows.
+constexpr int kDeltaRows = 50;
+constexpr const char* kDeltaProvider = "DtsPDRepo";
+constexpr const char* kDeltaShape = "SELECT * FROM GN_DREPO WHERE 1 = 0";
+// A delta inserting kDeltaRows saved reports of form `form`, numbered number * 100 + row, on the
+// fields of `shape` (kDeltaShape opened).
+Delta Inserts(const DataPacket& shape, const std::string& form, int number);
+
 // Latencies in microseconds.
 class Latencies {
  public:

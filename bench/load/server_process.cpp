@@ -28,8 +28,10 @@ void ServerProcess::Start() {
   if (Running()) throw std::runtime_error("the server is already running");
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> args = {
-      qz_, "serve", "--db", db_, "--listen", "127.0.0.1:0", "--settings", home_ + "/appserver.ini"};
+  std::vector<std::string> args = {qz_,          "serve",
+                                   "--db",       db_,
+                                   "--listen",   "127.0.0.1:" + std::to_string(port_),
+                                   "--settings", home_ + "/appserver.ini"};
   if (!tlsCert_.empty()) {
     args.insert(args.end(), {"--tls-cert", tlsCert_, "--tls-key", tlsKey_});
   }

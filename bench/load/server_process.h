@@ -27,7 +27,8 @@ class ServerProcess {
     tlsCert_ = std::move(cert);
     tlsKey_ = std::move(key);
   }
-  // Starts `qz serve` on 127.0.0.1 and a free port and waits until it prints its address.
+  // Starts `qz serve` on 127.0.0.1 and a free port (the same one again after a stop or a kill)
+  // and waits until it prints its address.
   // Throws std::runtime_error when it exits or prints something else.
   void Start();
   // SIGTERM and wait (a clean stop); SIGKILL and wait (a crash).

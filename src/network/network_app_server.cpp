@@ -61,6 +61,13 @@ std::string Lower(std::string text) {
 // The method a retry could apply twice: a login sent again opens a second session.
 bool IsLogin(const std::string& method) { return Lower(method) == "programlogin"; }
 
+// A proxy's own answer (not the server's, which is CBOR) that the server it chose went away
+// before answering.
+bool ServerWentAway(const HttpAnswer& answer) {
+  return (answer.status == 502 || answer.status == 503) &&
+         answer.Header("Content-Type").rfind(kContentType, 0) != 0;
+}
+
 // Methods that write and carry a request id, so that a retry applies them once.
 bool Writes(const std::string& method) { return Lower(method) == "ejecutarsql"; }
 
@@ -152,13 +159,15 @@ std::string NetworkAppServer::Send(const std::string& body, bool retry) {
       } else {
         answer = http_->Exchange("POST", kPath, {{kSessionHeader, session_}}, kContentType, body);
       }
-      break;
     } catch (const HttpFailure& failure) {
       // The connection was lost with the request or its answer (the server restarted, a network
       // failure): a read, or a write with its request id, goes once more on a new connection.
       const bool lost = failure.stage() == HttpFailure::Stage::Exchange && !failure.TimedOut();
       if (!retry || !lost || attempt > 0) Unreachable(failure);
+      continue;
     }
+    // Behind a proxy the request goes once more as well, to another server.
+    if (!retry || attempt > 0 || !ServerWentAway(answer)) break;
   }
   std::string token = answer.Header(kSessionHeader);
   if (!token.empty()) session_ = std::move(token);

@@ -81,8 +81,11 @@ int Listener::Start() {
   if (!http_) throw Error("No se pudo cargar el certificado o la llave TLS");
   http_->set_payload_max_length(options_.maxBodyBytes);
   http_->set_tcp_nodelay(true);
-  // Lets a client check at connect time that the server answers; it needs no session.
-  http_->Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+  // Lets a client check at connect time that the server answers, and a load balancer that it
+  // serves (204) or is stopping (503); it needs no session.
+  http_->Get("/ping", [this](const httplib::Request&, httplib::Response& res) {
+    res.status = stopping_ ? 503 : 204;
+  });
   if (options_.web) {
     http_->Get(std::string(kWebPrefix) + ".*",
                [this](const httplib::Request& req, httplib::Response& res) {
@@ -121,6 +124,7 @@ int Listener::Start() {
 }
 
 void Listener::Stop() {
+  stopping_ = true;
   if (http_) http_->stop();
   if (thread_.joinable()) {
     // The workers finish the requests they serve; once the grace has passed, the statements
@@ -163,6 +167,8 @@ size_t Listener::SessionCount() {
 void Listener::DropDeadSessions() {
   for (auto it = sessions_.begin(); it != sessions_.end();) {
     if (!it->second->IsSessionLive()) {
+      // Let go of, not ended: it may go on on another server on the same database.
+      it->second->Suspend();
       it = sessions_.erase(it);
       continue;
     }
@@ -179,8 +185,9 @@ std::shared_ptr<ServerConnection> Listener::SessionOf(const std::string& token,
     const auto it = sessions_.find(token);
     if (it != sessions_.end()) {
       if (it->second->IsSessionLive()) return it->second;
+      // Idle here, the session may have gone on on another server: the database says.
+      it->second->Suspend();
       sessions_.erase(it);
-      return nullptr;
     }
   }
   std::optional<Session> kept;
@@ -195,7 +202,7 @@ std::shared_ptr<ServerConnection> Listener::SessionOf(const std::string& token,
   connection->peerAddress = peer;
   Log(LogLevel::Info, "session-resumed",
       {{"user", kept->user}, {"session", std::to_string(kept->id)}, {"address", peer}});
-  connection->ResumeSession(std::move(*kept));
+  connection->StartSession(std::move(*kept));
   std::lock_guard lock(mutex_);
   // Another request of the same client may have resumed it meanwhile: one connection per session,
   // and this one lets go of it without ending it.
@@ -261,6 +268,19 @@ Listener::Answer Listener::Handle(const std::string& contentType, const std::str
         sessions_.erase(it);
     }
     return {200, wire::EncodeCallReply(Variant(), {}), {}};
+  }
+  // Another server on the same database may have served the session since this one last did.
+  bool live = true;
+  try {
+    live = connection->Refresh();
+  } catch (const std::exception& e) {
+    return {200, wire::EncodeErrorReply(Error(e.what())), {}};
+  }
+  if (!live) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = sessions_.find(token); it != sessions_.end() && it->second == connection)
+      sessions_.erase(it);
+    return {401, ErrorBody("La sesión no existe o ha expirado: inicie sesión de nuevo"), {}};
   }
   // What the request is decoded into counts until its answer is made.
   cbor::Allowance allowance(&decoded_, options_.maxRequestMemoryBytes);

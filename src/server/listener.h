@@ -85,6 +85,7 @@ class Listener {
   ListenerOptions options_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
+  std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<ServerConnection>> sessions_;
   cbor::MemoryPool decoded_;  // what the requests being answered were decoded into

@@ -54,13 +54,15 @@ bool ServerConnection::IsSessionLive() {
 void ServerConnection::StartSession(Session session) {
   EndSession();
   session_ = std::move(session);
-  lastRequestId_.clear();
-  repliesUnknown_ = false;
 }
 
-void ServerConnection::ResumeSession(Session session) {
-  StartSession(std::move(session));
-  repliesUnknown_ = true;
+bool ServerConnection::Refresh() {
+  std::lock_guard lock(mutex_);
+  if (!session_) return true;
+  ConnectionPool::Lease db = server_.Pool().Acquire();
+  if (RefreshSession(*db, *session_, server_.RealNow())) return true;
+  session_.reset();  // whoever ended it removed its rows
+  return false;
 }
 
 void ServerConnection::EndSession() {
@@ -96,11 +98,9 @@ void ServerConnection::RecordToken(const std::string& token) {
 
 std::optional<std::string> ServerConnection::RecordedReply() {
   if (requestId.empty() || !session_) return std::nullopt;
-  // A client sends again only its last write: a new id of a session this connection has known
-  // from its start is a new write. (Should another server have recorded it meanwhile, the
-  // record's key refuses it a second time.)
-  if (requestId != lastRequestId_ && !repliesUnknown_) return std::nullopt;
-  repliesUnknown_ = false;
+  // A client sends again only its last write: another id is a new write. (Should another server
+  // record it meanwhile, the record's key refuses it a second time.)
+  if (requestId != session_->lastRequest) return std::nullopt;
   ConnectionPool::Lease db = server_.Pool().Acquire();
   return FindReply(*db, session_->id, requestId);
 }
@@ -108,7 +108,7 @@ std::optional<std::string> ServerConnection::RecordedReply() {
 void ServerConnection::RecordReply(Database& db, const std::string& reply) {
   if (requestId.empty() || !session_) return;
   quorix::RecordReply(db, session_->id, requestId, reply, server_.RealNow());
-  lastRequestId_ = requestId;
+  session_->lastRequest = requestId;
 }
 
 void ServerConnection::ReleaseMemory() {

@@ -38,8 +38,10 @@ class ServerConnection final : public IAppServer {
   bool IsSessionLive();
   // Replaces the session (ending the previous one).
   void StartSession(Session session);
-  // Takes on a session resumed from the database, whose last write may be sent again.
-  void ResumeSession(Session session);
+  // Brings the session up to date with QZ_SESION, where another server on the same database may
+  // have changed it since this connection last served it (a company change, its last use, its
+  // last write) or ended it: false when it has ended meanwhile, and the connection lets go of it.
+  bool Refresh();
   void EndSession();
   // Lets go of the session without ending it (the server stops): its last use is written down,
   // so that the next server resumes it.
@@ -78,11 +80,6 @@ class ServerConnection final : public IAppServer {
   static constexpr size_t kParsedBytes = 1u << 20;
   LruCache<std::shared_ptr<const ClientStatement>> parsed_{kParsedCapacity, kParsedBytes};
   std::mutex mutex_;
-  // The id of the session's last write on this connection; an answer recorded for another id is
-  // looked for only while repliesUnknown_ (a session resumed from the database).
-  std::string lastRequestId_;
-  bool repliesUnknown_ = false;
-
   // Runs one request, logging it when it fails or is slow.
   template <class Body>
   auto Observed(const std::string& request, const std::string& statement, Body&& body);

@@ -30,6 +30,9 @@ struct Session {
   std::chrono::steady_clock::time_point lastUsed = std::chrono::steady_clock::now();
   // When QZ_SESION.FEC_ULTI was last brought up to date (every few minutes of use).
   std::chrono::steady_clock::time_point lastRecorded = lastUsed;
+  // The request id of the session's last write recorded in QZ_PETIC: the only one its client
+  // may send again.
+  std::string lastRequest;
 
   bool MayUseCompany(int code) const;
   // The codes of the companies the user has rights to, in ascending order.

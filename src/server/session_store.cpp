@@ -43,8 +43,34 @@ void RecordToken(Database& db, int64_t session, const std::string& token) {
 }
 
 void RecordLastUse(Database& db, int64_t session, TDateTime used) {
-  db.Execute("UPDATE QZ_SESION SET FEC_ULTI = ? WHERE ID_SESI = ?",
-             {Variant(used), Variant(static_cast<long long>(session))});
+  db.Execute("UPDATE QZ_SESION SET FEC_ULTI = ? WHERE ID_SESI = ? AND "
+             "(FEC_ULTI IS NULL OR FEC_ULTI < ?)",
+             {Variant(used), Variant(static_cast<long long>(session)), Variant(used)});
+}
+
+namespace {
+
+// The moment of the steady clock `idleDays` before now.
+std::chrono::steady_clock::time_point IdleSince(double idleDays) {
+  const auto idle = std::chrono::milliseconds(static_cast<long long>(idleDays * 86400000.0));
+  return std::chrono::steady_clock::now() - std::max(idle, std::chrono::milliseconds(0));
+}
+
+}  // namespace
+
+bool RefreshSession(Database& db, Session& session, TDateTime now) {
+  const QueryResult r =
+      db.Query("SELECT S.COD_EMPR, S.FEC_ULTI, P.IDE_PETI FROM QZ_SESION S LEFT JOIN QZ_PETIC P ON "
+               "P.ID_SESI = S.ID_SESI WHERE S.ID_SESI = ? AND S.FEC_FINA IS NULL",
+               {Variant(static_cast<long long>(session.id))});
+  if (r.rows.size() != 1) return false;
+  const std::vector<Variant>& row = r.rows[0];
+  session.company = row[0].IsNull() ? 0 : static_cast<int>(row[0].AsInt64());
+  if (!row[1].IsNull())
+    session.lastUsed =
+        std::max(session.lastUsed, IdleSince(now.Value() - row[1].AsDateTime().Value()));
+  session.lastRequest = VarToStr(row[2]);
+  return true;
 }
 
 std::optional<Session> LoadSession(Database& db, const std::string& token, TDateTime now,
@@ -68,8 +94,7 @@ std::optional<Session> LoadSession(Database& db, const std::string& token, TDate
   s.address = VarToStr(row[6]);
   s.connectionKind = VarToStr(row[7]);
   if (!row[8].IsNull()) s.started = row[8].AsDateTime();
-  const auto idle = std::chrono::milliseconds(static_cast<long long>(idleDays * 86400000.0));
-  s.lastUsed = std::chrono::steady_clock::now() - std::max(idle, std::chrono::milliseconds(0));
+  s.lastUsed = IdleSince(idleDays);
   s.lastRecorded = s.lastUsed;
   return s;
 }

@@ -21,8 +21,13 @@ std::map<int, CompanyRights> RightsFromText(const std::string& text);
 
 // Writes the hash of the token the session's client presents from now on.
 void RecordToken(Database& db, int64_t session, const std::string& token);
-// Writes the session's last use.
+// Writes the session's last use, unless a later one is written already (by another server).
 void RecordLastUse(Database& db, int64_t session, TDateTime used);
+// Brings the fields of `session` that change after the login (its company, its last use, the
+// request id of its last write) up to
+// date with the row, which another server on the same database may have changed since this one
+// last served the session; false when the session has ended meanwhile.
+bool RefreshSession(Database& db, Session& session, TDateTime now);
 // The session whose client presents `token`, unless it has ended or was last used
 // `idleMinutes` or more before `now`. Its last use in memory is that of the row.
 std::optional<Session> LoadSession(Database& db, const std::string& token, TDateTime now,

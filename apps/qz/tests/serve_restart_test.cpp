@@ -1,6 +1,8 @@
 // qz serve restarted under its clients, on SQLite and on the PostgreSQL of QUORIX_TEST_PG: a
 // session outlives the server that opened it unless it was closed or idle too long, a write sent
 // again with its request id applies once, and SIGTERM lets the request being answered finish.
+// Several servers on one PostgreSQL behind HAProxy continue each other's sessions; on SQLite a
+// second server on the same file refuses to start.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include "data/wire_codec.h"
+#include "haproxy_process.h"
 #include "network/http_connection.h"
 #include "network/network_app_server.h"
 #include "platform/error.h"
@@ -28,6 +31,8 @@ namespace {
 
 using quorix::VarArrayOf;
 using quorix::Variant;
+using qz::testing::Accepts;
+using qz::testing::HaproxyProcess;
 using qz::testing::ServeProcess;
 
 enum class Engine { SQLite, PostgreSQL };
@@ -222,18 +227,6 @@ TEST_P(ServeRestartTest, AWriteSentAgainWithItsRequestIdAppliesOnce) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM QZ_PETIC"), 1);
 }
 
-// True while something accepts connections on the port.
-bool Accepts(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
-
 // The client's statement waits for a row lock of the test's own transaction: SIGTERM arrives while
 // it is being answered, the server stops accepting, and the statement still ends well once the
 // lock goes (PostgreSQL, where the wait can be seen from outside).
@@ -265,6 +258,99 @@ TEST_P(ServeRestartTest, SigtermLetsTheRequestBeingAnsweredFinish) {
   EXPECT_EQ(result, 0) << error;
   EXPECT_EQ(Minimum(), 1);
   EXPECT_EQ(server_->Stop().status, 0);
+}
+
+// The company of every call is the one the session last changed to, on whichever server it lands.
+TEST_P(ServeRestartTest, ServersBehindHaproxyAnswerForTheCompanyTheSessionChangedTo) {
+  if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "several servers share PostgreSQL";
+  if (HaproxyProcess::Binary().empty()) GTEST_SKIP() << "haproxy is not installed";
+  {
+    auto db = quorix::OpenDatabase(target_);
+    db->Execute("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (2, 'Dos')");
+    quorix::GrantCompany(*db, "ANA", 2, "C", "SSSSSSSSS");
+  }
+  const std::vector<std::string> args = {"--db",        target_,      "--listen",
+                                         "127.0.0.1:0", "--settings", settings_};
+  ServeProcess first(args), second(args);
+  ASSERT_TRUE(first.Started() && second.Started());
+  HaproxyProcess proxy({first.Port(), second.Port()});
+  ASSERT_TRUE(proxy.Started()) << proxy.Error();
+  port_ = proxy.Port();
+  auto client = LoggedIn();
+  const auto company = [&] {
+    std::vector<Variant> who = {VarArrayOf({Variant("Sesion")}), Variant()};
+    EXPECT_EQ(client->CallMethod("Generic", who).AsInteger(), 0);
+    return who[1].AsArray()[2].AsInteger();
+  };
+  // Both servers hold the session before it changes company, then answer for the new one.
+  for (int call = 0; call < 4; ++call) EXPECT_EQ(company(), 1);
+  std::vector<Variant> assign = {VarArrayOf({Variant(2)})};
+  client->CallMethod("AsignaEmpresa", assign);
+  for (int call = 0; call < 4; ++call) EXPECT_EQ(company(), 2);
+  std::vector<Variant> back = {VarArrayOf({Variant(1)})};
+  client->CallMethod("AsignaEmpresa", back);
+  for (int call = 0; call < 4; ++call) EXPECT_EQ(company(), 1);
+  // A session closed through one server is closed on the other as well.
+  std::vector<Variant> none;
+  client->CallMethod("CerrarSesion", none);
+  for (int call = 0; call < 2; ++call) EXPECT_THROW(company(), quorix::Error);
+  const std::string logs = first.Stop().err + second.Stop().err;
+  EXPECT_NE(logs.find("session-resumed"), std::string::npos) << logs;
+}
+
+// A write whose answer was lost on one server, sent again to another, is answered as the first
+// time and applied once.
+TEST_P(ServeRestartTest, AWriteSentAgainToAnotherServerAppliesOnce) {
+  if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "several servers share PostgreSQL";
+  const std::vector<std::string> args = {"--db",        target_,      "--listen",
+                                         "127.0.0.1:0", "--settings", settings_};
+  ServeProcess first(args), second(args);
+  ASSERT_TRUE(first.Started() && second.Started());
+  const auto post = [](int port, const std::string& token, const std::string& body) {
+    quorix::HttpConnection http("127.0.0.1", port, quorix::HttpConnection::Options{});
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (!token.empty()) headers.emplace_back("X-Quorix-Session", token);
+    return http.Exchange("POST", "/rpc", headers, "application/cbor", body);
+  };
+  const std::string token =
+      post(first.Port(), {},
+           quorix::wire::EncodeRequest(quorix::wire::CallRequest{"ProgramLogin", LoginArgs(), {}}))
+          .Header("X-Quorix-Session");
+  ASSERT_FALSE(token.empty());
+  const std::string once = quorix::wire::EncodeRequest(
+      quorix::wire::CallRequest{"EjecutarSQL", Statement(kAddOne), "w-1"});
+  // The second server knows the session before the first one applies the write.
+  const std::string other = quorix::wire::EncodeRequest(
+      quorix::wire::CallRequest{"EjecutarSQL", Statement(kAddOne), "w-0"});
+  ASSERT_EQ(post(second.Port(), token, other).status, 200);
+  const quorix::HttpAnswer applied = post(first.Port(), token, once);
+  ASSERT_EQ(applied.status, 200);
+  const quorix::HttpAnswer again = post(second.Port(), token, once);
+  ASSERT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, applied.body);
+  EXPECT_EQ(Minimum(), 2);
+}
+
+// One server per SQLite file; the qz commands still work on it beside the server.
+TEST_P(ServeRestartTest, ASecondServerOnTheSameSqliteFileRefusesToStart) {
+  if (GetParam() != Engine::SQLite) GTEST_SKIP() << "PostgreSQL takes several servers";
+  Start();
+  ServeProcess second({"--db", target_, "--listen", "127.0.0.1:0", "--settings", settings_});
+  ASSERT_FALSE(second.Started());
+  const qz::testing::Outcome refused = second.Stop();
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("Otro servidor ya sirve la base de datos " + target_ +
+                             ": en SQLite solo un servidor por archivo"),
+            std::string::npos)
+      << refused.err;
+  const qz::testing::Outcome listed = qz::testing::RunQz({"company", "list", "--db", target_});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("Uno"), std::string::npos);
+  std::vector<Variant> add = Statement(kAddOne);
+  ASSERT_EQ(LoggedIn()->CallMethod("EjecutarSQL", add).AsInteger(), 0) << VarToStr(add[2]);
+  // Once the server has stopped, another one starts on the file.
+  server_->Stop();
+  Start();
 }
 
 INSTANTIATE_TEST_SUITE_P(On, ServeRestartTest,

@@ -1,5 +1,6 @@
 // The network transport after a lost connection: a request whose connection ends before its
-// answer goes once more, a write with the same request id; a login does not.
+// answer, or whose proxy says the server behind it went away, goes once more, a write with the
+// same request id; a login does not.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -19,10 +20,11 @@ namespace quorix {
 namespace {
 
 // A server on loopback that reads the request of each connection it accepts and ends the first
-// `dropped` connections without an answer; the others get `answer`.
+// `dropped` connections with `dropAnswer` (none: without an answer); the others get `answer`.
 class DroppingServer {
  public:
-  DroppingServer(int dropped, std::string answer) : dropped_(dropped), answer_(std::move(answer)) {
+  DroppingServer(int dropped, std::string answer, std::string dropAnswer = {})
+      : dropped_(dropped), answer_(std::move(answer)), dropAnswer_(std::move(dropAnswer)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -60,6 +62,8 @@ class DroppingServer {
                                   "Content-Length: " +
                                   std::to_string(answer_.size()) + "\r\n\r\n" + answer_;
         ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+      } else {
+        ::send(fd, dropAnswer_.data(), dropAnswer_.size(), MSG_NOSIGNAL);
       }
       ::close(fd);
     }
@@ -83,7 +87,7 @@ class DroppingServer {
   }
 
   int dropped_;
-  std::string answer_;
+  std::string answer_, dropAnswer_;
   int listener_ = -1;
   std::thread thread_;
 };
@@ -107,6 +111,26 @@ TEST(NetworkRetry, AWriteWhoseAnswerWasLostGoesOnceMoreWithItsId) {
   EXPECT_EQ(server.bodies[0], server.bodies[1]);
   const std::string id = wire::RequestIdOf(wire::DecodeRequest(server.bodies[0]));
   EXPECT_EQ(id.size(), 32u) << id;
+}
+
+// HAProxy's own answers when the server it handed the request to ended before answering.
+TEST(NetworkRetry, AWriteWhoseServerWentAwayBehindAProxyGoesOnceMore) {
+  for (const char* status : {"502 Bad Gateway", "503 Service Unavailable"}) {
+    std::vector<Variant> answered = StatementArgs();
+    answered[1] = VarArrayOf({Variant(1)});
+    const std::string page = "<html><body>gone</body></html>";
+    DroppingServer server(1, wire::EncodeCallReply(Variant(0), answered),
+                          std::string("HTTP/1.1 ") + status +
+                              "\r\nContent-Type: text/html\r\nContent-Length: " +
+                              std::to_string(page.size()) + "\r\n\r\n" + page);
+    std::vector<Variant> args = StatementArgs();
+    {
+      NetworkAppServer client("127.0.0.1:" + std::to_string(server.port));
+      EXPECT_EQ(client.CallMethod("EjecutarSQL", args).AsInteger(), 0) << status;
+    }
+    ASSERT_EQ(server.bodies.size(), 2u) << status;
+    EXPECT_EQ(server.bodies[0], server.bodies[1]);
+  }
 }
 
 TEST(NetworkRetry, EveryWriteHasAnIdOfItsOwnAndReadsNone) {
