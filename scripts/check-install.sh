@@ -139,7 +139,7 @@ for s in postinst prerm postrm; do
 done
 stubs="$ROOT/stubs"
 mkdir -p "$stubs" "$ROOT/run/systemd/system"
-for cmd in adduser install chown chmod systemctl deb-systemd-invoke; do
+for cmd in adduser install chown chmod systemctl deb-systemd-invoke deb-systemd-helper; do
   printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\n' "$cmd" "$ROOT" >"$stubs/$cmd"
   chmod +x "$stubs/$cmd"
 done
