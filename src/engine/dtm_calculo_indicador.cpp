@@ -3,7 +3,6 @@
 #include "engine/dtm_zelmi.h"
 #include "engine/qry_ig_varia.h"
 #include "platform/error.h"
-#include "platform/failure_text.h"
 
 namespace quorix {
 

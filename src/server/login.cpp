@@ -150,7 +150,7 @@ Variant ProgramLogin(ServerConnection& c, std::vector<Variant>& args) {
     // Snapshot rows and recorded answers of sessions that ended without removing them, or of
     // clients that vanished (unused for longer than the idle limit), belong to nobody any more.
     const TDateTime abandoned =
-        server.RealNow() - (server.Settings().sessionIdleMinutes + 5) / (24.0 * 60.0);
+        AbandonedBefore(server.RealNow(), server.Settings().sessionIdleMinutes);
     for (const char* rows : {"IG_HISTT_SES WHERE SES_HIST", "QZ_PETIC WHERE ID_SESI"})
       db->Execute(std::string("DELETE FROM ") + rows +
                       " IN (SELECT ID_SESI FROM QZ_SESION WHERE FEC_FINA IS NOT NULL OR "

@@ -85,13 +85,13 @@ TDateTime ParseAsOf(const std::string& text) {
 }
 
 std::string DefaultSettingsPath() {
-  if (const char* p = std::getenv("QUORIX_SERVER_SETTINGS"); p && *p) return p;
-  const std::string own = (QuorixHome() / "appserver.ini").string();
-  if (const char* home = std::getenv("QUORIX_HOME"); home && *home) return own;
+  // An installed program reads the system's file unless the environment names another.
 #ifdef QUORIX_SYSTEM_SETTINGS
-  if (RunsInstalled()) return QUORIX_SYSTEM_SETTINGS;
+  const char* named = std::getenv("QUORIX_SERVER_SETTINGS");
+  const char* home = std::getenv("QUORIX_HOME");
+  if ((!named || !*named) && (!home || !*home) && RunsInstalled()) return QUORIX_SYSTEM_SETTINGS;
 #endif
-  return own;
+  return LocalSettingsPath();
 }
 
 std::string LocalSettingsPath() {

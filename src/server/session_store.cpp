@@ -99,4 +99,8 @@ std::optional<Session> LoadSession(Database& db, const std::string& token, TDate
   return s;
 }
 
+TDateTime AbandonedBefore(TDateTime now, int idleMinutes) {
+  return now - (idleMinutes + 5) / (24.0 * 60.0);
+}
+
 }  // namespace quorix

@@ -28,6 +28,9 @@ void RecordLastUse(Database& db, int64_t session, TDateTime used);
 // date with the row, which another server on the same database may have changed since this one
 // last served the session; false when the session has ended meanwhile.
 bool RefreshSession(Database& db, Session& session, TDateTime now);
+// Sessions last used before this instant were abandoned by their clients (the last use is
+// written every few minutes, so the idle limit gets five more): `now` less `idleMinutes` + 5.
+TDateTime AbandonedBefore(TDateTime now, int idleMinutes);
 // The session whose client presents `token`, unless it has ended or was last used
 // `idleMinutes` or more before `now`. Its last use in memory is that of the row.
 std::optional<Session> LoadSession(Database& db, const std::string& token, TDateTime now,

@@ -3,6 +3,7 @@
 #include "server/app_server.h"
 #include "server/database.h"
 #include "server/secrets.h"
+#include "server/session_store.h"
 #include "server/sql_text.h"
 
 namespace quorix {
@@ -14,9 +15,8 @@ constexpr const char* kCookie = "C";
 
 double Days(int seconds) { return seconds / 86400.0; }
 
-// Sessions last used before this are abandoned: FEC_ULTI is written every few minutes of use.
 TDateTime Abandoned(ApplicationServer& server) {
-  return server.RealNow() - Days((server.Settings().sessionIdleMinutes + 5) * 60);
+  return AbandonedBefore(server.RealNow(), server.Settings().sessionIdleMinutes);
 }
 
 // True while the desktop session has not ended and was used recently enough: the rule by which
